@@ -1,0 +1,241 @@
+#include "eng/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "eng/Action.h"
+#include "eng/EventDispatcher.h"
+#include "eng/FileUtils.h"
+#include "eng/Renderer.h"
+#include "eng/Scheduler.h"
+#include "eng/Texture.h"
+
+namespace eng {
+
+namespace {
+std::unique_ptr<Director, void (*)(Director*)>& holder() {
+    static std::unique_ptr<Director, void (*)(Director*)> h(nullptr, nullptr);
+    return h;
+}
+}  // namespace
+
+Director* Director::getInstance() {
+    auto& h = holder();
+    if (!h) h = std::unique_ptr<Director, void (*)(Director*)>(new Director(), [](Director* d) { delete d; });
+    return h.get();
+}
+
+Director* Director::peekInstance() { return holder().get(); }
+
+void Director::destroyInstance() {
+    auto& h = holder();
+    if (!h) return;
+    h->reset();
+    h.reset();
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()),
+      _actionManager(std::make_unique<ActionManager>()),
+      _eventDispatcher(std::make_unique<EventDispatcher>()),
+      _fileUtils(std::make_unique<FileUtils>()),
+      _textureCache(std::make_unique<TextureCache>(_fileUtils.get())),
+      _wallClock(std::make_shared<SystemWallClock>()),
+      _processClock(std::make_shared<SystemMonotonicClock>()) {
+    updateResolution();
+}
+
+Director::~Director() = default;
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+void Director::runWithScene(std::shared_ptr<Scene> scene) {
+    if (!scene) return;
+    if (_runningScene || !_sceneOps.empty()) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    scene->setContentSize(_winSize);
+    _runningScene = std::move(scene);
+    _runningScene->onEnter();
+}
+
+void Director::replaceScene(std::shared_ptr<Scene> scene) {
+    if (scene) _sceneOps.push_back({SceneOp::Replace, std::move(scene)});
+}
+
+void Director::pushScene(std::shared_ptr<Scene> scene) {
+    if (scene) _sceneOps.push_back({SceneOp::Push, std::move(scene)});
+}
+
+void Director::popScene() { _sceneOps.push_back({SceneOp::Pop, nullptr}); }
+
+void Director::applySceneChange() {
+    auto ops = std::move(_sceneOps);
+    _sceneOps.clear();
+    for (auto& [op, scene] : ops) {
+        std::shared_ptr<Scene> old = _runningScene;
+        if (old && old->isRunning()) old->onExit();
+        switch (op) {
+            case SceneOp::Replace:
+                if (old) old->cleanup();
+                _runningScene = scene;
+                break;
+            case SceneOp::Push:
+                if (old) _sceneStack.push_back(old);
+                _runningScene = scene;
+                break;
+            case SceneOp::Pop:
+                if (old) old->cleanup();
+                if (_sceneStack.empty()) {
+                    _runningScene = nullptr;
+                } else {
+                    _runningScene = _sceneStack.back();
+                    _sceneStack.pop_back();
+                }
+                break;
+        }
+        if (_runningScene) {
+            _runningScene->setContentSize(_winSize);
+            if (!_runningScene->isRunning()) _runningScene->onEnter();
+        }
+    }
+}
+
+// ---- resolution --------------------------------------------------------------------------------
+
+ResolutionPolicy Director::policyForFrame(Size frame) {
+    float longSide = std::max(frame.width, frame.height);
+    float shortSide = std::min(frame.width, frame.height);
+    if (shortSide <= 0) return ResolutionPolicy::ShowAll;
+    return longSide / shortSide < 1.5f ? ResolutionPolicy::ShowAll : ResolutionPolicy::FixedWidth;
+}
+
+void Director::setFrameSize(Size pixels) {
+    _frameSize = pixels;
+    updateResolution();
+}
+
+void Director::setDesignResolutionSize(Size design, ResolutionPolicy policy) {
+    _designSize = design;
+    _policy = policy;
+    updateResolution();
+}
+
+void Director::updateResolution() {
+    float fw = std::max(1.0f, _frameSize.width), fh = std::max(1.0f, _frameSize.height);
+    float dw = std::max(1.0f, _designSize.width), dh = std::max(1.0f, _designSize.height);
+    if (_policy == ResolutionPolicy::ShowAll) {
+        float s = std::min(fw / dw, fh / dh);
+        _scaleX = _scaleY = s;
+        _winSize = _designSize;
+        _viewport = Rect((fw - dw * s) / 2, (fh - dh * s) / 2, dw * s, dh * s);
+    } else {
+        float s = fw / dw;
+        _scaleX = _scaleY = s;
+        _winSize = Size(dw, fh / s);
+        _viewport = Rect(0, 0, fw, fh);
+    }
+    _visibleSize = _winSize;
+    _visibleOrigin = Vec2(0, 0);
+    if (_runningScene) _runningScene->setContentSize(_winSize);
+}
+
+Vec2 Director::convertFrameToDesign(Vec2 pixel) const {
+    return {(pixel.x - _viewport.origin.x) / _scaleX, ((_frameSize.height - pixel.y) - _viewport.origin.y) / _scaleY};
+}
+
+AffineTransform Director::getDesignToFrameTransform() const {
+    AffineTransform t;
+    t.a = _scaleX;
+    t.b = 0;
+    t.c = 0;
+    t.d = -_scaleY;
+    t.tx = _viewport.origin.x;
+    t.ty = _frameSize.height - _viewport.origin.y;
+    return t;
+}
+
+// ---- clock -------------------------------------------------------------------------------------
+
+void Director::useManualClocks(double wallStart) {
+    _manualWall = std::make_shared<ManualClock>(wallStart);
+    _manualProcess = std::make_shared<ManualClock>(0);
+    _wallClock = _manualWall;
+    _processClock = _manualProcess;
+}
+
+void Director::step(float dt) {
+    if (dt < 0) dt = 0;
+    _deltaTime = dt;
+    _totalTime += dt;
+    ++_totalFrames;
+    if (_manualWall && _wallClock == _manualWall) _manualWall->advance(dt);
+    if (_manualProcess && _processClock == _manualProcess) _manualProcess->advance(dt);
+
+    applySceneChange();
+    _actionManager->update(dt);
+    _scheduler->update(dt);
+    if (_renderer) drawScene();
+}
+
+void Director::advance(double seconds, double frameStep) {
+    if (seconds <= 0) return;
+    if (frameStep <= 0) frameStep = 1.0 / 60.0;
+    auto frames = static_cast<long long>(std::ceil(seconds / frameStep - 1e-9));
+    if (frames < 1) frames = 1;
+    double dt = seconds / static_cast<double>(frames);
+    for (long long i = 0; i < frames; ++i) step(static_cast<float>(dt));
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void Director::drawScene() {
+    if (!_renderer) return;
+    _renderer->beginFrame(_clearColor);
+    if (_runningScene) _runningScene->visit(*_renderer, getDesignToFrameTransform(), DrawInherit{});
+    _renderer->endFrame();
+}
+
+// ---- reset -------------------------------------------------------------------------------------
+
+void Director::reset() {
+    _sceneOps.clear();
+    auto scenes = _sceneStack;
+    if (_runningScene) scenes.push_back(_runningScene);
+    _sceneStack.clear();
+    _runningScene = nullptr;
+    for (auto& s : scenes) {
+        if (s->isRunning()) s->onExit();
+        s->cleanup();
+    }
+    scenes.clear();
+
+    _actionManager->removeAllActions();
+    _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllListeners();
+    _scheduler = std::make_unique<Scheduler>();
+    _actionManager = std::make_unique<ActionManager>();
+
+    std::string root = _fileUtils->getDefaultResourceRoot();
+    _fileUtils = std::make_unique<FileUtils>();
+    _fileUtils->setDefaultResourceRoot(root);
+    _textureCache = std::make_unique<TextureCache>(_fileUtils.get());
+
+    _totalTime = 0;
+    _totalFrames = 0;
+    _deltaTime = 0;
+    _wallClock = std::make_shared<SystemWallClock>();
+    _processClock = std::make_shared<SystemMonotonicClock>();
+    _manualWall.reset();
+    _manualProcess.reset();
+    _renderer = nullptr;
+    _clearColor = Color4B(0, 0, 0, 255);
+    _endRequested = false;
+    _frameSize = Size(750, 1334);
+    _designSize = kDesignSize;
+    _policy = ResolutionPolicy::ShowAll;
+    updateResolution();
+}
+
+}  // namespace eng
