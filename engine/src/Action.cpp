@@ -66,11 +66,13 @@ void ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool
     action->startWithTarget(target);
 }
 
-void ActionManager::cancel(Element& el, size_t index) {
-    auto& a = el.actions[index];
-    if (a->_cancelled) return;
-    a->_cancelled = true;
+void ActionManager::cancel(Element& el, std::shared_ptr<Action>& action, bool callStop) {
+    if (action->_cancelled) return;
+    action->_cancelled = true;
     el.dirty = true;
+    // Hold it: stop() may run code that drops the last other handle.
+    std::shared_ptr<Action> keep = action;
+    if (callStop && keep->getTarget()) keep->stop();
 }
 
 void ActionManager::compact(Element& el) {
@@ -104,14 +106,14 @@ void ActionManager::removeAction(Action* action) {
     auto it = _elements.find(action->getTarget());
     if (it == _elements.end()) return;
     Element& el = *it->second;
-    for (size_t i = 0; i < el.actions.size(); ++i) {
-        if (el.actions[i].get() == action) {
-            cancel(el, i);
+    for (auto& a : el.actions) {
+        if (a.get() == action) {
+            cancel(el, a, true);
             break;
         }
     }
     for (auto& p : el.pending)
-        if (p.get() == action) p->_cancelled = true;
+        if (p.get() == action) cancel(el, p, true);
     if (!_updating) {
         compact(el);
         if (el.actions.empty()) dropElement(el.target);
@@ -130,7 +132,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
     for (auto& p : el.pending) {
         if (p->_tag == tag && !p->_cancelled) {
-            p->_cancelled = true;
+            cancel(el, p, true);
             return;
         }
     }
@@ -140,10 +142,10 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     auto it = _elements.find(target);
     if (it == _elements.end()) return;
     Element& el = *it->second;
-    for (size_t i = 0; i < el.actions.size(); ++i)
-        if (el.actions[i]->_tag == tag) cancel(el, i);
+    for (auto& a : el.actions)
+        if (a->_tag == tag) cancel(el, a, true);
     for (auto& p : el.pending)
-        if (p->_tag == tag) p->_cancelled = true;
+        if (p->_tag == tag) cancel(el, p, true);
     if (!_updating) {
         compact(el);
         if (el.actions.empty()) dropElement(el.target);
@@ -153,17 +155,27 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = _elements.find(target);
     if (it == _elements.end()) return;
-    Element& el = *it->second;
-    for (size_t i = 0; i < el.actions.size(); ++i) cancel(el, i);
-    for (auto& p : el.pending) p->_cancelled = true;
+    auto el = it->second;  // stop() may run code that changes the map
     dropElement(target);
+    for (auto& a : el->actions) cancel(*el, a, true);
+    for (auto& p : el->pending) cancel(*el, p, true);
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    auto it = _elements.find(target);
+    if (it == _elements.end()) return;
+    auto el = it->second;
+    dropElement(target);
+    for (auto& a : el->actions) cancel(*el, a, false);
+    for (auto& p : el->pending) cancel(*el, p, false);
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& el : _order) {
-        for (size_t i = 0; i < el->actions.size(); ++i) cancel(*el, i);
-        for (auto& p : el->pending) p->_cancelled = true;
+    auto order = _order;
+    for (auto& el : order) {
         el->removed = true;
+        for (auto& a : el->actions) cancel(*el, a, true);
+        for (auto& p : el->pending) cancel(*el, p, true);
     }
     _elements.clear();
     if (!_updating) _order.clear();

@@ -385,18 +385,23 @@ void RepeatForever::step(float dt) {
     if (!_inner) return;
     Node* target = _target;
     _inner->step(dt);
-    if (isCancelled() || !_inner->isDone()) return;
     double d = _inner->getDuration();
     if (d <= 0) {
-        _inner->stop();
-        startInner(_inner.get(), this, target);
+        // A round of no length runs once a frame.
+        if (!isCancelled() && _inner->isDone()) {
+            _inner->stop();
+            startInner(_inner.get(), this, target);
+        }
         return;
     }
-    // Carry what the frame had left into the next round.
-    double over = std::fmod(std::max(0.0, _inner->getElapsed() - d), d);
-    _inner->stop();
-    startInner(_inner.get(), this, target);
-    if (over > 0) _inner->step(static_cast<float>(over));
+    // A long frame runs every round it covers, each to its end, then carries the rest over.
+    while (!isCancelled() && _inner->isDone()) {
+        double over = _inner->getElapsed() - d;
+        _inner->stop();
+        startInner(_inner.get(), this, target);
+        if (over <= 1e-9) break;
+        _inner->step(static_cast<float>(over));
+    }
 }
 
 // ---- easing ------------------------------------------------------------------------------------

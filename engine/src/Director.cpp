@@ -174,8 +174,9 @@ void Director::step(float dt) {
     if (_manualProcess && _processClock == _manualProcess) _manualProcess->advance(dt);
 
     applySceneChange();
+    _scheduler->beginFrame(dt);
     _actionManager->update(dt);
-    _scheduler->update(dt);
+    _scheduler->runFrame(dt);
     if (_renderer) drawScene();
 }
 
@@ -214,6 +215,7 @@ void Director::reset() {
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllListeners();
+    _eventDispatcher->setEnabled(true);
     _scheduler = std::make_unique<Scheduler>();
     _actionManager = std::make_unique<ActionManager>();
 

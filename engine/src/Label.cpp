@@ -1,1 +1,279 @@
-// (being written)
+#include "eng/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "eng/FontRegistry.h"
+#include "eng/Renderer.h"
+#include "eng/Texture.h"
+
+namespace eng {
+
+namespace {
+
+SDL_Color sdlColor(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+// Takes ownership; null stays null.
+SDL_Surface* toRgba32(SDL_Surface* s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// Transparent black.
+SDL_Surface* newCanvas(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32); }
+
+uint8_t* pixelAt(SDL_Surface* s, int x, int y) {
+    return static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4;
+}
+
+// Source-over with straight alpha, done by hand because SDL's blit darkens edges drawn onto
+// transparent pixels. Both surfaces are RGBA32.
+void blendOver(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
+    for (int y = 0; y < src->h; ++y) {
+        int dy = y + oy;
+        if (dy < 0 || dy >= dst->h) continue;
+        for (int x = 0; x < src->w; ++x) {
+            int dx = x + ox;
+            if (dx < 0 || dx >= dst->w) continue;
+            const uint8_t* s = pixelAt(src, x, y);
+            uint8_t* d = pixelAt(dst, dx, dy);
+            unsigned sa = s[3];
+            if (sa == 0) continue;
+            unsigned da = d[3];
+            unsigned outA = sa * 255 + da * (255 - sa);  // alpha times 255
+            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * da * (255 - sa) + outA / 2) / outA);
+            d[3] = static_cast<uint8_t>((outA + 127) / 255);
+        }
+    }
+}
+
+// The same shape in another colour, for the shadow.
+SDL_Surface* recolored(SDL_Surface* src, Color4B c) {
+    SDL_Surface* out = newCanvas(src->w, src->h);
+    if (!out) return nullptr;
+    for (int y = 0; y < src->h; ++y) {
+        for (int x = 0; x < src->w; ++x) {
+            uint8_t* d = pixelAt(out, x, y);
+            d[0] = c.r;
+            d[1] = c.g;
+            d[2] = c.b;
+            d[3] = mulChannel(pixelAt(src, x, y)[3], c.a);
+        }
+    }
+    return out;
+}
+
+int wrappedAlign(TextHAlignment a) {
+    switch (a) {
+        case TextHAlignment::Center: return TTF_WRAPPED_ALIGN_CENTER;
+        case TextHAlignment::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextHAlignment::Left: break;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+// SDL_ttf's wrapping counts "\r\n" as two breaks when a wrap width is set.
+std::string normalizeNewlines(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        out += s[i];
+    }
+    return out;
+}
+
+// Where a block of `inner` length goes in a box of `outer` length; whole units keep the
+// glyphs on pixel boundaries.
+float place(float outer, float inner, int where /* 0 start, 1 middle, 2 end */) {
+    if (where == 0) return 0;
+    return std::round(where == 1 ? (outer - inner) / 2 : outer - inner);
+}
+
+}  // namespace
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& font, float fontSize,
+                                            Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto l = std::shared_ptr<Label>(new Label());
+    l->_text = text;
+    l->_fontName = font;
+    l->_fontSize = fontSize;
+    l->_dimensions = dimensions;
+    l->_hAlign = hAlign;
+    l->_vAlign = vAlign;
+    l->render();
+    return l;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    render();
+}
+
+void Label::setFontName(const std::string& font) {
+    if (font == _fontName) return;
+    _fontName = font;
+    render();
+}
+
+void Label::setFontSize(float size) {
+    if (size == _fontSize) return;
+    _fontSize = size;
+    render();
+}
+
+void Label::setTextColor(Color4B color) {
+    if (color == _textColor) return;
+    _textColor = color;
+    render();
+}
+
+void Label::setDimensions(Size dimensions) {
+    if (dimensions == _dimensions) return;
+    _dimensions = dimensions;
+    render();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    if (a == _hAlign) return;
+    _hAlign = a;
+    render();
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    // Only the placement in the box changes (see draw()), not the pixels.
+    _vAlign = a;
+}
+
+void Label::enableOutline(Color4B color, int size) {
+    size = std::max(size, 0);
+    if (color == _outlineColor && size == _outlineSize) return;
+    _outlineColor = color;
+    _outlineSize = size;
+    render();
+}
+
+void Label::disableOutline() { enableOutline(_outlineColor, 0); }
+
+void Label::enableShadow(Color4B color, Vec2 offset) {
+    if (_shadowEnabled && color == _shadowColor && offset == _shadowOffset) return;
+    _shadowEnabled = true;
+    _shadowColor = color;
+    _shadowOffset = offset;
+    render();
+}
+
+void Label::disableShadow() {
+    if (!_shadowEnabled) return;
+    _shadowEnabled = false;
+    render();
+}
+
+int Label::pixelSize() const { return static_cast<int>(std::lround(_fontSize)); }
+
+void Label::render() {
+    _lineCount = 0;
+    _blockSize = Size();
+    _blockOrigin = Vec2();
+    SDL_Surface* canvas = nullptr;
+
+    FontRegistry* fonts = FontRegistry::getInstance();
+    TTF_Font* font = fonts->openFont(_fontName, pixelSize(), 0);
+    float lineSkip = font ? static_cast<float>(TTF_FontLineSkip(font)) : 0;
+    std::string text = normalizeNewlines(_text);
+    int outline = _outlineSize;
+    TTF_Font* outlineFont = outline > 0 && font ? fonts->openFont(_fontName, pixelSize(), outline) : nullptr;
+    if (!outlineFont) outline = 0;
+
+    if (font && !text.empty()) {
+        ++_renderCount;
+        // The outline adds `outline` on both sides, so the text wraps that much narrower to keep
+        // the whole block within the width.
+        int wrap = _dimensions.width > 0 ? std::max(1, static_cast<int>(_dimensions.width) - 2 * outline) : 0;
+        TTF_SetFontWrappedAlign(font, wrappedAlign(_hAlign));
+        SDL_Surface* body = toRgba32(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), sdlColor(_textColor), wrap));
+        if (body) {
+            _lineCount = lineSkip > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(body->h) / lineSkip))) : 1;
+            _blockSize = Size(static_cast<float>(body->w + 2 * outline), static_cast<float>(body->h + 2 * outline));
+            SDL_Surface* rim = nullptr;
+            if (outline > 0) {
+                TTF_SetFontWrappedAlign(outlineFont, wrappedAlign(_hAlign));
+                rim = toRgba32(TTF_RenderUTF8_Blended_Wrapped(outlineFont, text.c_str(), sdlColor(_outlineColor),
+                                                              wrap > 0 ? wrap + 2 * outline : 0));
+            }
+            // The outline glyphs are `outline` bigger on each side, so the body sits `outline` in.
+            int bw = body->w + 2 * outline, bh = body->h + 2 * outline;
+            if (rim) {
+                bw = std::max(bw, rim->w);
+                bh = std::max(bh, rim->h);
+            }
+            SDL_Surface* block = newCanvas(bw, bh);
+            if (block) {
+                if (rim) blendOver(block, rim, 0, 0);
+                blendOver(block, body, outline, outline);
+            }
+            SDL_FreeSurface(rim);
+            SDL_FreeSurface(body);
+            canvas = block;
+        }
+        if (canvas && _shadowEnabled) {
+            // Pixels are y down, the offset is y up.
+            int sx = static_cast<int>(std::lround(_shadowOffset.x));
+            int sy = static_cast<int>(std::lround(-_shadowOffset.y));
+            int bx = std::max(0, -sx), by = std::max(0, -sy);
+            SDL_Surface* shadow = recolored(canvas, _shadowColor);
+            SDL_Surface* both = shadow ? newCanvas(canvas->w + std::abs(sx), canvas->h + std::abs(sy)) : nullptr;
+            if (both) {
+                blendOver(both, shadow, bx + sx, by + sy);
+                blendOver(both, canvas, bx, by);
+                SDL_FreeSurface(canvas);
+                canvas = both;
+                _blockOrigin = Vec2(static_cast<float>(bx), static_cast<float>(by));
+            }
+            SDL_FreeSurface(shadow);
+        }
+    }
+
+    if (canvas) {
+        // Same texture object, new version: a renderer swaps its copy instead of caching another.
+        if (_texture) {
+            _texture->setSurface(canvas);
+        } else {
+            _texture = Texture::createFromSurface(canvas);
+        }
+    } else {
+        _texture.reset();
+        _lineCount = 0;
+        _blockSize = Size(0, lineSkip);
+    }
+
+    Node::setContentSize(Size(_dimensions.width > 0 ? _dimensions.width : _blockSize.width,
+                              _dimensions.height > 0 ? _dimensions.height : _blockSize.height));
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity, Color3B color) {
+    if (!_texture) return;
+    Size box = getContentSize();
+    int h = _hAlign == TextHAlignment::Left ? 0 : _hAlign == TextHAlignment::Center ? 1 : 2;
+    int v = _vAlign == TextVAlignment::Bottom ? 0 : _vAlign == TextVAlignment::Center ? 1 : 2;
+    // The block's bottom-left corner in node space (y up).
+    float x = place(box.width, _blockSize.width, h);
+    float y = place(box.height, _blockSize.height, v);
+    float left = x - _blockOrigin.x;
+    float top = y + _blockSize.height + _blockOrigin.y;
+    float w = static_cast<float>(_texture->getPixelsWide());
+    float bottom = top - static_cast<float>(_texture->getPixelsHigh());
+    Vec2 corners[4] = {t.apply({left, bottom}), t.apply({left + w, bottom}), t.apply({left + w, top}),
+                       t.apply({left, top})};
+    renderer.drawQuad(_texture.get(), corners, Rect(0, 0, 1, 1), Color4B(color, opacity));
+}
+
+}  // namespace eng

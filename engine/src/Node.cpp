@@ -28,7 +28,7 @@ Node::~Node() {
     if (Director* d = Director::peekInstance()) {
         if (_hasTimersOrActions) {
             d->getScheduler()->unscheduleAllForTarget(this);
-            d->getActionManager()->removeAllActionsFromTarget(this);
+            d->getActionManager()->forgetTarget(this);
         }
         if (auto* ed = d->getEventDispatcher()) ed->removeListenersForNode(this);
     }
@@ -165,8 +165,9 @@ void Node::addChild(const std::shared_ptr<Node>& child, int z, const std::string
 }
 
 void Node::insertChild(const std::shared_ptr<Node>& child, int z) {
-    if (!child || child.get() == this) return;
+    if (!child) return;
     // A node has one parent; adding it elsewhere is a programming error, as is a cycle.
+    if (child.get() == this) throw std::logic_error("Node::addChild: a node cannot hold itself");
     if (child->_parent) throw std::logic_error("Node::addChild: the child already has a parent");
     for (const Node* p = this; p; p = p->_parent)
         if (p == child.get()) throw std::logic_error("Node::addChild: a node cannot hold its ancestor");

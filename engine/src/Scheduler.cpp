@@ -184,9 +184,13 @@ void Scheduler::compactSlots() {
     _slotsDirty = false;
 }
 
-void Scheduler::update(float dt) {
+void Scheduler::beginFrame(float dt) {
     ++_frame;
     _time += dt;
+    _updating = true;
+}
+
+void Scheduler::runFrame(float dt) {
     _updating = true;
 
     // Slots added during this loop sit at the end with minFrame in the future: they are skipped.

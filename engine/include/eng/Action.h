@@ -94,8 +94,11 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
+    // Removing an action that runs ends it with stop(), as finishing does.
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
+    // For a node being destroyed: its actions go without stop(), which would reach a half-gone node.
+    void forgetTarget(Node* target);
 
     std::shared_ptr<Action> getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
@@ -116,7 +119,7 @@ private:
         bool dirty = false;
         bool removed = false;  // out of the map; dropped from the order after the update
     };
-    void cancel(Element& el, size_t index);
+    static void cancel(Element& el, std::shared_ptr<Action>& action, bool callStop);
     void compact(Element& el);
     void dropElement(const Node* target);
     void dropEmptyElements();

@@ -47,8 +47,15 @@ public:
                         std::weak_ptr<void> guard = {});
     void unscheduleUpdate(const void* target);
 
-    // Runs one frame: update slots first, then the timers that are due.
-    void update(float dt);
+    // A frame in two halves, so that whatever runs between them (the actions) schedules into the
+    // next frame: beginFrame moves the clock, runFrame calls the update slots and the due timers.
+    void beginFrame(float dt);
+    void runFrame(float dt);
+    // Both halves at once.
+    void update(float dt) {
+        beginFrame(dt);
+        runFrame(dt);
+    }
 
     double getTime() const { return _time; }
     uint64_t getFrame() const { return _frame; }

@@ -16,7 +16,7 @@ namespace eng {
 
 class FileUtils;
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // Takes ownership of the surface; it is converted to RGBA32 when it has another format.
     static std::shared_ptr<Texture> createFromSurface(SDL_Surface* surface);

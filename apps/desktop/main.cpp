@@ -1,0 +1,270 @@
+// rarov-desktop: the desktop test build. For now it shows the engine's test scene: a table felt,
+// a card that turns over when tapped, chips on the move, a turn ring, a clipped marquee and a
+// nine-slice panel with labels.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "eng/Actions.h"
+#include "eng/Application.h"
+#include "eng/ClippingRectangleNode.h"
+#include "eng/Director.h"
+#include "eng/EventDispatcher.h"
+#include "eng/FileUtils.h"
+#include "eng/Label.h"
+#include "eng/ProgressTimer.h"
+#include "eng/Scale9Sprite.h"
+#include "eng/Sprite.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::string screenshot;
+    int width = 375;
+    int height = 667;
+    std::string resources;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: rarov-desktop [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] "
+                 "[--resources DIR]\n");
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* flag) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "rarov-desktop: %s needs a value\n", flag);
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            auto v = value("--frames");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            o.frames = std::strtol(v->c_str(), &end, 10);
+            if (*end || o.frames < 0) {
+                std::fprintf(stderr, "rarov-desktop: --frames takes a whole number\n");
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            auto v = value("--screenshot");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--size") {
+            auto v = value("--size");
+            if (!v) return std::nullopt;
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
+                w > 8192 || h > 8192) {
+                std::fprintf(stderr, "rarov-desktop: --size takes WxH, e.g. 750x1334\n");
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--resources") {
+            auto v = value("--resources");
+            if (!v) return std::nullopt;
+            o.resources = *v;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "rarov-desktop: unknown flag %s\n", a.c_str());
+            usage();
+            return std::nullopt;
+        }
+    }
+    // A headless run with neither a frame count nor a picture would never end.
+    if (o.headless && o.frames < 0) o.frames = 60;
+    return o;
+}
+
+// The resources sit beside the binary's build tree: <build>/res.
+std::string findResources(const char* argv0, const std::string& given) {
+    namespace fs = std::filesystem;
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path exe = fs::canonical(fs::path(argv0), ec);
+    if (!ec) {
+        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+            if (fs::exists(p / "res" / "fonts", ec)) return (p / "res").string();
+        }
+    }
+    return "res";
+}
+
+std::shared_ptr<eng::Label> makeLabel(const std::string& text, float size, eng::Color4B color) {
+    auto l = eng::Label::createWithTTF(text, "Arial", size);
+    l->setTextColor(color);
+    return l;
+}
+
+void buildTestScene(const std::shared_ptr<eng::Scene>& scene) {
+    using namespace eng;
+    Size win = Director::getInstance()->getWinSize();
+    Vec2 centre(win.width / 2, win.height / 2);
+
+    scene->addChild(LayerColor::create(Color4B(12, 28, 22, 255)), -10);
+
+    if (auto felt = Sprite::create("demo/felt.svg")) {
+        felt->setPosition(centre);
+        scene->addChild(felt, -5);
+    }
+
+    auto title = makeLabel("Rarov engine test scene", 40, Color4B(245, 222, 150, 255));
+    title->enableOutline(Color4B(0, 0, 0, 200), 2);
+    title->setPosition(centre.x, win.height - 70);
+    scene->addChild(title, 10);
+
+    // A card that turns over when tapped.
+    auto card = Sprite::create("demo/card_back.svg");
+    if (card) {
+        card->setPosition(centre.x, centre.y + 60);
+        card->setScale(1.6f);
+        scene->addChild(card, 2);
+        auto faceUp = std::make_shared<bool>(false);
+        std::weak_ptr<Sprite> weakCard = card;
+        auto listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [weakCard](Touch& t) {
+            auto c = weakCard.lock();
+            if (!c) return false;
+            Vec2 p = c->convertToNodeSpace(t.getLocation());
+            Size s = c->getContentSize();
+            return Rect(0, 0, s.width, s.height).containsPoint(p);
+        };
+        listener->onTouchEnded = [weakCard, faceUp](Touch&) {
+            auto c = weakCard.lock();
+            if (!c || c->getNumberOfRunningActions() > 0) return;
+            *faceUp = !*faceUp;
+            std::string next = *faceUp ? "demo/card_face.svg" : "demo/card_back.svg";
+            c->runAction(Sequence::create(CardFlip::create(0.15f, 0, 90), CallFuncN::create([next](Node* n) {
+                                              static_cast<Sprite*>(n)->setTexture(next);
+                                          }),
+                                          CardFlip::create(0.15f, 270, 90)));
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, card.get());
+        // Turn once by itself so a still picture shows the flip mid-way too.
+        card->runAction(Sequence::create(DelayTime::create(0.5f), CardFlip::create(0.15f, 0, 90),
+                                         CallFuncN::create([faceUp](Node* n) {
+                                             *faceUp = true;
+                                             static_cast<Sprite*>(n)->setTexture("demo/card_face.svg");
+                                         }),
+                                         CardFlip::create(0.15f, 270, 90)));
+    }
+
+    // Chips flying to the pot along a curve, over and over.
+    for (int i = 0; i < 5; ++i) {
+        auto chip = Sprite::create("demo/chip.svg");
+        if (!chip) break;
+        Vec2 from(120.0f + 127.0f * static_cast<float>(i), 330);
+        chip->setPosition(from);
+        scene->addChild(chip, 3);
+        BezierConfig path{from + Vec2(0, 200), Vec2(centre.x, centre.y - 100), Vec2(centre.x, centre.y - 160)};
+        auto fly = EaseSineOut(BezierTo::create(1.2f, path));
+        auto back = Place::create(from);
+        chip->runAction(RepeatForever::create(
+            Sequence::create(DelayTime::create(0.15f * static_cast<float>(i)), fly, DelayTime::create(0.6f), back)));
+        chip->runAction(RepeatForever::create(RotateBy::create(1.5f, 360)));
+    }
+
+    // The turn ring counting down around a seat.
+    if (auto ringSprite = Sprite::create("demo/ring.svg")) {
+        ringSprite->setColor(Color3B(255, 196, 0));
+        auto ring = ProgressTimer::create(ringSprite);
+        ring->setType(ProgressTimer::Type::Radial);
+        ring->setReverseDirection(true);
+        ring->setPercentage(100);
+        ring->setPosition(centre.x, 200);
+        scene->addChild(ring, 4);
+        ring->runAction(RepeatForever::create(ProgressFromTo::create(12.0f, 100, 0)));
+        auto seat = makeLabel("12 s", 28, Color4B(255, 255, 255, 255));
+        seat->setPosition(centre.x, 200);
+        scene->addChild(seat, 5);
+        std::weak_ptr<Label> weakSeat = seat;
+        std::weak_ptr<ProgressTimer> weakRing = ring;
+        seat->setUpdateCallback([weakSeat, weakRing](float) {
+            auto s = weakSeat.lock();
+            auto r = weakRing.lock();
+            if (!s || !r) return;
+            s->setString(std::to_string(static_cast<int>(r->getPercentage() * 12 / 100 + 0.99f)) + " s");
+        });
+    }
+
+    // A nine-slice panel with a clipped marquee inside.
+    if (auto panel = Scale9Sprite::create("demo/panel.svg", Rect(20, 20, 20, 20))) {
+        panel->setContentSize({600, 90});
+        panel->setPosition(centre.x, win.height - 170);
+        scene->addChild(panel, 6);
+        auto clip = ClippingRectangleNode::create(Rect(20, 10, 560, 70));
+        panel->addChild(clip);
+        auto news = makeLabel("Blinds up in 2 minutes  -  Table 7 is the final table  -  Good luck!", 30,
+                              Color4B(255, 255, 255, 255));
+        news->setAnchorPoint({0, 0.5f});
+        news->setPosition(600, 45);
+        clip->addChild(news);
+        float width = news->getContentSize().width;
+        news->runAction(RepeatForever::create(
+            Sequence::create(MoveTo::create(8.0f, Vec2(-width, 45)), Place::create(Vec2(600, 45)))));
+    }
+
+    auto hint = makeLabel("Tap the card to turn it. Esc quits.", 26, Color4B(200, 230, 210, 255));
+    hint->setPosition(centre.x, 60);
+    scene->addChild(hint, 10);
+
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](KeyCode k) {
+        if (k == KeyCode::Back) Director::getInstance()->end();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = parse(argc, argv);
+    if (!options) return 2;
+
+    eng::AppConfig config;
+    config.title = "Rarov";
+    config.width = options->width;
+    config.height = options->height;
+    config.headless = options->headless;
+    config.resourceRoot = findResources(argv[0], options->resources);
+
+    int status = 0;
+    {
+        eng::Application app;
+        if (!app.init(config)) {
+            std::fprintf(stderr, "rarov-desktop: %s\n", app.lastError().c_str());
+            return 1;
+        }
+        auto scene = eng::Scene::create();
+        buildTestScene(scene);
+        eng::Director::getInstance()->runWithScene(scene);
+        app.run(options->frames);
+        if (!options->screenshot.empty()) {
+            if (app.saveScreenshot(options->screenshot)) {
+                std::printf("rarov-desktop: wrote %s\n", options->screenshot.c_str());
+            } else {
+                std::fprintf(stderr, "rarov-desktop: cannot write %s\n", options->screenshot.c_str());
+                status = 1;
+            }
+        }
+        eng::Director::getInstance()->reset();
+    }
+    eng::Director::destroyInstance();
+    return status;
+}

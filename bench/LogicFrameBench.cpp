@@ -1,0 +1,73 @@
+// One frame of engine logic without pixels: actions, update slots, timers, and the traversal
+// that composes every node's transform (drawn into a renderer that draws nothing).
+#include <benchmark/benchmark.h>
+
+#include "eng/Actions.h"
+#include "eng/Director.h"
+#include "eng/Node.h"
+#include "eng/Renderer.h"
+
+namespace {
+
+class NullRenderer : public eng::Renderer {
+public:
+    eng::Size getOutputSize() const override { return {750, 1334}; }
+    void beginFrame(eng::Color4B) override {}
+    void endFrame() override {}
+    void drawTriangles(eng::Texture*, const eng::Vertex*, int, const int*, int) override {}
+    void pushClipRect(const eng::Rect&) override {}
+    void popClipRect() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+};
+
+// 2,000 nodes in 40 groups of 49 plus their group nodes and a root; 200 of them run actions and
+// 20 have timers.
+void BM_LogicFrame(benchmark::State& state) {
+    auto* director = eng::Director::getInstance();
+    director->reset();
+    NullRenderer renderer;
+    director->setRenderer(state.range(0) ? &renderer : nullptr);
+    auto scene = eng::Scene::create();
+    director->runWithScene(scene);
+
+    int made = 0, actions = 0;
+    auto root = eng::Node::create();
+    scene->addChild(root);
+    ++made;
+    while (made < 2000) {
+        auto group = eng::Node::create();
+        group->setPosition(static_cast<float>(made % 700), static_cast<float>(made % 1300));
+        root->addChild(group, made % 3);
+        ++made;
+        for (int i = 0; i < 49 && made < 2000; ++i, ++made) {
+            auto n = eng::Node::create();
+            n->setContentSize({40, 40});
+            n->setAnchorPoint({0.5f, 0.5f});
+            n->setPosition(static_cast<float>(i * 7), static_cast<float>(i * 3));
+            n->setRotation(static_cast<float>(i));
+            group->addChild(n, i % 5);
+            if (actions < 200 && i % 10 == 0) {
+                auto there = eng::MoveBy::create(1.0f, {30, 10});
+                auto back = eng::MoveBy::create(1.0f, {-30, -10});
+                n->runAction(eng::RepeatForever::create(eng::Sequence::create(there, back)));
+                ++actions;
+            } else if (actions < 200 && i % 10 == 5) {
+                n->runAction(eng::RepeatForever::create(eng::RotateBy::create(2.0f, 360)));
+                ++actions;
+            }
+            if (made % 100 == 0) n->schedule([](float) {}, 0.25f);
+        }
+    }
+    director->step(1.0f / 60);  // starts everything
+
+    for (auto _ : state) director->step(1.0f / 60);
+    state.counters["nodes"] = made;
+    state.counters["actions"] = static_cast<double>(actions);
+    director->setRenderer(nullptr);
+    director->reset();
+}
+BENCHMARK(BM_LogicFrame)->Arg(0)->Arg(1)->ArgName("with_traversal")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,98 @@
+// The renderer on SDL_Renderer: a window (GPU where available) or an offscreen software surface.
+//
+// All coordinates are output pixels with the origin at the top left and y pointing down; this
+// includes the clip rectangles of pushClipRect(). Textures are uploaded on first use and again
+// whenever their version changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "eng/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // Accelerated with vsync where the platform offers it, else software. The window must stay
+    // alive for as long as the renderer. Null on failure (SDL_GetError() tells why).
+    static std::unique_ptr<SdlRenderer> createWindowRenderer(SDL_Window* window);
+    // Draws into an RGBA surface of its own; needs no video subsystem. Null on failure.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Size getOutputSize() const override;
+    void beginFrame(Color4B clear) override;
+    void endFrame() override;
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override;
+    // `pixels` is in output pixels, y down; edges are rounded to whole pixels.
+    void pushClipRect(const Rect& pixels) override;
+    void popClipRect() override;
+    bool saveScreenshot(const std::string& path) override;
+
+    // The pixel at (x, y) from the top left of what was drawn last; transparent black outside.
+    Color4B readPixel(int x, int y) const;
+
+    // GPU copies of textures not drawn for this many frames are dropped; drawing the texture
+    // again uploads it anew.
+    static constexpr uint64_t kTextureIdleFrames = 600;
+    size_t getCachedTextureCount() const { return _textures.size(); }
+    SDL_Renderer* getSdlRenderer() const { return _renderer; }
+    bool isOffscreen() const { return _surface != nullptr; }
+
+private:
+    SdlRenderer() = default;
+    bool init();
+    SDL_Texture* gpuTexture(Texture* texture);
+    void pruneTextures();
+    bool fillAsRect(const Vertex* v);
+    void applyClip();
+    // Indices with upright rectangles split along the diagonal SDL's software renderer can blit.
+    const int* splitForSoftware(const Vertex* vertices, const int* indices, int count);
+    // Makes the frame the current render target while pixels are read from it.
+    bool readPixels(int x, int y, SDL_Surface* into) const;
+    // The frame that readPixels() sees; it lags the window by a frame after a resize.
+    Size lastFrameSize() const;
+    bool ensureFrameTarget(int w, int h);
+
+    struct GpuTexture {
+        SDL_Texture* texture = nullptr;
+        std::weak_ptr<Texture> owner;  // the copy goes when its texture does
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        uint64_t lastUsedFrame = 0;
+    };
+
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;  // offscreen target; null for a window
+    // Window frames are drawn into this texture and copied to the screen, so the last frame can
+    // still be read after it was presented. Null when render targets are not supported.
+    SDL_Texture* _frameTarget = nullptr;
+    int _frameW = 0, _frameH = 0;
+    bool _useFrameTarget = false;
+    bool _software = false;
+
+    std::unordered_map<uint64_t, GpuTexture> _textures;  // by Texture id
+    uint64_t _frame = 0;
+
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    std::vector<PixelBox> _clips;
+    std::vector<int> _indexScratch;
+};
+
+}  // namespace eng
