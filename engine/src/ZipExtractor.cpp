@@ -180,7 +180,7 @@ Fd openDirs(int root, const std::vector<std::string>& segs, std::size_t count, b
                 return {};
             }
         }
-        Fd next(::openat(cur.get(), seg, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        Fd next(::openat(cur.get(), seg, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next) {
             const int e = errno;
             err = "cannot open folder " + shown(joinPath(segs, i + 1)) + ": " +
@@ -207,8 +207,8 @@ std::optional<std::string> readEntries(zip_t* za, const ZipLimits& limits, std::
         const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
         if (!raw) return "cannot read the name of entry #" + std::to_string(i) + ": " + zip_strerror(za);
         if (auto why = ZipExtractor::checkEntryName(raw)) return entryError(raw, *why);
-        // libzip may present another name than the stored bytes (CP437 decoding turns control
-        // bytes into glyphs, a Unicode path extra field replaces the name), so check that too.
+        // The decoded name is the one written; CP437 decoding can turn control bytes into glyphs,
+        // so it may pass where the stored bytes fail, or the other way round: both must pass.
         const char* decoded = zip_get_name(za, i, ZIP_FL_ENC_GUESS);
         if (!decoded) return entryError(raw, std::string("has an unreadable name: ") + zip_strerror(za));
         const std::string name = decoded;
