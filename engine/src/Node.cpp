@@ -25,6 +25,7 @@ Node::Node() = default;
 
 Node::~Node() {
     for (auto& c : _children) c->_parent = nullptr;
+    for (auto& c : _protectedChildren) c->_parent = nullptr;
     if (Director* d = Director::peekInstance()) {
         if (_hasTimersOrActions) {
             d->getScheduler()->unscheduleAllForTarget(this);
@@ -150,21 +151,21 @@ DrawInherit Node::inheritFor(const DrawInherit& fromParent) const {
 
 // ---- children ----------------------------------------------------------------------------------
 
-void Node::addChild(const std::shared_ptr<Node>& child) { insertChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(const std::shared_ptr<Node>& child) { addChild(child, child ? child->_localZOrder : 0); }
 
 void Node::addChild(const std::shared_ptr<Node>& child, int z) { insertChild(child, z); }
 
 void Node::addChild(const std::shared_ptr<Node>& child, int z, int tag) {
     if (child) child->_tag = tag;
-    insertChild(child, z);
+    addChild(child, z);
 }
 
 void Node::addChild(const std::shared_ptr<Node>& child, int z, const std::string& name) {
     if (child) child->_name = name;
-    insertChild(child, z);
+    addChild(child, z);
 }
 
-void Node::insertChild(const std::shared_ptr<Node>& child, int z) {
+void Node::insertChild(const std::shared_ptr<Node>& child, int z, bool isProtected) {
     if (!child) return;
     // A node has one parent; adding it elsewhere is a programming error, as is a cycle.
     if (child.get() == this) throw std::logic_error("Node::addChild: a node cannot hold itself");
@@ -174,16 +175,60 @@ void Node::insertChild(const std::shared_ptr<Node>& child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = g_orderOfArrival++;
     child->_parent = this;
-    _children.push_back(child);
-    _reorderDirty = true;
+    if (isProtected) {
+        child->_isProtected = true;
+        _protectedChildren.push_back(child);
+        _protectedReorderDirty = true;
+    } else {
+        child->_isProtected = false;
+        _children.push_back(child);
+        _reorderDirty = true;
+    }
     if (_running) child->onEnter();
+}
+
+void Node::addProtectedChild(const std::shared_ptr<Node>& child, int z) { insertChild(child, z, true); }
+
+void Node::removeProtectedChild(const std::shared_ptr<Node>& child, bool doCleanup) {
+    if (!child || child->_parent != this) return;
+    auto it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
+    if (it == _protectedChildren.end()) return;
+    std::shared_ptr<Node> keep = child;
+    if (keep->_running) keep->onExit();
+    if (doCleanup) keep->cleanup();
+    it = std::find(_protectedChildren.begin(), _protectedChildren.end(), keep);
+    if (it != _protectedChildren.end()) _protectedChildren.erase(it);
+    keep->_parent = nullptr;
+    keep->_isProtected = false;
+}
+
+void Node::removeAllProtectedChildren(bool doCleanup) {
+    auto children = _protectedChildren;
+    for (auto& c : children) {
+        if (c->_running) c->onExit();
+        if (doCleanup) c->cleanup();
+        c->_parent = nullptr;
+        c->_isProtected = false;
+    }
+    _protectedChildren.clear();
+}
+
+const std::vector<std::shared_ptr<Node>>& Node::getProtectedChildren() const {
+    if (_protectedReorderDirty) {
+        std::sort(_protectedChildren.begin(), _protectedChildren.end(), [](const auto& a, const auto& b) {
+            if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+            return a->_orderOfArrival < b->_orderOfArrival;
+        });
+        _protectedReorderDirty = false;
+    }
+    return _protectedChildren;
 }
 
 void Node::setLocalZOrder(int z) {
     if (z == _localZOrder) return;
     _localZOrder = z;
     _orderOfArrival = g_orderOfArrival++;
-    if (_parent) _parent->_reorderDirty = true;
+    if (_parent) (_isProtected ? _parent->_protectedReorderDirty : _parent->_reorderDirty) = true;
 }
 
 void Node::sortChildrenIfNeeded() const {
@@ -264,7 +309,11 @@ void Node::removeAllChildren(bool doCleanup) {
 void Node::removeFromParent(bool doCleanup) {
     if (!_parent) return;
     auto keep = shared_from_this();
-    _parent->removeChild(this, doCleanup);
+    if (_isProtected) {
+        _parent->removeProtectedChild(keep, doCleanup);
+    } else {
+        _parent->removeChild(this, doCleanup);
+    }
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -272,6 +321,9 @@ void Node::removeFromParent(bool doCleanup) {
 void Node::onEnter() {
     _running = true;
     if (_hasTimersOrActions) resume();
+    auto parts = _protectedChildren;
+    for (auto& c : parts)
+        if (c->_parent == this && !c->_running) c->onEnter();
     auto children = getChildren();
     for (auto& c : children)
         if (c->_parent == this && !c->_running) c->onEnter();
@@ -285,6 +337,9 @@ void Node::onExit() {
     auto children = getChildren();
     for (auto& c : children)
         if (c->_parent == this && c->_running) c->onExit();
+    auto parts = _protectedChildren;
+    for (auto& c : parts)
+        if (c->_parent == this && c->_running) c->onExit();
 }
 
 void Node::cleanup() {
@@ -295,6 +350,8 @@ void Node::cleanup() {
     notify(NodeEvent::Cleanup);
     auto children = _children;
     for (auto& c : children) c->cleanup();
+    auto parts = _protectedChildren;
+    for (auto& c : parts) c->cleanup();
 }
 
 int Node::addNodeEventListener(std::function<void(NodeEvent)> fn) {
@@ -396,9 +453,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, con
     Color3B color = mulColor(_color, inherit.color);
     DrawInherit down = inheritFor(inherit);
     sortChildrenIfNeeded();
-    size_t i = 0;
+    size_t i = 0, p = 0;
+    if (!_protectedChildren.empty()) {
+        const auto& parts = getProtectedChildren();
+        for (; p < parts.size() && parts[p]->_localZOrder < 0; ++p) parts[p]->visit(renderer, t, down);
+    }
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, t, down);
     draw(renderer, t, opacity, color);
+    for (; p < _protectedChildren.size(); ++p) _protectedChildren[p]->visit(renderer, t, down);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, t, down);
 }
 

@@ -171,8 +171,9 @@ TEST_F(ActionTest, IntervalActionsIntermediateAndEndValues) {
         restart();
         c.init(*n);
         auto action = n->runAction(c.make());
-        if (auto finite = std::dynamic_pointer_cast<FiniteTimeAction>(action))
+        if (auto finite = std::dynamic_pointer_cast<FiniteTimeAction>(action)) {
             EXPECT_FLOAT_EQ(finite->getDuration(), 1.0f);
+        }
         dir->advance(c.at);
         EXPECT_TRUE(near(c.probe(*n), c.mid)) << "at " << c.at << " s";
         EXPECT_EQ(n->getNumberOfRunningActions(), 1u);

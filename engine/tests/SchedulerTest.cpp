@@ -297,7 +297,9 @@ TEST_F(SchedulerTest, ExpiredGuardStopsTheEntry) {
         guard.reset();
         steps(2);
         EXPECT_EQ(calls, 2);
-        if (!slot) EXPECT_FALSE(sch->isScheduled(id));
+        if (!slot) {
+            EXPECT_FALSE(sch->isScheduled(id));
+        }
     }
 }
 

@@ -103,8 +103,10 @@ public:
     // --- children --------------------------------------------------------------------------
     // Equal z-orders keep the order of arrival; changing a child's z-order makes it the newest of
     // its new z.
+    // Every form ends in the virtual addChild(child, z), so a container can put children
+    // elsewhere (a scroll view into its inner container); such a class adds `using Node::addChild`.
     void addChild(const std::shared_ptr<Node>& child);
-    void addChild(const std::shared_ptr<Node>& child, int localZOrder);
+    virtual void addChild(const std::shared_ptr<Node>& child, int localZOrder);
     void addChild(const std::shared_ptr<Node>& child, int localZOrder, int tag);
     void addChild(const std::shared_ptr<Node>& child, int localZOrder, const std::string& name);
 
@@ -203,6 +205,15 @@ public:
         return std::static_pointer_cast<T>(shared_from_this());
     }
 
+    // --- protected children ------------------------------------------------------------------
+    // Parts a node draws as its own (a button's pictures and title, an image view's sprite): they
+    // take part in drawing, enter/exit and clean-up like children, but are not in getChildren(),
+    // are not found by name lookups and are not cloned with the node.
+    void addProtectedChild(const std::shared_ptr<Node>& child, int localZOrder = 0);
+    void removeProtectedChild(const std::shared_ptr<Node>& child, bool cleanup = true);
+    void removeAllProtectedChildren(bool cleanup = true);
+    const std::vector<std::shared_ptr<Node>>& getProtectedChildren() const;
+
 protected:
     Node();
     // Computes the inherited draw values for this node's children.
@@ -211,7 +222,7 @@ protected:
     void markTransformDirty() { _transformDirty = true; }
 
 private:
-    void insertChild(const std::shared_ptr<Node>& child, int z);
+    void insertChild(const std::shared_ptr<Node>& child, int z, bool isProtected = false);
     void detachChild(size_t index, bool cleanup);
     void notify(NodeEvent e);
 
@@ -237,7 +248,10 @@ private:
     uint64_t _orderOfArrival = 0;
     mutable std::vector<std::shared_ptr<Node>> _children;
     mutable bool _reorderDirty = false;
+    mutable std::vector<std::shared_ptr<Node>> _protectedChildren;
+    mutable bool _protectedReorderDirty = false;
     Node* _parent = nullptr;
+    bool _isProtected = false;
 
     bool _running = false;
     bool _hasUpdate = false;
