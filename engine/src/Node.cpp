@@ -320,7 +320,7 @@ void Node::removeFromParent(bool doCleanup) {
 
 void Node::onEnter() {
     _running = true;
-    if (_hasTimersOrActions) resume();
+    syncPause();
     auto parts = _protectedChildren;
     for (auto& c : parts)
         if (c->_parent == this && !c->_running) c->onEnter();
@@ -332,8 +332,8 @@ void Node::onEnter() {
 
 void Node::onExit() {
     notify(NodeEvent::Exit);
-    if (_hasTimersOrActions) pause();
     _running = false;
+    syncPause();
     auto children = getChildren();
     for (auto& c : children)
         if (c->_parent == this && c->_running) c->onExit();
@@ -382,13 +382,13 @@ void Node::setUpdateCallback(std::function<void(float)> fn) {
     }
     _hasTimersOrActions = true;
     _hasUpdate = true;
-    scheduler()->scheduleUpdate(this, std::move(fn), !_running, weak_from_this());
+    scheduler()->scheduleUpdate(this, std::move(fn), isEffectivelyPaused(), weak_from_this());
 }
 
 std::shared_ptr<Action> Node::runAction(std::shared_ptr<Action> action) {
     if (!action) return nullptr;
     _hasTimersOrActions = true;
-    actionManager()->addAction(action, this, !_running);
+    actionManager()->addAction(action, this, isEffectivelyPaused());
     return action;
 }
 
@@ -418,12 +418,12 @@ size_t Node::getNumberOfRunningActions() const {
 
 TimerId Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay) {
     _hasTimersOrActions = true;
-    return scheduler()->schedule(std::move(fn), this, interval, repeat, delay, !_running, weak_from_this());
+    return scheduler()->schedule(std::move(fn), this, interval, repeat, delay, isEffectivelyPaused(), weak_from_this());
 }
 
 TimerId Node::scheduleOnce(std::function<void(float)> fn, float delay) {
     _hasTimersOrActions = true;
-    return scheduler()->scheduleOnce(std::move(fn), this, delay, !_running, weak_from_this());
+    return scheduler()->scheduleOnce(std::move(fn), this, delay, isEffectivelyPaused(), weak_from_this());
 }
 
 void Node::unschedule(TimerId id) { scheduler()->unschedule(id); }
@@ -435,13 +435,24 @@ void Node::unscheduleAllCallbacks() {
 }
 
 void Node::pause() {
-    scheduler()->pauseTarget(this);
-    actionManager()->pauseTarget(this);
+    _paused = true;
+    syncPause();
 }
 
 void Node::resume() {
-    scheduler()->resumeTarget(this);
-    actionManager()->resumeTarget(this);
+    _paused = false;
+    syncPause();
+}
+
+void Node::syncPause() {
+    if (!_hasTimersOrActions) return;
+    if (isEffectivelyPaused()) {
+        scheduler()->pauseTarget(this);
+        actionManager()->pauseTarget(this);
+    } else {
+        scheduler()->resumeTarget(this);
+        actionManager()->resumeTarget(this);
+    }
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

@@ -93,6 +93,8 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         it->second.slot->cancelled = true;
         _slotsDirty = true;
     }
+    // The record goes whole, pause included: the address may soon belong to a new object. Nodes
+    // pass their own pause state with every entry they make.
     _targets.erase(it);
     if (!_updating) compactSlots();
 }

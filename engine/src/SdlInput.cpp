@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "eng/Director.h"
+#include "eng/TextInput.h"
 
 namespace eng {
 
@@ -15,6 +16,36 @@ struct Owner {
     SDL_FingerID fingerId = 0;
 };
 Owner g_owner;
+
+// Editing keys whose press went to the text client, so their release goes there too even when
+// the focus changed in between (and listeners never hear half a key press).
+bool g_editKeyDown[2] = {false, false};  // Backspace, Enter
+
+// Whether a text client took the key event.
+bool handleEditKey(const SDL_KeyboardEvent& k, KeyCode key) {
+    int slot = key == KeyCode::Backspace ? 0 : key == KeyCode::Enter ? 1 : -1;
+    if (slot < 0) return false;
+    TextInput* input = TextInput::getInstance();
+    if (k.type == SDL_KEYUP) {
+        bool mine = g_editKeyDown[slot];
+        g_editKeyDown[slot] = false;
+        return mine;
+    }
+    if (k.repeat) {
+        // Held Backspace keeps deleting; a held Return is one press.
+        if (!g_editKeyDown[slot]) return false;
+        if (slot == 0) input->deleteBackward();
+        return true;
+    }
+    if (!input->hasFocus()) return false;
+    g_editKeyDown[slot] = true;
+    if (slot == 0) {
+        input->deleteBackward();
+    } else {
+        input->returnKey();
+    }
+    return true;
+}
 
 bool ownedByMouse(const EventDispatcher& ed) { return ed.isTouchActive() && !g_owner.finger; }
 
@@ -109,11 +140,15 @@ bool handleSdlEvent(const SDL_Event& e, Director& director, float scale) {
             ed->dispatchTouchCancelled();
             return true;
 
+        case SDL_TEXTINPUT:
+            return TextInput::getInstance()->insertText(e.text.text);
+
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            KeyCode key = keyCodeFromSdl(e.key.keysym.sym);
+            if (handleEditKey(e.key, key)) return true;
             // A held key is one press: a repeating Back would leave several screens at once.
             if (e.key.repeat) return false;
-            KeyCode key = keyCodeFromSdl(e.key.keysym.sym);
             if (key == KeyCode::Unknown) return false;
             ed->dispatchKey(key, e.type == SDL_KEYDOWN);
             return true;

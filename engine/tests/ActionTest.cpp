@@ -158,8 +158,9 @@ TEST_F(ActionTest, IntervalActionsIntermediateAndEndValues) {
         {"Spawn lasts as long as its longest child", none,
          [] { return Spawn::create(MoveBy::create(0.5f, {50, 0}), ScaleTo::create(1, 3)); }, 0.75,
          [](const Node& n) { return std::vector<float>{n.getPositionX(), n.getScaleX()}; }, {50, 2.5f}, {50, 3}},
-        {"Sequence", none, [] { return Sequence::create(MoveBy::create(0.5f, {50, 0}), MoveBy::create(0.5f, {0, 50})); },
-         0.75, position, {50, 25}, {50, 50}},
+        {"Sequence", none,
+         [] { return Sequence::create(MoveBy::create(0.5f, {50, 0}), MoveBy::create(0.5f, {0, 50})); }, 0.75, position,
+         {50, 25}, {50, 50}},
         {"Sequence starts each child from where the previous one left", at(10, 0),
          [] { return Sequence::create(MoveBy::create(0.25f, {40, 0}), MoveTo::create(0.75f, {40, 30})); }, 0.5,
          position, {46.666667f, 10}, {40, 30}},
@@ -312,7 +313,8 @@ TEST_F(ActionTest, RepeatRunsItsActionNTimesWhateverTheFrames) {
         SCOPED_TRACE(plan.size());
         restart();
         int calls = 0;
-        n->runAction(Repeat::create(Sequence::create(MoveBy::create(0.1f, {1, 0}), CallFunc::create([&] { ++calls; })), 4));
+        auto round = Sequence::create(MoveBy::create(0.1f, {1, 0}), CallFunc::create([&] { ++calls; }));
+        n->runAction(Repeat::create(round, 4));
         frames(plan);
         EXPECT_NEAR(n->getPositionX(), 4, 1e-3);
         EXPECT_EQ(calls, 4);
@@ -353,7 +355,8 @@ TEST_F(ActionTest, RepeatForeverKeepsGoingAndCarriesLeftoverTime) {
         SCOPED_TRACE(plan.size() == 1 ? "one 0.35 s frame" : "21 frames of 1/60 s");
         restart();
         int calls = 0;
-        n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }))));
+        auto round = Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }));
+        n->runAction(RepeatForever::create(round));
         frames(plan);
         EXPECT_EQ(calls, 3);
     }
@@ -398,8 +401,8 @@ TEST_F(ActionTest, TagsAndHandlesStopExactlyWhatTheyName) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
-// The node turns, then runs a sequence whose first callback stops actions, then moves. The move is
-// started after the sequence, so it is stopped before its first step.
+// The node turns, then runs a sequence whose first callback stops actions, then moves and calls back.
+// The victim is started after the sequence, so it is stopped before its first step.
 TEST_F(ActionTest, CallbackStopsOtherActionsOfItsNode) {
     struct Case {
         const char* name;
@@ -415,7 +418,7 @@ TEST_F(ActionTest, CallbackStopsOtherActionsOfItsNode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        bool marked = false;
+        bool marked = false, victimRan = false;
         size_t running = 99;
         ActionPtr move;
         n->runAction(RotateBy::create(1, 60));
@@ -424,15 +427,79 @@ TEST_F(ActionTest, CallbackStopsOtherActionsOfItsNode) {
                                           running = n->getNumberOfRunningActions();
                                       }),
                                       CallFunc::create([&] { marked = true; }), DelayTime::create(1)));
-        move = n->runAction(MoveBy::create(1, {60, 0}));
+        move = n->runAction(Spawn::create(CallFunc::create([&] { victimRan = true; }), MoveBy::create(1, {60, 0})));
         move->setTag(5);
         dir->step(kFrame);
         EXPECT_EQ(running, c.runningAfterStop);
         dir->advance(0.5);
         EXPECT_EQ(marked, c.sequenceGoesOn);
         EXPECT_EQ(n->getPositionX(), 0) << "stopped before its first step";
+        EXPECT_FALSE(victimRan);
         EXPECT_NEAR(n->getRotation(), c.sequenceGoesOn ? 31 : 1, 1e-3);
         EXPECT_EQ(n->getNumberOfRunningActions(), c.sequenceGoesOn ? 2u : 0u);
+    }
+}
+
+// Counts its stop() calls; shares the counter, as a paused probe may be stopped by a later reset.
+class StopProbe : public ActionInterval {
+public:
+    static std::shared_ptr<StopProbe> create(float duration, std::shared_ptr<int> stops) {
+        return std::shared_ptr<StopProbe>(new StopProbe(duration, std::move(stops)));
+    }
+    void stop() override {
+        ++*_stops;
+        ActionInterval::stop();
+    }
+    ActionPtr clone() const override { return create(_duration, _stops); }
+
+private:
+    StopProbe(float duration, std::shared_ptr<int> stops) : ActionInterval(duration), _stops(std::move(stops)) {}
+    std::shared_ptr<int> _stops;
+};
+
+// Ending an action by any means gives it one stop() (the place to restore what it changed), except
+// when its node is being destroyed.
+TEST_F(ActionTest, EveryWayOfEndingAnActionCallsStopOnce) {
+    struct Case {
+        const char* name;
+        bool insideSequence;
+        std::function<void(const ActionPtr&)> end;
+        int stops;
+    };
+    const Case cases[] = {
+        {"finishing", false, [this](const ActionPtr&) { dir->advance(2); }, 1},
+        {"stopAction", false, [this](const ActionPtr& a) { n->stopAction(a); }, 1},
+        {"stopActionByTag", false, [this](const ActionPtr&) { n->stopActionByTag(3); }, 1},
+        {"stopAllActions", false, [this](const ActionPtr&) { n->stopAllActions(); }, 1},
+        {"removal with clean-up", false, [this](const ActionPtr&) { n->removeFromParent(true); }, 1},
+        {"the running child of a stopped sequence", true,
+         [this](const ActionPtr& a) { n->stopAction(a); }, 1},
+        {"removal without clean-up pauses", false,
+         [this](const ActionPtr&) { n->removeFromParent(false); }, 0},
+        {"the node being destroyed", false,
+         [this](const ActionPtr&) {
+             n->removeFromParent(false);
+             n.reset();
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        auto stops = std::make_shared<int>(0);
+        ActionPtr probe = StopProbe::create(1, stops);
+        ActionPtr run = c.insideSequence ? ActionPtr(Sequence::create(std::static_pointer_cast<StopProbe>(probe),
+                                                                      DelayTime::create(1)))
+                                         : probe;
+        n->runAction(run);
+        run->setTag(3);
+        dir->advance(0.5);
+        c.end(run);
+        dir->advance(0.1);
+        EXPECT_EQ(*stops, c.stops);
+        if (c.stops) {
+            EXPECT_EQ(probe->getTarget(), nullptr);
+        }
     }
 }
 

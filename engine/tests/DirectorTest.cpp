@@ -76,7 +76,7 @@ using Events = std::vector<std::string>;
 
 // ---- resolution ----------------------------------------------------------------------------------
 
-TEST_F(DirectorTest, PolicyForFrameFollowsTheAspectRatio) {
+TEST_F(DirectorTest, PolicyForFrameFollowsTheRatioOfTheSides) {
     struct Case {
         Size frame;
         ResolutionPolicy policy;

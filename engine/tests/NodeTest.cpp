@@ -269,8 +269,10 @@ TEST_F(NodeTest, AddingThatWouldBreakTheTreeThrowsAndChangesNothing) {
         {"a node to itself", [](Node&, Node&, Node& leaf, Node&) { leaf.addChild(leaf.self()); }},
         {"a node's parent", [](Node&, Node& mid, Node& leaf, Node&) { leaf.addChild(mid.self()); }},
         {"a node's grandparent", [](Node& root, Node&, Node& leaf, Node&) { leaf.addChild(root.self()); }},
-        {"a child already under another parent", [](Node&, Node&, Node& leaf, Node& other) { other.addChild(leaf.self()); }},
-        {"a child already under the same parent", [](Node&, Node& mid, Node& leaf, Node&) { mid.addChild(leaf.self()); }},
+        {"a child already under another parent",
+         [](Node&, Node&, Node& leaf, Node& other) { other.addChild(leaf.self()); }},
+        {"a child already under the same parent",
+         [](Node&, Node& mid, Node& leaf, Node&) { mid.addChild(leaf.self()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,6 +510,40 @@ TEST_F(NodeTest, NodeRemovingItselfInItsCallbackLivesUntilTheCallbackReturns) {
         dir->advance(0.1);
         EXPECT_EQ(calls, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A paused node holds back what it starts while paused, and keeps that pause across a clean-up
+// of its timers and across leaving and re-entering the scene, until resume().
+TEST_F(NodeTest, APausedNodeHoldsBackWorkStartedWhilePaused) {
+    auto n = make("n");
+    scene->addChild(n);
+    n->pause();
+    int timerCalls = 0;
+    n->runAction(MoveBy::create(1, {60, 0}));
+    n->scheduleOnce([&](float) { ++timerCalls; }, 0);
+    dir->advance(0.5);
+    EXPECT_EQ(n->getPositionX(), 0) << "an action started while paused waits";
+    EXPECT_EQ(timerCalls, 0) << "a timer started while paused waits";
+
+    n->unscheduleAllCallbacks();
+    n->scheduleOnce([&](float) { ++timerCalls; }, 0);
+    dir->advance(0.5);
+    EXPECT_EQ(timerCalls, 0) << "clearing the timers does not clear the pause";
+
+    n->removeFromParent(false);
+    scene->addChild(n);
+    dir->advance(0.5);
+    EXPECT_EQ(timerCalls, 0) << "entering the scene again does not clear the pause";
+    EXPECT_EQ(n->getPositionX(), 0);
+
+    n->resume();
+    dir->step(kFrame);
+    EXPECT_EQ(timerCalls, 1);
+    EXPECT_GT(n->getPositionX(), 0);
 }
 
 }  // namespace

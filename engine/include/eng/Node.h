@@ -177,9 +177,11 @@ public:
     void unschedule(TimerId id);
     void unscheduleAllCallbacks();
 
-    // Pauses or resumes this node's actions, scheduled calls and update slot (not its children's).
+    // Pauses or resumes this node's actions, scheduled calls and update slot (not its children's);
+    // what is started while paused waits too. A paused node stays paused across exit and enter.
     void pause();
     void resume();
+    bool isPaused() const { return _paused; }
 
     // --- coordinates -----------------------------------------------------------------------
     AffineTransform getNodeToParentTransform() const;
@@ -225,6 +227,8 @@ private:
     void insertChild(const std::shared_ptr<Node>& child, int z, bool isProtected = false);
     void detachChild(size_t index, bool cleanup);
     void notify(NodeEvent e);
+    bool isEffectivelyPaused() const { return !_running || _paused; }
+    void syncPause();
 
     Vec2 _position;
     Vec2 _anchor;
@@ -254,6 +258,7 @@ private:
     bool _isProtected = false;
 
     bool _running = false;
+    bool _paused = false;
     bool _hasUpdate = false;
     bool _hasTimersOrActions = false;
 

@@ -1,0 +1,88 @@
+// A picture widget: shows one picture from a file or a named sprite frame, at its own size or
+// stretched (plainly or nine-sliced) to the widget's content size.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "eng/Math.h"
+#include "eng/ui/Widget.h"
+
+namespace eng {
+class Sprite;
+class SpriteFrame;
+class Scale9Sprite;
+}  // namespace eng
+
+namespace eng::ui {
+
+// Where a widget's picture comes from: a file through the texture cache, or a sprite frame of
+// the SpriteFrameCache (frames of a loaded sheet) by name.
+enum class TextureResType { Local, Plist };
+
+// The whole picture of a file, or the named frame; null when it cannot be had.
+std::shared_ptr<SpriteFrame> loadWidgetPicture(const std::string& file, TextureResType type);
+
+namespace detail {
+// A Sprite showing the frame, or a Scale9Sprite with the cap insets; null without a frame.
+std::shared_ptr<Node> makePictureRenderer(const std::shared_ptr<SpriteFrame>& frame, bool scale9,
+                                          const Rect& capInsets);
+// Centres a picture renderer in `box` and shows it at the box's size times `zoom`: a Scale9Sprite
+// is sized, a Sprite scaled. An empty box leaves the picture at its own size.
+void fitPictureRenderer(Node* renderer, Size box, float zoom = 1);
+}  // namespace detail
+
+class ImageView : public Widget {
+public:
+    static std::shared_ptr<ImageView> create();
+    static std::shared_ptr<ImageView> create(const std::string& file, TextureResType type = TextureResType::Local);
+
+    // False when the picture cannot be had; the old picture stays then.
+    bool loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
+    const std::string& getTextureFile() const { return _file; }
+    TextureResType getTextureResType() const { return _resType; }
+
+    // Nine-slicing stretches the picture to the content size without blurring its borders; the
+    // content size is then free (as with ignoreContentAdaptWithSize(false)).
+    void setScale9Enabled(bool enabled);
+    bool isScale9Enabled() const { return _scale9Enabled; }
+    // In picture pixels from its top left; empty means the middle third.
+    void setCapInsets(const Rect& capInsets);
+    const Rect& getCapInsets() const { return _capInsets; }
+
+    // True (the default): the content size is the picture's. False: the picture is stretched to
+    // the content size set.
+    void ignoreContentAdaptWithSize(bool ignore);
+    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    void setContentSize(Size size) override;
+
+    // The picture's own size; zero without one.
+    Size getVirtualRendererSize() const { return _pictureSize; }
+    // The node that draws the picture (a Sprite, or a Scale9Sprite when nine-sliced); null
+    // before a picture is loaded.
+    Node* getVirtualRenderer() const;
+
+protected:
+    ImageView();
+    std::shared_ptr<Widget> createCloneInstance() const override;
+    void copySpecialProperties(const Widget* model) override;
+
+private:
+    void rebuildRenderer();
+    void layoutRenderer();
+    bool adaptsToPicture() const { return _ignoreSize && !_scale9Enabled; }
+
+    std::string _file;
+    TextureResType _resType = TextureResType::Local;
+    std::shared_ptr<SpriteFrame> _frame;  // the picture, whatever its source
+    Size _pictureSize;
+    bool _scale9Enabled = false;
+    Rect _capInsets;
+    bool _ignoreSize = true;
+    bool _hasCustomSize = false;
+    Size _customSize;
+    std::shared_ptr<Sprite> _sprite;
+    std::shared_ptr<Scale9Sprite> _scale9;
+};
+
+}  // namespace eng::ui
