@@ -8,6 +8,8 @@
 #include "eng/FileUtils.h"
 #include "eng/Renderer.h"
 #include "eng/Scheduler.h"
+#include "eng/Skeleton.h"
+#include "eng/SpriteFrameCache.h"
 #include "eng/Texture.h"
 
 namespace eng {
@@ -223,6 +225,9 @@ void Director::reset() {
     _fileUtils = std::make_unique<FileUtils>();
     _fileUtils->setDefaultResourceRoot(root);
     _textureCache = std::make_unique<TextureCache>(_fileUtils.get());
+    // Frames and skeleton data hold textures of the old cache and paths of the old search order.
+    SpriteFrameCache::getInstance()->reset();
+    SkeletonDataCache::getInstance()->reset();
 
     _totalTime = 0;
     _totalFrames = 0;

@@ -123,17 +123,8 @@ std::shared_ptr<Sprite> createCircleImage(const std::string& maskPath, const std
 bool captureScreen(SdlRenderer& renderer, const std::string& path) {
     ImageKind kind = kindOf(path);
     if (kind == ImageKind::Unknown || !makeParentFolder(path)) return false;
-    if (kind == ImageKind::Png) return renderer.saveScreenshot(path);
-    // The renderer hands its pixels out only as a PNG file, so JPEG goes through one.
-    std::string temp = path + ".capture.png";
-    bool ok = false;
-    if (renderer.saveScreenshot(temp)) {
-        SurfaceHolder shot{IMG_Load(temp.c_str())};
-        ok = writeSurface(shot.s, path, kind);
-    }
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return ok;
+    SurfaceHolder shot{renderer.captureSurface()};
+    return shot.s && writeSurface(shot.s, path, kind);
 }
 
 bool saveTexture(const Texture& texture, const std::string& path) {

@@ -179,7 +179,8 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithJson(const std::string
         p->setSpriteFrame(f);
     } else if (!texture.empty()) {
         std::filesystem::path tp(texture);
-        std::string path = tp.is_absolute() ? texture : (std::filesystem::path(baseDir) / tp).lexically_normal().string();
+        std::string path =
+            tp.is_absolute() ? texture : (std::filesystem::path(baseDir) / tp).lexically_normal().string();
         if (!p->setTexture(path)) {
             if (error) *error = "cannot load texture " + path;
             return nullptr;
@@ -308,7 +309,7 @@ void ParticleSystem::update(float dt) {
             for (size_t i = 0; i < n; ++i) emitOne();
         }
         _elapsed += dt;
-        if (_config.duration >= 0 && _elapsed >= _config.duration) _active = false;
+        if (_config.duration >= 0 && _elapsed >= _config.duration - 1e-6) _active = false;
     }
 
     if (!_active && _particles.empty() && _autoRemove && getParent()) removeFromParent();

@@ -328,13 +328,22 @@ Color4B SdlRenderer::readPixel(int x, int y) const {
     return c;
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) {
+SDL_Surface* SdlRenderer::captureSurface() const {
     Size out = lastFrameSize();
     int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0) return nullptr;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (shot && !readPixels(0, 0, shot)) {
+        SDL_FreeSurface(shot);
+        shot = nullptr;
+    }
+    return shot;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    SDL_Surface* shot = captureSurface();
     if (!shot) return false;
-    bool ok = readPixels(0, 0, shot) && IMG_SavePNG(shot, path.c_str()) == 0;
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -127,7 +127,7 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& text, const
                 error = where + ": cannot load image " + file;
                 return failed();
             }
-            part.frame = SpriteFrame::create(tex, Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
+            part.frame = SpriteFrame::create(tex, Rect(Vec2(0, 0), tex->getContentSize()));
         } else {
             if (!frame->is_string()) {
                 error = where + ": \"frame\" must be a string";

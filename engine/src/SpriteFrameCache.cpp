@@ -97,7 +97,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& jsonPath) {
                 fail("cannot load image " + picPath);
                 continue;
             }
-            frame = SpriteFrame::create(tex, Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height));
+            frame = SpriteFrame::create(tex, Rect(Vec2(0, 0), tex->getContentSize()));
         } else {
             if (!sheet) {
                 fail("no \"file\" and the sheet has no \"image\"");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "eng/Director.h"
@@ -67,7 +68,8 @@ protected:
     void SetUp() override {
         Director::getInstance()->reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("eng_imagetools_") + info->name());
+        std::string name = std::string("eng_imagetools_") + info->name() + "_" + std::to_string(std::random_device{}());
+        dir = fs::temp_directory_path() / name;
         fs::remove_all(dir);
         fs::create_directories(dir);
         Director::getInstance()->getFileUtils()->addSearchPath(dir.string());

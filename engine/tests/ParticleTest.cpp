@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "eng/Director.h"
@@ -336,7 +337,8 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _path = fs::temp_directory_path() / (std::string("eng_particle_") + info->name());
+        std::string name = std::string("eng_particle_") + info->name() + "_" + std::to_string(std::random_device{}());
+        _path = fs::temp_directory_path() / name;
         fs::remove_all(_path);
         fs::create_directories(_path / "fx");
     }

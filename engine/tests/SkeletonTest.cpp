@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ protected:
         SkeletonDataCache::getInstance()->reset();
         SpriteFrameCache::getInstance()->reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("eng_skeleton_") + info->name());
+        std::string name = std::string("eng_skeleton_") + info->name() + "_" + std::to_string(std::random_device{}());
+        dir = fs::temp_directory_path() / name;
         fs::remove_all(dir);
         fs::create_directories(dir / "figures");
         d->getFileUtils()->addSearchPath(dir.string());
@@ -352,7 +354,9 @@ TEST_F(ArmatureTest, FlippingMirrorsTheFigureAboutItsOrigin) {
     a->setPosition(32, 32);
     auto arm = a->getBone("arm");
     auto body = a->getBone("body");
-    auto worldX = [](const std::shared_ptr<Sprite>& s) { return s->getParent()->convertToWorldSpace(s->getPosition()).x; };
+    auto worldX = [](const std::shared_ptr<Sprite>& s) {
+        return s->getParent()->convertToWorldSpace(s->getPosition()).x;
+    };
     // Pixel row of the body's centre (design y 32).
     auto px = [&](int x) { return renderer->readPixel(x, 31); };
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _path = fs::temp_directory_path() / (std::string("eng_sfc_") + info->name());
+        std::string name = std::string("eng_sfc_") + info->name() + "_" + std::to_string(std::random_device{}());
+        _path = fs::temp_directory_path() / name;
         fs::remove_all(_path);
         fs::create_directories(_path);
     }
@@ -228,7 +230,8 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndReportedWithTheirFile) {
         EXPECT_EQ(cache()->getSpriteFrameByName(name), nullptr) << name;
         bool reported = false;
         for (const auto& e : errors)
-            reported = reported || (e.find(name) != std::string::npos && e.find(dir.path("bad.json")) != std::string::npos);
+            reported = reported ||
+                       (e.find(name) != std::string::npos && e.find(dir.path("bad.json")) != std::string::npos);
         EXPECT_TRUE(reported) << name << " in: " << cache()->lastError();
     }
 }

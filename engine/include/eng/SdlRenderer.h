@@ -41,6 +41,8 @@ public:
     void pushClipRect(const Rect& pixels) override;
     void popClipRect() override;
     bool saveScreenshot(const std::string& path) override;
+    // The last frame's pixels as a new RGBA surface the caller frees; null when there is none.
+    SDL_Surface* captureSurface() const;
 
     // The pixel at (x, y) from the top left of what was drawn last; transparent black outside.
     Color4B readPixel(int x, int y) const;
