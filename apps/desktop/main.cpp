@@ -1,6 +1,6 @@
 // rarov-desktop: the desktop test build. For now it shows the engine's test scene: a table felt,
 // a card that turns over when tapped, chips on the move, a turn ring, a clipped marquee and a
-// nine-slice panel with labels.
+// nine-slice panel with labels; or, with --layout, a layout file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "eng/ProgressTimer.h"
 #include "eng/Scale9Sprite.h"
 #include "eng/Sprite.h"
+#include "eng/ui/LayoutReader.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ struct Options {
     int width = 375;
     int height = 667;
     std::string resources;
+    std::string layout;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: rarov-desktop [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] "
-                 "[--resources DIR]\n");
+                 "[--resources DIR] [--layout FILE]\n");
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -77,6 +79,10 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value("--resources");
             if (!v) return std::nullopt;
             o.resources = *v;
+        } else if (a == "--layout") {
+            auto v = value("--layout");
+            if (!v) return std::nullopt;
+            o.layout = *v;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -223,12 +229,38 @@ void buildTestScene(const std::shared_ptr<eng::Scene>& scene) {
     auto hint = makeLabel("Tap the card to turn it. Esc quits.", 26, Color4B(200, 230, 210, 255));
     hint->setPosition(centre.x, 60);
     scene->addChild(hint, 10);
+}
 
+void quitOnEscape(const std::shared_ptr<eng::Scene>& scene) {
+    using namespace eng;
     auto keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [](KeyCode k) {
         if (k == KeyCode::Back) Director::getInstance()->end();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene.get());
+}
+
+// Loads the layout into the scene; false (with the reason printed) when it cannot be loaded. The
+// name is looked up through the resource search paths first, then taken as a path; a file given
+// by path also lends its folder to the search paths, so the pictures beside it are found.
+bool buildLayoutScene(const std::shared_ptr<eng::Scene>& scene, const std::string& file) {
+    namespace fs = std::filesystem;
+    eng::FileUtils* files = eng::Director::getInstance()->getFileUtils();
+    std::string name = file;
+    std::error_code ec;
+    if (files->fullPathForFilename(file).empty() && fs::is_regular_file(file, ec)) {
+        fs::path full = fs::absolute(file, ec);
+        name = full.string();
+        files->addSearchPath(full.parent_path().string());
+    }
+    auto result = eng::ui::LayoutReader::getInstance()->load(name);
+    for (const auto& w : result.warnings) std::fprintf(stderr, "rarov-desktop: warning: %s\n", w.c_str());
+    if (!result) {
+        std::fprintf(stderr, "rarov-desktop: %s\n", result.error.c_str());
+        return false;
+    }
+    scene->addChild(result.root);
+    return true;
 }
 
 }  // namespace
@@ -252,17 +284,28 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto scene = eng::Scene::create();
-        buildTestScene(scene);
-        eng::Director::getInstance()->runWithScene(scene);
-        app.run(options->frames);
-        if (!options->screenshot.empty()) {
-            if (app.saveScreenshot(options->screenshot)) {
-                std::printf("rarov-desktop: wrote %s\n", options->screenshot.c_str());
-            } else {
-                std::fprintf(stderr, "rarov-desktop: cannot write %s\n", options->screenshot.c_str());
-                status = 1;
+        bool ready = true;
+        if (options->layout.empty()) {
+            buildTestScene(scene);
+        } else {
+            ready = buildLayoutScene(scene, options->layout);
+        }
+        if (!ready) {
+            status = 1;
+        } else {
+            quitOnEscape(scene);
+            eng::Director::getInstance()->runWithScene(scene);
+            app.run(options->frames);
+            if (!options->screenshot.empty()) {
+                if (app.saveScreenshot(options->screenshot)) {
+                    std::printf("rarov-desktop: wrote %s\n", options->screenshot.c_str());
+                } else {
+                    std::fprintf(stderr, "rarov-desktop: cannot write %s\n", options->screenshot.c_str());
+                    status = 1;
+                }
             }
         }
+        eng::ui::LayoutReader::getInstance()->reset();
         eng::Director::getInstance()->reset();
     }
     eng::Director::destroyInstance();

@@ -66,6 +66,8 @@ public:
     void enableShadow(Color4B color, Vec2 offset);
     void disableShadow();
     bool isShadowEnabled() const { return _shadowEnabled; }
+    Color4B getShadowColor() const { return _shadowColor; }
+    Vec2 getShadowOffset() const { return _shadowOffset; }
 
     // Lines as rendered, wrapped lines included; 0 for empty text.
     int getLineCount() const { return _lineCount; }

@@ -103,7 +103,7 @@ void Button::ignoreContentAdaptWithSize(bool ignore) {
 }
 
 void Button::layoutRenderers() {
-    if (adaptsToPicture() && _normal.frame) {
+    if ((adaptsToPicture() || !_hasCustomSize) && _normal.frame) {
         Node::setContentSize(_normal.frame->getRect().size);
     } else if (_hasCustomSize) {
         Node::setContentSize(_customSize);
@@ -199,6 +199,7 @@ void Button::copySpecialProperties(const Widget* model) {
     _title->setHorizontalAlignment(t->getHorizontalAlignment());
     _title->setVerticalAlignment(t->getVerticalAlignment());
     if (t->isOutlineEnabled()) _title->enableOutline(t->getOutlineColor(), t->getOutlineSize());
+    if (t->isShadowEnabled()) _title->enableShadow(t->getShadowColor(), t->getShadowOffset());
     _title->setColor(t->getColor());
     _title->setOpacity(t->getOpacity());
     _title->setVisible(t->isVisible());

@@ -91,7 +91,7 @@ void CheckBox::ignoreContentAdaptWithSize(bool ignore) {
 }
 
 void CheckBox::layoutParts() {
-    if (adaptsToPicture() && _parts[kBackGround].frame) {
+    if ((adaptsToPicture() || !_hasCustomSize) && _parts[kBackGround].frame) {
         Node::setContentSize(_parts[kBackGround].frame->getRect().size);
     } else if (_hasCustomSize) {
         Node::setContentSize(_customSize);

@@ -96,8 +96,8 @@ void ImageView::rebuildRenderer() {
 }
 
 void ImageView::layoutRenderer() {
-    // The size the widget shows: the picture's while adapting, else the one asked for.
-    if (adaptsToPicture() && _frame) {
+    // The picture's size while adapting or until a size is asked for, else the one asked for.
+    if ((adaptsToPicture() || !_hasCustomSize) && _frame) {
         Node::setContentSize(_pictureSize);
     } else if (_hasCustomSize) {
         Node::setContentSize(_customSize);

@@ -245,7 +245,11 @@ void ListView::copySpecialProperties(const Widget* model) {
 void ListView::copyClonedWidgetChildren(const Widget* model) {
     auto* m = dynamic_cast<const ListView*>(model);
     if (!m) return;
-    for (const auto& item : m->_items) pushBackCustomItem(item->clone());
+    for (const auto& item : m->_items) {
+        auto c = item->clone();
+        c->setLocalZOrder(item->getLocalZOrder());
+        pushBackCustomItem(c);
+    }
     // Widgets the model holds beside its items stay beside them.
     for (const auto& child : m->getInnerContainer()->getChildren()) {
         auto cw = std::dynamic_pointer_cast<Widget>(child);

@@ -62,7 +62,7 @@ void LoadingBar::rebuildRenderer() {
 }
 
 void LoadingBar::updateBar() {
-    if (adaptsToPicture() && _frame) {
+    if ((adaptsToPicture() || !_hasCustomSize) && _frame) {
         Node::setContentSize(_pictureSize);
     } else if (_hasCustomSize) {
         Node::setContentSize(_customSize);

@@ -31,24 +31,23 @@ float resistance(float overshoot, float extent) {
 
 // One axis of a drag step with resistance: at full rate inside [lo, hi], slowed outside it.
 float dragAxis(float p, float d, float lo, float hi, float extent) {
-    // Small sub-steps make the result nearly independent of how the finger's path is sliced.
+    if (p >= lo && p <= hi) {
+        float q = p + d;
+        if (q >= lo && q <= hi) return q;
+        float edge = q < lo ? lo : hi;
+        d = q - edge;
+        p = edge;
+    }
+    // Small slices make the result nearly independent of how the finger's path is cut up.
     const float kSlice = 2.0f;
     int n = std::max(1, static_cast<int>(std::ceil(std::fabs(d) / kSlice)));
     float step = d / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         float over = p < lo ? lo - p : (p > hi ? p - hi : 0);
-        if (over > 0) {
-            p += step * resistance(over, extent);
-        } else {
-            float q = p + step;
-            if (q < lo) {
-                p = lo - (lo - q) * resistance(0, extent);
-            } else if (q > hi) {
-                p = hi + (q - hi) * resistance(0, extent);
-            } else {
-                p = q;
-            }
-        }
+        float q = p + step * resistance(over, extent);
+        // Back inside, the rest of the move is at full rate again.
+        if ((p < lo && q > lo) || (p > hi && q < hi)) return (p < lo ? lo : hi) + step * static_cast<float>(n - i - 1);
+        p = q;
     }
     return p;
 }
@@ -443,7 +442,6 @@ void ScrollView::onTouchMoved(Touch& touch) {
 
 void ScrollView::onTouchEnded(Touch& touch) {
     // A jump straight to a far release point is still a drag, not a tap.
-    moveFrom(touch.getLocation(), this);
     Widget::onTouchEnded(touch);
     releaseFrom(this);
 }

@@ -135,7 +135,7 @@ void Slider::ignoreContentAdaptWithSize(bool ignore) {
 }
 
 void Slider::layoutParts() {
-    if (adaptsToPicture() && _bar.frame) {
+    if ((adaptsToPicture() || !_hasCustomSize) && _bar.frame) {
         Node::setContentSize(_bar.pictureSize);
     } else if (_hasCustomSize) {
         Node::setContentSize(_customSize);

@@ -111,6 +111,7 @@ void Text::copySpecialProperties(const Widget* model) {
     _label->setHorizontalAlignment(l->getHorizontalAlignment());
     _label->setVerticalAlignment(l->getVerticalAlignment());
     if (l->isOutlineEnabled()) _label->enableOutline(l->getOutlineColor(), l->getOutlineSize());
+    if (l->isShadowEnabled()) _label->enableShadow(l->getShadowColor(), l->getShadowOffset());
     _label->setString(l->getString());
     updateSize();
 }

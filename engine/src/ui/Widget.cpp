@@ -10,7 +10,12 @@ namespace eng::ui {
 
 std::shared_ptr<Widget> Widget::create() { return std::shared_ptr<Widget>(new Widget()); }
 
-Widget::Widget() { setAnchorPoint({0.5f, 0.5f}); }
+Widget::Widget() {
+    setAnchorPoint({0.5f, 0.5f});
+    // A widget's pictures and texts are its own parts: fading or tinting it reaches them.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+}
 
 Widget::~Widget() = default;  // the node's listeners go with the node
 
@@ -51,7 +56,10 @@ void Widget::unregisterTouchListener() {
     if (!_touchListener) return;
     Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
     _touchListener.reset();
-    _highlighted = false;
+    if (_highlighted) {
+        _highlighted = false;
+        updatePressState();
+    }
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {

@@ -38,8 +38,8 @@ public:
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
 
-    // True (the default): the content size is the normal picture's. False: pictures stretch to
-    // the content size set.
+    // True (the default): the content size is the normal picture's. False: pictures stretch to the
+    // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(Size size) override;
@@ -91,7 +91,6 @@ private:
     void rebuildRenderer(State& state, int z);
     void layoutRenderers();
     void showState();
-    void setRendererScale(float zoom);
     bool adaptsToPicture() const { return _ignoreSize && !_scale9Enabled; }
 
     State _normal, _pressed, _disabled;

@@ -51,7 +51,7 @@ public:
     void addEventListener(EventCallback cb) { _eventCallback = std::move(cb); }
 
     // True (the default): the content size is the background's. False: pictures stretch to the
-    // content size set.
+    // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(Size size) override;

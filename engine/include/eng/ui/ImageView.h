@@ -50,8 +50,8 @@ public:
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
 
-    // True (the default): the content size is the picture's. False: the picture is stretched to
-    // the content size set.
+    // True (the default): the content size is the picture's. False: the picture is stretched to the
+    // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(Size size) override;

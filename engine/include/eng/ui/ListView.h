@@ -30,6 +30,8 @@ public:
     using ScrollView::addChild;
     void addChild(const std::shared_ptr<Node>& child, int localZOrder) override;
     void setContentSize(Size s) override;
+    // Vertical unless Horizontal.
+    void setDirection(Direction d) override;
 
     // --- items -----------------------------------------------------------------------------
     void pushBackCustomItem(const std::shared_ptr<Widget>& item);

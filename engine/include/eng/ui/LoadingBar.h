@@ -40,7 +40,7 @@ public:
     const Rect& getCapInsets() const { return _capInsets; }
 
     // True (the default): the content size is the picture's. False: the bar stretches to the
-    // content size set.
+    // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(Size size) override;

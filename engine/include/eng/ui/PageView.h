@@ -32,6 +32,8 @@ public:
     void addChild(const std::shared_ptr<Node>& child, int localZOrder) override;
     // Pages follow the view's size.
     void setContentSize(Size s) override;
+    // Always horizontal; other directions are ignored.
+    void setDirection(Direction d) override;
 
     // --- pages -----------------------------------------------------------------------------
     void addPage(const std::shared_ptr<Widget>& page);
@@ -59,7 +61,6 @@ protected:
     PageView();
 
     std::shared_ptr<Widget> createCloneInstance() const override;
-    void copySpecialProperties(const Widget* model) override;
     void copyClonedWidgetChildren(const Widget* model) override;
     void handleRelease(Vec2 velocity) override;
 

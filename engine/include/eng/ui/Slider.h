@@ -58,7 +58,7 @@ public:
     const Rect& getCapInsetsProgressBarRenderer() const { return _progressCapInsets; }
 
     // True (the default): the content size is the bar picture's. False: the bars stretch to the
-    // content size set.
+    // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setContentSize(Size size) override;
