@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/CallbackGuard.h"
+
 namespace eng {
 
 namespace {
@@ -177,7 +179,7 @@ std::shared_ptr<CallFunc> CallFunc::create(std::function<void()> fn) {
 }
 
 void CallFunc::update(float) {
-    if (_fn) _fn();
+    if (_fn) guardedCall([&] { _fn(); });
 }
 
 std::shared_ptr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
@@ -185,7 +187,7 @@ std::shared_ptr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
 }
 
 void CallFuncN::update(float) {
-    if (_fn && _target) _fn(_target);
+    if (_fn && _target) guardedCall([&] { _fn(_target); });
 }
 
 std::shared_ptr<Show> Show::create() { return std::make_shared<Show>(); }

@@ -1,5 +1,7 @@
 #include "eng/EventDispatcher.h"
 
+#include "eng/CallbackGuard.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
@@ -176,7 +178,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 location) {
         auto began = tl.onTouchBegan;
         if (!began) continue;
         Touch t = _touch;
-        if (!began(t) || !_touchActive || _touchSerial != serial) continue;
+        if (!guardedCall([&] { return began(t); }) || !_touchActive || _touchSerial != serial) continue;
         _claimers.push_back({e.listener, e.registration});
         if (tl.isSwallowTouches()) break;
     }
@@ -194,7 +196,7 @@ void EventDispatcher::dispatchTouchMoved(Vec2 location) {
         if (!l || !usable(*l, c.registration, false, keep)) continue;
         auto moved = static_cast<EventListenerTouchOneByOne&>(*l).onTouchMoved;
         Touch t = _touch;
-        if (moved) moved(t);
+        if (moved) guardedCall([&] { moved(t); });
     }
 }
 
@@ -222,7 +224,7 @@ void EventDispatcher::finishTouch(bool cancelled) {
         auto& tl = static_cast<EventListenerTouchOneByOne&>(*l);
         auto fn = cancelled ? tl.onTouchCancelled : tl.onTouchEnded;
         Touch t = touch;
-        if (fn) fn(t);
+        if (fn) guardedCall([&] { fn(t); });
     }
 }
 
@@ -236,7 +238,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (!usable(*e.listener, e.registration, false, keep)) continue;
         auto& kl = static_cast<EventListenerKeyboard&>(*e.listener);
         auto fn = pressed ? kl.onKeyPressed : kl.onKeyReleased;
-        if (fn) fn(key);
+        if (fn) guardedCall([&] { fn(key); });
     }
 }
 

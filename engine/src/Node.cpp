@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "eng/Action.h"
+#include "eng/CallbackGuard.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/Renderer.h"
@@ -369,7 +370,7 @@ void Node::notify(NodeEvent e) {
     if (_listeners.empty()) return;
     auto keep = weak_from_this().lock();
     auto listeners = _listeners;  // a listener may remove itself
-    for (auto& l : listeners) l.fn(e);
+    for (auto& l : listeners) guardedCall([&] { l.fn(e); });
 }
 
 // ---- update slot, actions, timers --------------------------------------------------------------

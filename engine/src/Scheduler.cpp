@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "eng/CallbackGuard.h"
+
 namespace eng {
 
 namespace {
@@ -209,7 +211,7 @@ void Scheduler::runFrame(float dt) {
             }
         }
         auto fn = s->fn;
-        fn(dt);
+        guardedCall([&] { fn(dt); });
     }
 
     while (!_queue.empty()) {
@@ -244,7 +246,7 @@ void Scheduler::runFrame(float dt) {
         } else {
             e->due += e->interval;
         }
-        e->fn(elapsed);
+        guardedCall([&] { e->fn(elapsed); });
         if (!lastCall && !e->cancelled && !e->paused) {
             if (e->minFrame > _frame) {
                 _deferred.push_back(e);

@@ -131,11 +131,13 @@ public:
 
     // Removing with cleanup stops the node's actions and scheduled calls, and those of its
     // whole subtree.
+    // Like addChild, every form ends in the virtual removeChild(Node*, bool), so a container can
+    // take children out of where it put them.
     void removeChild(const std::shared_ptr<Node>& child, bool cleanup = true);
-    void removeChild(Node* child, bool cleanup = true);
+    virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
 
     // --- lifecycle -------------------------------------------------------------------------

@@ -442,6 +442,7 @@ void ScrollView::onTouchMoved(Touch& touch) {
 
 void ScrollView::onTouchEnded(Touch& touch) {
     // A jump straight to a far release point is still a drag, not a tap.
+    moveFrom(touch.getLocation(), this);
     Widget::onTouchEnded(touch);
     releaseFrom(this);
 }
@@ -573,6 +574,19 @@ void ScrollView::copyClonedWidgetChildren(const Widget* model) {
     for (const auto& child : m->_inner->getChildren()) {
         if (auto cw = std::dynamic_pointer_cast<Widget>(child)) addChild(cw->clone(), cw->getLocalZOrder());
     }
+}
+
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    if (child->getParent() == this) {
+        if (child != _inner.get()) Node::removeChild(child, cleanup);
+        return;
+    }
+    if (_inner) _inner->removeChild(child, cleanup);
+}
+
+void ScrollView::removeAllChildren(bool cleanup) {
+    if (_inner) _inner->removeAllChildren(cleanup);
 }
 
 }  // namespace eng::ui

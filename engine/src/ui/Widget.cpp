@@ -95,7 +95,7 @@ bool Widget::onTouchBegan(Touch& touch) {
 
 void Widget::onTouchMoved(Touch& touch) {
     _touchMovePosition = touch.getLocation();
-    if (!_touchTakenOver) setHighlighted(hitTest(_touchMovePosition));
+    if (!_touchTakenOver) setHighlighted(hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition));
     propagateTouch(TouchEventType::Moved, touch);
     if (!_touchTakenOver) moveEvent();
 }
@@ -104,7 +104,7 @@ void Widget::onTouchEnded(Touch& touch) {
     _touchEndPosition = touch.getLocation();
     propagateTouch(TouchEventType::Ended, touch);
     if (_touchTakenOver) return;
-    bool onWidget = hitTest(_touchEndPosition);
+    bool onWidget = hitTest(_touchEndPosition) && isClippingParentContainsPoint(_touchEndPosition);
     setHighlighted(false);
     if (onWidget) {
         releaseUpEvent();
@@ -219,6 +219,7 @@ void Widget::visit(Renderer& renderer, const AffineTransform& parentTransform, c
 void Widget::copyProperties(const Widget* m) {
     setName(m->getName());
     setTag(m->getTag());
+    setLocalZOrder(m->getLocalZOrder());
     setAnchorPoint(m->getAnchorPoint());
     setContentSize(m->getContentSize());
     setPosition(m->getPosition());

@@ -47,11 +47,15 @@ public:
     // Children added to the view go into the inner container.
     using Node::addChild;
     void addChild(const std::shared_ptr<Node>& child, int localZOrder) override;
+    // Content comes out of the inner container; the container itself stays.
+    using Node::removeChild;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren(bool cleanup = true) override;
 
     // Keeps the inner container at least as large as the view.
     void setContentSize(Size s) override;
 
-    // A list or page view re-lays its items on a change.
+    // The axes a drag moves. Virtual: a list re-lays its items, a page view stays horizontal.
     virtual void setDirection(Direction d);
     Direction getDirection() const { return _direction; }
 
