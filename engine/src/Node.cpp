@@ -133,13 +133,15 @@ bool Node::isVisibleInTree() const {
 
 uint8_t Node::getDisplayedOpacity() const {
     uint8_t o = _opacity;
-    for (const Node* p = _parent; p && p->_cascadeOpacity; p = p->_parent) o = mulChannel(o, p->_opacity);
+    for (const Node* n = this; n->_parent && (n->_isProtected || n->_parent->_cascadeOpacity); n = n->_parent)
+        o = mulChannel(o, n->_parent->_opacity);
     return o;
 }
 
 Color3B Node::getDisplayedColor() const {
     Color3B c = _color;
-    for (const Node* p = _parent; p && p->_cascadeColor; p = p->_parent) c = mulColor(c, p->_color);
+    for (const Node* n = this; n->_parent && (n->_isProtected || n->_parent->_cascadeColor); n = n->_parent)
+        c = mulColor(c, n->_parent->_color);
     return c;
 }
 
@@ -464,15 +466,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, con
     uint8_t opacity = mulChannel(_opacity, inherit.opacity);
     Color3B color = mulColor(_color, inherit.color);
     DrawInherit down = inheritFor(inherit);
+    // A node's own parts always look as the node does, whatever it cascades to its children.
+    const DrawInherit asSelf{opacity, color};
     sortChildrenIfNeeded();
     size_t i = 0, p = 0;
     if (!_protectedChildren.empty()) {
         const auto& parts = getProtectedChildren();
-        for (; p < parts.size() && parts[p]->_localZOrder < 0; ++p) parts[p]->visit(renderer, t, down);
+        for (; p < parts.size() && parts[p]->_localZOrder < 0; ++p) parts[p]->visit(renderer, t, asSelf);
     }
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, t, down);
     draw(renderer, t, opacity, color);
-    for (; p < _protectedChildren.size(); ++p) _protectedChildren[p]->visit(renderer, t, down);
+    for (; p < _protectedChildren.size(); ++p) _protectedChildren[p]->visit(renderer, t, asSelf);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, t, down);
 }
 

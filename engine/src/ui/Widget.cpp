@@ -10,12 +10,7 @@ namespace eng::ui {
 
 std::shared_ptr<Widget> Widget::create() { return std::shared_ptr<Widget>(new Widget()); }
 
-Widget::Widget() {
-    setAnchorPoint({0.5f, 0.5f});
-    // A widget's pictures and texts are its own parts: fading or tinting it reaches them.
-    setCascadeColorEnabled(true);
-    setCascadeOpacityEnabled(true);
-}
+Widget::Widget() { setAnchorPoint({0.5f, 0.5f}); }
 
 Widget::~Widget() = default;  // the node's listeners go with the node
 
