@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -18,6 +22,8 @@
 #include "eng/Scale9Sprite.h"
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
+#include "RarovApi/RarovMain.h"
+#include "platform/windows/DesktopHost.h"
 
 namespace {
 
@@ -29,12 +35,14 @@ struct Options {
     int height = 667;
     std::string resources;
     std::string layout;
+    std::string hostSettings;
+    std::string writable;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: rarov-desktop [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] "
-                 "[--resources DIR] [--layout FILE]\n");
+                 "[--resources DIR] [--layout FILE] [--host-settings FILE] [--writable DIR]\n");
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -79,6 +87,14 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value("--resources");
             if (!v) return std::nullopt;
             o.resources = *v;
+        } else if (a == "--host-settings") {
+            auto v = value("--host-settings");
+            if (!v) return std::nullopt;
+            o.hostSettings = *v;
+        } else if (a == "--writable") {
+            auto v = value("--writable");
+            if (!v) return std::nullopt;
+            o.writable = *v;
         } else if (a == "--layout") {
             auto v = value("--layout");
             if (!v) return std::nullopt;
@@ -97,7 +113,8 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
-// The resources sit beside the binary's build tree: <build>/res.
+// The resource root is the folder that holds the build's "res" (the module's search paths are
+// relative to it).
 std::string findResources(const char* argv0, const std::string& given) {
     namespace fs = std::filesystem;
     if (!given.empty()) return given;
@@ -105,10 +122,41 @@ std::string findResources(const char* argv0, const std::string& given) {
     fs::path exe = fs::canonical(fs::path(argv0), ec);
     if (!ec) {
         for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
-            if (fs::exists(p / "res" / "fonts", ec)) return (p / "res").string();
+            if (fs::exists(p / "res" / "fonts", ec)) return p.string();
         }
     }
-    return "res";
+    return ".";
+}
+
+// The host's settings: the file given, else the one the build puts beside the binary.
+nlohmann::json readHostSettings(const char* argv0, const std::string& given) {
+    namespace fs = std::filesystem;
+    fs::path file = given;
+    if (file.empty()) {
+        std::error_code ec;
+        file = fs::canonical(fs::path(argv0), ec).parent_path() / "host-settings.json";
+    }
+    std::ifstream in(file);
+    if (!in) {
+        if (!given.empty()) std::fprintf(stderr, "rarov-desktop: cannot read %s\n", file.string().c_str());
+        return nlohmann::json::object();
+    }
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        std::fprintf(stderr, "rarov-desktop: %s is not a JSON object\n", file.string().c_str());
+        return nlohmann::json::object();
+    }
+    return j;
+}
+
+std::string writableFolder(const std::string& given) {
+    if (!given.empty()) return given;
+    if (char* pref = SDL_GetPrefPath("rarov", "rarov-desktop")) {
+        std::string p = pref;
+        SDL_free(pref);
+        return p;
+    }
+    return (std::filesystem::temp_directory_path() / "rarov-desktop").string();
 }
 
 std::shared_ptr<eng::Label> makeLabel(const std::string& text, float size, eng::Color4B color) {
@@ -283,6 +331,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rarov-desktop: %s\n", app.lastError().c_str());
             return 1;
         }
+        eng::Director::getInstance()->getFileUtils()->setWritablePath(writableFolder(options->writable));
+        nlohmann::json settings = readHostSettings(argv[0], options->hostSettings);
+        rarov::HostServices host{std::make_shared<rarov::DesktopPlatform>(settings.value("platform", nlohmann::json::object())),
+                                 std::make_shared<rarov::DesktopNative>(settings.value("native", nlohmann::json::object()))};
+        std::unique_ptr<rarov::Runtime> module;
+        try {
+            module = rarov::RarovMain::load(host);
+            rarov::RarovMain::start(*module);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", e.what());
+            return 1;
+        }
         auto scene = eng::Scene::create();
         bool ready = true;
         if (options->layout.empty()) {
@@ -307,6 +367,7 @@ int main(int argc, char** argv) {
         }
         eng::ui::LayoutReader::getInstance()->reset();
         eng::Director::getInstance()->reset();
+        module.reset();
     }
     eng::Director::destroyInstance();
     return status;

@@ -1,0 +1,153 @@
+#include "RarovApi/RarovConfig.h"
+
+#include <stdexcept>
+
+#include "RarovApi/Runtime.h"
+#include "cache/Downloader.h"
+#include "common/ET.h"
+#include "common/SomeConfig.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "net/ProtoSchema.h"
+#include "platform/Platform.h"
+#include "platform/ZNative.h"
+#include "res/GameColor.h"
+#include "res/GameRes.h"
+#include "res/GameTxt.h"
+
+namespace rarov {
+
+namespace {
+eng::FileUtils& files() { return *eng::Director::getInstance()->getFileUtils(); }
+
+// Host values may come as text or as numbers.
+std::string textOf(const nlohmann::json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return "";
+    const auto& v = j[key];
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return "";
+    return v.dump();
+}
+}  // namespace
+
+RarovConfig::RarovConfig(Runtime& rt) : _rt(rt) {
+    if (rt.host.native) _updateFolder = rt.host.native->getUpdatePath() + "/";
+    setDesignResolution();
+    loadModules();
+    initGlobalConstants();
+    setResSearchPath();
+    internationalization();
+    registerApp();
+    importProto();
+    readEntryConfig();
+}
+
+void RarovConfig::setDesignResolution() {
+    auto* d = eng::Director::getInstance();
+    eng::Size frame = d->getFrameSize();
+    d->setDesignResolutionSize(eng::Size(_rt.globals.DEV_SIZE.width, _rt.globals.DEV_SIZE.height),
+                               eng::Director::policyForFrame(frame));
+}
+
+void RarovConfig::loadModules() {
+    // The framework is the runtime's own; the tables of names are compiled in; the host bridge
+    // came with the host. The stores, the server link and the module manager join here as they
+    // are built; then the resource and colour tables.
+    _rt.gameRes = std::make_unique<GameRes>();
+    _rt.gameColor = std::make_unique<GameColor>();
+}
+
+void RarovConfig::initGlobalConstants() {
+    Globals& g = _rt.globals;
+    Platform* p = _rt.host.platform.get();
+    if (p) {
+        g.GAME_LANG = p->getLang();
+        nlohmann::json reg = p->getVokRegInfo();
+        g.GAME_VERSION_CODE = textOf(reg, "version");
+        g.GAME_CHANNEL_NAME = textOf(reg, "channel");
+        g.DIRECTORY_VOICE_CACHE = p->getVoiceCacheDirectory();
+        g.DIRECTORY_IMAGE_CACHE = p->getImageCacheDirectory();
+    }
+    files().createDirectory(files().getWritablePath() + "download/");
+    _rt.downloader = std::make_unique<Downloader>(g.DIRECTORY_IMAGE_CACHE, 500, 10);
+    _rt.downloaderVoice = std::make_unique<Downloader>(g.DIRECTORY_VOICE_CACHE, 10, 2);
+    _rt.zt.downloader = _rt.downloader.get();
+    _rt.zt.downloaderVoice = _rt.downloaderVoice.get();
+    bool debug = p && p->isDebugEnv();
+    g.HOST_NAME = debug ? SomeConfig::HOST_TEST_NAME : SomeConfig::HOST_RELEASE_NAME;
+    g.HTTP_NAME = debug ? "http" : "https";
+}
+
+std::vector<std::string> RarovConfig::resourceSearchPaths(const std::vector<std::string>& before,
+                                                          const std::string& u, const std::string& lang) {
+    std::vector<std::string> paths;
+    if (!u.empty()) paths.push_back(u);
+    paths.insert(paths.end(), before.begin(), before.end());
+    if (!u.empty()) {
+        paths.push_back(u + "/res/" + lang + "/");
+        paths.push_back(u + "/res/en");
+        paths.push_back(u + "/res/");
+    }
+    for (const std::string& p : {"res/" + lang + "/", "assets/res/" + lang + "/", std::string("res/en"),
+                                 std::string("assets/res/en"), std::string("res/"), std::string("assets/res")})
+        paths.push_back(p);
+    return paths;
+}
+
+void RarovConfig::setResSearchPath() {
+    std::vector<std::string> before = files().getSearchPaths();
+    // The update folder may already stand among them from an earlier load; it goes to the front.
+    std::erase_if(before, [&](const std::string& p) { return !_updateFolder.empty() && p == _updateFolder; });
+    files().setSearchPaths(resourceSearchPaths(before, _updateFolder, _rt.globals.GAME_LANG));
+}
+
+void RarovConfig::internationalization() {
+    _rt.gameTxt = std::make_unique<GameTxt>();
+    if (!_rt.gameTxt->load(_rt.globals.GAME_LANG)) logw("no text table for " + _rt.globals.GAME_LANG, TAG);
+}
+
+void RarovConfig::registerApp() {
+    if (!_rt.host.native) return;
+    _rt.host.native->registerApplicationActions([](const std::string& type) {
+        // Whatever load is live then hears it.
+        if (Runtime* rt = Runtime::peek())
+            rt->zt.event.dispatchEvent(ET::APPLICATION_ACTIONS_EVENT, ApplicationActionsArgs{type});
+    });
+}
+
+std::string RarovConfig::getProtoFilePath() const {
+    if (!_updateFolder.empty()) {
+        std::string updated = _updateFolder + kSchemaPath;
+        if (files().isFileExist(updated)) return updated;
+    }
+    return files().fullPathForFilename(kSchemaPath);
+}
+
+bool RarovConfig::copyFileToLocal(const std::string& from, const std::string& name) {
+    auto bytes = files().getDataFromFile(from);
+    if (!bytes) return false;
+    return files().writeDataToFile(*bytes, files().getWritablePath() + name);
+}
+
+void RarovConfig::importProto() {
+    std::string from = getProtoFilePath();
+    if (from.empty() || !copyFileToLocal(from, kSchemaFile))
+        throw std::runtime_error("cannot copy the message schema to the writable folder");
+    _rt.schema = std::make_unique<ProtoSchema>();
+    std::string error;
+    if (!_rt.schema->import(files().getWritablePath(), kSchemaFile, &error))
+        throw std::runtime_error("cannot import the message schema: " + error);
+    logi("message schema imported from " + from, TAG);
+}
+
+void RarovConfig::readEntryConfig() {
+    // Compiled code is never replaced: the entry is named for the record only.
+    auto text = files().getStringFromFile("config.json");
+    if (!text) return;
+    auto cfg = ZtJson::decode(*text);
+    if (cfg && cfg->is_object() && cfg->contains("init_cfg") && (*cfg)["init_cfg"].is_object() &&
+        (*cfg)["init_cfg"].contains("entry"))
+        logi("entry after an update: " + textOf((*cfg)["init_cfg"], "entry") + " (built in; nothing is loaded)", TAG);
+}
+
+}  // namespace rarov

@@ -1,0 +1,51 @@
+// Start-up: the configuration that prepares one load of the module before it talks to anyone.
+// Its constructor runs the steps in order: design resolution, modules, globals from the host,
+// resource search paths, the text table, the foreground/background callback and the schema.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rarov {
+
+class Runtime;
+
+// The argument of APPLICATION_ACTIONS_EVENT: "show" or "hide".
+struct ApplicationActionsArgs {
+    std::string type;
+};
+
+class RarovConfig {
+public:
+    static constexpr const char* TAG = "RarovConfig";
+    static constexpr const char* kSchemaPath = "res/rarov_net.proto";
+    static constexpr const char* kSchemaFile = "rarov_net.proto";
+
+    // Throws std::runtime_error when the schema cannot be copied or imported.
+    explicit RarovConfig(Runtime& runtime);
+
+    // The resource search order: the update folder first, then what was set before, then the
+    // update folder's language, English and common folders, then the packaged ones.
+    static std::vector<std::string> resourceSearchPaths(const std::vector<std::string>& before,
+                                                        const std::string& updateFolder, const std::string& lang);
+    // The schema to import: the update folder's copy when it has one, else the packaged one;
+    // empty when neither exists.
+    std::string getProtoFilePath() const;
+    // Copies a file byte for byte to the writable folder under `name` (replacing an older copy).
+    static bool copyFileToLocal(const std::string& from, const std::string& name);
+
+private:
+    void setDesignResolution();
+    void loadModules();
+    void initGlobalConstants();
+    void setResSearchPath();
+    void internationalization();
+    void registerApp();
+    void importProto();
+    void readEntryConfig();
+
+    Runtime& _rt;
+    std::string _updateFolder;  // ends in "/"
+};
+
+}  // namespace rarov

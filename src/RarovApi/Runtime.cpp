@@ -1,0 +1,55 @@
+#include "RarovApi/Runtime.h"
+
+#include <stdexcept>
+
+#include "cache/Downloader.h"
+#include "net/ProtoSchema.h"
+#include "platform/Platform.h"
+#include "platform/ZNative.h"
+#include "res/GameColor.h"
+#include "res/GameRes.h"
+#include "res/GameTxt.h"
+
+namespace rarov {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) throw std::logic_error("no module runtime is live");
+    return *g_current;
+}
+
+Runtime* Runtime::peek() { return g_current; }
+
+Runtime::Runtime(HostServices h) : host(std::move(h)) {
+    if (g_current) throw std::logic_error("a module runtime is live already");
+    // The log and the bus exist with their members; the device facts and the random seed follow,
+    // and only then is the table published.
+    zt.device = Device::detect();
+    zt.seedRandom(zt.time.getTime());
+    zt.platform = host.platform.get();
+    g_current = this;
+    for (auto [name, value] : {std::pair{"platform", &zt.device.platform}, {"model", &zt.device.model},
+                               {"language", &zt.device.language}, {"writablePath", &zt.device.writablePath}}) {
+        logi(std::string("# device.") + name + " = " + *value, TAG);
+    }
+    logi("#", TAG);
+}
+
+Runtime::~Runtime() {
+    // The bus goes first so that nothing dispatches into half-destroyed stores.
+    zt.event.removeAllEvent();
+    zt.downloader = nullptr;
+    zt.downloaderVoice = nullptr;
+    downloaderVoice.reset();
+    downloader.reset();
+    schema.reset();
+    gameTxt.reset();
+    gameColor.reset();
+    gameRes.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+}  // namespace rarov

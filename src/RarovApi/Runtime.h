@@ -1,0 +1,77 @@
+// The runtime object: everything one load of the module owns (the framework table, the globals
+// read from the host, the resource tables, the message schema, the stores and controllers).
+// Start-up builds it; a restart after a hot update destroys it and builds it again. Nothing of
+// it survives a rebuild: what must outlive it lives in ProcessState.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/SomeConfig.h"
+#include "eng/Math.h"
+#include "framework/Zt.h"
+
+namespace rarov {
+
+class Platform;
+class ZNative;
+class GameRes;
+class GameColor;
+class GameTxt;
+class ProtoSchema;
+class Downloader;
+
+// What the host hands the module when it starts it.
+struct HostServices {
+    std::shared_ptr<Platform> platform;
+    std::shared_ptr<ZNative> native;
+};
+
+// The start-up globals.
+struct Globals {
+    eng::Size DEV_SIZE{750, 1334};
+    std::string GAME_LANG;
+    std::string GAME_VERSION_CODE;
+    std::string GAME_CHANNEL_NAME;
+    std::string DIRECTORY_VOICE_CACHE;
+    std::string DIRECTORY_IMAGE_CACHE;
+    std::string HOST_NAME;
+    std::string HTTP_NAME;
+    // True while the start/update screen is in charge.
+    bool GAME_HOT_UPDATE = false;
+};
+
+class Runtime {
+public:
+    static constexpr const char* TAG = "Runtime";
+
+    // The live runtime; a programming error when there is none.
+    static Runtime& current();
+    static Runtime* peek();
+
+    // Makes the framework table and becomes the live runtime.
+    explicit Runtime(HostServices host);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    HostServices host;
+    Zt zt;
+    Globals globals;
+    SomeConfig::Settings settings;
+
+    std::unique_ptr<GameRes> gameRes;
+    std::unique_ptr<GameColor> gameColor;
+    std::unique_ptr<GameTxt> gameTxt;
+    std::unique_ptr<ProtoSchema> schema;
+    std::unique_ptr<Downloader> downloader;
+    std::unique_ptr<Downloader> downloaderVoice;
+
+    // The login object's error report, once it exists.
+    std::function<void(const std::string&)> uploadError;
+    // The login object's entry into the first scene, run by the start function.
+    std::function<void()> enterScene;
+};
+
+}  // namespace rarov

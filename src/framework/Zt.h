@@ -1,0 +1,62 @@
+// The framework table `zt`: log, event bus, JSON, wall clock, device facts and a random source;
+// the host bridge and the download caches join it at start-up.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "framework/event/GameEvent.h"
+#include "framework/log/Log.h"
+
+namespace rarov {
+
+class Platform;
+class Downloader;
+
+struct Device {
+    std::string platform;
+    std::string model;
+    std::string language;
+    std::string writablePath;
+
+    // The module's two-letter code for a system language given as an ISO 639-1 code; the codes
+    // of Chinese, German, Spanish, Korean and Japanese are the module's own ("cn", "gr", "sp",
+    // "kr", "jp"), and every language not listed is "en".
+    static std::string codeForLanguage(std::string_view isoLanguage);
+    // Facts of the machine the module runs on.
+    static Device detect();
+};
+
+struct ZtJson {
+    static std::string encode(const nlohmann::json& value);
+    // Nothing when the text is not JSON.
+    static std::optional<nlohmann::json> decode(std::string_view text);
+};
+
+struct ZtTime {
+    // The wall clock in seconds since the epoch, with fractions.
+    double getTime() const;
+};
+
+struct Zt {
+    Log log;
+    GameEvent event;
+    ZtJson json;
+    ZtTime time;
+    Device device;
+    Platform* platform = nullptr;
+    Downloader* downloader = nullptr;
+    Downloader* downloaderVoice = nullptr;
+
+    // Uniform in [0, 1), from a generator seeded with the wall clock when the table was made.
+    double random();
+    void seedRandom(double seed);
+
+private:
+    std::mt19937_64 _rng;
+};
+
+}  // namespace rarov

@@ -1,0 +1,26 @@
+// The host shell: the update folder, MD5, the two keys handed over at run time, and the
+// foreground/background callback.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rarov {
+
+class ZNative {
+public:
+    static constexpr const char* TAG = "ZNative";
+    virtual ~ZNative() = default;
+
+    // The folder a hot update writes to (without a trailing separator).
+    virtual std::string getUpdatePath() = 0;
+    // Lower-case hex MD5 of the exact bytes.
+    virtual std::string md5(std::string_view bytes) = 0;
+    virtual std::string getSignKey() = 0;
+    virtual std::string getKey() = 0;
+    // The host calls back with "show" (foreground) or "hide" (background).
+    virtual void registerApplicationActions(std::function<void(const std::string&)> callback) = 0;
+};
+
+}  // namespace rarov

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RarovApi/ErrorTrap.h"
+#include "RarovApi/ProcessState.h"
+#include "RarovApi/RarovConfig.h"
+#include "RarovApi/RarovMain.h"
+#include "RarovApi/Runtime.h"
+#include "cache/Downloader.h"
+#include "common/ET.h"
+#include "common/SomeConfig.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Scheduler.h"
+#include "net/ProtoSchema.h"
+#include "res/GameTxt.h"
+#include "support/TestRuntime.h"
+
+using namespace rarov;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::resetEngine(writable); }
+    void TearDown() override {
+        rt.reset();
+        ErrorTrap::uninstall();
+        ErrorTrap::setPrinter(nullptr);
+        ProcessState::reset();
+        eng::Director::getInstance()->reset();
+    }
+    std::unique_ptr<Runtime> load(nlohmann::json platform = nlohmann::json::object()) {
+        host = test::makeHost(std::move(platform));
+        return RarovMain::load(host.services());
+    }
+    eng::FileUtils& files() { return *eng::Director::getInstance()->getFileUtils(); }
+    fs::path updateFolder() const { return writable.path() / "update"; }
+
+    test::TempDir writable;
+    test::TestHost host;
+    std::unique_ptr<Runtime> rt;
+};
+
+TEST_F(StartupTest, DesignResolutionPolicyFollowsTheFrameRatio) {
+    struct Case {
+        float w, h;
+        eng::ResolutionPolicy policy;
+    };
+    const Case cases[] = {
+        {1080, 1920, eng::ResolutionPolicy::FixedWidth},  // 9:16, about 1.78
+        {1536, 2048, eng::ResolutionPolicy::ShowAll},     // 3:4, about 1.33
+        {1000, 1500, eng::ResolutionPolicy::FixedWidth},  // 2:3, exactly 1.5
+        {2048, 1536, eng::ResolutionPolicy::ShowAll},     // 4:3 landscape, same ratio as 3:4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        eng::Director::getInstance()->setFrameSize({c.w, c.h});
+        rt = load();
+        EXPECT_EQ(eng::Director::getInstance()->getResolutionPolicy(), c.policy);
+        EXPECT_EQ(rt->globals.DEV_SIZE, eng::Size(750, 1334));
+        rt.reset();
+    }
+}
+
+TEST_F(StartupTest, GlobalsComeFromTheHost) {
+    rt = load({{"lang", "id"},
+               {"regInfo", {{"version", "2.7.1"}, {"channel", 31}}},
+               {"voiceCacheDir", writable.str() + "v"},
+               {"debug", true}});
+    EXPECT_EQ(rt->globals.GAME_LANG, "id");
+    EXPECT_EQ(rt->globals.GAME_VERSION_CODE, "2.7.1");
+    EXPECT_EQ(rt->globals.GAME_CHANNEL_NAME, "31") << "a number from the host becomes text";
+    EXPECT_EQ(rt->globals.DIRECTORY_VOICE_CACHE, writable.str() + "v/");
+    EXPECT_TRUE(fs::is_directory(writable.path() / "download")) << "the staging folder is made";
+    ASSERT_NE(rt->zt.downloader, nullptr);
+    EXPECT_EQ(rt->zt.downloader->getMaxFiles(), 500);
+    EXPECT_EQ(rt->zt.downloader->getMaxParallel(), 10);
+    ASSERT_NE(rt->zt.downloaderVoice, nullptr);
+    EXPECT_EQ(rt->zt.downloaderVoice->getMaxFiles(), 10);
+    EXPECT_EQ(rt->zt.downloaderVoice->getMaxParallel(), 2);
+    EXPECT_EQ(rt->zt.platform, host.platform.get());
+}
+
+TEST_F(StartupTest, DebugFlagPicksTheHostAndTheScheme) {
+    struct Case {
+        nlohmann::json debug;
+        const char* host;
+        const char* scheme;
+    };
+    const Case cases[] = {
+        {true, SomeConfig::HOST_TEST_NAME, "http"},
+        {false, SomeConfig::HOST_RELEASE_NAME, "https"},
+        {"true", SomeConfig::HOST_RELEASE_NAME, "https"},  // only the value true counts
+        {1, SomeConfig::HOST_RELEASE_NAME, "https"},
+        {nullptr, SomeConfig::HOST_RELEASE_NAME, "https"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.debug.dump());
+        rt = load({{"debug", c.debug}});
+        EXPECT_EQ(rt->globals.HOST_NAME, c.host);
+        EXPECT_EQ(rt->globals.HTTP_NAME, c.scheme);
+        rt.reset();
+    }
+}
+
+TEST(ResourceSearchOrder, UpdateFolderFirstThenEarlierPathsThenUpdateAndPackagedFolders) {
+    auto paths = RarovConfig::resourceSearchPaths({"/root/"}, "/w/update/", "id");
+    EXPECT_EQ(paths, (std::vector<std::string>{"/w/update/", "/root/", "/w/update//res/id/", "/w/update//res/en",
+                                               "/w/update//res/", "res/id/", "assets/res/id/", "res/en",
+                                               "assets/res/en", "res/", "assets/res"}));
+}
+
+TEST_F(StartupTest, SearchPathsAreSetInOrderWithoutDoubledSlashes) {
+    rt = load({{"lang", "id"}});
+    auto paths = files().getSearchPaths();
+    const std::string u = updateFolder().string() + "/";
+    const std::string root = test::resourceRoot() + "/";
+    ASSERT_GE(paths.size(), 11u);
+    EXPECT_EQ(paths[0], u);
+    EXPECT_EQ(paths[1], root);
+    EXPECT_EQ(paths[2], u + "res/id/");
+    EXPECT_EQ(paths[3], u + "res/en/");
+    EXPECT_EQ(paths[4], u + "res/");
+    EXPECT_EQ(paths[5], root + "res/id/");
+    EXPECT_EQ(paths.back(), root + "assets/res/");
+    for (const auto& p : paths) EXPECT_EQ(p.find("//"), std::string::npos) << p;
+}
+
+TEST_F(StartupTest, UpdatedResourcesWinAndEnglishFillsInForAnotherLanguage) {
+    // A packaged tree of our own, so the test controls what exists where.
+    test::TempDir packaged;
+    fs::create_directories(packaged.path() / "res");
+    fs::copy_file(fs::path(test::resourceRoot()) / "res/rarov_net.proto", packaged.path() / "res/rarov_net.proto",
+                  fs::copy_options::overwrite_existing);
+    writeFile(packaged.path() / "res/en/txt_only_english.png", "en");
+    writeFile(packaged.path() / "res/ui/both.png", "packaged");
+    writeFile(updateFolder() / "ui/both.png", "updated");
+    files().setDefaultResourceRoot(packaged.str());
+    files().setSearchPaths({packaged.str()});
+
+    rt = load({{"lang", "id"}});
+    EXPECT_EQ(readFile(files().fullPathForFilename("ui/both.png")), "updated");
+    EXPECT_EQ(files().fullPathForFilename("txt_only_english.png"), packaged.str() + "res/en/txt_only_english.png");
+}
+
+TEST_F(StartupTest, SchemaFromTheUpdateFolderWinsAndIsCopiedByteForByte) {
+    const std::string packagedSchema = readFile(fs::path(test::resourceRoot()) / "res/rarov_net.proto");
+    rt = load();
+    ASSERT_NE(rt->schema, nullptr);
+    EXPECT_NE(rt->schema->findMessage("rarov.net.proto.SafeShell"), nullptr);
+    EXPECT_EQ(rt->schema->findMessage("rarov.net.proto.UpdateMarker"), nullptr);
+    EXPECT_EQ(readFile(writable.path() / "rarov_net.proto"), packagedSchema);
+    rt.reset();
+
+    const std::string updated = packagedSchema + "\nmessage UpdateMarker { optional int32 n = 1; }\n";
+    writeFile(updateFolder() / "res/rarov_net.proto", updated);
+    rt = load();
+    EXPECT_NE(rt->schema->findMessage("rarov.net.proto.UpdateMarker"), nullptr);
+    EXPECT_EQ(readFile(writable.path() / "rarov_net.proto"), updated);
+    auto msg = rt->schema->newMessage("rarov.net.proto.SafeShell");
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->GetDescriptor()->full_name(), "rarov.net.proto.SafeShell");
+}
+
+TEST_F(StartupTest, AnUnwritableSchemaCopyStopsStartUp) {
+    fs::create_directories(writable.path() / "rarov_net.proto" / "in-the-way");
+    EXPECT_THROW(load(), std::runtime_error);
+}
+
+TEST_F(StartupTest, TheTextTableIsTheHostLanguageElseEnglish) {
+    rt = load({{"lang", "id"}});
+    ASSERT_NE(rt->gameTxt, nullptr);
+    EXPECT_EQ(rt->gameTxt->getLanguage(), "id");
+    rt.reset();
+    rt = load({{"lang", "cn"}});
+    EXPECT_EQ(rt->gameTxt->getLanguage(), "en");
+}
+
+TEST_F(StartupTest, ForegroundAndBackgroundReachTheBusOfTheLiveLoad) {
+    rt = load();
+    std::vector<std::string> seen;
+    rt->zt.event.on<ApplicationActionsArgs>(ET::APPLICATION_ACTIONS_EVENT,
+                                            [&](const ApplicationActionsArgs& a) { seen.push_back(a.type); });
+    host.native->reportApplicationAction("hide");
+    host.native->reportApplicationAction("show");
+    EXPECT_EQ(seen, (std::vector<std::string>{"hide", "show"}));
+}
+
+TEST_F(StartupTest, OneMemoryLineTimerPerProcessAcrossRebuilds) {
+    rt = load();
+    RarovMain::start(*rt);
+    auto first = ProcessState::get().SCHEDULER_COLLECT;
+    ASSERT_TRUE(first.has_value());
+    rt.reset();
+    rt = load();
+    RarovMain::start(*rt);
+    EXPECT_EQ(ProcessState::get().SCHEDULER_COLLECT, first) << "the rebuild keeps the process's timer";
+
+    std::vector<std::string> lines;
+    rt->zt.log.setSink([&](const std::string& b) {
+        if (b.find("memory in use:") != std::string::npos) lines.push_back(b);
+    });
+    eng::Director::getInstance()->advance(60.5, 0.25);
+    EXPECT_EQ(lines.size(), 2u) << "one line every 30 s, not two";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(" KB"), std::string::npos);
+}
+
+TEST_F(StartupTest, ARebuildLeavesNothingOfTheFirstLoadButTheProcessState) {
+    rt = load();
+    RarovMain::start(*rt);
+    rt->zt.event.addEvent(ET::NET_INPUT_REQ, [](const std::any&) -> std::any { return 1; });
+    const GameTxt* firstTxt = rt->gameTxt.get();
+    ProcessState::get().ALREADY_HOTUPADED = true;
+    rt.reset();
+    EXPECT_EQ(Runtime::peek(), nullptr);
+
+    for (int i = 0; i < 2; ++i) {
+        rt = load();
+        EXPECT_EQ(rt->zt.event.size(), 0u) << "the bus starts empty";
+        EXPECT_NE(rt->gameTxt.get(), nullptr);
+        (void)firstTxt;
+        EXPECT_TRUE(ProcessState::get().ALREADY_HOTUPADED);
+        rt.reset();
+    }
+}
+
+TEST_F(StartupTest, TheTrapPrintsAndReportsWhatEscapesACallbackAndTheFrameGoesOn) {
+    std::string printed;
+    ErrorTrap::setPrinter([&](const std::string& t) { printed += t; });
+    rt = load();
+    std::vector<std::string> uploads;
+    rt->uploadError = [&](const std::string& report) {
+        uploads.push_back(report);
+        throw std::runtime_error("the upload fails too");  // must not come back into the trap
+    };
+    auto scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    int after = 0;
+    scene->scheduleOnce([](float) { throw std::runtime_error("boom in a timer"); }, 0);
+    scene->scheduleOnce([&](float) { ++after; }, 0);
+    eng::Director::getInstance()->step(1.0f / 60);
+
+    EXPECT_EQ(after, 1);
+    const std::string rule(40, '-');
+    EXPECT_EQ(printed.rfind(rule + "\nboom in a timer\n\nstack traceback:\n", 0), 0u) << printed;
+    EXPECT_EQ(printed.substr(printed.size() - rule.size() - 1), rule + "\n");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].rfind("boom in a timer\nstack traceback:\n", 0), 0u);
+}
+
+TEST_F(StartupTest, AFailingStartFunctionIsTrappedThenRaisedForTheHost) {
+    std::string printed;
+    ErrorTrap::setPrinter([&](const std::string& t) { printed += t; });
+    rt = load();
+    rt->enterScene = [] { throw std::runtime_error("no scene"); };
+    EXPECT_THROW(RarovMain::start(*rt), std::runtime_error);
+    EXPECT_NE(printed.find("no scene"), std::string::npos);
+}
+
+}  // namespace

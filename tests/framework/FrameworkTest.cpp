@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "RarovApi/Runtime.h"
+#include "eng/Director.h"
+#include "framework/Zt.h"
+#include "framework/event/GameEvent.h"
+#include "framework/log/Log.h"
+#include "framework/vc/IController.h"
+#include "support/TestRuntime.h"
+
+using namespace rarov;
+
+namespace {
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::resetEngine(dir);
+        rt = std::make_unique<Runtime>(test::makeHost().services());
+        rt->zt.log.setSink([this](const std::string& block) { printed.push_back(block); });
+    }
+    void TearDown() override {
+        rt.reset();
+        eng::Director::getInstance()->reset();
+    }
+    GameEvent& bus() { return rt->zt.event; }
+
+    test::TempDir dir;
+    std::unique_ptr<Runtime> rt;
+    std::vector<std::string> printed;
+};
+
+// ---- the bus -----------------------------------------------------------------------------------
+
+TEST_F(FrameworkTest, BusKeepsOneHandlerPerIdAndIgnoresTheRest) {
+    std::vector<std::string> calls;
+    bus().addEvent(1, [&](const std::any&) -> std::any {
+        calls.push_back("first");
+        return 1;
+    });
+    bus().addEvent(1, [&](const std::any&) -> std::any {
+        calls.push_back("second");
+        return 2;
+    });
+    EXPECT_EQ(std::any_cast<int>(bus().dispatchEvent(1)), 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"})) << "the first is never called again";
+
+    EXPECT_FALSE(bus().dispatchEvent(99).has_value()) << "no handler: nothing happens";
+    EXPECT_FALSE(bus().dispatchEvent(0).has_value()) << "not an id";
+    EXPECT_FALSE(bus().dispatchEvent(-3).has_value());
+
+    bus().addEvent(2, [&](const std::any&) -> std::any {
+        calls.push_back("two");
+        return 22;
+    });
+    calls.clear();
+    bus().dispatchEvent({2, 1, 77});
+    EXPECT_EQ(calls, (std::vector<std::string>{"two", "second"})) << "a list runs in list order";
+}
+
+TEST_F(FrameworkTest, HandlersMayReplaceOrRemoveThemselvesAndDispatchNested) {
+    std::vector<std::string> calls;
+    bus().addEvent(5, [&](const std::any&) -> std::any {
+        calls.push_back("outer");
+        bus().removeEvent(5);  // its own copy keeps running
+        bus().dispatchEvent(6, std::string("inner arg"));
+        calls.push_back("outer again");
+        return {};
+    });
+    bus().on<std::string>(6, [&](const std::string& s) {
+        calls.push_back(s);
+        bus().on(6, [&] { calls.push_back("replacement"); });
+    });
+    bus().dispatchEvent(5);
+    bus().dispatchEvent(5);
+    bus().dispatchEvent(6, std::string("ignored"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner arg", "outer again", "replacement"}));
+}
+
+TEST_F(FrameworkTest, ATypedHandlerGivenAnotherTypeIsAProgrammingError) {
+    bus().on<int>(3, [](const int&) {});
+    EXPECT_THROW(bus().dispatchEvent(3, std::string("text")), std::logic_error);
+    EXPECT_THROW(bus().dispatchEvent(3), std::logic_error);
+    EXPECT_NO_THROW(bus().dispatchEvent(3, 7));
+}
+
+// ---- controllers -------------------------------------------------------------------------------
+
+// Records the order of its hooks.
+class ProbeController : public IController {
+public:
+    std::vector<std::string> transcript;
+    int moduleId = 0;
+    int globalId = 0;
+    bool makeView = true;
+
+protected:
+    friend class IController;
+    ProbeController(int moduleEvent, int globalEvent) : moduleId(moduleEvent), globalId(globalEvent) {}
+    void onInitGlobalEvent() override {
+        transcript.push_back("global");
+        addGlobalEvent(globalId, [](const std::any&) -> std::any { return std::string("global"); });
+    }
+    void onInitModuleEvent() override {
+        transcript.push_back("module");
+        addModuleEvent(moduleId, [this](const std::any&) -> std::any { return std::string("module of ") + name; });
+    }
+    std::shared_ptr<IView> onInitView() override {
+        transcript.push_back("initView");
+        return makeView ? IView::create() : nullptr;
+    }
+    void onShowView() override { transcript.push_back("show"); }
+    void onHideView() override { transcript.push_back("hide"); }
+    void onRemoveView() override { transcript.push_back("remove"); }
+
+public:
+    std::string name = "probe";
+};
+
+TEST_F(FrameworkTest, ControllerLifecycleTranscript) {
+    auto scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    auto c = IController::make<ProbeController>(10, 11);
+    EXPECT_EQ(c->transcript, (std::vector<std::string>{"global"}));
+    EXPECT_FALSE(bus().hasEvent(10)) << "module events wait for the view";
+
+    c->removeView();  // no view: nothing
+    c->showView(scene.get(), 7);
+    c->showView(scene.get());  // visible already: nothing
+    c->hideView();
+    c->hideView();
+    c->showView(scene.get());  // shown again without a new view or new registrations
+    EXPECT_EQ(c->transcript,
+              (std::vector<std::string>{"global", "initView", "module", "show", "hide", "show"}));
+    EXPECT_EQ(c->getView()->getLocalZOrder(), 7);
+    EXPECT_EQ(c->getView()->getParent(), scene.get());
+    EXPECT_EQ(c->getEventList(), (std::vector<int>{10}));
+
+    c->removeView();
+    EXPECT_EQ(c->getView(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_FALSE(bus().hasEvent(10)) << "module events go with the view";
+    EXPECT_TRUE(bus().hasEvent(11)) << "global events stay";
+
+    c->transcript.clear();
+    c->showView(scene.get());
+    EXPECT_EQ(c->transcript, (std::vector<std::string>{"initView", "module", "show"})) << "a new view is built";
+}
+
+TEST_F(FrameworkTest, RemovingAViewDropsTheIdEvenWhenAnotherControllerTookItOver) {
+    auto scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    auto a = IController::make<ProbeController>(20, 21);
+    auto b = IController::make<ProbeController>(20, 22);
+    a->name = "a";
+    b->name = "b";
+    a->showView(scene.get());
+    b->showView(scene.get());
+    EXPECT_EQ(std::any_cast<std::string>(bus().dispatchEvent(20)), "module of b") << "the later one wins";
+    a->removeView();
+    EXPECT_FALSE(bus().hasEvent(20)) << "removal is by id";
+}
+
+TEST_F(FrameworkTest, AControllerWithoutAViewRegistersNoModuleEvents) {
+    auto scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    auto c = IController::make<ProbeController>(30, 31);
+    c->makeView = false;
+    c->showView(scene.get());
+    c->showView(nullptr);
+    EXPECT_EQ(c->getView(), nullptr);
+    EXPECT_FALSE(bus().hasEvent(30));
+}
+
+// ---- log ---------------------------------------------------------------------------------------
+
+TEST_F(FrameworkTest, LogLineIsAFramedFiveLineBlockWithTheCaller) {
+    printed.clear();
+    logd("hello");  // the line number below is part of the expectation
+    const int line = __LINE__ - 1;
+    logi(42, "Tag");
+    ASSERT_EQ(printed.size(), 2u);
+    const std::string rule(80, '-');
+    std::string expectedCaller = "tests/framework/FrameworkTest.cpp:" + std::to_string(line) + ": in function '";
+    EXPECT_EQ(printed[0].rfind("\n/" + rule + "\n[DEBUG][" + expectedCaller, 0), 0u) << printed[0];
+    EXPECT_NE(printed[0].find("]:\n[nil] hello\n" + rule + "/\n"), std::string::npos) << printed[0];
+    EXPECT_NE(printed[1].find("\n[INFO]["), std::string::npos);
+    EXPECT_NE(printed[1].find("]:\n[Tag] 42\n"), std::string::npos);
+    int lines = 0;
+    for (char c : printed[0]) lines += c == '\n';
+    EXPECT_EQ(lines, 5);
+}
+
+TEST_F(FrameworkTest, RefusedLogLevelsKeepTheLevelAndSayWhy) {
+    for (int level : {0, 5, -1}) {
+        SCOPED_TRACE(level);
+        printed.clear();
+        rt->zt.log.setLogLvl(level);
+        EXPECT_EQ(rt->zt.log.getLogLvl(), Log::DEBUG);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_NE(printed[0].find("[ERROR]["), std::string::npos);
+        EXPECT_NE(printed[0].find("[Log] error on setLogLvl ---"), std::string::npos);
+    }
+    rt->zt.log.setLogLvl(Log::WARN);
+    printed.clear();
+    logi("quiet");
+    logw("heard");
+    EXPECT_EQ(printed.size(), 1u);
+}
+
+TEST(LogText, SplitAndTrim) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(*Log::splitString("a|b||c|", "|"), (V{"a", "b", "", "c", ""}));
+    EXPECT_EQ(*Log::splitString("a.b", "."), (V{"a", "b"})) << "plain text, not a pattern";
+    EXPECT_EQ(*Log::splitString("abc", "--"), (V{"abc"}));
+    EXPECT_FALSE(Log::splitString("abc", "").has_value());
+    EXPECT_EQ(Log::trimString(" \t\r\n x y \n"), "x y");
+    EXPECT_EQ(Log::trimString(" \t "), "");
+}
+
+// ---- device facts ------------------------------------------------------------------------------
+
+TEST(DeviceFacts, LanguageCodes) {
+    struct Row {
+        const char* iso;
+        const char* code;
+    };
+    const Row rows[] = {{"zh", "cn"}, {"zh_CN", "cn"}, {"de", "gr"}, {"es-ES", "sp"}, {"ko", "kr"}, {"ja", "jp"},
+                        {"fr", "fr"}, {"id", "id"}, {"in", "id"}, {"pt_BR", "pt"}, {"ar", "ar"}, {"hu", "hu"},
+                        {"ru", "ru"}, {"it", "it"}, {"nl", "en"}, {"", "en"}, {"EN", "en"}};
+    for (const Row& r : rows) EXPECT_EQ(Device::codeForLanguage(r.iso), r.code) << r.iso;
+}
+
+TEST_F(FrameworkTest, OneRuntimeAtATimeAndTheDesktopIsLinux) {
+    EXPECT_EQ(rt->zt.device.platform, "linux");
+    EXPECT_EQ(rt->zt.device.writablePath, dir.str());
+    EXPECT_EQ(&Runtime::current(), rt.get());
+    EXPECT_THROW(Runtime(test::makeHost().services()), std::logic_error);
+    rt.reset();
+    EXPECT_EQ(Runtime::peek(), nullptr);
+    EXPECT_THROW(Runtime::current(), std::logic_error);
+}
+
+}  // namespace
