@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "eng/FontRegistry.h"
 #include "eng/Renderer.h"
@@ -13,6 +14,8 @@
 namespace eng {
 
 namespace {
+
+constexpr double kMaxWrap = std::numeric_limits<int>::max();
 
 SDL_Color sdlColor(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
@@ -197,7 +200,10 @@ void Label::render() {
         ++_renderCount;
         // The outline adds `outline` on both sides, so the text wraps that much narrower to keep
         // the whole block within the width.
-        int wrap = _dimensions.width > 0 ? std::max(1, static_cast<int>(_dimensions.width) - 2 * outline) : 0;
+        // Clamped first: a layout's area may be wider than any int.
+        int wrap = _dimensions.width > 0
+                       ? std::max(1, static_cast<int>(std::min<double>(_dimensions.width, kMaxWrap)) - 2 * outline)
+                       : 0;
         TTF_SetFontWrappedAlign(font, wrappedAlign(_hAlign));
         SDL_Surface* body = toRgba32(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), sdlColor(_textColor), wrap));
         if (body) {

@@ -305,7 +305,11 @@ void ParticleSystem::update(float dt) {
             // The slack keeps a whole count that float deltas reach a hair late from slipping a frame.
             double whole = std::floor(_emitCounter + 1e-6);
             _emitCounter -= whole;
-            size_t n = std::min(static_cast<size_t>(whole), max - _particles.size());
+            // A huge or endless rate (a file's number past float range) gives a count no integer
+            // holds, or NaN from 0 * inf: compare as doubles before converting.
+            if (!std::isfinite(_emitCounter)) _emitCounter = 0;
+            const size_t room = max - _particles.size();
+            size_t n = whole >= static_cast<double>(room) ? room : whole > 0 ? static_cast<size_t>(whole) : 0;
             for (size_t i = 0; i < n; ++i) emitOne();
         }
         _elapsed += dt;

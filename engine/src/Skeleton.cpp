@@ -21,6 +21,7 @@ using nlohmann::json;
 
 // Movement seconds summed from float frame deltas can fall a hair short of an exact end.
 constexpr double kTimeEpsilon = 1e-5;
+constexpr int kMaxLoopPassesPerUpdate = 1000;
 
 std::string besideDir(const std::string& baseDir, const std::string& name) {
     std::filesystem::path p(name);
@@ -144,7 +145,8 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& text, const
             !readNumber(p, "z", z, error, where) || !readNumber(p, "anchorX", part.anchor.x, error, where) ||
             !readNumber(p, "anchorY", part.anchor.y, error, where))
             return failed();
-        part.z = static_cast<int>(z);
+        // A float past int range has no conversion; the extremes keep the order the file meant.
+        part.z = static_cast<int>(std::clamp(static_cast<double>(z), -2147483648.0, 2147483647.0));
         data->_parts.push_back(std::move(part));
     }
 
@@ -382,7 +384,17 @@ void Armature::update(float dt) {
             return;
         }
     } else {
-        while (_time >= m.duration - kTimeEpsilon) {
+        // A movement shorter than the tolerance must still end its passes, and one far shorter
+        // than the frame (a file may give 1e-30) must not hold the frame: past a bound the
+        // remaining passes go by without events.
+        const double duration = m.duration;
+        const double end = duration - std::min(kTimeEpsilon, duration / 2);
+        int passes = 0;
+        while (_time >= end) {
+            if (++passes > kMaxLoopPassesPerUpdate) {
+                _time = std::fmod(_time, duration);
+                break;
+            }
             _time = std::max(0.0, _time - m.duration);
             applyPose(_time);
             fire(MovementEventType::LoopComplete);

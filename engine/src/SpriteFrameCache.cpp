@@ -54,7 +54,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& jsonPath) {
         _errors.push_back(full + ": cannot read");
         return false;
     }
-    json doc = json::parse(*text, nullptr, false);
+    return addSheet(*text, full);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithJson(std::string_view text, const std::string& sheetPath) {
+    _errors.clear();
+    return addSheet(text, sheetPath);
+}
+
+bool SpriteFrameCache::addSheet(std::string_view text, const std::string& full) {
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         _errors.push_back(full + ": not a JSON object");
         return false;
@@ -79,7 +88,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& jsonPath) {
         }
     }
 
-    for (const auto& [name, desc] : framesIt->items()) {
+    for (const auto& item : framesIt->items()) {
+        // Not a structured binding: clang before 16 cannot capture those in the lambda.
+        const std::string& name = item.key();
+        const json& desc = item.value();
         auto fail = [&](const std::string& why) { _errors.push_back(full + ": frame \"" + name + "\": " + why); };
         if (!desc.is_object()) {
             fail("must be an object");

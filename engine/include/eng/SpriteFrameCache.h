@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     // when the sheet cannot be used or any frame was skipped; the good frames of a partly bad
     // sheet are still added. getErrors() lists every problem, each naming its file.
     bool addSpriteFramesWithFile(const std::string& jsonPath);
+    // The same for a sheet's text, read as if it were the file at `sheetPath` (an absolute path,
+    // which gives the pictures' folder and owns the frames); nothing is looked up or read for
+    // the sheet itself, and it is read even when that path counts as loaded.
+    bool addSpriteFramesWithJson(std::string_view text, const std::string& sheetPath);
     bool isFileLoaded(const std::string& jsonPath) const;
 
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
@@ -62,6 +67,7 @@ public:
 private:
     SpriteFrameCache() = default;
     void forgetFrame(const std::string& name);
+    bool addSheet(std::string_view text, const std::string& fullPath);
 
     struct Entry {
         std::shared_ptr<SpriteFrame> frame;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -705,7 +706,7 @@ void compileWidget(const json& j, const std::string& file, std::string path, int
 }
 
 // Where in the text a parse error is, as "line L, column C" (both from 1).
-std::string textPosition(const std::string& text, size_t byte) {
+std::string textPosition(std::string_view text, size_t byte) {
     size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
     size_t line = 1, lineStart = 0;
     for (size_t i = 0; i < end; ++i) {
@@ -717,7 +718,7 @@ std::string textPosition(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
 }
 
-std::shared_ptr<const FileDesc> compileFile(const std::string& file, const std::string& text) {
+std::shared_ptr<const FileDesc> compileFile(const std::string& file, std::string_view text) {
     json doc;
     try {
         doc = json::parse(text);
@@ -1070,6 +1071,29 @@ struct Builder {
     }
 };
 
+// The file's text compiled; null with the reason in `error` when it cannot be used.
+std::shared_ptr<const FileDesc> compileText(const std::string& file, std::string_view text, std::string& error) {
+    try {
+        return compileFile(file, text);
+    } catch (const Fault& f) {
+        error = f.message;
+    } catch (const std::exception& e) {  // out of memory and the like; never a crash
+        error = file + ": " + e.what();
+    }
+    return nullptr;
+}
+
+void buildFrom(const FileDesc& desc, const std::string& file, bool strict, LoadResult& result) {
+    result.designSize = desc.designSize;
+    Builder b{file, strict, result.warnings, std::nullopt};
+    auto root = b.build(desc.root);
+    if (b.error) {
+        result.error = std::move(*b.error);
+        return;
+    }
+    result.root = std::move(root);
+}
+
 }  // namespace
 
 // ---- LayoutReader ------------------------------------------------------------------------------
@@ -1102,25 +1126,17 @@ LoadResult LayoutReader::load(const std::string& file) {
             result.error = file + ": file not found";
             return result;
         }
-        try {
-            desc = compileFile(file, *text);
-        } catch (const Fault& f) {
-            result.error = f.message;
-            return result;
-        } catch (const std::exception& e) {  // out of memory and the like; never a crash
-            result.error = file + ": " + e.what();
-            return result;
-        }
+        desc = compileText(file, *text, result.error);
+        if (!desc) return result;
         _cache.emplace(file, desc);
     }
-    result.designSize = desc->designSize;
-    Builder b{file, _strict, result.warnings, std::nullopt};
-    auto root = b.build(desc->root);
-    if (b.error) {
-        result.error = std::move(*b.error);
-        return result;
-    }
-    result.root = std::move(root);
+    buildFrom(*desc, file, _strict, result);
+    return result;
+}
+
+LoadResult LayoutReader::loadFromText(std::string_view text, const std::string& name) {
+    LoadResult result;
+    if (auto desc = compileText(name, text, result.error)) buildFrom(*desc, name, _strict, result);
     return result;
 }
 

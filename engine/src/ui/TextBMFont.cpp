@@ -40,7 +40,13 @@ std::shared_ptr<BMFont> BMFont::load(const std::string& file) {
 
     auto text = files->getStringFromFile(fullPath);
     if (!text) return nullptr;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    auto font = parse(*text, fullPath);
+    if (font) cache[fullPath] = font;
+    return font;
+}
+
+std::shared_ptr<BMFont> BMFont::parse(std::string_view text, const std::string& fullPath) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return nullptr;
     auto image = doc.find("image");
     auto glyphs = doc.find("glyphs");
@@ -64,7 +70,6 @@ std::shared_ptr<BMFont> BMFont::load(const std::string& file) {
         glyph.advance = number(g, "advance");
         font->glyphs[c.codePoint] = glyph;
     }
-    cache[fullPath] = font;
     return font;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // name come from the cache and never touch the disk. Files that fail are not cached, so a
     // file that turns up later (or is fixed) loads then.
     LoadResult load(const std::string& file);
+    // Compiles and builds `text` as load() does with a file's contents, `name` standing for the
+    // file in messages; nothing is read from disk and the cache is neither used nor changed.
+    LoadResult loadFromText(std::string_view text, const std::string& name);
 
     // Strict: a missing picture fails the load, as a broken file does. Lenient (the default): the
     // widget goes without the picture and the problem is a warning.

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "eng/Math.h"
 #include "eng/ui/Widget.h"
@@ -38,6 +39,9 @@ struct BMFont {
 
     // Null when the file is missing or malformed, or its picture cannot be loaded.
     static std::shared_ptr<BMFont> load(const std::string& file);
+    // The same for a font file's text, read as if it were the file at `fullPath` (its folder
+    // holds the picture); not cached.
+    static std::shared_ptr<BMFont> parse(std::string_view text, const std::string& fullPath);
 };
 
 class TextBMFont : public Widget {
