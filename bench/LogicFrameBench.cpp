@@ -5,27 +5,16 @@
 #include "eng/Actions.h"
 #include "eng/Director.h"
 #include "eng/Node.h"
-#include "eng/Renderer.h"
+#include "eng/NullRenderer.h"
 
 namespace {
-
-class NullRenderer : public eng::Renderer {
-public:
-    eng::Size getOutputSize() const override { return {750, 1334}; }
-    void beginFrame(eng::Color4B) override {}
-    void endFrame() override {}
-    void drawTriangles(eng::Texture*, const eng::Vertex*, int, const int*, int) override {}
-    void pushClipRect(const eng::Rect&) override {}
-    void popClipRect() override {}
-    bool saveScreenshot(const std::string&) override { return false; }
-};
 
 // 2,000 nodes in 40 groups of 49 plus their group nodes and a root; 200 of them run actions and
 // 20 have timers.
 void BM_LogicFrame(benchmark::State& state) {
     auto* director = eng::Director::getInstance();
     director->reset();
-    NullRenderer renderer;
+    eng::NullRenderer renderer;
     director->setRenderer(state.range(0) ? &renderer : nullptr);
     auto scene = eng::Scene::create();
     director->runWithScene(scene);

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "NullRenderer.h"
+#include "eng/NullRenderer.h"
 #include "eng/SpriteFrameCache.h"
 #include "eng/ui/LayoutReader.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::NullRenderer renderer;
+    static eng::NullRenderer renderer;
     eng::ui::LayoutReader reader;
     // The length's parity picks the mode, so both are covered and a crash replays as it was.
     reader.setStrict(size % 2 == 1);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "NullRenderer.h"
+#include "eng/NullRenderer.h"
 #include "eng/ParticleSystem.h"
 #include "eng/SpriteFrameCache.h"
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::NullRenderer renderer;
+    static eng::NullRenderer renderer;
     std::string error;
     auto p = eng::ParticleSystem::createWithJson(std::string(reinterpret_cast<const char*>(data), size), g_dir, &error);
     if (!p) {

@@ -4,6 +4,7 @@
 #include "eng/Node.h"
 
 #include <gtest/gtest.h>
+#include "support/TestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -48,17 +49,11 @@ std::vector<float> visible(const Node& n) { return {n.isVisible() ? 1.0f : 0.0f}
     return f << " }";
 }
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public test::SceneFixture {
 protected:
-    void SetUp() override { restart(); }
-    void TearDown() override { dir->reset(); }
-
     // A fresh engine with a running scene and one node at the origin in it.
-    void restart() {
-        dir = Director::getInstance();
-        dir->reset();
-        scene = Scene::create();
-        dir->runWithScene(scene);
+    void restart() override {
+        SceneFixture::restart();
         n = Node::create();
         scene->addChild(n);
     }
@@ -71,8 +66,6 @@ protected:
         for (float dt : dts) dir->step(dt);
     }
 
-    Director* dir = nullptr;
-    std::shared_ptr<Scene> scene;
     std::shared_ptr<Node> n;
 };
 

@@ -5,6 +5,7 @@
 #include "eng/Scheduler.h"
 
 #include <gtest/gtest.h>
+#include "support/TestSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -12,37 +13,16 @@
 #include <vector>
 
 using namespace eng;
+using eng::test::near;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-::testing::AssertionResult near(Vec2 actual, Vec2 expected, float tol = 1e-3f) {
-    if (std::fabs(actual.x - expected.x) <= tol && std::fabs(actual.y - expected.y) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << "), expected ("
-                                         << expected.x << ", " << expected.y << ")";
-}
-
-::testing::AssertionResult near(Size actual, Size expected, float tol = 1e-3f) {
-    return near(Vec2(actual.width, actual.height), Vec2(expected.width, expected.height), tol);
-}
-
-::testing::AssertionResult near(Rect actual, Rect expected, float tol = 1e-3f) {
-    auto r = near(actual.origin, expected.origin, tol);
-    if (!r) return r << " (origin)";
-    return near(actual.size, expected.size, tol) << " (size)";
-}
-
 const char* policyName(ResolutionPolicy p) { return p == ResolutionPolicy::ShowAll ? "ShowAll" : "FixedWidth"; }
 
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public test::FreshDirectorFixture {
 protected:
-    void SetUp() override {
-        dir = Director::getInstance();
-        dir->reset();
-    }
-    void TearDown() override { dir->reset(); }
 
     // A scene whose lifecycle events are logged, with one child that moves 60 points a second and
     // counts its timer calls.
@@ -67,7 +47,6 @@ protected:
         return w;
     }
 
-    Director* dir = nullptr;
     // Outlive TearDown's reset, whose exit and clean-up events the listeners record.
     std::vector<std::shared_ptr<Watched>> keep;
 };

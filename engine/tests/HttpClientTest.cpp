@@ -17,7 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace fs = std::filesystem;
+using eng::test::readFile;
 using namespace std::chrono_literals;
 using eng::FormField;
 using eng::HttpClient;
@@ -119,13 +122,6 @@ std::string hex(const std::string& s) {
         out += digits[c & 15];
     }
     return out;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 void writeFile(const fs::path& p, const std::string& data) {
@@ -259,6 +255,17 @@ protected:
     }
 
     static std::string url(const std::string& path) { return s_server->url(path); }
+    // Asks for each case's path with the options `configure` gives it; true once all have answered.
+    template <class Case, class Configure>
+    static bool getEach(HttpClient& client, const std::vector<Case>& cases, std::vector<Calls>& calls,
+                        Configure configure) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            HttpOptions options;
+            configure(options, cases[i]);
+            client.get(url(cases[i].path), options, calls[i].callback());
+        }
+        return pumpUntil(client, [&] { return client.pendingCount() == 0; });
+    }
 
     static TestServer* s_server;
     static std::string s_error;
@@ -342,12 +349,7 @@ TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnHttp) {
     };
     HttpClient client;
     std::vector<Calls> calls(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        HttpOptions options;
-        options.followRedirects = cases[i].follow;
-        client.get(url(cases[i].path), options, calls[i].callback());
-    }
-    ASSERT_TRUE(pumpUntil(client, [&] { return client.pendingCount() == 0; }));
+    ASSERT_TRUE(getEach(client, cases, calls, [](HttpOptions& o, const Case& c) { o.followRedirects = c.follow; }));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].path);
         const auto& c = cases[i];
@@ -502,12 +504,7 @@ TEST_F(HttpClientTest, BodyCapRejectsLargerBodies) {
     };
     HttpClient client;
     std::vector<Calls> calls(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        HttpOptions options;
-        options.maxBodyBytes = cases[i].cap;
-        client.get(url(cases[i].path), options, calls[i].callback());
-    }
-    ASSERT_TRUE(pumpUntil(client, [&] { return client.pendingCount() == 0; }));
+    ASSERT_TRUE(getEach(client, cases, calls, [](HttpOptions& o, const Case& c) { o.maxBodyBytes = c.cap; }));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].path + " cap " + std::to_string(cases[i].cap));
         const auto& r = calls[i].last;

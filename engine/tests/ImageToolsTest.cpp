@@ -19,27 +19,16 @@
 #include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
+using namespace eng::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-using PixelFn = std::function<Color4B(int x, int y)>;
-
 constexpr Color4B kGreen{0, 200, 0, 255};
 constexpr Color4B kBlue{0, 0, 220, 255};
-
-SDL_Surface* makeSurface(int w, int h, const PixelFn& fn) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = fn(x, y);
-            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    return s;
-}
 
 // A disc of radius 9 centred in 20x20: opaque inside, clear outside.
 Color4B discAlpha(int x, int y) {
@@ -52,39 +41,13 @@ Color4B discBrightness(int x, int y) {
     return Color4B(v, v, v, 255);
 }
 
-::testing::AssertionResult near(Color4B actual, Color4B expected, int tolerance) {
-    auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
-        off(actual.a, expected.a))
-        return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << ","
-                                             << int(actual.b) << "," << int(actual.a) << "), want ("
-                                             << int(expected.r) << "," << int(expected.g) << ","
-                                             << int(expected.b) << "," << int(expected.a) << ")";
-    return ::testing::AssertionSuccess();
-}
-
-class ImageToolsTest : public ::testing::Test {
+class ImageToolsTest : public test::FreshDirectorFixture {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("eng_imagetools_") + info->name() + "_" + std::to_string(std::random_device{}());
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Director::getInstance()->getFileUtils()->addSearchPath(dir.string());
+        FreshDirectorFixture::SetUp();
+        dir->getFileUtils()->addSearchPath(files.root().string());
     }
-    void TearDown() override {
-        Director::getInstance()->setRenderer(nullptr);
-        Director::getInstance()->reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void writePng(const std::string& name, int w, int h, const PixelFn& fn) {
-        SDL_Surface* s = makeSurface(w, h, fn);
-        ASSERT_EQ(IMG_SavePNG(s, (dir / name).string().c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
+    void writePng(const std::string& name, int w, int h, const PixelFn& fn) { files.writePng(name, w, h, fn); }
     // The file read back as RGBA32; null when it cannot be read.
     static SDL_Surface* readBack(const fs::path& path) {
         SDL_Surface* s = IMG_Load(path.string().c_str());
@@ -101,12 +64,8 @@ protected:
         if (b[0] == '\xFF' && b[1] == '\xD8' && b[2] == '\xFF') return "jpeg";
         return "other";
     }
-    static Color4B pixel(SDL_Surface* s, int x, int y) {
-        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return Color4B(p[0], p[1], p[2], p[3]);
-    }
 
-    fs::path dir;
+    test::TempDir files{"eng_imagetools_"};
 };
 
 TEST_F(ImageToolsTest, CircleImageIsThePictureAtTheMaskSizeInsideTheMask) {
@@ -125,11 +84,11 @@ TEST_F(ImageToolsTest, CircleImageIsThePictureAtTheMaskSizeInsideTheMask) {
         ASSERT_EQ(t.getPixelsHigh(), 20);
         for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {10, 0}})
             EXPECT_EQ(t.getPixel(x, y).a, 0) << x << "," << y;
-        EXPECT_TRUE(near(t.getPixel(5, 10), kGreen, 0));
-        EXPECT_TRUE(near(t.getPixel(14, 10), kBlue, 0));
+        EXPECT_TRUE(colorNear(t.getPixel(5, 10), kGreen, 0));
+        EXPECT_TRUE(colorNear(t.getPixel(14, 10), kBlue, 0));
         // The seam between the halves lands in the middle of the result.
-        EXPECT_TRUE(near(t.getPixel(9, 10), kGreen, 0));
-        EXPECT_TRUE(near(t.getPixel(10, 10), kBlue, 0));
+        EXPECT_TRUE(colorNear(t.getPixel(9, 10), kGreen, 0));
+        EXPECT_TRUE(colorNear(t.getPixel(10, 10), kBlue, 0));
     }
 }
 
@@ -145,7 +104,7 @@ TEST_F(ImageToolsTest, MaskAlphaMultipliesThePicturesOwn) {
 TEST_F(ImageToolsTest, CircleImageNeedsBothFiles) {
     writePng("head.png", 4, 4, [](int, int) { return kGreen; });
     writePng("mask.png", 4, 4, discAlpha);
-    std::ofstream(dir / "broken.png") << "not a picture";
+    std::ofstream(files.path("broken.png")) << "not a picture";
     struct Case {
         const char* mask;
         const char* picture;
@@ -158,11 +117,8 @@ TEST_F(ImageToolsTest, CircleImageNeedsBothFiles) {
 TEST_F(ImageToolsTest, CaptureWritesTheScreenByTheFileEnding) {
     constexpr int kW = 64, kH = 48;
     Director* d = Director::getInstance();
-    d->setFrameSize(Size(kW, kH));
-    d->setDesignResolutionSize(Size(kW, kH), ResolutionPolicy::ShowAll);
-    auto renderer = SdlRenderer::createOffscreen(kW, kH);
+    auto renderer = attachOffscreenRenderer(kW, kH);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    d->setRenderer(renderer.get());
     auto scene = Scene::create();
     // The left half red, so a picture turned or mirrored shows.
     scene->addChild(LayerColor::create(Color4B(220, 30, 30, 255), kW / 2.0f, kH));
@@ -179,7 +135,7 @@ TEST_F(ImageToolsTest, CaptureWritesTheScreenByTheFileEnding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path path = dir / c.name;
+        fs::path path = files.root() / c.name;
         const bool written = c.format != nullptr;
         EXPECT_EQ(captureScreen(*renderer, path.string()), written);
         EXPECT_EQ(fs::exists(path), written);
@@ -189,12 +145,12 @@ TEST_F(ImageToolsTest, CaptureWritesTheScreenByTheFileEnding) {
         ASSERT_NE(s, nullptr) << IMG_GetError();
         EXPECT_EQ(s->w, kW);
         EXPECT_EQ(s->h, kH);
-        EXPECT_TRUE(near(pixel(s, 8, 24), Color4B(220, 30, 30, 255), c.tolerance));
-        EXPECT_TRUE(near(pixel(s, 56, 24), Color4B(0, 0, 0, 255), c.tolerance));
+        EXPECT_TRUE(colorNear(surfacePixel(s, 8, 24), Color4B(220, 30, 30, 255), c.tolerance));
+        EXPECT_TRUE(colorNear(surfacePixel(s, 56, 24), Color4B(0, 0, 0, 255), c.tolerance));
         SDL_FreeSurface(s);
     }
     // Nothing is left behind on the way to a JPEG.
-    for (const auto& entry : fs::directory_iterator(dir))
+    for (const auto& entry : fs::directory_iterator(files.root()))
         EXPECT_EQ(entry.path().string().find(".capture"), std::string::npos) << entry.path();
 }
 
@@ -208,7 +164,7 @@ TEST_F(ImageToolsTest, SaveTextureWritesPngOrJpeg) {
     } cases[] = {{"tex.png", "png", 0}, {"tex.jpg", "jpeg", 16}, {"tex.gif", nullptr, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path path = dir / c.name;
+        fs::path path = files.root() / c.name;
         EXPECT_EQ(saveTexture(*t, path.string()), c.format != nullptr);
         if (!c.format) {
             EXPECT_FALSE(fs::exists(path));
@@ -219,8 +175,8 @@ TEST_F(ImageToolsTest, SaveTextureWritesPngOrJpeg) {
         ASSERT_NE(s, nullptr) << IMG_GetError();
         EXPECT_EQ(s->w, 16);
         EXPECT_EQ(s->h, 8);
-        EXPECT_TRUE(near(pixel(s, 2, 4), kGreen, c.tolerance));
-        EXPECT_TRUE(near(pixel(s, 13, 4), kBlue, c.tolerance));
+        EXPECT_TRUE(colorNear(surfacePixel(s, 2, 4), kGreen, c.tolerance));
+        EXPECT_TRUE(colorNear(surfacePixel(s, 13, 4), kBlue, c.tolerance));
         SDL_FreeSurface(s);
     }
 }

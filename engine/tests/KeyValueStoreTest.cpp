@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace fs = std::filesystem;
+using eng::test::readFile;
 using eng::KeyValueStore;
 
 namespace {
@@ -52,11 +55,6 @@ protected:
             if (name.rfind("settings.db.corrupt-", 0) == 0) out.push_back(e.path());
         }
         return out;
-    }
-
-    static std::string readFile(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
 
     static void writeFile(const fs::path& p, const std::string& bytes) {

@@ -13,7 +13,7 @@
 #include "eng/FileUtils.h"
 #include "eng/FontRegistry.h"
 #include "eng/Label.h"
-#include "eng/Renderer.h"
+#include "eng/NullRenderer.h"
 #include "eng/Texture.h"
 
 using namespace eng;
@@ -25,7 +25,7 @@ const char* kLiberation = "fonts/LiberationSans-Regular.ttf";
 const char* kLiberationBold = "fonts/LiberationSans-Bold.ttf";
 
 // Keeps what was drawn so a test can check where the text quad lands.
-class RecordingRenderer : public Renderer {
+class RecordingRenderer : public NullRenderer {
 public:
     struct Draw {
         Texture* texture;
@@ -33,15 +33,9 @@ public:
     };
     std::vector<Draw> draws;
 
-    Size getOutputSize() const override { return {750, 1334}; }
-    void beginFrame(Color4B) override {}
-    void endFrame() override {}
     void drawTriangles(Texture* texture, const Vertex* v, int n, const int*, int) override {
         draws.push_back({texture, std::vector<Vertex>(v, v + n)});
     }
-    void pushClipRect(const Rect&) override {}
-    void popClipRect() override {}
-    bool saveScreenshot(const std::string&) override { return false; }
 
     // Bounds of the last quad's corners.
     Rect lastBounds() const {

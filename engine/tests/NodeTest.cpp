@@ -3,6 +3,7 @@
 #include "eng/Node.h"
 
 #include <gtest/gtest.h>
+#include "support/TestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -12,24 +13,11 @@
 #include <vector>
 
 using namespace eng;
+using eng::test::near;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-::testing::AssertionResult near(Vec2 actual, Vec2 expected, float tol = 1e-3f) {
-    if (std::fabs(actual.x - expected.x) <= tol && std::fabs(actual.y - expected.y) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << "), expected ("
-                                         << expected.x << ", " << expected.y << ")";
-}
-
-::testing::AssertionResult near(Rect actual, Rect expected, float tol = 1e-3f) {
-    auto r = near(actual.origin, expected.origin, tol);
-    if (!r) return r << " (origin)";
-    return near(Vec2(actual.size.width, actual.size.height), Vec2(expected.size.width, expected.size.height), tol)
-           << " (size)";
-}
 
 const char* eventName(NodeEvent e) {
     switch (e) {
@@ -40,17 +28,11 @@ const char* eventName(NodeEvent e) {
     return "?";
 }
 
-class NodeTest : public ::testing::Test {
+class NodeTest : public test::SceneFixture {
 protected:
-    void SetUp() override { restart(); }
-    void TearDown() override { dir->reset(); }
-
     // A fresh engine with an empty running scene.
-    void restart() {
-        dir = Director::getInstance();
-        dir->reset();
-        scene = Scene::create();
-        dir->runWithScene(scene);
+    void restart() override {
+        SceneFixture::restart();
         events.clear();
     }
 
@@ -73,25 +55,38 @@ protected:
         return out;
     }
 
-    Director* dir = nullptr;
-    std::shared_ptr<Scene> scene;
     std::vector<std::string> events;
 };
 
 // ---- coordinates ---------------------------------------------------------------------------------
 
-struct TransformCase {
+// Where a case puts its node.
+struct Placement {
     const char* name;
     Vec2 position;
     Vec2 anchor;
     Size content;
     Vec2 scale;
     float rotation;
+};
+
+struct TransformCase : Placement {
     Vec2 local;
     Vec2 parent;
 };
 
 using NodeTransformTest = NodeTest;
+
+// A node with the case's size, anchor, scale, rotation and position.
+std::shared_ptr<Node> placedNode(const Placement& c) {
+    auto n = Node::create();
+    n->setContentSize(c.content);
+    n->setAnchorPoint(c.anchor);
+    n->setScale(c.scale.x, c.scale.y);
+    n->setRotation(c.rotation);
+    n->setPosition(c.position);
+    return n;
+}
 
 TEST_F(NodeTransformTest, NodeToParentExactValuesAndRoundTrip) {
     const TransformCase cases[] = {
@@ -110,12 +105,7 @@ TEST_F(NodeTransformTest, NodeToParentExactValuesAndRoundTrip) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto n = Node::create();
-        n->setContentSize(c.content);
-        n->setAnchorPoint(c.anchor);
-        n->setScale(c.scale.x, c.scale.y);
-        n->setRotation(c.rotation);
-        n->setPosition(c.position);
+        auto n = placedNode(c);
         scene->addChild(n);
         EXPECT_TRUE(near(n->convertToWorldSpace(c.local), c.parent));
         EXPECT_TRUE(near(n->getNodeToParentTransform().apply(c.local), c.parent));
@@ -171,13 +161,7 @@ TEST_F(NodeTransformTest, NestedParentsComposeFromLeafToRoot) {
 }
 
 TEST_F(NodeTransformTest, BoundingBoxIsTheContentInParentSpace) {
-    struct Case {
-        const char* name;
-        Vec2 position;
-        Vec2 anchor;
-        Size content;
-        Vec2 scale;
-        float rotation;
+    struct Case : Placement {
         Rect box;
     };
     const Case cases[] = {
@@ -187,12 +171,7 @@ TEST_F(NodeTransformTest, BoundingBoxIsTheContentInParentSpace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto n = Node::create();
-        n->setContentSize(c.content);
-        n->setAnchorPoint(c.anchor);
-        n->setScale(c.scale.x, c.scale.y);
-        n->setRotation(c.rotation);
-        n->setPosition(c.position);
+        auto n = placedNode(c);
         EXPECT_TRUE(near(n->getBoundingBox(), c.box));
     }
 }

@@ -16,25 +16,18 @@
 #include "eng/ParticleSystem.h"
 #include "eng/SdlRenderer.h"
 #include "eng/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
+using namespace eng::test;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public test::SceneFixture {
 protected:
-    void SetUp() override {
-        Director::getInstance()->reset();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-    }
-    void TearDown() override {
-        Director::getInstance()->setRenderer(nullptr);
-        Director::getInstance()->reset();
-    }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Director::getInstance()->step(kFrame);
     }
@@ -52,8 +45,6 @@ protected:
         c.life = 100;
         return c;
     }
-
-    std::shared_ptr<Scene> scene;
 };
 
 TEST_F(ParticleTest, CountFollowsTheEmissionRate) {
@@ -294,15 +285,10 @@ TEST_F(ParticleTest, ColourAndSizeMoveTowardsTheirEndValues) {
 TEST_F(ParticleTest, ParticlesDrawAsTintedQuadsAroundTheEmitter) {
     constexpr int kSide = 100;
     Director* d = Director::getInstance();
-    d->setFrameSize(Size(kSide, kSide));
-    d->setDesignResolutionSize(Size(kSide, kSide), ResolutionPolicy::ShowAll);
-    auto renderer = SdlRenderer::createOffscreen(kSide, kSide);
+    auto renderer = attachOffscreenRenderer(kSide, kSide);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    d->setRenderer(renderer.get());
 
-    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
-    auto whiteTexture = Texture::createFromSurface(white);
+    auto whiteTexture = Texture::createFromSurface(makeSolidSurface(4, 4, Color4B(255, 255, 255, 255)));
 
     for (bool customTexture : {true, false}) {
         SCOPED_TRACE(customTexture ? "solid texture" : "default dot");
@@ -333,33 +319,11 @@ TEST_F(ParticleTest, ParticlesDrawAsTintedQuadsAroundTheEmitter) {
     }
 }
 
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("eng_particle_") + info->name() + "_" + std::to_string(std::random_device{}());
-        _path = fs::temp_directory_path() / name;
-        fs::remove_all(_path);
-        fs::create_directories(_path / "fx");
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string path(const std::string& rel) const { return (_path / rel).string(); }
-    void writeText(const std::string& rel, const std::string& text) const { std::ofstream(path(rel)) << text; }
-
-private:
-    fs::path _path;
-};
-
 TEST_F(ParticleTest, FileDescribesTheSystem) {
-    TempDir dir;
+    test::TempDir dir("eng_particle_");
     Director::getInstance()->getFileUtils()->addSearchPath(dir.path(""));
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 3, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 128, 255, 255));
-    ASSERT_EQ(IMG_SavePNG(s, dir.path("fx/spark.png").c_str()), 0);
-    SDL_FreeSurface(s);
+    fs::create_directories(dir.root() / "fx");
+    ASSERT_TRUE(savePng(makeSolidSurface(3, 3, Color4B(0, 128, 255, 255)), dir.path("fx/spark.png")));
     dir.writeText("fx/sparks.json", R"({
         "texture": "spark.png", "maxParticles": 50, "emissionRate": 25, "duration": 2.5,
         "life": 1.5, "lifeVar": 0.25, "startSize": 12, "startSizeVar": 2, "endSize": 3, "endSizeVar": 1,
@@ -400,7 +364,7 @@ TEST_F(ParticleTest, FileDescribesTheSystem) {
 }
 
 TEST_F(ParticleTest, BadFilesAreRefusedWithTheReason) {
-    TempDir dir;
+    test::TempDir dir("eng_particle_");
     Director::getInstance()->getFileUtils()->addSearchPath(dir.path(""));
     struct Case {
         const char* json;

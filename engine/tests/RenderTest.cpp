@@ -18,9 +18,10 @@
 #include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
-namespace fs = std::filesystem;
+using namespace eng::test;
 
 namespace {
 
@@ -36,102 +37,24 @@ constexpr Color4B kMagenta{255, 0, 255, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-using PixelFn = std::function<Color4B(int x, int y)>;
-
-SDL_Surface* makeSurface(int w, int h, const PixelFn& fn) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            Color4B c = fn(x, y);
-            uint8_t* p = row + x * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    return s;
-}
-
-std::shared_ptr<Texture> solidTexture(int w, int h, Color4B c) {
-    return Texture::createFromSurface(makeSurface(w, h, [c](int, int) { return c; }));
-}
-
-Color4B surfacePixel(SDL_Surface* s, int x, int y) {
-    const auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
-
-::testing::AssertionResult colorNear(Color4B actual, Color4B expected, int tolerance = 3) {
-    auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
-        off(actual.a, expected.a))
-        return ::testing::AssertionFailure()
-               << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
-               << "), want (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
-               << int(expected.a) << ")";
-    return ::testing::AssertionSuccess();
-}
-
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("eng_render_") + info->test_suite_name() + "_" + info->name();
-        for (char& ch : name)
-            if (ch == '/') ch = '_';
-        _path = fs::temp_directory_path() / name;
-        fs::remove_all(_path);
-        fs::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string file(const std::string& name) const { return (_path / name).string(); }
-
-private:
-    fs::path _path;
-};
-
 // A 120x120 design canvas drawn 1:1 into a 120x120 offscreen target.
-class RenderTest : public ::testing::Test {
+class RenderTest : public test::OffscreenSceneFixture {
 protected:
+    RenderTest() : OffscreenSceneFixture(kW, kH) {}
     void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        d->setFrameSize(Size(kW, kH));
-        d->setDesignResolutionSize(Size(kW, kH), ResolutionPolicy::ShowAll);
-        renderer = SdlRenderer::createOffscreen(kW, kH);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        d->setRenderer(renderer.get());
-        scene = Scene::create();
-        d->runWithScene(scene);
+        OffscreenSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
         scene->addChild(LayerColor::create(kBackground), -100);
     }
-    void TearDown() override {
-        Director::getInstance()->setRenderer(nullptr);
-        Director::getInstance()->reset();
-        renderer.reset();
-    }
-    void draw() { Director::getInstance()->drawScene(); }
-    // The pixel under a design point (y up).
-    Color4B at(float x, float y) const { return renderer->readPixel(static_cast<int>(x), static_cast<int>(kH - y)); }
-
-    std::unique_ptr<SdlRenderer> renderer;
-    std::shared_ptr<Scene> scene;
 };
 
 // ---- a whole scene through a PNG screenshot ----------------------------------------------------
 
 TEST_F(RenderTest, ScreenshotOfASmallSceneHasTheExpectedColours) {
-    TempDir dir;
+    test::TempDir dir("eng_render_");
     // Top half red, bottom half yellow: shows whether pictures end up upside down.
-    std::string cardFile = dir.file("card.png");
-    SDL_Surface* card = makeSurface(40, 20, [](int, int y) { return y < 10 ? kRed : kYellow; });
-    ASSERT_EQ(IMG_SavePNG(card, cardFile.c_str()), 0);
-    SDL_FreeSurface(card);
+    std::string cardFile = dir.path("card.png");
+    ASSERT_TRUE(test::savePng(makeSurface(40, 20, [](int, int y) { return y < 10 ? kRed : kYellow; }), cardFile));
 
     auto sprite = Sprite::create(cardFile);
     ASSERT_NE(sprite, nullptr);
@@ -160,7 +83,7 @@ TEST_F(RenderTest, ScreenshotOfASmallSceneHasTheExpectedColours) {
     scene->addChild(timer);
 
     draw();
-    std::string shotFile = dir.file("shot.png");
+    std::string shotFile = dir.path("shot.png");
     ASSERT_TRUE(renderer->saveScreenshot(shotFile));
     SDL_Surface* loaded = IMG_Load(shotFile.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -4,6 +4,7 @@
 #include "eng/Scheduler.h"
 
 #include <gtest/gtest.h>
+#include "support/TestSupport.h"
 
 #include <functional>
 #include <memory>
@@ -16,17 +17,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public test::SceneFixture {
 protected:
-    void SetUp() override { restart(); }
-    void TearDown() override { dir->reset(); }
-
     // A fresh engine with a running scene and one node in it.
-    void restart() {
-        dir = Director::getInstance();
-        dir->reset();
-        scene = Scene::create();
-        dir->runWithScene(scene);
+    void restart() override {
+        SceneFixture::restart();
         node = Node::create();
         scene->addChild(node);
         sch = dir->getScheduler();
@@ -41,9 +36,7 @@ protected:
         return [this, &frames](float) { frames.push_back(frame()); };
     }
 
-    Director* dir = nullptr;
     Scheduler* sch = nullptr;
-    std::shared_ptr<Scene> scene;
     std::shared_ptr<Node> node;
 };
 

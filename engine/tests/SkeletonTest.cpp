@@ -19,8 +19,10 @@
 #include "eng/Sprite.h"
 #include "eng/SpriteFrameCache.h"
 #include "eng/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
+using namespace eng::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,12 +56,7 @@ protected:
         d->reset();
         SkeletonDataCache::getInstance()->reset();
         SpriteFrameCache::getInstance()->reset();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("eng_skeleton_") + info->name() + "_" + std::to_string(std::random_device{}());
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir / "figures");
-        d->getFileUtils()->addSearchPath(dir.string());
+        d->getFileUtils()->addSearchPath(dir.root().string());
         // The body is red on its left half and blue on its right, so a mirror shows.
         writePng("figures/body.png", 8, 8, [](int x, int) { return x < 4 ? kRed : kBlue; });
         writePng("figures/limbs.png", 4, 2, [](int, int) { return kBlue; });
@@ -73,22 +70,10 @@ protected:
         Director::getInstance()->reset();
         SkeletonDataCache::getInstance()->reset();
         SpriteFrameCache::getInstance()->reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
-    void writePng(const std::string& rel, int w, int h, const std::function<Color4B(int, int)>& fn) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Color4B c = fn(x, y);
-                uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-            }
-        ASSERT_EQ(IMG_SavePNG(s, (dir / rel).string().c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
-    void writeText(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void writePng(const std::string& rel, int w, int h, const test::PixelFn& fn) { dir.writePng(rel, w, h, fn); }
+    void writeText(const std::string& rel, const std::string& text) { dir.writeText(rel, text); }
 
     std::shared_ptr<Armature> figure() {
         std::string error;
@@ -117,7 +102,7 @@ protected:
         return n;
     }
 
-    fs::path dir;
+    test::TempDir dir{"eng_skeleton_"};
     std::shared_ptr<Scene> scene;
     std::vector<Event> events;
 };
@@ -343,11 +328,8 @@ TEST_F(ArmatureTest, StopHoldsThePose) {
 TEST_F(ArmatureTest, FlippingMirrorsTheFigureAboutItsOrigin) {
     constexpr int kSide = 64;
     Director* d = Director::getInstance();
-    d->setFrameSize(Size(kSide, kSide));
-    d->setDesignResolutionSize(Size(kSide, kSide), ResolutionPolicy::ShowAll);
-    auto renderer = SdlRenderer::createOffscreen(kSide, kSide);
+    auto renderer = attachOffscreenRenderer(kSide, kSide);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    d->setRenderer(renderer.get());
 
     auto a = figure();
     ASSERT_NE(a, nullptr);

@@ -18,52 +18,16 @@
 #include "eng/Sprite.h"
 #include "eng/SpriteFrameCache.h"
 #include "eng/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
+using namespace eng::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-using PixelFn = std::function<Color4B(int x, int y)>;
-
 // Four 10x10 cells side by side, each its own colour.
 const Color4B kCell[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
-
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("eng_sfc_") + info->name() + "_" + std::to_string(std::random_device{}());
-        _path = fs::temp_directory_path() / name;
-        fs::remove_all(_path);
-        fs::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string path(const std::string& rel) const { return (_path / rel).string(); }
-    std::string root() const { return _path.string(); }
-    void writePng(const std::string& rel, int w, int h, const PixelFn& fn) const {
-        fs::create_directories(fs::path(path(rel)).parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Color4B c = fn(x, y);
-                uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-            }
-        ASSERT_EQ(IMG_SavePNG(s, path(rel).c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
-    void writeText(const std::string& rel, const std::string& text) const {
-        fs::create_directories(fs::path(path(rel)).parent_path());
-        std::ofstream(path(rel)) << text;
-    }
-
-private:
-    fs::path _path;
-};
 
 std::string cellFrames(const std::string& prefix) {
     std::string out;
@@ -95,7 +59,7 @@ protected:
         dir.writeText("atlas/walk.json", "{\"image\": \"walk.png\", \"frames\": {" + cellFrames("walk") + "}}");
     }
 
-    TempDir dir;
+    test::TempDir dir{"eng_sfc_"};
 };
 
 TEST_F(SpriteFrameCacheTest, SheetFramesAreFoundByNameWithTheirRectangles) {

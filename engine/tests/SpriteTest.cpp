@@ -19,9 +19,10 @@
 #include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
-namespace fs = std::filesystem;
+using namespace eng::test;
 
 namespace {
 
@@ -36,89 +37,10 @@ constexpr Color4B kYellow{255, 255, 0, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kMagenta{255, 0, 255, 255};
 
-using PixelFn = std::function<Color4B(int x, int y)>;
-
-SDL_Surface* makeSurface(int w, int h, const PixelFn& fn) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            Color4B c = fn(x, y);
-            uint8_t* p = row + x * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    return s;
-}
-
-std::shared_ptr<Texture> makeTexture(int w, int h, const PixelFn& fn) {
-    return Texture::createFromSurface(makeSurface(w, h, fn));
-}
-
-std::shared_ptr<Texture> solidTexture(int w, int h, Color4B c) {
-    return makeTexture(w, h, [c](int, int) { return c; });
-}
-
-::testing::AssertionResult colorNear(Color4B actual, Color4B expected, int tolerance = 3) {
-    auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
-        off(actual.a, expected.a))
-        return ::testing::AssertionFailure()
-               << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
-               << "), want (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
-               << int(expected.a) << ")";
-    return ::testing::AssertionSuccess();
-}
-
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _path = fs::temp_directory_path() / (std::string("eng_sprite_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(_path);
-        fs::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string writePng(const std::string& name, int w, int h, const PixelFn& fn) const {
-        std::string path = (_path / name).string();
-        SDL_Surface* s = makeSurface(w, h, fn);
-        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-        return path;
-    }
-    std::string path() const { return _path.string(); }
-
-private:
-    fs::path _path;
-};
-
 // A 120x120 design canvas drawn 1:1 into a 120x120 offscreen target over black.
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public test::OffscreenSceneFixture {
 protected:
-    void SetUp() override {
-        Director* d = Director::getInstance();
-        d->reset();
-        d->setFrameSize(Size(kW, kH));
-        d->setDesignResolutionSize(Size(kW, kH), ResolutionPolicy::ShowAll);
-        renderer = SdlRenderer::createOffscreen(kW, kH);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        d->setRenderer(renderer.get());
-        scene = Scene::create();
-        d->runWithScene(scene);
-    }
-    void TearDown() override {
-        Director::getInstance()->setRenderer(nullptr);
-        Director::getInstance()->reset();
-        renderer.reset();
-    }
-    void draw() { Director::getInstance()->drawScene(); }
-    Color4B at(float x, float y) const { return renderer->readPixel(static_cast<int>(x), static_cast<int>(kH - y)); }
+    SpriteTest() : OffscreenSceneFixture(kW, kH) {}
     // Pixels of a design rectangle that are not the black background.
     int countLit(const Rect& r) const {
         int n = 0;
@@ -129,18 +51,15 @@ protected:
             }
         return n;
     }
-
-    std::unique_ptr<SdlRenderer> renderer;
-    std::shared_ptr<Scene> scene;
 };
 
 // ---- Sprite ------------------------------------------------------------------------------------
 
 TEST_F(SpriteTest, CreatingFromAFileGoesThroughTheTextureCache) {
-    TempDir dir;
+    test::TempDir dir("eng_sprite_");
     std::string file = dir.writePng("chip.png", 24, 16, [](int, int) { return kRed; });
 
-    EXPECT_EQ(Sprite::create(dir.path() + "/missing.png"), nullptr);
+    EXPECT_EQ(Sprite::create(dir.path("missing.png")), nullptr);
 
     auto a = Sprite::create(file);
     ASSERT_NE(a, nullptr);
@@ -153,7 +72,7 @@ TEST_F(SpriteTest, CreatingFromAFileGoesThroughTheTextureCache) {
 }
 
 TEST_F(SpriteTest, RemovingUnusedTexturesKeepsThoseStillHeld) {
-    TempDir dir;
+    test::TempDir dir("eng_sprite_");
     std::string held = dir.writePng("held.png", 4, 4, [](int, int) { return kRed; });
     std::string loose = dir.writePng("loose.png", 4, 4, [](int, int) { return kGreen; });
     TextureCache* cache = Director::getInstance()->getTextureCache();
@@ -234,7 +153,7 @@ TEST_F(SpriteTest, SpriteFramesAreKeptAndTintMultipliesThePicture) {
 TEST_F(SpriteTest, NineSliceCornersKeepTheirSizeAndShrinkOnlyWhenTooBig) {
     // 30x30 with 10-pixel corners, green edges and a blue centre. Corners on screen: top left
     // white, top right magenta, bottom left red, bottom right yellow.
-    TempDir dir;
+    test::TempDir dir("eng_sprite_");
     std::string file = dir.writePng("panel.png", 30, 30, [](int x, int y) {
         bool midX = x >= 10 && x < 20, midY = y >= 10 && y < 20;
         if (midX && midY) return kBlue;

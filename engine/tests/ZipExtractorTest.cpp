@@ -17,16 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace fs = std::filesystem;
+using eng::test::readFile;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void writeFile(const fs::path& p, const std::string& data) {
     fs::create_directories(p.parent_path());

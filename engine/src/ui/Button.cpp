@@ -1,8 +1,5 @@
 #include "eng/ui/Button.h"
 
-#include "eng/Scale9Sprite.h"
-#include "eng/Sprite.h"
-
 namespace eng::ui {
 
 namespace {
@@ -50,14 +47,7 @@ bool Button::loadTextureDisabled(const std::string& file, TextureResType type) {
 }
 
 bool Button::loadState(State& state, const std::string& file, TextureResType type, int z) {
-    std::shared_ptr<SpriteFrame> frame;
-    if (!file.empty()) {
-        frame = loadWidgetPicture(file, type);
-        if (!frame) return false;
-    }
-    state.file = file;
-    state.resType = type;
-    state.frame = std::move(frame);
+    if (!state.load(file, type, true)) return false;
     rebuildRenderer(state, z);
     layoutRenderers();
     showState();
@@ -65,18 +55,16 @@ bool Button::loadState(State& state, const std::string& file, TextureResType typ
 }
 
 void Button::rebuildRenderer(State& state, int z) {
-    if (state.renderer) removeProtectedChild(state.renderer);
-    state.renderer = detail::makePictureRenderer(state.frame, _scale9Enabled, _capInsets);
-    if (state.renderer) addProtectedChild(state.renderer, z);
+    state.rebuild(*this, _sizing.scale9Enabled, _capInsets, z);
 }
 
 Size Button::getVirtualRendererSize() const {
-    return _normal.frame ? _normal.frame->getRect().size : Size();
+    return _normal.size();
 }
 
 void Button::setScale9Enabled(bool enabled) {
-    if (enabled == _scale9Enabled) return;
-    _scale9Enabled = enabled;
+    if (enabled == _sizing.scale9Enabled) return;
+    _sizing.scale9Enabled = enabled;
     for (State* s : {&_normal, &_pressed, &_disabled}) rebuildRenderer(*s, kPictureZ);
     layoutRenderers();
     showState();
@@ -84,30 +72,23 @@ void Button::setScale9Enabled(bool enabled) {
 
 void Button::setCapInsets(const Rect& capInsets) {
     _capInsets = capInsets;
-    for (State* s : {&_normal, &_pressed, &_disabled}) {
-        if (auto* s9 = dynamic_cast<Scale9Sprite*>(s->renderer.get())) s9->setCapInsets(capInsets);
-    }
+    for (State* s : {&_normal, &_pressed, &_disabled}) detail::setRendererCapInsets(s->renderer.get(), capInsets);
 }
 
 // ---- size ----------------------------------------------------------------------------------------
 
 void Button::setContentSize(Size size) {
-    _customSize = size;
-    _hasCustomSize = true;
+    _sizing.setCustomSize(size);
     layoutRenderers();
 }
 
 void Button::ignoreContentAdaptWithSize(bool ignore) {
-    _ignoreSize = ignore;
+    _sizing.ignoreSize = ignore;
     layoutRenderers();
 }
 
 void Button::layoutRenderers() {
-    if ((adaptsToPicture() || !_hasCustomSize) && _normal.frame) {
-        Node::setContentSize(_normal.frame->getRect().size);
-    } else if (_hasCustomSize) {
-        Node::setContentSize(_customSize);
-    }
+    _sizing.applyContentSize(*this, _normal.frame.get());
     // Only the shown state grows while pressed.
     bool zoomed = _pressedActionEnabled && isHighlighted() && isEnabled() && isBright();
     float zoom = zoomed ? 1 + _zoomScale : 1;
@@ -177,18 +158,13 @@ void Button::setTitleAlignment(TextHAlignment h, TextVAlignment v) {
 void Button::copySpecialProperties(const Widget* model) {
     auto* m = dynamic_cast<const Button*>(model);
     if (!m) return;
-    _scale9Enabled = m->_scale9Enabled;
+    _sizing = m->_sizing;
     _capInsets = m->_capInsets;
-    _ignoreSize = m->_ignoreSize;
-    _hasCustomSize = m->_hasCustomSize;
-    _customSize = m->_customSize;
     _pressedActionEnabled = m->_pressedActionEnabled;
     _zoomScale = m->_zoomScale;
     for (auto [mine, theirs] : {std::pair{&_normal, &m->_normal}, std::pair{&_pressed, &m->_pressed},
                                 std::pair{&_disabled, &m->_disabled}}) {
-        mine->file = theirs->file;
-        mine->resType = theirs->resType;
-        mine->frame = theirs->frame;
+        mine->copySource(*theirs);
         rebuildRenderer(*mine, kPictureZ);
     }
     const Label* t = m->_title.get();

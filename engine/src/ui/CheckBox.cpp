@@ -80,22 +80,17 @@ Size CheckBox::getVirtualRendererSize() const {
 }
 
 void CheckBox::setContentSize(Size size) {
-    _customSize = size;
-    _hasCustomSize = true;
+    _sizing.setCustomSize(size);
     layoutParts();
 }
 
 void CheckBox::ignoreContentAdaptWithSize(bool ignore) {
-    _ignoreSize = ignore;
+    _sizing.ignoreSize = ignore;
     layoutParts();
 }
 
 void CheckBox::layoutParts() {
-    if ((adaptsToPicture() || !_hasCustomSize) && _parts[kBackGround].frame) {
-        Node::setContentSize(_parts[kBackGround].frame->getRect().size);
-    } else if (_hasCustomSize) {
-        Node::setContentSize(_customSize);
-    }
+    _sizing.applyContentSize(*this, _parts[kBackGround].frame.get());
     for (Part& p : _parts) detail::fitPictureRenderer(p.sprite.get(), getContentSize());
 }
 
@@ -141,9 +136,7 @@ void CheckBox::releaseUpEvent() {
 void CheckBox::copySpecialProperties(const Widget* model) {
     auto* m = dynamic_cast<const CheckBox*>(model);
     if (!m) return;
-    _ignoreSize = m->_ignoreSize;
-    _hasCustomSize = m->_hasCustomSize;
-    _customSize = m->_customSize;
+    _sizing = m->_sizing;
     _selected = m->_selected;
     for (int i = 0; i < kPartCount; ++i) {
         Part& p = _parts[i];

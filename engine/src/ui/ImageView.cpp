@@ -43,6 +43,47 @@ void fitPictureRenderer(Node* renderer, Size box, float zoom) {
     renderer->setScale(box.width / own.width * zoom, box.height / own.height * zoom);
 }
 
+bool setRendererCapInsets(Node* renderer, const Rect& capInsets) {
+    auto* s9 = dynamic_cast<Scale9Sprite*>(renderer);
+    if (!s9) return false;
+    s9->setCapInsets(capInsets);
+    return true;
+}
+
+bool WidgetPicture::load(const std::string& name, TextureResType type, bool emptyClears) {
+    std::shared_ptr<SpriteFrame> loaded;
+    if (!name.empty() || !emptyClears) {
+        loaded = loadWidgetPicture(name, type);
+        if (!loaded) return false;
+    }
+    file = name;
+    resType = type;
+    frame = std::move(loaded);
+    return true;
+}
+
+void WidgetPicture::rebuild(Node& owner, bool scale9, const Rect& capInsets, int z) {
+    if (renderer) owner.removeProtectedChild(renderer);
+    renderer = makePictureRenderer(frame, scale9, capInsets);
+    if (renderer) owner.addProtectedChild(renderer, z);
+}
+
+void WidgetPicture::copySource(const WidgetPicture& other) {
+    file = other.file;
+    resType = other.resType;
+    frame = other.frame;
+}
+
+Size WidgetPicture::size() const { return frame ? frame->getRect().size : Size(); }
+
+void PictureSizing::applyContentSize(Node& widget, const SpriteFrame* picture) const {
+    if ((adaptsToPicture() || !hasCustomSize) && picture) {
+        widget.Node::setContentSize(picture->getRect().size);
+    } else if (hasCustomSize) {
+        widget.Node::setContentSize(customSize);
+    }
+}
+
 }  // namespace detail
 
 ImageView::ImageView() {
@@ -63,82 +104,48 @@ std::shared_ptr<ImageView> ImageView::create(const std::string& file, TextureRes
 std::shared_ptr<Widget> ImageView::createCloneInstance() const { return create(); }
 
 bool ImageView::loadTexture(const std::string& file, TextureResType type) {
-    auto frame = loadWidgetPicture(file, type);
-    if (!frame) return false;
-    _file = file;
-    _resType = type;
-    _frame = std::move(frame);
-    _pictureSize = _frame->getRect().size;
+    if (!_picture.load(file, type)) return false;
     rebuildRenderer();
     return true;
 }
 
-Node* ImageView::getVirtualRenderer() const {
-    if (_scale9) return _scale9.get();
-    return _sprite.get();
-}
-
 void ImageView::rebuildRenderer() {
-    if (_sprite) removeProtectedChild(_sprite);
-    if (_scale9) removeProtectedChild(_scale9);
-    _sprite.reset();
-    _scale9.reset();
-    if (_frame) {
-        if (_scale9Enabled) {
-            _scale9 = std::static_pointer_cast<Scale9Sprite>(detail::makePictureRenderer(_frame, true, _capInsets));
-            addProtectedChild(_scale9, -1);
-        } else {
-            _sprite = std::static_pointer_cast<Sprite>(detail::makePictureRenderer(_frame, false, _capInsets));
-            addProtectedChild(_sprite, -1);
-        }
-    }
+    _picture.rebuild(*this, _sizing.scale9Enabled, _capInsets, -1);
     layoutRenderer();
 }
 
 void ImageView::layoutRenderer() {
-    // The picture's size while adapting or until a size is asked for, else the one asked for.
-    if ((adaptsToPicture() || !_hasCustomSize) && _frame) {
-        Node::setContentSize(_pictureSize);
-    } else if (_hasCustomSize) {
-        Node::setContentSize(_customSize);
-    }
+    _sizing.applyContentSize(*this, _picture.frame.get());
     detail::fitPictureRenderer(getVirtualRenderer(), getContentSize());
 }
 
 void ImageView::setContentSize(Size size) {
-    _customSize = size;
-    _hasCustomSize = true;
+    _sizing.setCustomSize(size);
     layoutRenderer();
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore) {
-    _ignoreSize = ignore;
+    _sizing.ignoreSize = ignore;
     layoutRenderer();
 }
 
 void ImageView::setScale9Enabled(bool enabled) {
-    if (enabled == _scale9Enabled) return;
-    _scale9Enabled = enabled;
+    if (enabled == _sizing.scale9Enabled) return;
+    _sizing.scale9Enabled = enabled;
     rebuildRenderer();
 }
 
 void ImageView::setCapInsets(const Rect& capInsets) {
     _capInsets = capInsets;
-    if (_scale9) _scale9->setCapInsets(capInsets);
+    detail::setRendererCapInsets(getVirtualRenderer(), capInsets);
 }
 
 void ImageView::copySpecialProperties(const Widget* model) {
     auto* m = dynamic_cast<const ImageView*>(model);
     if (!m) return;
-    _file = m->_file;
-    _resType = m->_resType;
-    _frame = m->_frame;
-    _pictureSize = m->_pictureSize;
-    _scale9Enabled = m->_scale9Enabled;
+    _picture.copySource(m->_picture);
+    _sizing = m->_sizing;
     _capInsets = m->_capInsets;
-    _ignoreSize = m->_ignoreSize;
-    _hasCustomSize = m->_hasCustomSize;
-    _customSize = m->_customSize;
     rebuildRenderer();
 }
 

@@ -48,21 +48,14 @@ bool Slider::loadProgressBarTexture(const std::string& file, TextureResType type
 }
 
 bool Slider::loadBar(BarPart& part, const std::string& file, TextureResType type, const Rect& capInsets, int z) {
-    auto frame = loadWidgetPicture(file, type);
-    if (!frame) return false;
-    part.file = file;
-    part.resType = type;
-    part.frame = std::move(frame);
-    part.pictureSize = part.frame->getRect().size;
+    if (!part.load(file, type)) return false;
     rebuildBar(part, capInsets, z);
     layoutParts();
     return true;
 }
 
 void Slider::rebuildBar(BarPart& part, const Rect& capInsets, int z) {
-    if (part.renderer) removeProtectedChild(part.renderer);
-    part.renderer = detail::makePictureRenderer(part.frame, _scale9Enabled, capInsets);
-    if (part.renderer) addProtectedChild(part.renderer, z);
+    part.rebuild(*this, _sizing.scale9Enabled, capInsets, z);
 }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -99,8 +92,8 @@ bool Slider::loadBall(BallPart& part, const std::string& file, TextureResType ty
 }
 
 void Slider::setScale9Enabled(bool enabled) {
-    if (enabled == _scale9Enabled) return;
-    _scale9Enabled = enabled;
+    if (enabled == _sizing.scale9Enabled) return;
+    _sizing.scale9Enabled = enabled;
     rebuildBar(_bar, _barCapInsets, kBarZ);
     rebuildBar(_progress, _progressCapInsets, kProgressZ);
     layoutParts();
@@ -113,33 +106,28 @@ void Slider::setCapInsets(const Rect& capInsets) {
 
 void Slider::setCapInsetsBarRenderer(const Rect& capInsets) {
     _barCapInsets = capInsets;
-    if (auto* s9 = dynamic_cast<Scale9Sprite*>(_bar.renderer.get())) s9->setCapInsets(capInsets);
+    detail::setRendererCapInsets(_bar.renderer.get(), capInsets);
 }
 
 void Slider::setCapInsetsProgressBarRenderer(const Rect& capInsets) {
     _progressCapInsets = capInsets;
-    if (auto* s9 = dynamic_cast<Scale9Sprite*>(_progress.renderer.get())) s9->setCapInsets(capInsets);
+    detail::setRendererCapInsets(_progress.renderer.get(), capInsets);
 }
 
 // ---- size and placement --------------------------------------------------------------------------
 
 void Slider::setContentSize(Size size) {
-    _customSize = size;
-    _hasCustomSize = true;
+    _sizing.setCustomSize(size);
     layoutParts();
 }
 
 void Slider::ignoreContentAdaptWithSize(bool ignore) {
-    _ignoreSize = ignore;
+    _sizing.ignoreSize = ignore;
     layoutParts();
 }
 
 void Slider::layoutParts() {
-    if ((adaptsToPicture() || !_hasCustomSize) && _bar.frame) {
-        Node::setContentSize(_bar.pictureSize);
-    } else if (_hasCustomSize) {
-        Node::setContentSize(_customSize);
-    }
+    _sizing.applyContentSize(*this, _bar.frame.get());
     Size box = getContentSize();
     float fraction = static_cast<float>(_percent) / static_cast<float>(_maxPercent);
     detail::fitPictureRenderer(_bar.renderer.get(), box);
@@ -251,21 +239,15 @@ void Slider::onPressStateChangedToDisabled() { showBallState(); }
 void Slider::copySpecialProperties(const Widget* model) {
     auto* m = dynamic_cast<const Slider*>(model);
     if (!m) return;
-    _scale9Enabled = m->_scale9Enabled;
+    _sizing = m->_sizing;
     _barCapInsets = m->_barCapInsets;
     _progressCapInsets = m->_progressCapInsets;
-    _ignoreSize = m->_ignoreSize;
-    _hasCustomSize = m->_hasCustomSize;
-    _customSize = m->_customSize;
     _maxPercent = m->_maxPercent;
     _percent = m->_percent;
     for (auto [mine, theirs, insets, z] :
          {std::tuple{&_bar, &m->_bar, &_barCapInsets, kBarZ},
           std::tuple{&_progress, &m->_progress, &_progressCapInsets, kProgressZ}}) {
-        mine->file = theirs->file;
-        mine->resType = theirs->resType;
-        mine->frame = theirs->frame;
-        mine->pictureSize = theirs->pictureSize;
+        mine->copySource(*theirs);
         rebuildBar(*mine, *insets, z);
     }
     for (auto [mine, theirs] : {std::pair{&_ballNormal, &m->_ballNormal}, std::pair{&_ballPressed, &m->_ballPressed},

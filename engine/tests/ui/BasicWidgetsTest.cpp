@@ -26,10 +26,10 @@
 #include "eng/ui/LoadingBar.h"
 #include "eng/ui/Slider.h"
 #include "eng/ui/Text.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using namespace eng::ui;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,17 +49,9 @@ protected:
         Director* d = Director::getInstance();
         d->reset();
         SpriteFrameCache::getInstance()->reset();
-        d->setFrameSize(Size(kW, kH));
-        d->setDesignResolutionSize(Size(kW, kH), ResolutionPolicy::ShowAll);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("eng_basic_widgets_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        d->getFileUtils()->setDefaultResourceRoot(ENG_TEST_RES_DIR);
-        d->getFileUtils()->addSearchPath(dir_.string());
-        renderer_ = SdlRenderer::createOffscreen(kW, kH);
+        test::searchResourcesThen(dir_);
+        renderer_ = test::attachOffscreenRenderer(kW, kH);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        d->setRenderer(renderer_.get());
         scene_ = Scene::create();
         d->runWithScene(scene_);
     }
@@ -68,18 +60,11 @@ protected:
         Director::getInstance()->reset();
         SpriteFrameCache::getInstance()->reset();
         renderer_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     static EventDispatcher* ed() { return Director::getInstance()->getEventDispatcher(); }
 
-    void writePng(const std::string& name, int w, int h, Color4B c) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-        ASSERT_EQ(IMG_SavePNG(s, (dir_ / name).string().c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
+    void writePng(const std::string& name, int w, int h, Color4B c) { dir_.writeSolidPng(name, w, h, c); }
 
     void draw() { Director::getInstance()->step(1.0f / 60); }
     // The drawn pixel under a design point (y up).
@@ -92,7 +77,7 @@ protected:
         ed()->dispatchTouchEnded(p);
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"eng_basic_widgets_"};
     std::unique_ptr<SdlRenderer> renderer_;
     std::shared_ptr<Scene> scene_;
 };
@@ -291,12 +276,8 @@ TEST_F(BasicWidgetsTest, LoadingBarPercentIsClampedAndKeptOverATextureReload) {
 
 TEST_F(BasicWidgetsTest, LoadingBarDrawsOnlyTheFilledPartFromItsSide) {
     // Left half red, right half green, so the side shown is visible.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 10, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-    SDL_Rect right{50, 0, 50, 10};
-    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-    ASSERT_EQ(IMG_SavePNG(s, (dir_ / "halves.png").string().c_str()), 0);
-    SDL_FreeSurface(s);
+    SDL_Surface* s = test::makeSurface(100, 10, [](int x, int) { return x < 50 ? kRed : kGreen; });
+    ASSERT_TRUE(test::savePng(s, dir_.path("halves.png")));
 
     struct Case {
         LoadingBar::Direction direction;

@@ -19,10 +19,10 @@
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Layout.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using namespace eng::ui;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,30 +42,15 @@ class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("eng_widget_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        FileUtils* files = Director::getInstance()->getFileUtils();
-        files->setDefaultResourceRoot(ENG_TEST_RES_DIR);
-        files->addSearchPath(dir_.string());
+        test::searchResourcesThen(dir_);
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
     }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { Director::getInstance()->reset(); }
 
     static EventDispatcher* ed() { return Director::getInstance()->getEventDispatcher(); }
 
-    void writePng(const std::string& name, int w, int h, Color4B c) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-        ASSERT_EQ(IMG_SavePNG(s, (dir_ / name).string().c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-    }
+    void writePng(const std::string& name, int w, int h, Color4B c) { dir_.writeSolidPng(name, w, h, c); }
 
     // A touch-enabled plain widget covering `rect` of its parent, logging what it hears.
     std::shared_ptr<Widget> box(Node* parent, const std::string& name, Rect rect) {
@@ -91,7 +76,7 @@ protected:
         ed()->dispatchTouchEnded(p);
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"eng_widget_"};
     std::shared_ptr<Scene> scene_;
     Log log_;
 };

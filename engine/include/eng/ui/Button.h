@@ -33,7 +33,7 @@ public:
 
     // Nine-sliced pictures stretch to the content size, which is then free.
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
+    bool isScale9Enabled() const { return _sizing.scale9Enabled; }
     // For all three pictures; in picture pixels from the top left, empty for the middle third.
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
@@ -41,7 +41,7 @@ public:
     // True (the default): the content size is the normal picture's. False: pictures stretch to the
     // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return _sizing.ignoreSize; }
     void setContentSize(Size size) override;
     // The normal picture's own size.
     Size getVirtualRendererSize() const;
@@ -81,25 +81,16 @@ protected:
     void onPressStateChangedToDisabled() override;
 
 private:
-    struct State {
-        std::string file;
-        TextureResType resType = TextureResType::Local;
-        std::shared_ptr<SpriteFrame> frame;
-        std::shared_ptr<Node> renderer;
-    };
+    using State = detail::WidgetPicture;
     bool loadState(State& state, const std::string& file, TextureResType type, int z);
     void rebuildRenderer(State& state, int z);
     void layoutRenderers();
     void showState();
-    bool adaptsToPicture() const { return _ignoreSize && !_scale9Enabled; }
 
     State _normal, _pressed, _disabled;
     std::shared_ptr<Label> _title;
-    bool _scale9Enabled = false;
+    detail::PictureSizing _sizing;
     Rect _capInsets;
-    bool _ignoreSize = true;
-    bool _hasCustomSize = false;
-    Size _customSize;
     bool _pressedActionEnabled = false;
     float _zoomScale = 0.1f;
 };

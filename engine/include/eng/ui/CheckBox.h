@@ -53,7 +53,7 @@ public:
     // True (the default): the content size is the background's. False: pictures stretch to the
     // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return _sizing.ignoreSize; }
     void setContentSize(Size size) override;
     Size getVirtualRendererSize() const;
 
@@ -84,13 +84,10 @@ private:
     bool loadPart(PartIndex index, const std::string& file, TextureResType type);
     void layoutParts();
     void showState();
-    bool adaptsToPicture() const { return _ignoreSize; }
 
     Part _parts[kPartCount];
     bool _selected = false;
-    bool _ignoreSize = true;
-    bool _hasCustomSize = false;
-    Size _customSize;
+    detail::PictureSizing _sizing;  // never nine-sliced
     EventCallback _eventCallback;
 };
 

@@ -30,6 +30,44 @@ std::shared_ptr<Node> makePictureRenderer(const std::shared_ptr<SpriteFrame>& fr
 // Centres a picture renderer in `box` and shows it at the box's size times `zoom`: a Scale9Sprite
 // is sized, a Sprite scaled. An empty box leaves the picture at its own size.
 void fitPictureRenderer(Node* renderer, Size box, float zoom = 1);
+// Gives a nine-sliced renderer new cap insets; false (nothing done) for any other renderer.
+bool setRendererCapInsets(Node* renderer, const Rect& capInsets);
+
+// One picture of a widget: where it comes from, its frame and the protected child drawing it.
+struct WidgetPicture {
+    std::string file;
+    TextureResType resType = TextureResType::Local;
+    std::shared_ptr<SpriteFrame> frame;
+    std::shared_ptr<Node> renderer;
+
+    // False when the picture cannot be had, and all stays as it was. With `emptyClears`, an empty
+    // name drops the picture instead.
+    bool load(const std::string& file, TextureResType type, bool emptyClears = false);
+    // Replaces the renderer, a protected child of `owner` at `z`, with one for the frame.
+    void rebuild(Node& owner, bool scale9, const Rect& capInsets, int z);
+    // Takes another picture's source and frame; the renderer is left to rebuild().
+    void copySource(const WidgetPicture& other);
+    // The frame's size; zero without a frame.
+    Size size() const;
+};
+
+// How a picture widget is sized: to its picture, or to a size asked for, with the picture
+// nine-sliced or not.
+struct PictureSizing {
+    bool scale9Enabled = false;
+    bool ignoreSize = true;
+    bool hasCustomSize = false;
+    Size customSize;
+
+    bool adaptsToPicture() const { return ignoreSize && !scale9Enabled; }
+    void setCustomSize(Size size) {
+        customSize = size;
+        hasCustomSize = true;
+    }
+    // Sets the widget's own content size (bypassing its override): the picture's while adapting
+    // or until a size is asked for, else the one asked for; unchanged without either.
+    void applyContentSize(Node& widget, const SpriteFrame* picture) const;
+};
 }  // namespace detail
 
 class ImageView : public Widget {
@@ -39,13 +77,13 @@ public:
 
     // False when the picture cannot be had; the old picture stays then.
     bool loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getTextureFile() const { return _file; }
-    TextureResType getTextureResType() const { return _resType; }
+    const std::string& getTextureFile() const { return _picture.file; }
+    TextureResType getTextureResType() const { return _picture.resType; }
 
     // Nine-slicing stretches the picture to the content size without blurring its borders; the
     // content size is then free (as with ignoreContentAdaptWithSize(false)).
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
+    bool isScale9Enabled() const { return _sizing.scale9Enabled; }
     // In picture pixels from its top left; empty means the middle third.
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
@@ -53,14 +91,14 @@ public:
     // True (the default): the content size is the picture's. False: the picture is stretched to the
     // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return _sizing.ignoreSize; }
     void setContentSize(Size size) override;
 
     // The picture's own size; zero without one.
-    Size getVirtualRendererSize() const { return _pictureSize; }
+    Size getVirtualRendererSize() const { return _picture.size(); }
     // The node that draws the picture (a Sprite, or a Scale9Sprite when nine-sliced); null
     // before a picture is loaded.
-    Node* getVirtualRenderer() const;
+    Node* getVirtualRenderer() const { return _picture.renderer.get(); }
 
 protected:
     ImageView();
@@ -70,19 +108,10 @@ protected:
 private:
     void rebuildRenderer();
     void layoutRenderer();
-    bool adaptsToPicture() const { return _ignoreSize && !_scale9Enabled; }
 
-    std::string _file;
-    TextureResType _resType = TextureResType::Local;
-    std::shared_ptr<SpriteFrame> _frame;  // the picture, whatever its source
-    Size _pictureSize;
-    bool _scale9Enabled = false;
+    detail::WidgetPicture _picture;
+    detail::PictureSizing _sizing;
     Rect _capInsets;
-    bool _ignoreSize = true;
-    bool _hasCustomSize = false;
-    Size _customSize;
-    std::shared_ptr<Sprite> _sprite;
-    std::shared_ptr<Scale9Sprite> _scale9;
 };
 
 }  // namespace eng::ui

@@ -22,8 +22,8 @@ public:
 
     // False when the picture cannot be had; the old one stays then. The percentage is kept.
     bool loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getTextureFile() const { return _file; }
-    TextureResType getTextureResType() const { return _resType; }
+    const std::string& getTextureFile() const { return _picture.file; }
+    TextureResType getTextureResType() const { return _picture.resType; }
 
     void setDirection(Direction d);
     Direction getDirection() const { return _direction; }
@@ -35,19 +35,19 @@ public:
     // Nine-sliced, the shown part is the whole picture squeezed to the filled length; the content
     // size is then free.
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
+    bool isScale9Enabled() const { return _sizing.scale9Enabled; }
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
 
     // True (the default): the content size is the picture's. False: the bar stretches to the
     // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return _sizing.ignoreSize; }
     void setContentSize(Size size) override;
-    Size getVirtualRendererSize() const { return _pictureSize; }
+    Size getVirtualRendererSize() const { return _picture.size(); }
     // The node drawing the filled part (a Sprite cropped to it, or a Scale9Sprite); null before a
     // picture is loaded.
-    Node* getVirtualRenderer() const;
+    Node* getVirtualRenderer() const { return _picture.renderer.get(); }
 
 protected:
     LoadingBar();
@@ -57,21 +57,12 @@ protected:
 private:
     void rebuildRenderer();
     void updateBar();
-    bool adaptsToPicture() const { return _ignoreSize && !_scale9Enabled; }
 
-    std::string _file;
-    TextureResType _resType = TextureResType::Local;
-    std::shared_ptr<SpriteFrame> _frame;
-    Size _pictureSize;
+    detail::WidgetPicture _picture;
+    detail::PictureSizing _sizing;
+    Rect _capInsets;
     Direction _direction = Direction::Left;
     float _percent = 100;
-    bool _scale9Enabled = false;
-    Rect _capInsets;
-    bool _ignoreSize = true;
-    bool _hasCustomSize = false;
-    Size _customSize;
-    std::shared_ptr<Sprite> _sprite;
-    std::shared_ptr<Scale9Sprite> _scale9;
 };
 
 }  // namespace eng::ui

@@ -50,7 +50,7 @@ public:
 
     // Nine-sliced bars stretch to the content size, which is then free.
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
+    bool isScale9Enabled() const { return _sizing.scale9Enabled; }
     void setCapInsets(const Rect& capInsets);  // bar and progress bar
     void setCapInsetsBarRenderer(const Rect& capInsets);
     const Rect& getCapInsetsBarRenderer() const { return _barCapInsets; }
@@ -60,9 +60,9 @@ public:
     // True (the default): the content size is the bar picture's. False: the bars stretch to the
     // content size set (the picture's size until a size is set).
     void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return _sizing.ignoreSize; }
     void setContentSize(Size size) override;
-    Size getVirtualRendererSize() const { return _bar.pictureSize; }
+    Size getVirtualRendererSize() const { return _bar.size(); }
 
     // The bar or the ball.
     bool hitTest(Vec2 worldPoint) const override;
@@ -89,13 +89,7 @@ protected:
     void onPressStateChangedToDisabled() override;
 
 private:
-    struct BarPart {
-        std::string file;
-        TextureResType resType = TextureResType::Local;
-        std::shared_ptr<SpriteFrame> frame;
-        Size pictureSize;
-        std::shared_ptr<Node> renderer;
-    };
+    using BarPart = detail::WidgetPicture;
     struct BallPart {
         std::string file;
         TextureResType resType = TextureResType::Local;
@@ -111,18 +105,14 @@ private:
     int percentAt(Vec2 worldPoint) const;
     void setPercentByTouch(int percent);
     void fire(SliderEventType type);
-    bool adaptsToPicture() const { return _ignoreSize && !_scale9Enabled; }
 
     BarPart _bar, _progress;
     BallPart _ballNormal, _ballPressed, _ballDisabled;
     std::shared_ptr<Node> _ball;
     int _percent = 0;
     int _maxPercent = 100;
-    bool _scale9Enabled = false;
+    detail::PictureSizing _sizing;
     Rect _barCapInsets, _progressCapInsets;
-    bool _ignoreSize = true;
-    bool _hasCustomSize = false;
-    Size _customSize;
     bool _endingTouch = false;
     EventCallback _eventCallback;
 };
