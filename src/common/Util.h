@@ -1,0 +1,233 @@
+// `Util`: the small rules that decide what the player reads. Chip amounts with K, M, B and T,
+// clock and date texts, UTF-8 measuring and cutting, short nicks, card pictures, the two rich-text
+// mark-ups and the quick-raise option names. The runtime owns the one instance; every member here
+// is pure, so tests and callers without a live runtime use them directly. Members that need the
+// text or resource table take it as a parameter; the overloads without one read the live
+// runtime's tables.
+//
+// Absent input is answered with a fixed value, never with a failure.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eng/Math.h"
+
+namespace rarov {
+
+class GameTxt;
+class GameRes;
+class Platform;
+
+// One piece of rich text: plain when `color` is absent, else a colour text such as "#FFD700".
+struct RichRun {
+    std::string txt;
+    std::optional<std::string> color;
+    bool operator==(const RichRun&) const = default;
+};
+
+class Util {
+public:
+    static constexpr const char* TAG = "Util";
+
+    // Unit kinds of chip amounts.
+    static constexpr int UNIT_TYPE_NONE = 0;
+    static constexpr int UNIT_TYPE_K = 1;
+    static constexpr int UNIT_TYPE_M = 2;
+    static constexpr int UNIT_TYPE_B = 3;
+    static constexpr int UNIT_TYPE_T = 4;
+
+    Util();
+
+    // The 32 powers of two, 2^31 first, used by the bit helpers.
+    const std::array<std::uint32_t, 32>& data32() const { return _data32; }
+
+    // ---- Numbers ---------------------------------------------------------------------------------
+
+    // A chip amount shortened with K (from 10,000), M, B or T; decimals are truncated, and dropped
+    // while more than maxDigits whole digits would show. Absent counts as 0. Whole amounts are
+    // computed in integers, so no amount is off by a rounding error.
+    static std::string getFormatNumber(const GameTxt& txt, std::optional<std::int64_t> amount,
+                                       int maxDigits = 4, int decimals = 1);
+    static std::string getFormatNumber(const GameTxt& txt, double amount, int maxDigits = 4, int decimals = 1);
+    static std::string getFormatNumber(std::optional<std::int64_t> amount, int maxDigits = 4, int decimals = 1);
+    static std::string getFormatNumber(double amount, int maxDigits = 4, int decimals = 1);
+    // Any whole-number type takes the integer path, never a detour through double.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    static std::string getFormatNumber(const GameTxt& txt, T amount, int maxDigits = 4, int decimals = 1) {
+        return getFormatNumber(txt, std::optional<std::int64_t>(static_cast<std::int64_t>(amount)), maxDigits,
+                               decimals);
+    }
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    static std::string getFormatNumber(T amount, int maxDigits = 4, int decimals = 1) {
+        return getFormatNumber(std::optional<std::int64_t>(static_cast<std::int64_t>(amount)), maxDigits, decimals);
+    }
+
+    // A number as a shown text: up to 14 significant digits, no trailing zeros, no trailing point.
+    static std::string numberText(double value);
+
+    struct DotNumber {
+        std::string text;  // "-" for a negative value, decimals only when the fraction is not 0
+        double value = 0;  // the rounded absolute value
+    };
+    static DotNumber getDotNumber(double value, int decimals = 2);
+    // n > 0: half up to a multiple of 10^(n-1); n < 0: to a multiple of 10^n; 0: unchanged.
+    static double roundOff(double value, int n);
+    static double keepDecimalRoundOff(double value, int n);
+    static double fix2point(double value);
+    static double getIntPart(double value);
+    // The blind and bet amounts reported to the host: absent reads as 0.
+    static double getRealValue(std::optional<double> value);
+    // Digits grouped in threes from the right; 0, negatives and numbers below 1000 unchanged.
+    static std::string matchStr(std::int64_t number, std::string_view separator);
+    // The raise slider's step for a big blind.
+    static int getLaGanFudu(double bigBlind);
+    // The countdown colour after the fraction p of its time has gone: green, yellow, red.
+    static eng::Color3B getGradualValue(double p);
+    static double getLong(eng::Vec2 a, eng::Vec2 b);
+    static double getAngle(eng::Vec2 a, eng::Vec2 b);
+    // 32 bits, most significant first; negatives in two's complement.
+    std::vector<int> int2binary(std::int64_t value) const;
+    std::int64_t binary2int(const std::vector<int>& bits) const;
+    std::int64_t binaryAnd(std::int64_t a, std::int64_t b) const;
+
+    // ---- Time (local time zone; stamps are whole seconds since the epoch) ------------------------
+
+    // "hh:mm:ss"; hours are not limited. Absent, 0 or negative gives "00:00:00".
+    static std::string getTimeStr(std::optional<double> seconds);
+    // "hh:mm" of the stamp, or of now when absent.
+    static std::string getDigitalTime(std::optional<std::int64_t> stamp = std::nullopt);
+    // "yyyy-mm-dd hh:mm".
+    static std::string getTimeDescription(std::optional<std::int64_t> stamp = std::nullopt);
+    // "Mon dd,yyyy hh:mm" with the month name of `MonthFormatStr`; absent without that name.
+    static std::optional<std::string> getTimeFormat(const GameTxt& txt, std::optional<std::int64_t> stamp);
+    static std::optional<std::string> getTimeFormat(std::optional<std::int64_t> stamp = std::nullopt);
+    // How long ago, in the largest unit of `TimerUnitStr` that fits; absent without its name.
+    static std::optional<std::string> formatTimer(const GameTxt& txt, std::int64_t past, std::int64_t now);
+    static std::optional<std::string> formatTimer(std::int64_t past);
+    // Days, hours and minutes left, the seconds rounded up to minutes; empty for 0 and for a
+    // negative count; absent when a unit name it needs is missing.
+    static std::optional<std::string> formatRemainTime(const GameTxt& txt, double seconds);
+    static std::optional<std::string> formatRemainTime(double seconds);
+    // The local offset from UTC in hours (5.5 for UTC+5:30), daylight saving left out.
+    static double getTimezone(std::time_t now);
+    static double getTimezone();
+
+    // ---- Text ------------------------------------------------------------------------------------
+
+    // The UTF-8 characters of a text. A byte that cannot lead a sequence is skipped; a sequence
+    // cut short by the end of the text keeps the bytes that remain.
+    static std::vector<std::string> StringToTable(std::string_view text);
+    // One per one-byte character, and half (rounded up) of each run of bytes >= 0x80.
+    static int UTF8length(std::string_view text);
+    // At most n bytes without splitting a character; an all one-byte text keeps n/2 of them.
+    static std::string subStringUTF8(std::string_view text, int n);
+    // subStringUTF8 of the name; "0" when the name is absent (the host record then holds 0).
+    static std::string getFixName(const std::optional<std::string>& name, int n = 12);
+    // Characters from..to, 1-based and both included; `to` absent means to the end.
+    static std::string getSubString(std::string_view text, int from, std::optional<int> to = std::nullopt);
+    // The same with characters sized by getByteCount of their lead byte; the whole text when
+    // either position lies beyond it.
+    static std::string getMySubStr(std::string_view text, int from, int to);
+    // The longest leading run whose input width (1 narrow, 2 wide) stays within maximum.
+    static std::string getMyInputStr(std::string_view text, int maximum);
+    // The nick cut to a width of fontSize x count, ".." added when the whole nick is wider.
+    static std::string getShortNick(const std::optional<std::string>& nick, double fontSize = 24, int count = 5);
+    // The remark the player gave openid (through remarkOf), else the default.
+    using RemarkLookup = std::function<std::optional<std::string>(const std::string& openid)>;
+    static std::string getFriendRemark(const std::optional<std::string>& openid, const RemarkLookup& remarkOf,
+                                       const std::string& fallback = "");
+    static std::optional<std::string> stringTrim(const std::optional<std::string>& text);
+    static bool isAllSpaceStr(std::string_view text);
+    // The length of the sequence that a lead byte opens; 0 for a byte that opens none.
+    static int getByteCount(unsigned char lead);
+    // Drops the U+1F000..U+1FFFF symbols, except on iOS where the text stays as it is.
+    static std::string filterEmoji(std::string_view text, std::string_view platformName);
+    // The same on the live runtime's device.
+    static std::string filterEmoji(std::string_view text);
+    // Every occurrence of the (literal) pattern replaced; unchanged without text, pattern or
+    // replacement.
+    static std::string swapString(std::string_view text, std::string_view pattern,
+                                  const std::optional<std::string>& replacement);
+    // 1st, 2nd, 3rd, 4th ..., 11th, 12th, 13th, 21st ...
+    static std::string getEnglishRankString(std::int64_t place);
+    // A text is returned as it is; absent stays absent.
+    static std::optional<std::string> getEnglishRankString(const std::optional<std::string>& place);
+
+    // ---- Cards and the host ----------------------------------------------------------------------
+
+    // The `GameRes` key of a card's picture in card style `pokerStyle`; absent for a face-down
+    // card (-1 or absent) and any value outside 0..55.
+    static std::optional<std::string> getCardKey(std::optional<int> value, int pokerStyle);
+    static std::optional<std::string> getCardFileName(const GameRes& res, std::optional<int> value, int pokerStyle);
+    static std::optional<std::string> getCardFileName(std::optional<int> value, int pokerStyle);
+    // Suit word and rank for the self-check reports ("红桃A"); absent outside 0..55.
+    static std::optional<std::string> getCardDescription(std::optional<int> value);
+    // False only when the host opened the module to enter a room with another invite code.
+    static bool judgeInviteCode(int vokMethod, std::string_view hostInviteCode, std::string_view inviteCode);
+    static bool judgeInviteCode(Platform& platform, std::string_view inviteCode);
+    static bool judgeInviteCode(std::string_view inviteCode);
+
+    // ---- Rich text -------------------------------------------------------------------------------
+
+    // Runs of a colour-run text: "$text@#RRGGBB@$" is a coloured run, the rest plain. A "$" that
+    // closes no such run is plain text. "\$", "\@" and "\\" stand for the character itself.
+    static std::vector<RichRun> produceRichTxt(std::string_view text);
+    // Player text for a colour-run template: its "$", "@" and "\" cannot open or end a run.
+    static std::string escapeColorRun(std::string_view text);
+    // Runs of a font-tag text: "<font color=#RRGGBB>text</font>" is a coloured run. A "<" that
+    // opens no complete tag is plain text. "&lt;", "&gt;" and "&amp;" stand for "<", ">", "&".
+    static std::vector<RichRun> parseString(std::string_view text);
+    // Player text for a font-tag template.
+    static std::string escapeFontTag(std::string_view text);
+    // The hexadecimal pairs of a colour text after its first character.
+    static std::vector<int> formatRichColor(std::string_view color);
+    // The colour of a colour text (missing components 0), or the default for absent.
+    static eng::Color3B produceRichColor(const std::optional<std::string>& color,
+                                         eng::Color3B fallback = eng::Color3B(255, 255, 255));
+    // All run texts joined: what a font-tag text reads as without its colours.
+    static std::string plainText(const std::vector<RichRun>& runs);
+
+    // ---- Custom bets -----------------------------------------------------------------------------
+
+    // The nine quick-raise options in panel order, and the four default buttons in button order.
+    struct CustomBetOption {
+        const char* panelName;   // `GameTxt` key of the panel entry
+        const char* buttonName;  // `GameTxt` key of the button label
+        const char* value;       // `CUSTOM_ADD_BET_VALUE`
+    };
+    static const std::array<CustomBetOption, 9>& customBetOptions();
+    struct DefaultBetButton {
+        const char* name;
+        const char* value;
+    };
+    static const std::array<DefaultBetButton, 4>& defaultBetButtons();
+
+    // Panel text of option 1..9; empty for any other number.
+    static std::string get_bet_panel_layout_name_list(const GameTxt& txt, int option);
+    static std::vector<std::string> get_add_bet_name_list(const GameTxt& txt);
+    static std::vector<std::string> get_bet_panel_layout_value_list();
+    // The button label of the option with that value; "default" for DEFAULT; otherwise the typed
+    // percentage followed by `custom_slider_str`.
+    static std::string getCustomBetStringByValue(const GameTxt& txt, std::string_view value);
+    static std::string getCustomBetStringByValue(std::string_view value);
+    static std::vector<std::string> getDefaultCustomAddBetNameList(const GameTxt& txt);
+    // The default value of button 1..4; DEFAULT for any other number.
+    static std::string getDefaultCustomAddBetValue(int button);
+    // Present, not empty, ASCII digits only.
+    static bool checkCustomInputString(const std::optional<std::string>& text);
+
+private:
+    std::array<std::uint32_t, 32> _data32{};
+};
+
+}  // namespace rarov
