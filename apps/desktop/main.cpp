@@ -333,7 +333,8 @@ int main(int argc, char** argv) {
         }
         eng::Director::getInstance()->getFileUtils()->setWritablePath(writableFolder(options->writable));
         nlohmann::json settings = readHostSettings(argv[0], options->hostSettings);
-        rarov::HostServices host{std::make_shared<rarov::DesktopPlatform>(settings.value("platform", nlohmann::json::object())),
+        auto platform = std::make_shared<rarov::DesktopPlatform>(settings.value("platform", nlohmann::json::object()));
+        rarov::HostServices host{platform,
                                  std::make_shared<rarov::DesktopNative>(settings.value("native", nlohmann::json::object()))};
         std::unique_ptr<rarov::Runtime> module;
         try {
@@ -356,6 +357,8 @@ int main(int argc, char** argv) {
             quitOnEscape(scene);
             eng::Director::getInstance()->runWithScene(scene);
             app.run(options->frames);
+            // With "quitOnExit", an exit notice ended the run: its reason is the exit status.
+            if (auto exitReason = platform->exitStatus()) status = *exitReason;
             if (!options->screenshot.empty()) {
                 if (app.saveScreenshot(options->screenshot)) {
                     std::printf("rarov-desktop: wrote %s\n", options->screenshot.c_str());

@@ -1,33 +1,142 @@
-// The desktop build's host: the host bridge and host shell of a desktop test run, answering
-// from a settings record (JSON) instead of a host app.
+// The desktop build's host: the host bridge stub and the host shell of a desktop run and of every
+// test. The bridge answers from a settings record (the "platform" part of
+// apps/desktop/host-settings.json), with the fixed test answers as defaults; notices to the host
+// are logged, kept in memory and appended as JSON lines to a notices file.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
 
 namespace rarov {
 
+// One notice the module gave the host: the operation's name and its argument.
+struct HostNotice {
+    std::string name;
+    nlohmann::json args;
+};
+
 class DesktopPlatform : public Platform {
 public:
     static constexpr const char* TAG = "DesktopPlatform";
-    // Keys read: "lang", "regInfo", "voiceCacheDir", "imageCacheDir", "debug".
+    // Settings (all optional): "gameType", "openId", "accessToken", "ip" (list of {ip, port}),
+    // "port", "version", "language" (or "lang"), "inputMethod", "inviteCode" (text),
+    // "enterSource", "roomCreateArgs" (merged over the defaults), "mttEventId", "mttDeskId",
+    // "nick", "regInfo" (host fields of the registration record), "debug", "judgeInBack",
+    // "accountChange", "reObtainIP" ("never", "fail" or "refresh"), "reObtainHosts",
+    // "noticesFile", "quitOnExit", "voiceCacheDir", "imageCacheDir".
     explicit DesktopPlatform(nlohmann::json settings);
 
-    std::string getLang() override;
+    // The settings with what a person set on the command line: --server HOST:PORT (the one
+    // address), --game-type N, --method N, --invite-code TEXT, --language CODE. Flags it does not
+    // know are left in `rest`; nothing on a malformed value, with the reason in `error`.
+    static std::optional<nlohmann::json> withOverrides(nlohmann::json settings, const std::vector<std::string>& args,
+                                                       std::vector<std::string>* rest, std::string* error);
+
     nlohmann::json getVokRegInfo() override;
+    std::string getVokOpenId() override;
+    std::string getVokAccessToken() override;
+    bool getVokIsAccountChange() override;
+    void sendUinToBugly(const std::string&) override {}
+
+    std::optional<std::string> getBaseVersion() override { return "1.0.73"; }
+    bool isDebugEnv() override;
+    std::string getLang() override;
+    bool isOpenSound() override { return true; }
+    bool judgeInBack() override;
     std::string getVoiceCacheDirectory() override;
     std::string getImageCacheDirectory() override;
-    bool isDebugEnv() override;
+    bool isEnabledWifi() override { return false; }
+    bool isEnabledGPRS() override { return true; }
+    int getBatteryLevel() override { return 50; }
+    std::optional<int> getNetworkStatus() override { return 3; }
+    void playVibrate(std::optional<int> = std::nullopt) override {}
+
+    std::vector<ServerAddress> getVokHost() override;
+    std::optional<int> getVokPort() override;
+    void updateVokHostAndPort(const std::vector<ServerAddress>& list, const std::string& host, int port) override;
+    void requestVokReObtainIP(CodeCallback cb) override;
+
+    int getVokMethod() override;
+    void setVokMethod(int method) override;
+    nlohmann::json getVokCreateArgs() override;
+    std::string getVokInviteCode() override;
+    void set_invite_code(const std::string& inviteCode) override;
+    int getVokEnterSource() override;
+    int getVokJustView() override { return 0; }
+    int getVokGameType() override;
+    int getVokMatchId() override;
+    int getVokViewMatchDeskId() override;
+    std::string getVokViewOpenId() override { return "0"; }
+    GpsPosition getVokGPSPosition() override { return {}; }
+    int getVokGPSState() override { return 1; }
+
+    void notifyVokSuccess(const nlohmann::json& deskEnterNotice) override;
+    void notifyVokError(std::optional<int> type = std::nullopt) override;
+    void notifyVokExit(const nlohmann::json& deskExitNotice) override;
+    // No end function: nobody closes the desktop game from outside.
+    void setEndDirectorFunc() override {}
+    void uploadError(const nlohmann::json& report) override;
+
+    // A recording never starts or ends.
+    void startRecordVoice(const std::string&, int, HostCallback) override {}
+    void stopRecordVoice(HostCallback) override {}
+    void cancelRecordVoice() override {}
+    bool convertAmrToWav(const std::string&, const std::string&) override { return false; }
+    void playRecordVoice(const std::string&) override {}
+    void stopPlayingVoice() override {}
+    void uploadFile(const nlohmann::json&, CodeCallback) override {}
+
+    void addVokFriend(const std::string&, const std::string&, CodeCallback) override {}
+    void setRemarkName(const std::string&, const std::string&, const std::string&, const std::string&,
+                       CodeCallback) override {}
+    nlohmann::json getRemarksName() override { return nlohmann::json::object(); }
+    void goShop() override {}
+    void joinGroup() override {}
+    void copyToBoard(const std::string&) override {}
+    void jumpToApp(int, const std::string&) override {}
+    void setHeaderStatus(const nlohmann::json&) override {}
+    void inviteVokFriend(const nlohmann::json&) override {}
+    void shareVok(const std::string&, int) override {}
+    std::optional<std::string> produceQRCode(const std::string& text, int gameType) override;
+    void toAuthorityLayer() override {}
+    void endAudioEngine() override {}
+
+    void setEditBoxSendCallBack(std::function<void(const std::string&)>) override {}
+    void openKeyboard(const HostRecord&) override {}
+    void closeKeyboard(const HostRecord&) override {}
+    void listenKeyboardShow(const HostRecord&) override {}
+    void listenKeyboardHide(const HostRecord&) override {}
+    void getIosVersion(const HostRecord&) override {}
+    void removeWebView() {}
+    void gameIsOver() {}
+
+    // What the stub was told, oldest first.
+    const std::vector<HostNotice>& notices() const { return _notices; }
+    std::string noticesFile() const;
+    // Set after an exit notice when "quitOnExit" is on: the reason code, the desktop build's exit
+    // status. The frame loop is asked to end as well.
+    std::optional<int> exitStatus() const { return _exitStatus; }
 
     nlohmann::json& settings() { return _settings; }
 
 private:
+    void record(const std::string& name, nlohmann::json args);
     std::string folderSetting(const char* key, const char* fallback) const;
+    int number(const char* key, int fallback) const;
+    std::string text(const char* key, const std::string& fallback = "") const;
+
     nlohmann::json _settings;
+    std::vector<HostNotice> _notices;
+    std::optional<int> _exitStatus;
+    // Held by pending answers: a stub that is gone answers nothing.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 class DesktopNative : public ZNative {
@@ -35,20 +144,30 @@ public:
     static constexpr const char* TAG = "DesktopNative";
     // Keys read: "signKey" and "regKey" (else the environment's RAROV_SIGN_KEY / RAROV_REG_KEY).
     explicit DesktopNative(nlohmann::json settings);
+    ~DesktopNative() override;
+    DesktopNative(const DesktopNative&) = delete;
+    DesktopNative& operator=(const DesktopNative&) = delete;
 
     std::string getUpdatePath() override;
     std::string md5(std::string_view bytes) override;
     std::string getSignKey() override;
     std::string getKey() override;
+    // Also watches the SDL window: minimise and focus lost give "hide", restore and focus gained "show".
     void registerApplicationActions(std::function<void(const std::string&)> callback) override;
+    std::shared_ptr<eng::Sprite> getCirleImg(const std::string& maskPath, const std::string& picturePath) override;
 
-    // What the window's minimise/restore (or a test) reports: "show" or "hide".
+    // What the window (or a test) reports: "show" or "hide".
     void reportApplicationAction(const std::string& type);
+    // The action of an SDL window event id, or nothing for the ones that do not count.
+    static std::optional<std::string> actionForWindowEvent(int sdlWindowEvent);
+    // Feeds an SDL event as the window would.
+    void handleSdlEvent(const void* sdlEvent);
 
 private:
     std::string secret(const char* key, const char* env) const;
     nlohmann::json _settings;
     std::function<void(const std::string&)> _actions;
+    bool _watching = false;
 };
 
 }  // namespace rarov

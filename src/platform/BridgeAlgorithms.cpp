@@ -1,0 +1,181 @@
+#include "platform/BridgeAlgorithms.h"
+
+#include "RarovApi/Runtime.h"
+#include "eng/Director.h"
+#include "eng/Scheduler.h"
+#include "platform/ZNative.h"
+
+namespace rarov::bridge {
+
+std::string registrationSign(ZNative* native, const std::string& openid, const std::string& accessToken) {
+    if (!native) return "";
+    return native->md5(native->getKey() + "|" + openid + "|" + accessToken);
+}
+
+nlohmann::json buildRegInfo(const RegInfoHost& host, const std::string& openid, const std::string& accessToken,
+                            const BridgeContext& context) {
+    Runtime* rt = Runtime::peek();
+    const nlohmann::json& f = host.fields.is_object() ? host.fields : nlohmann::json::object();
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        auto it = f.find(key);
+        if (it == f.end()) return std::nullopt;
+        auto t = textOf(*it);
+        if (t && t->empty()) return std::nullopt;
+        return t;
+    };
+    nlohmann::json reg = nlohmann::json::object();
+    reg["os"] = host.os;
+    reg["openid"] = openid;
+    reg["access_token"] = accessToken;
+    reg["sign"] = registrationSign(rt ? rt->host.native.get() : nullptr, openid, accessToken);
+    reg["channel"] = text("channel").value_or(host.defaultChannel);
+    reg["version"] = text("version").value_or("1");
+    reg["lang"] = rt ? rt->globals.GAME_LANG : std::string();
+    if (auto nick = text("nick")) reg["nick"] = cutUtf8(*nick, 12);
+    if (host.withPkgName) reg["pkg_name"] = text("pkg_name").value_or("com.zantor.rarov");
+    reg["res_md5"] = context.resMd5 ? context.resMd5() : std::string();
+    return reg;
+}
+
+std::string cutUtf8(std::string_view text, size_t limit) {
+    size_t chars = 0, i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == limit) break;
+            ++chars;
+        }
+    }
+    return std::string(text.substr(0, i));
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::optional<int> numberOf(const nlohmann::json& v) {
+    if (v.is_number_integer() || v.is_number_unsigned()) return static_cast<int>(v.get<long long>());
+    if (v.is_number_float()) return static_cast<int>(v.get<double>());
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        try {
+            size_t used = 0;
+            long long n = std::stoll(s, &used);
+            if (used == s.size()) return static_cast<int>(n);
+        } catch (const std::exception&) {
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> textOf(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number()) return v.dump();
+    return std::nullopt;
+}
+
+std::vector<ServerAddress> addressesFromJson(const nlohmann::json& list) {
+    std::vector<ServerAddress> out;
+    if (!list.is_array()) return out;
+    for (const auto& e : list) {
+        if (!e.is_object()) continue;
+        std::string ip = e.contains("ip") ? textOf(e["ip"]).value_or("") : "";
+        int port = e.contains("port") ? numberOf(e["port"]).value_or(0) : 0;
+        // An entry that names nowhere would only cost a connect try.
+        if (ip.empty() || port < 1 || port > 65535) continue;
+        out.push_back({ip, port});
+    }
+    return out;
+}
+
+std::vector<ServerAddress> parseAddressList(std::string_view text) {
+    if (text.empty()) return {};
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return {};
+    return addressesFromJson(j);
+}
+
+std::string addressListJson(const std::vector<ServerAddress>& list) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const auto& e : list) a.push_back({{"ip", e.ip}, {"port", e.port}});
+    return a.dump();
+}
+
+std::vector<ServerAddress> rotateAddresses(const std::vector<ServerAddress>& list, const std::string& host, int port) {
+    if (list.empty()) return {{host, port}};
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].ip == host && list[i].port == port) {
+            std::vector<ServerAddress> out(list.begin() + static_cast<long>(i), list.end());
+            out.insert(out.end(), list.begin(), list.begin() + static_cast<long>(i));
+            return out;
+        }
+    }
+    return list;
+}
+
+bool accountChanged(const std::optional<std::string>& openid, const std::optional<std::string>& accessToken,
+                    const LoginMarks& marks) {
+    return openid != marks.pre_openid || accessToken != marks.pre_access_token;
+}
+
+nlohmann::json createArgsFromJson(std::string_view text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return nlohmann::json::object();
+    auto name = j.contains("room_name") ? textOf(j["room_name"]) : std::nullopt;
+    j["room_name"] = percentDecode(name.value_or(""));
+    return j;
+}
+
+namespace {
+eng::Scheduler* scheduler() { return eng::Director::getInstance()->getScheduler(); }
+}  // namespace
+
+NoticeGuards::~NoticeGuards() { scheduler()->unscheduleAllForTarget(this); }
+
+void NoticeGuards::error(std::function<void()> send) {
+    if (handler_error_ntf && scheduler()->isScheduled(handler_error_ntf)) return;
+    handler_error_ntf = scheduler()->scheduleOnce(
+        [this, send = std::move(send)](float) {
+            handler_error_ntf = 0;
+            send();
+        },
+        this, ERROR_DELAY, false);
+}
+
+void NoticeGuards::exit(const std::function<void()>& send) {
+    if (handler_exit_ntf && scheduler()->isScheduled(handler_exit_ntf)) return;
+    send();
+    handler_exit_ntf = scheduler()->scheduleOnce([this](float) { handler_exit_ntf = 0; }, this, EXIT_GUARD, false);
+}
+
+void endDirector(const BridgeContext& context) {
+    if (Runtime* rt = Runtime::peek()) rt->zt.event.removeAllEvent();
+    if (context.stopNet) context.stopNet();
+    auto* d = eng::Director::getInstance();
+    if (d->getRunningScene()) d->popScene();
+    if (context.unloadModule) context.unloadModule();
+}
+
+}  // namespace rarov::bridge
