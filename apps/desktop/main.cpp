@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "eng/Actions.h"
 #include "eng/Application.h"
@@ -22,7 +23,7 @@
 #include "eng/Scale9Sprite.h"
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
-#include "RarovApi/RarovMain.h"
+#include "RarovApi/RarovApi.h"
 #include "platform/windows/DesktopHost.h"
 
 namespace {
@@ -42,19 +43,22 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: rarov-desktop [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] "
-                 "[--resources DIR] [--layout FILE] [--host-settings FILE] [--writable DIR]\n");
+                 "[--resources DIR] [--layout FILE] [--host-settings FILE] [--writable DIR]\n"
+                 "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
+                 "[--language CODE]\n");
 }
 
-std::optional<Options> parse(int argc, char** argv) {
+std::optional<Options> parse(const std::vector<std::string>& args) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    const int argc = static_cast<int>(args.size());
+    for (int i = 0; i < argc; ++i) {
+        std::string a = args[i];
         auto value = [&](const char* flag) -> std::optional<std::string> {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "rarov-desktop: %s needs a value\n", flag);
                 return std::nullopt;
             }
-            return std::string(argv[++i]);
+            return args[++i];
         };
         if (a == "--headless") {
             o.headless = true;
@@ -314,7 +318,15 @@ bool buildLayoutScene(const std::shared_ptr<eng::Scene>& scene, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto options = parse(argc, argv);
+    // The host's own flags (server, game type, method, invite code, language) come out first.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> rest;
+    std::string overrideError;
+    if (!rarov::DesktopPlatform::withOverrides(nlohmann::json::object(), args, &rest, &overrideError)) {
+        std::fprintf(stderr, "rarov-desktop: %s\n", overrideError.c_str());
+        return 2;
+    }
+    auto options = parse(rest);
     if (!options) return 2;
 
     eng::AppConfig config;
@@ -333,17 +345,17 @@ int main(int argc, char** argv) {
         }
         eng::Director::getInstance()->getFileUtils()->setWritablePath(writableFolder(options->writable));
         nlohmann::json settings = readHostSettings(argv[0], options->hostSettings);
-        auto platform = std::make_shared<rarov::DesktopPlatform>(settings.value("platform", nlohmann::json::object()));
+        auto platformSettings = rarov::DesktopPlatform::withOverrides(
+            settings.value("platform", nlohmann::json::object()), args, &rest, &overrideError);
+        auto platform = std::make_shared<rarov::DesktopPlatform>(platformSettings.value_or(nlohmann::json::object()));
         rarov::HostServices host{platform,
                                  std::make_shared<rarov::DesktopNative>(settings.value("native", nlohmann::json::object()))};
-        std::unique_ptr<rarov::Runtime> module;
-        try {
-            module = rarov::RarovMain::load(host);
-            rarov::RarovMain::start(*module);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", e.what());
+        std::string startError;
+        if (!rarov::RarovApi::start(host, &startError)) {
+            std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", startError.c_str());
             return 1;
         }
+        app.setFrameFunction([](float dt) { rarov::RarovApi::pump(dt); });
         auto scene = eng::Scene::create();
         bool ready = true;
         if (options->layout.empty()) {
@@ -369,8 +381,9 @@ int main(int argc, char** argv) {
             }
         }
         eng::ui::LayoutReader::getInstance()->reset();
+        rarov::RarovApi::end();
+        rarov::RarovApi::pump(0);
         eng::Director::getInstance()->reset();
-        module.reset();
     }
     eng::Director::destroyInstance();
     return status;

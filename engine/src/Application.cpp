@@ -73,7 +73,11 @@ bool Application::pumpEvents() {
 bool Application::runFrame(float dt) {
     if (!pumpEvents()) return false;
     Director* director = Director::getInstance();
-    director->step(dt);
+    if (_frame) {
+        _frame(dt);
+    } else {
+        director->step(dt);
+    }
     return !director->isEndRequested();
 }
 

@@ -227,7 +227,9 @@ TEST(BridgeFactory, PlatformNamePicksTheAdapter) {
     auto stub = makePlatform("windows", seams);
     ASSERT_NE(dynamic_cast<DesktopPlatform*>(stub.get()), nullptr);
     EXPECT_EQ(stub->getVokGameType(), 51);
-    EXPECT_EQ(makePlatform("linux", seams), nullptr);
+    EXPECT_NE(dynamic_cast<DesktopPlatform*>(makePlatform("linux", seams).get()), nullptr)
+        << "the Linux desktop build is a desktop test build";
+    EXPECT_EQ(makePlatform("unknown", seams), nullptr);
     EXPECT_EQ(java->calls.size(), 1u) << "only the Android adapter registered its end function there";
     EXPECT_EQ(objc->calls.size(), 1u);
 }

@@ -2,6 +2,7 @@
 // target, the input pump and the frame loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ public:
     void run(long maxFrames = -1);
     // One frame: input, logic and drawing. Returns false when the loop should stop.
     bool runFrame(float dt);
+    // What a frame runs after input; the Director's step unless a host puts its own pump there.
+    void setFrameFunction(std::function<void(float)> fn) { _frame = std::move(fn); }
 
     bool saveScreenshot(const std::string& path);
     SdlRenderer* getRenderer() const { return _renderer.get(); }
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<SdlRenderer> _renderer;
     bool _sdlStarted = false;
     float _pixelScale = 1;
+    std::function<void(float)> _frame;
     std::string _error;
 };
 

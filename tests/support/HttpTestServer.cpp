@@ -1,0 +1,157 @@
+#include "support/HttpTestServer.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace rarov::test {
+
+namespace {
+
+const char* kServerScript = R"PY(
+import os, sys, threading, time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+root = sys.argv[1]
+log_lock = threading.Lock()
+
+class H(BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    disable_nagle_algorithm = True
+    def log_message(self, *a): pass
+    def reply(self, code, body=b''):
+        self.send_response(code)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def do_GET(self):
+        with log_lock:
+            with open(os.path.join(root, 'requests.log'), 'a') as f:
+                f.write(self.path + '\n')
+        p = self.path.split('?', 1)[0]
+        if p.startswith('/file/'): self.reply(200, ('body of ' + p).encode())
+        elif p.startswith('/static/'):
+            name = p[8:]
+            full = os.path.join(root, 'static', name)
+            if '/' in name or name in ('', '.', '..') or not os.path.isfile(full): return self.reply(404, b'none')
+            with open(full, 'rb') as f: self.reply(200, f.read())
+        elif p == '/empty': self.reply(200, b'')
+        elif p.startswith('/status/'): self.reply(int(p[8:]), b'status page')
+        elif p.startswith('/slow/'):
+            time.sleep(int(p.split('/')[2]) / 1000.0); self.reply(200, b'late')
+        elif p.startswith('/hold/'):
+            ident = p[6:]
+            end = time.time() + 20
+            while time.time() < end:
+                if os.path.exists(os.path.join(root, 'release-' + ident)) or \
+                   os.path.exists(os.path.join(root, 'release-all')): break
+                time.sleep(0.003)
+            self.reply(200, ('held ' + ident).encode())
+        else: self.reply(404, b'no route')
+
+class S(ThreadingHTTPServer):
+    daemon_threads = True
+    request_queue_size = 128
+    def handle_error(self, *a): pass
+
+def watchdog():
+    sys.stdin.read()
+    os._exit(0)
+threading.Thread(target=watchdog, daemon=True).start()
+threading.Timer(120, lambda: os._exit(0)).start()
+srv = S(('127.0.0.1', 0), H)
+print(srv.server_address[1], flush=True)
+srv.serve_forever()
+)PY";
+
+}  // namespace
+
+HttpTestServer::HttpTestServer(std::filesystem::path root) : _root(std::move(root)) {
+    std::filesystem::create_directories(staticDir());
+}
+
+HttpTestServer::~HttpTestServer() { stop(); }
+
+bool HttpTestServer::start(std::string& error) {
+    int in[2], out[2];
+    if (pipe(in) != 0) {
+        error = "pipe failed";
+        return false;
+    }
+    if (pipe(out) != 0) {
+        close(in[0]), close(in[1]);
+        error = "pipe failed";
+        return false;
+    }
+    const std::string rootText = _root.string();
+    const char* argv[] = {"python3", "-c", kServerScript, rootText.c_str(), nullptr};
+    _pid = fork();
+    if (_pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    _stdin = in[1];
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[64];
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        line.append(buf, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    _port = std::atoi(line.c_str());
+    if (_port <= 0) {
+        error = "python3 test server did not start";
+        stop();
+    }
+    return _port > 0;
+}
+
+void HttpTestServer::stop() {
+    if (_stdin >= 0) close(_stdin);  // the server exits on EOF
+    _stdin = -1;
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+    _pid = -1;
+}
+
+std::string HttpTestServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+int HttpTestServer::hits(const std::string& path) const {
+    std::ifstream in(_root / "requests.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line == path) ++n;
+    return n;
+}
+
+int HttpTestServer::totalHits() const {
+    std::ifstream in(_root / "requests.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
+void HttpTestServer::release(const std::string& id) const { std::ofstream(_root / ("release-" + id)) << "go"; }
+
+void HttpTestServer::releaseAll() const { std::ofstream(_root / "release-all") << "go"; }
+
+}  // namespace rarov::test

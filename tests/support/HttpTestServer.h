@@ -1,0 +1,48 @@
+// A loopback HTTP server for tests, run as a python3 child process on 127.0.0.1 with a port of
+// its own choosing. It logs every request path as it arrives, so tests can count fetches, and
+// serves:
+//   /file/<any>        200, the body "body of /file/<any>"
+//   /static/<name>     the file <root>/static/<name>, or 404
+//   /empty             200 with an empty body
+//   /status/<code>     that status with a short body
+//   /slow/<ms>/<any>   200 after <ms> milliseconds
+//   /hold/<id>         200 once release(id) or releaseAll() was called (at most 20 s)
+// It exits when the test process closes its stdin, and after 120 s in any case.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace rarov::test {
+
+class HttpTestServer {
+public:
+    explicit HttpTestServer(std::filesystem::path root);
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    // False with a reason when python3 or the socket is not available.
+    bool start(std::string& error);
+    void stop();
+
+    std::string url(const std::string& path) const;
+    // Requests that arrived for exactly this path (query included).
+    int hits(const std::string& path) const;
+    // Requests that arrived, any path.
+    int totalHits() const;
+    void release(const std::string& id) const;
+    void releaseAll() const;
+    // Files served under /static/.
+    std::filesystem::path staticDir() const { return _root / "static"; }
+
+private:
+    std::filesystem::path _root;
+    pid_t _pid = -1;
+    int _stdin = -1;
+    int _port = 0;
+};
+
+}  // namespace rarov::test
