@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScriptServer.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -137,58 +139,12 @@ std::vector<std::string> listDir(const fs::path& dir) {
 
 class TestServer {
 public:
-    bool start(std::string& error) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) {
-            error = "pipe failed";
-            return false;
-        }
-        const char* argv[] = {"python3", "-c", kServerScript, nullptr};
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            execvp(argv[0], const_cast<char* const*>(argv));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        _stdin = in[1];
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buf[64];
-            const ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
-        _port = std::atoi(line.c_str());
-        if (_port <= 0) error = "python3 test server did not start";
-        return _port > 0;
-    }
-
-    void stop() {
-        if (_stdin >= 0) close(_stdin);  // the server exits on EOF
-        _stdin = -1;
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-        _pid = -1;
-    }
-
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
+    bool start(std::string& error) { return _server.start(kServerScript, {}, error); }
+    void stop() { _server.stop(); }
+    std::string url(const std::string& path) const { return _server.url(path); }
 
 private:
-    pid_t _pid = -1;
-    int _stdin = -1;
-    int _port = 0;
+    eng::test::ScriptServer _server;
 };
 
 // Lets callbacks check that they run inside poll().

@@ -10,10 +10,10 @@
 // It exits when the test process closes its stdin, and after 120 s in any case.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
+
+#include "support/ScriptServer.h"
 
 namespace rarov::test {
 
@@ -40,9 +40,7 @@ public:
 
 private:
     std::filesystem::path _root;
-    pid_t _pid = -1;
-    int _stdin = -1;
-    int _port = 0;
+    eng::test::ScriptServer _server;
 };
 
 }  // namespace rarov::test
