@@ -1,5 +1,7 @@
 #include "net/ProtoSchema.h"
 
+#include "net/Pb.h"
+
 namespace rarov {
 
 class ProtoSchema::Errors : public google::protobuf::compiler::MultiFileErrorCollector {
@@ -16,11 +18,13 @@ ProtoSchema::~ProtoSchema() {
     // Messages made by the factory refer to the importer's pool: the factory goes first.
     _factory.reset();
     _importer.reset();
+    pb::forgetDescriptors();
 }
 
 bool ProtoSchema::import(const std::string& folder, const std::string& fileName, std::string* error) {
     _factory.reset();
     _importer.reset();
+    pb::forgetDescriptors();
     _tree = std::make_unique<google::protobuf::compiler::DiskSourceTree>();
     _tree->MapPath("", folder);
     _errors = std::make_unique<Errors>();
