@@ -8,6 +8,7 @@
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -55,6 +56,9 @@ void RarovConfig::loadModules() {
     // are built; then the resource and colour tables.
     _rt.gameRes = std::make_unique<GameRes>();
     _rt.gameColor = std::make_unique<GameColor>();
+    // The sound player comes last: it reads the switches and the host's sound flag at once.
+    _rt.musicPlayer = std::make_unique<MusicPlayer>(*eng::Director::getInstance()->getKeyValueStore(),
+                                                    MusicPlayer::runtimeHooks());
 }
 
 void RarovConfig::initGlobalConstants() {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cache/Downloader.h"
+#include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -43,6 +44,7 @@ Runtime::~Runtime() {
     zt.event.removeAllEvent();
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
+    musicPlayer.reset();
     downloaderVoice.reset();
     downloader.reset();
     schema.reset();

@@ -10,6 +10,7 @@
 
 #include "common/SomeConfig.h"
 #include "eng/Math.h"
+#include "eng/Node.h"
 #include "framework/Zt.h"
 
 namespace rarov {
@@ -21,6 +22,7 @@ class GameColor;
 class GameTxt;
 class ProtoSchema;
 class Downloader;
+class MusicPlayer;
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -67,6 +69,11 @@ public:
     std::unique_ptr<ProtoSchema> schema;
     std::unique_ptr<Downloader> downloader;
     std::unique_ptr<Downloader> downloaderVoice;
+    std::unique_ptr<MusicPlayer> musicPlayer;
+
+    // The one game scene, on which delayed work that must outlive a table view runs; set by the
+    // module manager.
+    std::weak_ptr<eng::Node> gameScene;
 
     // The login object's error report, once it exists.
     std::function<void(const std::string&)> uploadError;

@@ -13,12 +13,19 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "eng/Math.h"
+
+namespace eng {
+class Action;
+class Node;
+class Touch;
+}  // namespace eng
 
 namespace rarov {
 
@@ -225,6 +232,26 @@ public:
     static std::string getDefaultCustomAddBetValue(int button);
     // Present, not empty, ASCII digits only.
     static bool checkCustomInputString(const std::optional<std::string>& text);
+
+    // ---- Later work ------------------------------------------------------------------------------
+
+    // Runs fn once after `delay` seconds as an action on the node (0 = next frame), so removing the
+    // node cancels it. Absent for an absent node. The action gets `tag` when one is given.
+    static std::shared_ptr<eng::Action> targetDelayRun(eng::Node* node, float delay, std::function<void()> fn,
+                                                       std::optional<int> tag = std::nullopt);
+    static void targetStopDelayRun(eng::Node* node, int tag);
+    // A scheduler entry that fires once: it removes itself, then calls fn.
+    static std::uint64_t runOnce(float delay, std::function<void()> fn);
+    // Every `interval` seconds the count drops by one; onTick(interval, left) while it is not 0,
+    // then onEnd() and the entry removes itself.
+    static std::uint64_t newTimer(float interval, int count, std::function<void(float, int)> onTick,
+                                  std::function<void()> onEnd);
+    static void removeTimer(std::uint64_t id);
+
+    // A swallowing one-touch listener bound to the node: it refuses a touch while the node or an
+    // ancestor is hidden, and otherwise claims it when cb("began") returns true.
+    using TouchPhaseFn = std::function<bool(const std::string& phase, eng::Touch& touch)>;
+    static void addNormalTouchEvent(eng::Node* node, TouchPhaseFn cb);
 
 private:
     std::array<std::uint32_t, 32> _data32{};
