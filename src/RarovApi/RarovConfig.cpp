@@ -4,6 +4,7 @@
 
 #include "RarovApi/Runtime.h"
 #include "cache/Downloader.h"
+#include "cache/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
@@ -77,6 +78,7 @@ void RarovConfig::initGlobalConstants() {
     _rt.downloaderVoice = std::make_unique<Downloader>(g.DIRECTORY_VOICE_CACHE, 10, 2);
     _rt.zt.downloader = _rt.downloader.get();
     _rt.zt.downloaderVoice = _rt.downloaderVoice.get();
+    _rt.ZDLoaderInstance = std::make_unique<ZipDownloader>(*eng::Director::getInstance()->getKeyValueStore());
     bool debug = p && p->isDebugEnv();
     g.HOST_NAME = debug ? SomeConfig::HOST_TEST_NAME : SomeConfig::HOST_RELEASE_NAME;
     g.HTTP_NAME = debug ? "http" : "https";

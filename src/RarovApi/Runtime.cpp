@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cache/Downloader.h"
+#include "cache/ZipDownloader.h"
 #include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
@@ -45,6 +46,7 @@ Runtime::~Runtime() {
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
     musicPlayer.reset();
+    ZDLoaderInstance.reset();
     downloaderVoice.reset();
     downloader.reset();
     schema.reset();

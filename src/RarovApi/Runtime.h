@@ -22,6 +22,7 @@ class GameColor;
 class GameTxt;
 class ProtoSchema;
 class Downloader;
+class ZipDownloader;
 class MusicPlayer;
 
 // What the host hands the module when it starts it.
@@ -69,6 +70,8 @@ public:
     std::unique_ptr<ProtoSchema> schema;
     std::unique_ptr<Downloader> downloader;
     std::unique_ptr<Downloader> downloaderVoice;
+    // The queue of zip package updates of the hot update.
+    std::unique_ptr<ZipDownloader> ZDLoaderInstance;
     std::unique_ptr<MusicPlayer> musicPlayer;
 
     // The one game scene, on which delayed work that must outlive a table view runs; set by the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "RarovApi/RarovMain.h"
@@ -195,6 +196,8 @@ TEST_F(MusicPlayerTest, EveryKeyHasASoundThatDecodes) {
     EXPECT_FALSE(MusicPlayer::phizSoundKey(0));
     EXPECT_FALSE(MusicPlayer::phizSoundKey(11));
 
+    // The files are checked by decoding them on the mixer's dummy device; no sound card is needed.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string error;
     auto mixer = eng::MixerAudioBackend::open(&error);
     if (!mixer) GTEST_SKIP() << "no audio device: " << error;
