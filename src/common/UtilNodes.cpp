@@ -107,7 +107,7 @@ void Util::floatTxt(int result, int authorityType) {
     const std::string kind = rt->gameTxt->get("string_authority_type" + std::to_string(authorityType)).value_or("");
     auto text = rt->gameTxt->format(key, {kind});
     if (!text) return;
-    rt->zt.event.dispatchEvent(ET::GLOBAL_TOAST, GlobalToastArgs{*text});
+    rt->zt.event.dispatchEvent(ET::GLOBAL_TOAST, ToastArgs{*text});
 }
 
 std::map<std::string, int> Util::sortShowCardsData(std::vector<int> freeSlots, std::vector<int> toShow,
