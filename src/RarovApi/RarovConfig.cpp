@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "RarovApi/Runtime.h"
+#include "cache/Cache.h"
 #include "cache/Downloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
@@ -51,8 +52,13 @@ void RarovConfig::setDesignResolution() {
 
 void RarovConfig::loadModules() {
     // The framework is the runtime's own; the tables of names are compiled in; the host bridge
-    // came with the host. The stores, the server link and the module manager join here as they
-    // are built; then the resource and colour tables.
+    // came with the host. Then the stores; the server link and the module manager join here as
+    // they are built; then the resource and colour tables.
+    if (!_rt.keyValueStore.open(files().getWritablePath() + kSettingsFile))
+        logw("the settings file cannot be opened; settings last until the module ends", TAG);
+    // The built-in error text follows the host language as it is now.
+    _rt.cache = std::make_unique<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
+                                        _rt.keyValueStore, _rt.zt.event);
     _rt.gameRes = std::make_unique<GameRes>();
     _rt.gameColor = std::make_unique<GameColor>();
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "cache/Cache.h"
 #include "cache/Downloader.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
@@ -41,6 +42,7 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
 Runtime::~Runtime() {
     // The bus goes first so that nothing dispatches into half-destroyed stores.
     zt.event.removeAllEvent();
+    cache.reset();
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
     downloaderVoice.reset();

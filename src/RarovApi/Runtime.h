@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/SomeConfig.h"
+#include "eng/KeyValueStore.h"
 #include "eng/Math.h"
 #include "framework/Zt.h"
 
@@ -21,6 +22,7 @@ class GameColor;
 class GameTxt;
 class ProtoSchema;
 class Downloader;
+class Cache;
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -60,6 +62,8 @@ public:
     Zt zt;
     Globals globals;
     SomeConfig::Settings settings;
+    // The player settings; start-up opens its file in the writable folder.
+    eng::KeyValueStore keyValueStore;
 
     std::unique_ptr<GameRes> gameRes;
     std::unique_ptr<GameColor> gameColor;
@@ -67,6 +71,8 @@ public:
     std::unique_ptr<ProtoSchema> schema;
     std::unique_ptr<Downloader> downloader;
     std::unique_ptr<Downloader> downloaderVoice;
+    // The player stores, made at start-up.
+    std::unique_ptr<Cache> cache;
 
     // The login object's error report, once it exists.
     std::function<void(const std::string&)> uploadError;

@@ -95,6 +95,20 @@ TEST_F(PbTest, RepeatedAndSubMessages) {
     EXPECT_EQ(pb::getMessageAt(*msg, "hand", 2), nullptr);
 }
 
+TEST_F(PbTest, ReadsWithTheReflectionAtHandAnswerAsTheReadsByName) {
+    const auto& r = *msg->GetReflection();
+    EXPECT_FALSE(pb::readInt(*msg, r, pb::field(*msg, "big")));
+    pb::setInt(*msg, "big", -7);
+    pb::setDouble(*msg, "rate", 1.5);
+    pb::setString(*msg, "name", "n");
+    pb::addInt(*msg, "cards", 3);
+    EXPECT_EQ(pb::readInt(*msg, r, pb::field(*msg, "big")), -7);
+    EXPECT_EQ(pb::readDouble(*msg, r, pb::field(*msg, "rate")), 1.5);
+    EXPECT_EQ(pb::readString(*msg, r, pb::field(*msg, "name")), "n");
+    EXPECT_FALSE(pb::readInt(*msg, r, pb::field(*msg, "cards"))) << "a repeated field is no singular value";
+    EXPECT_FALSE(pb::readInt(*msg, r, nullptr));
+}
+
 struct Rec {
     std::optional<std::int64_t> big;
     std::optional<int> small;
