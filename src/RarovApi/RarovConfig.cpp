@@ -8,6 +8,8 @@
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "RarovApi/ProcessState.h"
+#include "net/Net.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -39,6 +41,7 @@ RarovConfig::RarovConfig(Runtime& rt) : _rt(rt) {
     internationalization();
     registerApp();
     importProto();
+    loadNet();
     readEntryConfig();
 }
 
@@ -138,6 +141,18 @@ void RarovConfig::importProto() {
     if (!_rt.schema->import(files().getWritablePath(), kSchemaFile, &error))
         throw std::runtime_error("cannot import the message schema: " + error);
     logi("message schema imported from " + from, TAG);
+}
+
+void RarovConfig::loadNet() {
+    // Made once the schema is in: the link packs every request with it. The connection is the
+    // process's, so a rebuilt load carries on over the one the last load left.
+    _rt.gameNet = std::make_unique<Net>(_rt, ProcessState::get().client());
+    if (Platform* p = _rt.host.platform.get()) {
+        // Whatever load is live when the host ends the module.
+        p->context.stopNet = [] {
+            if (Runtime* rt = Runtime::peek(); rt && rt->gameNet) rt->gameNet->stop();
+        };
+    }
 }
 
 void RarovConfig::readEntryConfig() {

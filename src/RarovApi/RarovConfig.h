@@ -42,6 +42,7 @@ private:
     void internationalization();
     void registerApp();
     void importProto();
+    void loadNet();
     void readEntryConfig();
 
     Runtime& _rt;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cache/Downloader.h"
+#include "net/Net.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -41,6 +42,8 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
 Runtime::~Runtime() {
     // The bus goes first so that nothing dispatches into half-destroyed stores.
     zt.event.removeAllEvent();
+    // The link drops its callbacks and timers; the connection itself stays for the next load.
+    gameNet.reset();
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
     downloaderVoice.reset();

@@ -21,6 +21,7 @@ class GameColor;
 class GameTxt;
 class ProtoSchema;
 class Downloader;
+class Net;
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -67,6 +68,8 @@ public:
     std::unique_ptr<ProtoSchema> schema;
     std::unique_ptr<Downloader> downloader;
     std::unique_ptr<Downloader> downloaderVoice;
+    // `GameNet`, the server link.
+    std::unique_ptr<Net> gameNet;
 
     // The login object's error report, once it exists.
     std::function<void(const std::string&)> uploadError;
