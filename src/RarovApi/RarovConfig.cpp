@@ -4,12 +4,14 @@
 
 #include "RarovApi/Runtime.h"
 #include "cache/Downloader.h"
+#include "cache/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "RarovApi/ProcessState.h"
 #include "net/Net.h"
+#include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -58,6 +60,9 @@ void RarovConfig::loadModules() {
     // are built; then the resource and colour tables.
     _rt.gameRes = std::make_unique<GameRes>();
     _rt.gameColor = std::make_unique<GameColor>();
+    // The sound player comes last: it reads the switches and the host's sound flag at once.
+    _rt.musicPlayer = std::make_unique<MusicPlayer>(*eng::Director::getInstance()->getKeyValueStore(),
+                                                    MusicPlayer::runtimeHooks());
 }
 
 void RarovConfig::initGlobalConstants() {
@@ -76,6 +81,7 @@ void RarovConfig::initGlobalConstants() {
     _rt.downloaderVoice = std::make_unique<Downloader>(g.DIRECTORY_VOICE_CACHE, 10, 2);
     _rt.zt.downloader = _rt.downloader.get();
     _rt.zt.downloaderVoice = _rt.downloaderVoice.get();
+    _rt.ZDLoaderInstance = std::make_unique<ZipDownloader>(*eng::Director::getInstance()->getKeyValueStore());
     bool debug = p && p->isDebugEnv();
     g.HOST_NAME = debug ? SomeConfig::HOST_TEST_NAME : SomeConfig::HOST_RELEASE_NAME;
     g.HTTP_NAME = debug ? "http" : "https";

@@ -4,6 +4,8 @@
 
 #include "cache/Downloader.h"
 #include "net/Net.h"
+#include "cache/ZipDownloader.h"
+#include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -46,6 +48,8 @@ Runtime::~Runtime() {
     gameNet.reset();
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
+    musicPlayer.reset();
+    ZDLoaderInstance.reset();
     downloaderVoice.reset();
     downloader.reset();
     schema.reset();

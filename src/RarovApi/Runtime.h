@@ -10,6 +10,7 @@
 
 #include "common/SomeConfig.h"
 #include "eng/Math.h"
+#include "eng/Node.h"
 #include "framework/Zt.h"
 
 namespace rarov {
@@ -22,6 +23,8 @@ class GameTxt;
 class ProtoSchema;
 class Downloader;
 class Net;
+class ZipDownloader;
+class MusicPlayer;
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -70,6 +73,13 @@ public:
     std::unique_ptr<Downloader> downloaderVoice;
     // `GameNet`, the server link.
     std::unique_ptr<Net> gameNet;
+    // The queue of zip package updates of the hot update.
+    std::unique_ptr<ZipDownloader> ZDLoaderInstance;
+    std::unique_ptr<MusicPlayer> musicPlayer;
+
+    // The one game scene, on which delayed work that must outlive a table view runs; set by the
+    // module manager.
+    std::weak_ptr<eng::Node> gameScene;
 
     // The login object's error report, once it exists.
     std::function<void(const std::string&)> uploadError;

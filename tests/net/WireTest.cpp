@@ -10,7 +10,7 @@
 #include "common/CMD.h"
 #include "common/ET.h"
 #include "framework/event/GameEvent.h"
-#include "modules/global/GlobalArgs.h"
+#include "common/EventArgs.h"
 #include "net/NetSerializer.h"
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(schema.import(schemaFolder(), "rarov_net.proto", &error)) << error;
         ASSERT_TRUE(txt.loadFromString(R"({"net_serializer_sign_error": "Data check failed: "})", "en"));
         serializer = std::make_unique<NetSerializer>(setup());
-        events.on<ToastArgs>(ET::GLOBAL_TOAST, [this](const ToastArgs& a) { toasts.push_back(a.txt); });
+        events.on<GlobalToastArgs>(ET::GLOBAL_TOAST, [this](const GlobalToastArgs& a) { toasts.push_back(a.txt); });
     }
 
     NetSerializer::Setup setup() {
