@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "eng/Action.h"
+#include "eng/Audio.h"
 #include "eng/EventDispatcher.h"
 #include "eng/FileUtils.h"
+#include "eng/KeyValueStore.h"
 #include "eng/Renderer.h"
 #include "eng/Scheduler.h"
 #include "eng/Skeleton.h"
@@ -179,7 +181,26 @@ void Director::step(float dt) {
     _scheduler->beginFrame(dt);
     _actionManager->update(dt);
     _scheduler->runFrame(dt);
+    if (_audio) _audio->update();
     if (_renderer) drawScene();
+}
+
+AudioEngine* Director::getAudioEngine() {
+    if (!_audio) _audio = AudioEngine::createDefault();
+    return _audio.get();
+}
+
+void Director::setAudioEngine(std::unique_ptr<AudioEngine> audio) { _audio = std::move(audio); }
+
+void Director::endAudioEngine() { _audio.reset(); }
+
+KeyValueStore* Director::getKeyValueStore() {
+    if (!_store) _store = std::make_unique<KeyValueStore>();
+    if (_storeWanted) {
+        _storeWanted = false;
+        _store->open(_fileUtils->getWritablePath() + "settings.sqlite");
+    }
+    return _store.get();
 }
 
 void Director::advance(double seconds, double frameStep) {
@@ -221,10 +242,14 @@ void Director::reset() {
     _scheduler = std::make_unique<Scheduler>();
     _actionManager = std::make_unique<ActionManager>();
 
+    // Closed, not destroyed: a module runtime that outlives the reset may still hold it.
+    if (_store) _store->close();
+    _storeWanted = true;
     std::string root = _fileUtils->getDefaultResourceRoot();
     _fileUtils = std::make_unique<FileUtils>();
     _fileUtils->setDefaultResourceRoot(root);
     _textureCache = std::make_unique<TextureCache>(_fileUtils.get());
+    _audio.reset();
     // Frames and skeleton data hold textures of the old cache and paths of the old search order.
     SpriteFrameCache::getInstance()->reset();
     SkeletonDataCache::getInstance()->reset();

@@ -4,6 +4,9 @@
 
 #include "cache/Cache.h"
 #include "cache/Downloader.h"
+#include "net/Net.h"
+#include "cache/ZipDownloader.h"
+#include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
@@ -43,8 +46,12 @@ Runtime::~Runtime() {
     // The bus goes first so that nothing dispatches into half-destroyed stores.
     zt.event.removeAllEvent();
     cache.reset();
+    // The link drops its callbacks and timers; the connection itself stays for the next load.
+    gameNet.reset();
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
+    musicPlayer.reset();
+    ZDLoaderInstance.reset();
     downloaderVoice.reset();
     downloader.reset();
     schema.reset();

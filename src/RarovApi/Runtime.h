@@ -11,6 +11,7 @@
 #include "common/SomeConfig.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Math.h"
+#include "eng/Node.h"
 #include "framework/Zt.h"
 
 namespace rarov {
@@ -23,6 +24,9 @@ class GameTxt;
 class ProtoSchema;
 class Downloader;
 class Cache;
+class Net;
+class ZipDownloader;
+class MusicPlayer;
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -63,7 +67,7 @@ public:
     Globals globals;
     SomeConfig::Settings settings;
     // The player settings; start-up opens its file in the writable folder.
-    eng::KeyValueStore keyValueStore;
+    eng::KeyValueStore* keyValueStore = nullptr;
 
     std::unique_ptr<GameRes> gameRes;
     std::unique_ptr<GameColor> gameColor;
@@ -73,6 +77,15 @@ public:
     std::unique_ptr<Downloader> downloaderVoice;
     // The player stores, made at start-up.
     std::unique_ptr<Cache> cache;
+    // `GameNet`, the server link.
+    std::unique_ptr<Net> gameNet;
+    // The queue of zip package updates of the hot update.
+    std::unique_ptr<ZipDownloader> ZDLoaderInstance;
+    std::unique_ptr<MusicPlayer> musicPlayer;
+
+    // The one game scene, on which delayed work that must outlive a table view runs; set by the
+    // module manager.
+    std::weak_ptr<eng::Node> gameScene;
 
     // The login object's error report, once it exists.
     std::function<void(const std::string&)> uploadError;

@@ -13,18 +13,41 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eng/Math.h"
+
+namespace eng {
+class Action;
+class Label;
+class Node;
+class Touch;
+namespace ui {
+class RichText;
+}
+}  // namespace eng
 
 namespace rarov {
 
 class GameTxt;
 class GameRes;
 class Platform;
+
+// Options of a head picture: see Util::updateUserHead.
+struct UserHeadOptions {
+    bool url = false;      // the portrait is a full URL, not a portrait id
+    bool circle = false;   // cut to a circle; the round default picture
+    bool add = false;      // into a new picture node inside the widget (tag kHeadTag)
+    std::optional<float> scale;  // target width in points
+    std::optional<std::string> defaultPicture;  // a path replacing the default picture
+    std::function<void(const std::string&)> scb, fcb, tcb;  // "success", "failed", "timeout"
+};
 
 // One piece of rich text: plain when `color` is absent, else a colour text such as "#FFD700".
 struct RichRun {
@@ -225,6 +248,74 @@ public:
     static std::string getDefaultCustomAddBetValue(int button);
     // Present, not empty, ASCII digits only.
     static bool checkCustomInputString(const std::optional<std::string>& text);
+
+    // ---- Head pictures and files -------------------------------------------------------------------
+
+    static constexpr int kHeadTag = 10001;
+    static constexpr double kDownloadTimeout = 30;
+
+    // Shows the default picture at once, then the cached or downloaded portrait. The widget is a
+    // sprite or an image widget. Returns the download task id when a download was started.
+    static std::optional<int> updateUserHead(eng::Node* widget, const std::optional<std::string>& portrait,
+                                             std::optional<int> sex, const UserHeadOptions& options);
+    // The portrait URL of an id on the game server; empty for an absent or empty id.
+    static std::string getHURLByUin(const std::optional<std::string>& portraitId);
+    // "head_<uin>.jpg" in the picture cache when it exists, else the default picture of the sex.
+    static std::string getCacheIcon(std::int64_t uin, std::optional<int> sex);
+    // A voice clip or other file through the voice cache, 30 s time-out; an empty URL does nothing.
+    static std::optional<int> downloadFile(const std::string& url, std::function<void(const std::string&)> onDone,
+                                           std::function<void()> onFail, std::function<void()> onTimeout,
+                                           const std::string& ext = "");
+
+    // ---- Rich-text and chat nodes --------------------------------------------------------------------
+
+    // Absent for absent text; one text element per run, tagged from 1.
+    static std::shared_ptr<eng::ui::RichText> createRichText(const std::optional<std::string>& text,
+                                                             float fontSize = 24,
+                                                             const std::optional<std::string>& font = std::nullopt);
+    // The same for a font-tag text; second: the plain text.
+    static std::pair<std::shared_ptr<eng::ui::RichText>, std::string> createRichTextByHtml(
+        const std::optional<std::string>& text, float fontSize = 24, const std::optional<std::string>& font = std::nullopt);
+    static std::shared_ptr<eng::ui::RichText> richTextOfRuns(const std::vector<RichRun>& runs, float fontSize,
+                                                             const std::string& font);
+    // A one-line clipping window in the parent with the text scrolling up a line a second; the
+    // window and the number of lines.
+    static std::pair<std::shared_ptr<eng::Node>, int> getChatLayoutEx(eng::Node* parent, const std::string& text,
+                                                                      float fontSize, float offsetX, float offsetY,
+                                                                      float lineWidth, bool leftAligned);
+    static std::shared_ptr<eng::Label> getMyChatLbl(const std::string& text, float fontSize, float width);
+
+    // ---- Table helpers -----------------------------------------------------------------------------
+
+    // The purchase toast of an exchange result; nothing for other results.
+    static void floatTxt(int result, int authorityType);
+    // Cards to show placed into `card<slot>` entries: a card already shown in a slot stays there,
+    // the rest fill the free slots in order; each card is placed once.
+    static std::map<std::string, int> sortShowCardsData(std::vector<int> freeSlots, std::vector<int> toShow,
+                                                        const std::map<int, int>& shownBySlot);
+    static bool isAtlasText(const eng::Node* node);
+    static int getChipsTypeByBlind(std::optional<int> sizeBlind);
+    static constexpr double getFlyChipsToSelfTime() { return 0.7; }
+
+    // ---- Later work ------------------------------------------------------------------------------
+
+    // Runs fn once after `delay` seconds as an action on the node (0 = next frame), so removing the
+    // node cancels it. Absent for an absent node. The action gets `tag` when one is given.
+    static std::shared_ptr<eng::Action> targetDelayRun(eng::Node* node, float delay, std::function<void()> fn,
+                                                       std::optional<int> tag = std::nullopt);
+    static void targetStopDelayRun(eng::Node* node, int tag);
+    // A scheduler entry that fires once: it removes itself, then calls fn.
+    static std::uint64_t runOnce(float delay, std::function<void()> fn);
+    // Every `interval` seconds the count drops by one; onTick(interval, left) while it is not 0,
+    // then onEnd() and the entry removes itself.
+    static std::uint64_t newTimer(float interval, int count, std::function<void(float, int)> onTick,
+                                  std::function<void()> onEnd);
+    static void removeTimer(std::uint64_t id);
+
+    // A swallowing one-touch listener bound to the node: it refuses a touch while the node or an
+    // ancestor is hidden, and otherwise claims it when cb("began") returns true.
+    using TouchPhaseFn = std::function<bool(const std::string& phase, eng::Touch& touch)>;
+    static void addNormalTouchEvent(eng::Node* node, TouchPhaseFn cb);
 
 private:
     std::array<std::uint32_t, 32> _data32{};

@@ -307,6 +307,36 @@ bool setString(Message& msg, std::string_view name, std::string_view value) {
     return true;
 }
 
+bool addDouble(Message& msg, std::string_view name, double value) {
+    const FieldDescriptor* f = field(msg, name);
+    if (!f || !f->is_repeated()) return false;
+    const Reflection* r = msg.GetReflection();
+    switch (f->cpp_type()) {
+    case FieldDescriptor::CPPTYPE_DOUBLE:
+        r->AddDouble(&msg, f, value);
+        return true;
+    case FieldDescriptor::CPPTYPE_FLOAT:
+        r->AddFloat(&msg, f, static_cast<float>(value));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool addBool(Message& msg, std::string_view name, bool value) {
+    const FieldDescriptor* f = field(msg, name);
+    if (!f || !f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_BOOL) return false;
+    msg.GetReflection()->AddBool(&msg, f, value);
+    return true;
+}
+
+bool addString(Message& msg, std::string_view name, std::string_view value) {
+    const FieldDescriptor* f = field(msg, name);
+    if (!f || !f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING) return false;
+    msg.GetReflection()->AddString(&msg, f, std::string(value));
+    return true;
+}
+
 Message* mutableMessage(Message& msg, std::string_view name) {
     const FieldDescriptor* f = field(msg, name);
     if (!f || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return nullptr;

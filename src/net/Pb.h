@@ -57,6 +57,10 @@ bool setDouble(Message& msg, std::string_view name, double value);
 bool setBool(Message& msg, std::string_view name, bool value);
 bool setString(Message& msg, std::string_view name, std::string_view value);
 bool addInt(Message& msg, std::string_view name, std::int64_t value);
+// Appends to a repeated field of that kind (addDouble also to float fields).
+bool addDouble(Message& msg, std::string_view name, double value);
+bool addBool(Message& msg, std::string_view name, bool value);
+bool addString(Message& msg, std::string_view name, std::string_view value);
 // The mutable sub-message (set as a side effect), or the new element of a repeated message field.
 Message* mutableMessage(Message& msg, std::string_view name);
 Message* addMessage(Message& msg, std::string_view name);

@@ -16,8 +16,10 @@
 namespace eng {
 
 class ActionManager;
+class AudioEngine;
 class EventDispatcher;
 class FileUtils;
+class KeyValueStore;
 class Renderer;
 class Scheduler;
 class TextureCache;
@@ -41,6 +43,18 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
     FileUtils* getFileUtils() const { return _fileUtils.get(); }
     TextureCache* getTextureCache() const { return _textureCache.get(); }
+
+    // The sound engine, made on first use (the mixer, or silence without a device). Tests put in
+    // one over a recording backend. Each frame lets it forget effects that have ended.
+    AudioEngine* getAudioEngine();
+    void setAudioEngine(std::unique_ptr<AudioEngine> audio);
+    // Stops all sound and frees the engine; the next getAudioEngine() makes a new one.
+    void endAudioEngine();
+
+    // The player's settings: "settings.sqlite" in the writable folder, opened on first use (values
+    // stay in memory when the file cannot be opened). reset() closes, and so flushes, it; the next
+    // use opens it again in the writable folder of that time.
+    KeyValueStore* getKeyValueStore();
 
     // --- scenes ----------------------------------------------------------------------------
     // The first scene runs at once; later changes take effect at the start of the next frame, so
@@ -117,6 +131,9 @@ private:
     std::unique_ptr<EventDispatcher> _eventDispatcher;
     std::unique_ptr<FileUtils> _fileUtils;
     std::unique_ptr<TextureCache> _textureCache;
+    std::unique_ptr<AudioEngine> _audio;
+    std::unique_ptr<KeyValueStore> _store;
+    bool _storeWanted = true;
 
     std::shared_ptr<Scene> _runningScene;
     std::vector<std::shared_ptr<Scene>> _sceneStack;

@@ -1,0 +1,158 @@
+// Util members for head pictures and downloaded files.
+#include <filesystem>
+
+#include "RarovApi/Runtime.h"
+#include "cache/Downloader.h"
+#include "common/Display.h"
+#include "common/Util.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
+#include "eng/ui/ImageView.h"
+#include "framework/log/Log.h"
+#include "res/GameRes.h"
+
+namespace rarov {
+
+namespace {
+
+std::string resPath(const std::string& key) {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->gameRes) return "";
+    return rt->gameRes->get(key).value_or("");
+}
+
+float widthOf(const eng::Node* n) { return n->getContentSize().width; }
+
+void scaleToWidth(eng::Node* n, float width) {
+    if (widthOf(n) > 0) n->setScale(width / widthOf(n));
+}
+
+// Puts a picture file into the target: a sprite takes its texture (the round cut with `circle`),
+// an image widget loads it. False when nothing could be made of the file.
+bool applyPicture(eng::Node* target, const std::string& file, bool circle) {
+    auto* files = eng::Director::getInstance()->getFileUtils();
+    const std::string full = files->fullPathForFilename(file);
+    if (full.empty()) return false;
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(target)) {
+        if (circle) {
+            auto round = Display::get().getCircleHead(full);
+            if (round && round->getTexture()) return sprite->setTexture(round->getTexture());
+        }
+        auto texture = eng::Texture::createFromFile(full);
+        return texture && sprite->setTexture(texture);
+    }
+    if (auto* image = dynamic_cast<eng::ui::ImageView*>(target)) return image->loadTexture(full);
+    return false;
+}
+
+}  // namespace
+
+std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<std::string>& portrait,
+                                        std::optional<int> sex, const UserHeadOptions& o) {
+    if (!widget) return std::nullopt;
+    const int s = sex.value_or(0);
+    const std::string url = o.url ? portrait.value_or("") : getHURLByUin(portrait);
+
+    std::string fallback;
+    if (o.defaultPicture) {
+        fallback = *o.defaultPicture;
+    } else if (o.circle) {
+        fallback = resPath(s == 1 ? "default_girl_icon" : "default_man_icon");
+    } else {
+        fallback = resPath("user_default" + std::to_string(s));
+    }
+
+    std::shared_ptr<eng::Node> target = widget->shared_from_this();
+    if (o.add) {
+        if (auto old = widget->getChildByTag(kHeadTag)) old->removeFromParent();
+        auto picture = eng::Sprite::create(fallback);
+        picture->setPosition(eng::Vec2(widget->getContentSize().width / 2, widget->getContentSize().height / 2));
+        scaleToWidth(picture.get(), o.scale.value_or(widthOf(widget)));
+        widget->addChild(picture, 0);
+        picture->setTag(kHeadTag);
+        target = picture;
+    } else {
+        applyPicture(widget, fallback, false);
+        if (o.scale) scaleToWidth(widget, *o.scale);
+    }
+    if (url.empty()) return std::nullopt;
+
+    std::weak_ptr<eng::Node> weak = target;
+    auto apply = [weak, o](const std::string& path) {
+        auto t = weak.lock();
+        if (!t) return;
+        if (!applyPicture(t.get(), path, o.circle)) {
+            logw("head picture not shown: " + path, TAG);
+            return;
+        }
+        if (o.scale) scaleToWidth(t.get(), *o.scale);
+        if (o.scb) o.scb("success");
+    };
+
+    Runtime* rt = Runtime::peek();
+    Downloader* cache = rt ? rt->downloader.get() : nullptr;
+    if (!cache) return std::nullopt;
+    const std::string cached = cache->getFilePathByUrl(url);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(cached, ec) && Downloader::isDecodablePicture(cached)) {
+        apply(cached);
+        return std::nullopt;
+    }
+
+    Downloader::Options options;
+    options.validate = Downloader::isDecodablePicture;
+    const int task = cache->execute(
+        url, kDownloadTimeout, apply,
+        [weak, o](long) {
+            if (weak.lock() && o.fcb) o.fcb("failed");
+        },
+        [weak, o] {
+            if (weak.lock() && o.tcb) o.tcb("timeout");
+        },
+        options);
+    // Withdrawn when the target leaves the scene, so no callback reaches a widget that is gone.
+    target->addNodeEventListener([task](eng::NodeEvent e) {
+        if (e != eng::NodeEvent::Exit && e != eng::NodeEvent::Cleanup) return;
+        if (Runtime* r = Runtime::peek(); r && r->downloader) r->downloader->removeTask(task);
+    });
+    return task;
+}
+
+std::string Util::getHURLByUin(const std::optional<std::string>& portraitId) {
+    if (!portraitId || portraitId->empty()) return "";
+    Runtime* rt = Runtime::peek();
+    if (!rt) return "";
+    return rt->globals.HTTP_NAME + "://" + rt->globals.HOST_NAME + "/cdn/portrait/" +
+           Downloader::encodeUrlComponent(*portraitId);
+}
+
+std::string Util::getCacheIcon(std::int64_t uin, std::optional<int> sex) {
+    Runtime* rt = Runtime::peek();
+    if (rt && !rt->globals.DIRECTORY_IMAGE_CACHE.empty()) {
+        std::filesystem::path file =
+            std::filesystem::path(rt->globals.DIRECTORY_IMAGE_CACHE) / ("head_" + std::to_string(uin) + ".jpg");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file.string();
+    }
+    return resPath(sex.value_or(0) == 1 ? "user_default1" : "user_default0");
+}
+
+std::optional<int> Util::downloadFile(const std::string& url, std::function<void(const std::string&)> onDone,
+                                      std::function<void()> onFail, std::function<void()> onTimeout,
+                                      const std::string& ext) {
+    if (url.empty()) return std::nullopt;
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->downloaderVoice) return std::nullopt;
+    Downloader::Options options;
+    options.ext = ext;
+    return rt->downloaderVoice->execute(
+        url, kDownloadTimeout, std::move(onDone),
+        [onFail = std::move(onFail)](long) {
+            if (onFail) onFail();
+        },
+        std::move(onTimeout), options);
+}
+
+}  // namespace rarov
