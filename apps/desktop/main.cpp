@@ -24,6 +24,8 @@
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
 #include "RarovApi/RarovApi.h"
+#include "RarovApi/Runtime.h"
+#include "net/Net.h"
 #include "platform/windows/DesktopHost.h"
 
 namespace {
@@ -355,6 +357,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", startError.c_str());
             return 1;
         }
+        // Until the login object opens the server link itself, the desktop build opens it on the
+        // host's addresses, so a run against rarov-testserver connects and exchanges signed boxes.
+        if (rarov::Runtime* rt = rarov::Runtime::peek(); rt && rt->gameNet && rt->gameNet->addressList.empty())
+            rt->gameNet->start(platform->getVokHost());
         app.setFrameFunction([](float dt) { rarov::RarovApi::pump(dt); });
         auto scene = eng::Scene::create();
         bool ready = true;

@@ -29,19 +29,6 @@ protected:
         std::string error;
         schema = test::loadGameSchema(&error);
         ASSERT_TRUE(schema) << error;
-        // The enter push belongs to the table's messages; the store reads only these six fields of it.
-        std::ofstream(enterDir.path() / "enter.proto") << R"(syntax = "proto2";
-package standin;
-message EnterPush {
-  optional int64 deskid = 1;
-  optional int64 op_uin = 2;
-  optional int32 hands_index = 3;
-  optional int32 collect_count = 4;
-  optional int32 collect_limit = 5;
-  optional int32 my_hands_count = 6;
-}
-)";
-        ASSERT_TRUE(enterSchema.import(enterDir.path().string(), "enter.proto", &error)) << error;
     }
 
     std::unique_ptr<pb::Message> message(const char* name) {
@@ -50,7 +37,7 @@ message EnterPush {
         return m;
     }
     std::unique_ptr<pb::Message> enterPush(std::int64_t deskid, std::int64_t uin, int hands, int mine) {
-        auto m = enterSchema.newMessage("standin.EnterPush");
+        auto m = message("EvtDeskUserEnter");
         setFields(*m, {{"deskid", deskid}, {"op_uin", uin}, {"hands_index", hands}, {"collect_count", 3},
                        {"collect_limit", 50}, {"my_hands_count", mine}});
         return m;
@@ -78,8 +65,6 @@ message EnterPush {
     }
 
     std::unique_ptr<ProtoSchema> schema;
-    test::TempDir enterDir;
-    ProtoSchema enterSchema;
     Record record;
 };
 
