@@ -29,6 +29,7 @@
 #include "common/GameConstants.h"
 #include "modules/global/GlobalView.h"
 #include "modules/update/HotUpdateController.h"
+#include "net/Net.h"
 #include "platform/windows/DesktopHost.h"
 
 namespace {
@@ -390,6 +391,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", startError.c_str());
             return 1;
         }
+        // Until the login object opens the server link itself, the desktop build opens it on the
+        // host's addresses, so a run against rarov-testserver connects and exchanges signed boxes.
+        if (rarov::Runtime* rt = rarov::Runtime::peek(); rt && rt->gameNet && rt->gameNet->addressList.empty())
+            rt->gameNet->start(platform->getVokHost());
         app.setFrameFunction([](float dt) { rarov::RarovApi::pump(dt); });
         auto scene = eng::Scene::create();
         bool ready = true;

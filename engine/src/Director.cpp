@@ -195,9 +195,10 @@ void Director::setAudioEngine(std::unique_ptr<AudioEngine> audio) { _audio = std
 void Director::endAudioEngine() { _audio.reset(); }
 
 KeyValueStore* Director::getKeyValueStore() {
-    if (!_store) {
-        _store = std::make_unique<KeyValueStore>();
-        _store->open(_fileUtils->getWritablePath() + "preferences.sqlite");
+    if (!_store) _store = std::make_unique<KeyValueStore>();
+    if (_storeWanted) {
+        _storeWanted = false;
+        _store->open(_fileUtils->getWritablePath() + "settings.sqlite");
     }
     return _store.get();
 }
@@ -241,7 +242,9 @@ void Director::reset() {
     _scheduler = std::make_unique<Scheduler>();
     _actionManager = std::make_unique<ActionManager>();
 
-    _store.reset();
+    // Closed, not destroyed: a module runtime that outlives the reset may still hold it.
+    if (_store) _store->close();
+    _storeWanted = true;
     std::string root = _fileUtils->getDefaultResourceRoot();
     _fileUtils = std::make_unique<FileUtils>();
     _fileUtils->setDefaultResourceRoot(root);

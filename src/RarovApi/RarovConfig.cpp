@@ -3,12 +3,15 @@
 #include <stdexcept>
 
 #include "RarovApi/Runtime.h"
+#include "cache/Cache.h"
 #include "cache/Downloader.h"
 #include "cache/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "RarovApi/ProcessState.h"
+#include "net/Net.h"
 #include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
@@ -41,6 +44,7 @@ RarovConfig::RarovConfig(Runtime& rt) : _rt(rt) {
     internationalization();
     registerApp();
     importProto();
+    loadNet();
     readEntryConfig();
 }
 
@@ -53,12 +57,19 @@ void RarovConfig::setDesignResolution() {
 
 void RarovConfig::loadModules() {
     // The framework is the runtime's own; the tables of names are compiled in; the host bridge
-    // came with the host. The stores, the server link and the module manager join here as they
-    // are built; then the resource and colour tables.
+    // came with the host. Then the stores; the server link and the module manager join here as
+    // they are built; then the resource and colour tables.
+    // The player's settings are the platform's: they outlive a rebuild of the module.
+    _rt.keyValueStore = eng::Director::getInstance()->getKeyValueStore();
+    if (!_rt.keyValueStore->isOpen())
+        logw("the settings file cannot be opened; settings last until the module ends", TAG);
+    // The built-in error text follows the host language as it is now.
+    _rt.cache = std::make_unique<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
+                                        *_rt.keyValueStore, _rt.zt.event);
     _rt.gameRes = std::make_unique<GameRes>();
     _rt.gameColor = std::make_unique<GameColor>();
     // The sound player comes last: it reads the switches and the host's sound flag at once.
-    _rt.musicPlayer = std::make_unique<MusicPlayer>(*eng::Director::getInstance()->getKeyValueStore(),
+    _rt.musicPlayer = std::make_unique<MusicPlayer>(*_rt.keyValueStore,
                                                     MusicPlayer::runtimeHooks());
 }
 
@@ -144,6 +155,18 @@ void RarovConfig::importProto() {
     if (!_rt.schema->import(files().getWritablePath(), kSchemaFile, &error))
         throw std::runtime_error("cannot import the message schema: " + error);
     logi("message schema imported from " + from, TAG);
+}
+
+void RarovConfig::loadNet() {
+    // Made once the schema is in: the link packs every request with it. The connection is the
+    // process's, so a rebuilt load carries on over the one the last load left.
+    _rt.gameNet = std::make_unique<Net>(_rt, ProcessState::get().client());
+    if (Platform* p = _rt.host.platform.get()) {
+        // Whatever load is live when the host ends the module.
+        p->context.stopNet = [] {
+            if (Runtime* rt = Runtime::peek(); rt && rt->gameNet) rt->gameNet->stop();
+        };
+    }
 }
 
 void RarovConfig::readEntryConfig() {

@@ -20,6 +20,7 @@ public:
     static constexpr const char* TAG = "RarovConfig";
     static constexpr const char* kSchemaPath = "res/rarov_net.proto";
     static constexpr const char* kSchemaFile = "rarov_net.proto";
+    // The key-value store's file in the writable folder.
 
     // Throws std::runtime_error when the schema cannot be copied or imported.
     explicit RarovConfig(Runtime& runtime);
@@ -42,6 +43,7 @@ private:
     void internationalization();
     void registerApp();
     void importProto();
+    void loadNet();
     void readEntryConfig();
 
     Runtime& _rt;

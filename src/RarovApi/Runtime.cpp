@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "cache/Cache.h"
 #include "cache/Downloader.h"
+#include "net/Net.h"
 #include "cache/ZipDownloader.h"
 #include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
@@ -43,6 +45,9 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
 Runtime::~Runtime() {
     // The bus goes first so that nothing dispatches into half-destroyed stores.
     zt.event.removeAllEvent();
+    cache.reset();
+    // The link drops its callbacks and timers; the connection itself stays for the next load.
+    gameNet.reset();
     zt.downloader = nullptr;
     zt.downloaderVoice = nullptr;
     musicPlayer.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/SomeConfig.h"
+#include "eng/KeyValueStore.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "framework/Zt.h"
@@ -23,6 +24,8 @@ class GameColor;
 class GameTxt;
 class ProtoSchema;
 class Downloader;
+class Cache;
+class Net;
 class ZipDownloader;
 class MusicPlayer;
 
@@ -73,6 +76,8 @@ public:
     Zt zt;
     Globals globals;
     SomeConfig::Settings settings;
+    // The player settings; start-up opens its file in the writable folder.
+    eng::KeyValueStore* keyValueStore = nullptr;
 
     std::unique_ptr<GameRes> gameRes;
     std::unique_ptr<GameColor> gameColor;
@@ -80,6 +85,10 @@ public:
     std::unique_ptr<ProtoSchema> schema;
     std::unique_ptr<Downloader> downloader;
     std::unique_ptr<Downloader> downloaderVoice;
+    // The player stores, made at start-up.
+    std::unique_ptr<Cache> cache;
+    // `GameNet`, the server link.
+    std::unique_ptr<Net> gameNet;
     // The queue of zip package updates of the hot update.
     std::unique_ptr<ZipDownloader> ZDLoaderInstance;
     std::unique_ptr<MusicPlayer> musicPlayer;

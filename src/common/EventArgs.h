@@ -25,8 +25,6 @@ struct ToastArgs {
     // Filled by the global layer with itself before the record reaches the toast.
     std::weak_ptr<eng::Node> parent{};
 };
-// The name the first callers used.
-using GlobalToastArgs = ToastArgs;
 
 // GLOBAL_WAIT_EVENT: the full-screen wait.
 struct WaitArgs {

@@ -312,6 +312,15 @@ public:
                                   std::function<void()> onEnd);
     static void removeTimer(std::uint64_t id);
 
+    // A back-key listener bound to the node: a release calls cb unless another release was taken
+    // in the last 0.2 s (the debounce lives in the player stores, so it is one for all listeners).
+    struct KeyReleasedArgs {
+        eng::Node* self = nullptr;
+        std::function<void()> cb;
+    };
+    static void registerKeyReleased(const KeyReleasedArgs& args);
+    static constexpr float kBackKeyDebounce = 0.2f;
+
     // A swallowing one-touch listener bound to the node: it refuses a touch while the node or an
     // ancestor is hidden, and otherwise claims it when cb("began") returns true.
     using TouchPhaseFn = std::function<bool(const std::string& phase, eng::Touch& touch)>;

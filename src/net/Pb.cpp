@@ -60,12 +60,11 @@ bool isInteger(FieldDescriptor::CppType t) {
     }
 }
 
-bool singularSet(const Message& msg, const FieldDescriptor* f) {
-    return f && !f->is_repeated() && msg.GetReflection()->HasField(msg, f);
+bool singularSet(const Message& msg, const Reflection* r, const FieldDescriptor* f) {
+    return f && !f->is_repeated() && r->HasField(msg, f);
 }
 
-std::optional<std::int64_t> intValue(const Message& msg, const FieldDescriptor* f, int index) {
-    const Reflection* r = msg.GetReflection();
+std::optional<std::int64_t> intValue(const Message& msg, const Reflection* r, const FieldDescriptor* f, int index) {
     const bool rep = index >= 0;
     switch (f->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
@@ -88,8 +87,7 @@ std::optional<std::int64_t> intValue(const Message& msg, const FieldDescriptor* 
     }
 }
 
-std::optional<double> doubleValue(const Message& msg, const FieldDescriptor* f, int index) {
-    const Reflection* r = msg.GetReflection();
+std::optional<double> doubleValue(const Message& msg, const Reflection* r, const FieldDescriptor* f, int index) {
     const bool rep = index >= 0;
     switch (f->cpp_type()) {
     case FieldDescriptor::CPPTYPE_DOUBLE:
@@ -98,16 +96,15 @@ std::optional<double> doubleValue(const Message& msg, const FieldDescriptor* f, 
         return rep ? r->GetRepeatedFloat(msg, f, index) : r->GetFloat(msg, f);
     default:
         if (isInteger(f->cpp_type())) {
-            auto v = intValue(msg, f, index);
+            auto v = intValue(msg, r, f, index);
             return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
         }
         return std::nullopt;
     }
 }
 
-std::optional<std::string> stringValue(const Message& msg, const FieldDescriptor* f, int index) {
+std::optional<std::string> stringValue(const Message& msg, const Reflection* r, const FieldDescriptor* f, int index) {
     if (f->cpp_type() != FieldDescriptor::CPPTYPE_STRING) return std::nullopt;
-    const Reflection* r = msg.GetReflection();
     return index >= 0 ? r->GetRepeatedString(msg, f, index) : r->GetString(msg, f);
 }
 
@@ -138,18 +135,28 @@ bool has(const Message& msg, std::string_view name) {
     return f->is_repeated() ? msg.GetReflection()->FieldSize(msg, f) > 0 : msg.GetReflection()->HasField(msg, f);
 }
 
+std::optional<std::int64_t> readInt(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
+    return singularSet(msg, &r, f) ? intValue(msg, &r, f, -1) : std::nullopt;
+}
+std::optional<double> readDouble(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
+    return singularSet(msg, &r, f) ? doubleValue(msg, &r, f, -1) : std::nullopt;
+}
+std::optional<std::string> readString(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
+    return singularSet(msg, &r, f) ? stringValue(msg, &r, f, -1) : std::nullopt;
+}
+
 std::optional<std::int64_t> readInt(const Message& msg, const FieldDescriptor* f) {
-    return singularSet(msg, f) ? intValue(msg, f, -1) : std::nullopt;
+    return readInt(msg, *msg.GetReflection(), f);
 }
 std::optional<double> readDouble(const Message& msg, const FieldDescriptor* f) {
-    return singularSet(msg, f) ? doubleValue(msg, f, -1) : std::nullopt;
+    return readDouble(msg, *msg.GetReflection(), f);
 }
 std::optional<bool> readBool(const Message& msg, const FieldDescriptor* f) {
     auto v = readInt(msg, f);
     return v ? std::optional<bool>(*v != 0) : std::nullopt;
 }
 std::optional<std::string> readString(const Message& msg, const FieldDescriptor* f) {
-    return singularSet(msg, f) ? stringValue(msg, f, -1) : std::nullopt;
+    return readString(msg, *msg.GetReflection(), f);
 }
 
 std::optional<std::int64_t> getInt(const Message& msg, std::string_view name) { return readInt(msg, field(msg, name)); }
@@ -161,7 +168,7 @@ std::optional<std::string> getString(const Message& msg, std::string_view name) 
 
 const Message* getMessage(const Message& msg, std::string_view name) {
     const FieldDescriptor* f = field(msg, name);
-    if (!singularSet(msg, f) || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return nullptr;
+    if (!singularSet(msg, msg.GetReflection(), f) || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return nullptr;
     return &msg.GetReflection()->GetMessage(msg, f);
 }
 
@@ -172,15 +179,15 @@ int size(const Message& msg, std::string_view name) {
 
 std::optional<std::int64_t> getIntAt(const Message& msg, std::string_view name, int i) {
     const FieldDescriptor* f = repeatedField(msg, name, i);
-    return f ? intValue(msg, f, i) : std::nullopt;
+    return f ? intValue(msg, msg.GetReflection(), f, i) : std::nullopt;
 }
 std::optional<double> getDoubleAt(const Message& msg, std::string_view name, int i) {
     const FieldDescriptor* f = repeatedField(msg, name, i);
-    return f ? doubleValue(msg, f, i) : std::nullopt;
+    return f ? doubleValue(msg, msg.GetReflection(), f, i) : std::nullopt;
 }
 std::optional<std::string> getStringAt(const Message& msg, std::string_view name, int i) {
     const FieldDescriptor* f = repeatedField(msg, name, i);
-    return f ? stringValue(msg, f, i) : std::nullopt;
+    return f ? stringValue(msg, msg.GetReflection(), f, i) : std::nullopt;
 }
 const Message* getMessageAt(const Message& msg, std::string_view name, int i) {
     const FieldDescriptor* f = repeatedField(msg, name, i);
@@ -205,7 +212,8 @@ std::vector<std::int64_t> repeatedInts(const Message& msg, std::string_view name
     if (!f || !f->is_repeated() || !isInteger(f->cpp_type())) return out;
     const int n = msg.GetReflection()->FieldSize(msg, f);
     out.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out.push_back(*intValue(msg, f, i));
+    const Reflection* r = msg.GetReflection();
+    for (int i = 0; i < n; ++i) out.push_back(*intValue(msg, r, f, i));
     return out;
 }
 
@@ -296,6 +304,36 @@ bool setString(Message& msg, std::string_view name, std::string_view value) {
     const FieldDescriptor* f = field(msg, name);
     if (!f || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING) return false;
     msg.GetReflection()->SetString(&msg, f, std::string(value));
+    return true;
+}
+
+bool addDouble(Message& msg, std::string_view name, double value) {
+    const FieldDescriptor* f = field(msg, name);
+    if (!f || !f->is_repeated()) return false;
+    const Reflection* r = msg.GetReflection();
+    switch (f->cpp_type()) {
+    case FieldDescriptor::CPPTYPE_DOUBLE:
+        r->AddDouble(&msg, f, value);
+        return true;
+    case FieldDescriptor::CPPTYPE_FLOAT:
+        r->AddFloat(&msg, f, static_cast<float>(value));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool addBool(Message& msg, std::string_view name, bool value) {
+    const FieldDescriptor* f = field(msg, name);
+    if (!f || !f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_BOOL) return false;
+    msg.GetReflection()->AddBool(&msg, f, value);
+    return true;
+}
+
+bool addString(Message& msg, std::string_view name, std::string_view value) {
+    const FieldDescriptor* f = field(msg, name);
+    if (!f || !f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING) return false;
+    msg.GetReflection()->AddString(&msg, f, std::string(value));
     return true;
 }
 

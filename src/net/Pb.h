@@ -57,6 +57,10 @@ bool setDouble(Message& msg, std::string_view name, double value);
 bool setBool(Message& msg, std::string_view name, bool value);
 bool setString(Message& msg, std::string_view name, std::string_view value);
 bool addInt(Message& msg, std::string_view name, std::int64_t value);
+// Appends to a repeated field of that kind (addDouble also to float fields).
+bool addDouble(Message& msg, std::string_view name, double value);
+bool addBool(Message& msg, std::string_view name, bool value);
+bool addString(Message& msg, std::string_view name, std::string_view value);
 // The mutable sub-message (set as a side effect), or the new element of a repeated message field.
 Message* mutableMessage(Message& msg, std::string_view name);
 Message* addMessage(Message& msg, std::string_view name);
@@ -79,8 +83,10 @@ public:
 
     void apply(const Message& msg, Record& record) const {
         const auto& fields = resolve(msg.GetDescriptor());
+        // One reflection for the whole list: reads by descriptor skip the per-field look-up.
+        const google::protobuf::Reflection& r = *msg.GetReflection();
         for (std::size_t i = 0; i < _entries.size(); ++i) {
-            std::visit([&](auto member) { assign(msg, fields[i], record.*member); }, _entries[i].member);
+            std::visit([&](auto member) { assign(msg, r, fields[i], record.*member); }, _entries[i].member);
         }
     }
 
@@ -102,11 +108,13 @@ private:
         return _resolved.back().second;
     }
 
-    static void assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<std::int64_t>& out);
-    static void assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<int>& out);
-    static void assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<double>& out);
-    static void assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<bool>& out);
-    static void assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<std::string>& out);
+    using Reflection = google::protobuf::Reflection;
+    using Field = google::protobuf::FieldDescriptor;
+    static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::int64_t>& out);
+    static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<int>& out);
+    static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<double>& out);
+    static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<bool>& out);
+    static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::string>& out);
 
     std::vector<Entry> _entries;
     mutable std::uint64_t _generation = 0;
@@ -120,29 +128,35 @@ std::optional<double> readDouble(const Message& msg, const google::protobuf::Fie
 std::optional<bool> readBool(const Message& msg, const google::protobuf::FieldDescriptor* f);
 std::optional<std::string> readString(const Message& msg, const google::protobuf::FieldDescriptor* f);
 
+// The same with the message's reflection already at hand (the copy lists' inner loop).
+std::optional<std::int64_t> readInt(const Message& msg, const google::protobuf::Reflection& r,
+                                    const google::protobuf::FieldDescriptor* f);
+std::optional<double> readDouble(const Message& msg, const google::protobuf::Reflection& r,
+                                 const google::protobuf::FieldDescriptor* f);
+std::optional<std::string> readString(const Message& msg, const google::protobuf::Reflection& r,
+                                      const google::protobuf::FieldDescriptor* f);
+
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const google::protobuf::FieldDescriptor* f,
-                              std::optional<std::int64_t>& out) {
-    out = readInt(msg, f);
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::int64_t>& out) {
+    out = readInt(msg, r, f);
 }
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<int>& out) {
-    auto v = readInt(msg, f);
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<int>& out) {
+    auto v = readInt(msg, r, f);
     out = v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
 }
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const google::protobuf::FieldDescriptor* f,
-                              std::optional<double>& out) {
-    out = readDouble(msg, f);
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<double>& out) {
+    out = readDouble(msg, r, f);
 }
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const google::protobuf::FieldDescriptor* f, std::optional<bool>& out) {
-    out = readBool(msg, f);
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<bool>& out) {
+    auto v = readInt(msg, r, f);
+    out = v ? std::optional<bool>(*v != 0) : std::nullopt;
 }
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const google::protobuf::FieldDescriptor* f,
-                              std::optional<std::string>& out) {
-    out = readString(msg, f);
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::string>& out) {
+    out = readString(msg, r, f);
 }
 
 // A compact text of a message for log lines.

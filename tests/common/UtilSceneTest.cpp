@@ -163,6 +163,30 @@ TEST_F(UtilSceneTest, TapBindingRunsWhenTheTouchEndsOnTheWidgetAndBeforeACheckBo
     EXPECT_EQ(delayed, 1);
 }
 
+TEST_F(UtilSceneTest, BackKeyReleasesCloserThanTheDebounceCountOnce) {
+    struct Case {
+        double gap;
+        int calls;
+    };
+    for (const Case c : {Case{0.1, 1}, Case{0.3, 2}}) {
+        SCOPED_TRACE(c.gap);
+        auto view = eng::Node::create();
+        host->addChild(view);
+        int calls = 0;
+        Util::registerKeyReleased({view.get(), [&] { ++calls; }});
+        auto* events = director()->getEventDispatcher();
+        events->dispatchKey(eng::KeyCode::Back, true);
+        events->dispatchKey(eng::KeyCode::Back, false);
+        director()->advance(c.gap);
+        events->dispatchKey(eng::KeyCode::Back, true);
+        events->dispatchKey(eng::KeyCode::Back, false);
+        events->dispatchKey(eng::KeyCode::Enter, false);
+        EXPECT_EQ(calls, c.calls);
+        view->removeFromParent();
+        director()->advance(0.5);
+    }
+}
+
 // ---- head pictures -------------------------------------------------------------------------
 
 class UtilHeadTest : public UtilSceneTest {
@@ -346,7 +370,7 @@ TEST_F(UtilSceneTest, SmallHelpers) {
 
 TEST_F(UtilSceneTest, PurchaseToastOnlyForExchangeResults) {
     std::vector<std::string> toasts;
-    rt->zt.event.on<GlobalToastArgs>(ET::GLOBAL_TOAST, [&](const GlobalToastArgs& a) { toasts.push_back(a.txt); });
+    rt->zt.event.on<ToastArgs>(ET::GLOBAL_TOAST, [&](const ToastArgs& a) { toasts.push_back(a.txt); });
     Util::floatTxt(GameConstants::AUTH_EXCHANGED_NOW, 2);
     Util::floatTxt(GameConstants::AUTH_EXCHANGED_NEXT, 3);
     Util::floatTxt(0, 1);

@@ -30,6 +30,9 @@ message Rec {
   repeated int32 cards = 8;
   repeated Card hand = 9;
   optional Card top = 10;
+  repeated double rates = 11;
+  repeated string names = 12;
+  repeated bool flags = 13;
 }
 )";
         std::string error;
@@ -93,6 +96,46 @@ TEST_F(PbTest, RepeatedAndSubMessages) {
     EXPECT_EQ(pb::getInt(*hand[0], "value"), 12);
     EXPECT_FALSE(pb::getInt(*hand[1], "value"));
     EXPECT_EQ(pb::getMessageAt(*msg, "hand", 2), nullptr);
+}
+
+TEST_F(PbTest, ReadsWithTheReflectionAtHandAnswerAsTheReadsByName) {
+    const auto& r = *msg->GetReflection();
+    EXPECT_FALSE(pb::readInt(*msg, r, pb::field(*msg, "big")));
+    pb::setInt(*msg, "big", -7);
+    pb::setDouble(*msg, "rate", 1.5);
+    pb::setString(*msg, "name", "n");
+    pb::addInt(*msg, "cards", 3);
+    EXPECT_EQ(pb::readInt(*msg, r, pb::field(*msg, "big")), -7);
+    EXPECT_EQ(pb::readDouble(*msg, r, pb::field(*msg, "rate")), 1.5);
+    EXPECT_EQ(pb::readString(*msg, r, pb::field(*msg, "name")), "n");
+    EXPECT_FALSE(pb::readInt(*msg, r, pb::field(*msg, "cards"))) << "a repeated field is no singular value";
+    EXPECT_FALSE(pb::readInt(*msg, r, nullptr));
+}
+
+TEST_F(PbTest, AppendsToRepeatedValuesOfEachKind) {
+    ASSERT_TRUE(pb::addDouble(*msg, "rates", 0.5));
+    ASSERT_TRUE(pb::addDouble(*msg, "rates", -2));
+    ASSERT_TRUE(pb::addString(*msg, "names", std::string("a\0b", 3)));
+    ASSERT_TRUE(pb::addBool(*msg, "flags", true));
+    ASSERT_TRUE(pb::addBool(*msg, "flags", false));
+    EXPECT_EQ(pb::getDoubleAt(*msg, "rates", 1), -2.0);
+    EXPECT_EQ(pb::getStringAt(*msg, "names", 0), std::string("a\0b", 3));
+    EXPECT_EQ(pb::getIntAt(*msg, "flags", 0), 1);
+    EXPECT_EQ(pb::getIntAt(*msg, "flags", 1), 0);
+
+    // Only onto a repeated field of the same kind.
+    const std::tuple<const char*, bool, bool, bool> cases[] = {
+        // field, addDouble, addString, addBool
+        {"rate", false, false, false},   {"name", false, false, false}, {"cards", false, false, false},
+        {"names", false, true, false},   {"flags", false, false, true}, {"rates", true, false, false},
+        {"nothing", false, false, false}, {"hand", false, false, false},
+    };
+    for (auto [name, d, s, b] : cases) {
+        EXPECT_EQ(pb::addDouble(*msg, name, 1), d) << name;
+        EXPECT_EQ(pb::addString(*msg, name, "x"), s) << name;
+        EXPECT_EQ(pb::addBool(*msg, name, true), b) << name;
+    }
+    EXPECT_EQ(pb::size(*msg, "cards"), 0);
 }
 
 struct Rec {

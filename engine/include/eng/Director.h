@@ -51,8 +51,9 @@ public:
     // Stops all sound and frees the engine; the next getAudioEngine() makes a new one.
     void endAudioEngine();
 
-    // The player's preferences: "preferences.sqlite" in the writable folder, opened on first use
-    // (values stay in memory when the file cannot be opened). Closed, and so flushed, by reset().
+    // The player's settings: "settings.sqlite" in the writable folder, opened on first use (values
+    // stay in memory when the file cannot be opened). reset() closes, and so flushes, it; the next
+    // use opens it again in the writable folder of that time.
     KeyValueStore* getKeyValueStore();
 
     // --- scenes ----------------------------------------------------------------------------
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<TextureCache> _textureCache;
     std::unique_ptr<AudioEngine> _audio;
     std::unique_ptr<KeyValueStore> _store;
+    bool _storeWanted = true;
 
     std::shared_ptr<Scene> _runningScene;
     std::vector<std::shared_ptr<Scene>> _sceneStack;

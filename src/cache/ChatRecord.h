@@ -1,0 +1,37 @@
+// The entries of a table's chat log (`Cache.chat`) and the voice clip record they may carry.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace rarov::cache {
+
+// One voice clip, as queued for playback and as kept in the chat log.
+struct VoiceData {
+    std::int64_t uin = 0;
+    // Absent for own clips and clips replayed from a player card.
+    std::optional<std::string> nick;
+    // Seconds; a pushed clip's is read from the text after "?voice_time=" in its URL.
+    double duration = 0;
+    // The clip's URL; absent for the player's own new clip.
+    std::optional<std::string> uuid;
+    // True for a clip that arrived by push and is played for the table.
+    bool broadcasting = false;
+    // Local path once the clip is on the device.
+    std::optional<std::string> file;
+    int content_type = 0;
+};
+
+struct ChatRecord {
+    // The text, or for a voice entry a copy of the clip.
+    std::variant<std::string, VoiceData> content;
+    std::int64_t op_uin = 0;
+    int sex = 0;
+    std::string portrait;
+    std::string nick;
+    int content_type = 0;
+};
+
+}  // namespace rarov::cache

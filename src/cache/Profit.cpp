@@ -1,0 +1,159 @@
+#include "cache/Profit.h"
+
+namespace rarov {
+
+namespace {
+
+const pb::CopyList<ProfitRow>& profitRowFields() {
+    static const pb::CopyList<ProfitRow> list{{"uin", &ProfitRow::uin},
+                                              {"exchange_chips", &ProfitRow::exchange_chips},
+                                              {"win_chips", &ProfitRow::win_chips},
+                                              {"nick", &ProfitRow::nick},
+                                              {"is_insurance", &ProfitRow::is_insurance},
+                                              {"portrait", &ProfitRow::portrait},
+                                              {"sex", &ProfitRow::sex},
+                                              {"just_view", &ProfitRow::just_view},
+                                              {"status", &ProfitRow::status},
+                                              {"openid", &ProfitRow::openid},
+                                              {"rank", &ProfitRow::rank},
+                                              {"remain_chips", &ProfitRow::remain_chips}};
+    return list;
+}
+
+const pb::CopyList<SettlementRow>& settlementRowFields() {
+    static const pb::CopyList<SettlementRow> list{{"uin", &SettlementRow::uin},
+                                                  {"nick", &SettlementRow::nick},
+                                                  {"settlement_chips", &SettlementRow::settlement_chips},
+                                                  {"win_chips", &SettlementRow::win_chips},
+                                                  {"nick_index", &SettlementRow::nick_index}};
+    return list;
+}
+
+const pb::CopyList<MatchPlayerRow>& matchPlayerFields() {
+    static const pb::CopyList<MatchPlayerRow> list{{"uin", &MatchPlayerRow::uin},
+                                                   {"nick", &MatchPlayerRow::nick},
+                                                   {"rank", &MatchPlayerRow::rank},
+                                                   {"remain_chips", &MatchPlayerRow::remain_chips},
+                                                   {"kill_num", &MatchPlayerRow::kill_num},
+                                                   {"bb_num", &MatchPlayerRow::bb_num},
+                                                   {"openid", &MatchPlayerRow::openid},
+                                                   {"sex", &MatchPlayerRow::sex}};
+    return list;
+}
+
+const pb::CopyList<SpectatorRow>& spectatorFields() {
+    static const pb::CopyList<SpectatorRow> list{{"uin", &SpectatorRow::uin},
+                                                 {"nick", &SpectatorRow::nick},
+                                                 {"portrait", &SpectatorRow::portrait},
+                                                 {"is_online", &SpectatorRow::is_online},
+                                                 {"openid", &SpectatorRow::openid},
+                                                 {"sex", &SpectatorRow::sex}};
+    return list;
+}
+
+const pb::CopyList<Profit>& ordinaryFigures() {
+    static const pb::CopyList<Profit> list{{"round_count", &Profit::round_count},
+                                           {"average_time", &Profit::average_time},
+                                           {"average_pot_chips", &Profit::average_pot_chips},
+                                           {"uuid", &Profit::uuid},
+                                           {"remain_time", &Profit::remain_time}};
+    return list;
+}
+
+const pb::CopyList<Profit>& matchFigures() {
+    static const pb::CopyList<Profit> list{{"round_count", &Profit::round_count},
+                                           {"average_time", &Profit::average_time},
+                                           {"average_left_chips", &Profit::average_left_chips},
+                                           {"signed_up_player_num", &Profit::signed_up_player_num},
+                                           {"playing_player_num", &Profit::playing_player_num}};
+    return list;
+}
+
+const pb::CopyList<Profit>& tournamentFigures() {
+    static const pb::CopyList<Profit> list{{"total_chips", &Profit::total_chips},
+                                           {"reward_chips", &Profit::reward_chips},
+                                           {"is_participate_in", &Profit::is_participate_in},
+                                           {"rank", &Profit::rank},
+                                           {"rebuy_times", &Profit::rebuy_times},
+                                           {"addon_times", &Profit::addon_times},
+                                           {"current_jackpot", &Profit::current_jackpot},
+                                           {"running_time", &Profit::running_time}};
+    return list;
+}
+
+template <typename Row>
+std::vector<Row> rowsOf(const pb::Message& msg, const char* name, const pb::CopyList<Row>& fields) {
+    std::vector<Row> rows;
+    const auto elements = pb::repeated(msg, name);
+    rows.reserve(elements.size());
+    for (const pb::Message* e : elements) fields.apply(*e, rows.emplace_back());
+    return rows;
+}
+
+}  // namespace
+
+void Profit::updateWithData(const pb::Message* msg) {
+    if (!msg) return;
+    ordinaryFigures().apply(*msg, *this);
+
+    nowList.clear();
+    leaveList.clear();
+    viewList.clear();
+    std::vector<ProfitRow> online;
+    std::vector<ProfitRow> offline;
+
+    // A field the row lacks counts as the wire's default, 0: no buy-in, seated, off line.
+    for (const pb::Message* e : pb::repeated(*msg, "data_list")) {
+        ProfitRow row;
+        profitRowFields().apply(*e, row);
+        const int justView = row.just_view.value_or(0);
+        if (justView == 0) {
+            nowList.push_back(row);
+        } else if (row.exchange_chips.value_or(0) > 0) {
+            // Bought in earlier and no longer seated; may stand among the spectators too.
+            leaveList.push_back(row);
+        }
+        if (justView == 1) {
+            viewList.push_back(row);
+            (row.status.value_or(0) == 1 ? online : offline).push_back(row);
+        }
+    }
+    onlineViewList = std::move(online);
+    leaveViewList = std::move(offline);
+    settlementList = rowsOf(*msg, "s_data_list", settlementRowFields());
+}
+
+void Profit::fillSpectators(const pb::Message& msg, std::vector<SpectatorRow>& online,
+                            std::vector<SpectatorRow>& offline) {
+    online.clear();
+    offline.clear();
+    for (const pb::Message* e : pb::repeated(msg, "viewer_list")) {
+        SpectatorRow row;
+        spectatorFields().apply(*e, row);
+        // A row without the flag is off line, as the wire's default says.
+        (row.is_online.value_or(false) ? online : offline).push_back(std::move(row));
+    }
+}
+
+void Profit::updateSNGWithData(const pb::Message* msg) {
+    if (!msg) return;
+    matchFigures().apply(*msg, *this);
+    _sng_inDeskList = rowsOf(*msg, "desk_data_list", matchPlayerFields());
+    std::vector<SpectatorRow> online;
+    std::vector<SpectatorRow> offline;
+    fillSpectators(*msg, online, offline);
+    onlineViewList = std::move(online);
+    leaveViewList = std::move(offline);
+}
+
+void Profit::updateWitMTTData(const pb::Message* msg) {
+    if (!msg) return;
+    matchFigures().apply(*msg, *this);
+    tournamentFigures().apply(*msg, *this);
+    // Pushes between hands may carry no table rows; the table's last rows stay shown then.
+    if (pb::size(*msg, "desk_data_list") > 0) _mtt_nowList = rowsOf(*msg, "desk_data_list", matchPlayerFields());
+    _mtt_rankList = rowsOf(*msg, "event_data_list", matchPlayerFields());
+    fillSpectators(*msg, _mtt_onlineViewList, _mtt_leaveViewList);
+}
+
+}  // namespace rarov

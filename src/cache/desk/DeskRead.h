@@ -1,0 +1,26 @@
+// Reads shared by the desk model's sources: repeated card and uin fields into model lists.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cache/desk/DeskRecords.h"
+#include "net/Pb.h"
+
+namespace rarov::cache::detail {
+
+inline Cards readCards(const pb::Message& msg, std::string_view name) {
+    const auto values = pb::repeatedInts(msg, name);
+    return Cards(values.begin(), values.end());
+}
+
+inline std::vector<std::int64_t> readUins(const pb::Message& msg, std::string_view name) {
+    return pb::repeatedInts(msg, name);
+}
+
+inline std::optional<int> toInt(std::optional<std::int64_t> v) {
+    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
+
+}  // namespace rarov::cache::detail

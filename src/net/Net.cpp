@@ -1,0 +1,418 @@
+#include "net/Net.h"
+
+#include <cmath>
+
+#include "RarovApi/Runtime.h"
+#include "common/CMD.h"
+#include "common/ET.h"
+#include "common/GameConstants.h"
+#include "eng/Actions.h"
+#include "eng/Director.h"
+#include "eng/Scheduler.h"
+#include "framework/event/GameEvent.h"
+#include "framework/log/Log.h"
+#include "common/EventArgs.h"
+#include "net/TcpClient.h"
+#include "res/GameTxt.h"
+
+namespace rarov {
+
+namespace {
+
+eng::Scheduler* scheduler() { return eng::Director::getInstance()->getScheduler(); }
+
+std::string addressText(const std::string& ip, int port) { return ip + ":" + std::to_string(port); }
+
+NetReply timeoutReply() {
+    NetReply r;
+    r.ret = GameConstants::NET_WORK_ERROR::TIMEOUT;
+    return r;
+}
+
+}  // namespace
+
+Net::Net(Runtime& rt, std::shared_ptr<TcpClient> client) : Net([&] {
+      Services s;
+      s.client = std::move(client);
+      s.serializer = std::make_unique<NetSerializer>(rt);
+      s.events = &rt.zt.event;
+      s.platform = rt.host.platform.get();
+      s.txt = rt.gameTxt.get();
+      return s;
+  }()) {}
+
+Net::Net(Services s)
+    : netSerializer(std::move(s.serializer)),
+      _client(std::move(s.client)),
+      _events(s.events),
+      _platform(s.platform),
+      _txt(s.txt),
+      _gameScene(std::move(s.gameScene)),
+      _wallClock(std::move(s.wallClock)),
+      _monotonicClock(std::move(s.monotonicClock)) {
+    _client->setConnectTimeout(kConnectTimeout);
+    listen();
+    // The client's pump runs once a frame for as long as this link lives.
+    scheduler()->scheduleUpdate(this, [this](float) { _client->poll(); }, false, _alive);
+}
+
+Net::~Net() {
+    // The connection outlives this link (a rebuilt runtime takes it over); what this link asked
+    // for does not.
+    _client->deleteAllEventCallbacks();
+    _client->deleteAllReplyCallbacks();
+    if (auto* d = eng::Director::peekInstance()) {
+        d->getScheduler()->unscheduleUpdate(this);
+        d->getScheduler()->unscheduleAllForTarget(this);
+        if (auto s = scene()) {
+            for (const auto& [cmd, record] : resendCmdList) s->stopAllActionsByTag(cmd);
+        }
+    }
+}
+
+void Net::listen() {
+    if (_listening) return;
+    _listening = true;
+    _client->addEventCallback([this](const TcpEvent& ev) { onClientEvent(ev); });
+}
+
+void Net::onClientEvent(const TcpEvent& ev) {
+    switch (ev.kind) {
+        case TcpEvent::Open:
+            onConnect();
+            break;
+        case TcpEvent::Close:
+            onDisconnect();
+            break;
+        case TcpEvent::Error:
+        case TcpEvent::Timeout:
+            logw("connection " + std::string(ev.kind == TcpEvent::Error ? "error" : "time-out") + " on " +
+                     addressText(currIp.value_or(""), currPort.value_or(0)) + ": " + ev.detail,
+                 TAG);
+            onConnectError();
+            break;
+        case TcpEvent::Recv:
+            if (ev.box) onMsg(*ev.box);
+            break;
+        case TcpEvent::Send:
+            break;
+    }
+}
+
+double Net::wallNow() const { return _wallClock ? _wallClock() : eng::Director::getInstance()->getWallTime(); }
+
+double Net::monoNow() const {
+    return _monotonicClock ? _monotonicClock() : eng::Director::getInstance()->getProcessTime();
+}
+
+std::shared_ptr<eng::Node> Net::scene() const {
+    if (_gameScene) return _gameScene();
+    if (auto* d = eng::Director::peekInstance()) return d->getRunningScene();
+    return nullptr;
+}
+
+// ---- the address cycle ------------------------------------------------------------------------
+
+void Net::start(const std::vector<ServerAddress>& list) {
+    listen();
+    addressList = list;
+    connectTryTimes = 0;
+    if (!addressList.empty()) {
+        oldIp = addressList.front().ip;
+        oldPort = addressList.front().port;
+    }
+    connect();
+}
+
+Net::ConnectResult Net::connect() {
+    if (isConnected()) return {true, std::nullopt};
+    if (addressList.empty()) {
+        loge("no server address to connect to", TAG);
+        return {};
+    }
+    const std::size_t index = static_cast<std::size_t>(connectTryTimes / tryTimesPerAddress);
+    if (index >= addressList.size()) {
+        logw("every address has had its " + std::to_string(tryTimesPerAddress) + " tries", TAG);
+        return {};
+    }
+    ++connectTryTimes;
+    const ServerAddress& a = addressList[index];
+    currIp = a.ip;
+    currPort = a.port;
+    logi("try " + std::to_string(connectTryTimes) + ": " + addressText(a.ip, a.port), TAG);
+    _client->setAddress(a.ip, a.port);
+    if (!_client->isRunning()) {
+        _client->start();
+    } else {
+        _client->connect();
+    }
+    return {true, a};
+}
+
+void Net::onConnect() {
+    _openedAt = monoNow();
+    logi("connected to " + addressText(currIp.value_or(""), currPort.value_or(0)), TAG);
+    if (_events) _events->dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    if (currIp != oldIp || currPort != oldPort) {
+        if (_platform && currIp && currPort) _platform->updateVokHostAndPort(addressList, *currIp, *currPort);
+        oldIp = currIp;
+        oldPort = currPort;
+    }
+    clearTryTimesForCurrentAddress();
+    clearReconnectSchedule();
+    startNetSpeedTestFunc();
+}
+
+void Net::onDisconnect() {
+    logi("connection closed", TAG);
+    clearReconnectSchedule();
+    reconnect();
+}
+
+void Net::reconnect() {
+    stopNetSpeedTestFunc();
+    clean();
+    stopAllResend();
+    if (_events) _events->dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show", std::nullopt});
+    const bool shortLived = _openedAt && monoNow() - *_openedAt < kShortLivedConnection;
+    _openedAt.reset();
+    if (shortLived) {
+        logw("the connection closed right after it opened: next try in " + std::to_string(int(kRetryDelay)) + " s",
+             TAG);
+        onConnectError();
+        return;
+    }
+    if (!connect()) onAllAddressFailed();
+}
+
+void Net::onConnectError() {
+    if (reconnectTimerId) return;
+    reconnectTimerId = scheduler()->scheduleOnce(
+        [this](float) {
+            clearReconnectSchedule();
+            if (!connect()) onAllAddressFailed();
+        },
+        this, static_cast<float>(kRetryDelay), false, _alive);
+}
+
+void Net::clearReconnectSchedule() {
+    if (!reconnectTimerId) return;
+    scheduler()->unschedule(*reconnectTimerId);
+    reconnectTimerId.reset();
+}
+
+void Net::clearTryTimesForCurrentAddress() {
+    connectTryTimes = connectTryTimes / tryTimesPerAddress * tryTimesPerAddress;
+}
+
+void Net::onAllAddressFailed() {
+    if (isConnected() || isReqReObtainIPing) return;
+    requestVokReObtainIP();
+}
+
+void Net::requestVokReObtainIP(std::optional<bool>) {
+    if (!_platform) {
+        loge("no host to ask for server addresses", TAG);
+        return;
+    }
+    isReqReObtainIPing = true;
+    logi("asking the host for server addresses", TAG);
+    std::weak_ptr<int> alive = _alive;
+    _platform->requestVokReObtainIP([this, alive](int code) {
+        if (alive.expired()) return;
+        // Handled a moment later on the scheduler: the answer may come before any scene exists.
+        scheduler()->scheduleOnce([this, code](float) { onAddressAnswer(code); }, this,
+                                  static_cast<float>(kAddressAnswerDelay), false, _alive);
+    });
+}
+
+void Net::onAddressAnswer(int code) {
+    isReqReObtainIPing = false;
+    logi("the host answered the address request with " + std::to_string(code), TAG);
+    if (code == 0) {
+        std::vector<ServerAddress> list = _platform ? _platform->getVokHost() : std::vector<ServerAddress>{};
+        if (list.empty()) {
+            ToastArgs toast;
+            toast.txt = _txt ? _txt->get("game_server_stoping").value_or("") : "";
+            toast.time = 2;
+            toast.z_order = 100;
+            if (_events) {
+                _events->dispatchEvent(ET::GLOBAL_TOAST, toast);
+                _events->dispatchEvent(ET::GAME_SERVER_STOPING_TIP);
+            }
+            scheduler()->scheduleOnce(
+                [this](float) {
+                    if (_platform) _platform->notifyVokError(GameConstants::NOTIFY_VOK_ERROR::SERVER_STOP);
+                },
+                this, static_cast<float>(kServerStopNoticeDelay), false, _alive);
+            return;
+        }
+        if (_events) _events->dispatchEvent(ET::LOGIN_NET_IP_CHANGE);
+        return;
+    }
+    if (connect()) return;
+    if (addressList.empty()) {
+        // No cycle has started: the host's own list is all there is to try.
+        std::vector<ServerAddress> list = _platform ? _platform->getVokHost() : std::vector<ServerAddress>{};
+        if (list.empty()) {
+            loge("the host has no server address and could not get one", TAG);
+            return;
+        }
+        start(list);
+        return;
+    }
+    start(std::vector<ServerAddress>(addressList));
+}
+
+// ---- requests ---------------------------------------------------------------------------------
+
+bool Net::isConnected() const { return _client->isConnected(); }
+
+void Net::disconnect() { _client->disconnect(); }
+
+void Net::clean() {
+    _client->deleteAllReplyCallbacks();
+    _client->clearEvents();
+    for (const auto& [id, cb] : _droppedReplyWaits) scheduler()->unschedule(id);
+    _droppedReplyWaits.clear();
+}
+
+void Net::pause() { _client->pauseEventPump(); }
+
+void Net::resume() { _client->resumeEventPump(); }
+
+void Net::stop() {
+    clearReconnectSchedule();
+    stopNetSpeedTestFunc();
+    for (const auto& [id, cb] : _droppedReplyWaits) scheduler()->unschedule(id);
+    _droppedReplyWaits.clear();
+    _client->stop();
+    _listening = false;
+}
+
+void Net::send(NetRequest request) {
+    if (!request.cmd) {
+        loge("a request without a command number is not sent", TAG);
+        return;
+    }
+    const int cmd = *request.cmd;
+    const double timeout = request.timeout.value_or(kDefaultTimeout);
+    if (!request.body.is_object()) request.body = nlohmann::json::object();
+    Box box = netSerializer->packBox(cmd, request.body);
+    const double deadline = monoNow() + timeout;
+    auto callback = std::move(request.callback);
+    _client->send(
+        std::move(box),
+        [this, cmd, deadline, callback = std::move(callback)](const TcpEvent& ev) {
+            if (ev.kind != TcpEvent::Recv || !ev.box) {
+                if (callback) callback(timeoutReply());
+                return;
+            }
+            if (!callback) return;
+            std::optional<NetReply> reply = netSerializer->unpackBox(*ev.box);
+            if (!reply) {
+                loge("the reply to cmd " + std::to_string(cmd) + " was dropped; the request waits for its time-out",
+                     TAG);
+                awaitTimeout(callback, deadline);
+                return;
+            }
+            callback(*reply);
+        },
+        timeout, std::move(request.handler));
+}
+
+void Net::awaitTimeout(std::function<void(const NetReply&)> callback, double deadline) {
+    const double left = std::max(0.0, deadline - monoNow());
+    auto id = std::make_shared<eng::TimerId>(0);
+    *id = scheduler()->scheduleOnce(
+        [this, id](float) {
+            auto it = _droppedReplyWaits.find(*id);
+            if (it == _droppedReplyWaits.end()) return;
+            auto cb = std::move(it->second);
+            _droppedReplyWaits.erase(it);
+            cb(timeoutReply());
+        },
+        this, static_cast<float>(left), false, _alive);
+    _droppedReplyWaits[*id] = std::move(callback);
+}
+
+void Net::onMsg(const Box& box) {
+    if (box.ret != 0) {
+        loge("dropped box cmd " + std::to_string(box.cmd) + " with return code " + std::to_string(box.ret) +
+                 " that answers no request",
+             TAG);
+        return;
+    }
+    netSerializer->onMessage(box);
+}
+
+pb::MessagePtr Net::getDataBySignedBody(const NetSerializer::SignedBody& signedBody, int cmd) {
+    return netSerializer->getDataBySignedBody(signedBody, cmd);
+}
+
+// ---- resends ----------------------------------------------------------------------------------
+
+void Net::startResend(int cmd, std::function<void()> retry) {
+    stopResendByCmd(cmd);
+    ResendRecord& record = resendCmdList[cmd];
+    const auto now = static_cast<std::int64_t>(std::floor(wallNow()));
+    float delay = static_cast<float>(kResendInterval);
+    if (now - record.lastResendTime >= static_cast<std::int64_t>(kResendInterval)) {
+        record.lastResendTime = now;
+        ToastArgs toast;
+        toast.txt = _txt ? _txt->get("net_connecting").value_or("") : "";
+        if (_events) _events->dispatchEvent(ET::GLOBAL_TOAST, toast);
+        delay = 0;
+    }
+    auto s = scene();
+    if (!s) {
+        logw("no game scene: the retry of cmd " + std::to_string(cmd) + " is not scheduled", TAG);
+        return;
+    }
+    auto action = eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(std::move(retry)));
+    action->setTag(cmd);
+    s->runAction(action);
+}
+
+void Net::stopResendByCmd(int cmd) {
+    if (auto s = scene()) s->stopAllActionsByTag(cmd);
+}
+
+void Net::stopAllResend() {
+    if (auto s = scene()) {
+        for (const auto& [cmd, record] : resendCmdList) s->stopAllActionsByTag(cmd);
+    }
+    resendCmdList.clear();
+}
+
+// ---- the speed probe --------------------------------------------------------------------------
+
+void Net::startNetSpeedTestFunc() {
+    stopNetSpeedTestFunc();
+    netSpeedTestFunc();
+    netSpeedTestFuncID = scheduler()->schedule([this](float) { netSpeedTestFunc(); }, this,
+                                               static_cast<float>(kSpeedTestInterval), eng::kRepeatForever,
+                                               static_cast<float>(kSpeedTestInterval), false, _alive);
+}
+
+void Net::stopNetSpeedTestFunc() {
+    if (netSpeedTestFuncID) scheduler()->unschedule(*netSpeedTestFuncID);
+    netSpeedTestFuncID.reset();
+    ++_probe;
+    netSpeedTestSendTime = 0;
+    netSpeedTestBackTime = 0;
+}
+
+void Net::netSpeedTestFunc() {
+    netSpeedTestSendTime = monoNow();
+    netSpeedTestBackTime = netSpeedTestSendTime;
+    NetRequest r;
+    r.cmd = CMD::CMD_NETWORK_SPEED_TEST;
+    // A probe answered after a stop leaves the stopped reading alone.
+    r.callback = [this, probe = ++_probe](const NetReply&) {
+        if (probe == _probe) netSpeedTestBackTime = monoNow();
+    };
+    send(std::move(r));
+}
+
+}  // namespace rarov

@@ -1,0 +1,76 @@
+// The TCP client's own promises: a reply callback runs exactly once, a late reply never passes
+// for a push, and after stop() nothing calls back.
+#include "net/TcpClient.h"
+
+#include "net/GameNetRig.h"
+
+namespace rarov::test {
+namespace {
+
+class TcpClientTest : public GameNetRig {
+protected:
+    void SetUp() override {
+        GameNetRig::SetUp();
+        net.reset();  // the client alone, with a callback of the test's own
+        serve({{"commands", {{"8056", {{"delay", 2}, {"message", nlohmann::json::object()}}}}}});
+        client->setAddress("127.0.0.1", server->port());
+        client->addEventCallback([this](const TcpEvent& ev) { events.push_back(ev.kind); });
+        client->start();
+        ASSERT_TRUE(runUntil([&] { return client->isConnected(); }, 1));
+        NetSerializer::Setup s;
+        s.schema = &schema;
+        s.signKey = kTestSignKey;
+        serializer = std::make_unique<NetSerializer>(s);
+    }
+
+    void send(double timeout) {
+        client->send(serializer->packBox(8056), [this](const TcpEvent& ev) { replies.push_back(ev.kind); },
+                     timeout);
+    }
+
+    int count(const std::vector<TcpEvent::Kind>& kinds, TcpEvent::Kind k) {
+        return static_cast<int>(std::count(kinds.begin(), kinds.end(), k));
+    }
+
+    std::unique_ptr<NetSerializer> serializer;
+    std::vector<TcpEvent::Kind> events;
+    std::vector<TcpEvent::Kind> replies;
+};
+
+TEST_F(TcpClientTest, LateReplyIsDroppedNotPushed) {
+    send(1);
+    runFor(3);
+    EXPECT_EQ(replies, std::vector<TcpEvent::Kind>{TcpEvent::Timeout});
+    EXPECT_EQ(count(events, TcpEvent::Recv), 0);
+    server->push(148, nlohmann::json::object());
+    runFor(0.1);
+    EXPECT_EQ(count(events, TcpEvent::Recv), 1) << "a push (seq 0) still reaches the event callback";
+}
+
+// A reply that arrived while paused and was cleared away leaves its request waiting for the time-out.
+TEST_F(TcpClientTest, ClearedReplyStillTimesOut) {
+    send(3);
+    client->pauseEventPump();
+    runFor(2.5);
+    client->clearEvents();
+    client->resumeEventPump();
+    runFor(1);
+    EXPECT_EQ(replies, std::vector<TcpEvent::Kind>{TcpEvent::Timeout});
+}
+
+TEST_F(TcpClientTest, NothingCallsBackAfterStop) {
+    send(1);
+    server->push(148, nlohmann::json::object());
+    client->pauseEventPump();
+    runFor(0.2);
+    client->stop();
+    client->resumeEventPump();
+    runFor(3);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_EQ(count(events, TcpEvent::Recv), 0);
+    EXPECT_FALSE(client->isRunning());
+    EXPECT_FALSE(client->isConnected());
+}
+
+}  // namespace
+}  // namespace rarov::test

@@ -1,0 +1,550 @@
+// Boxes and envelopes: packing, the signature, request filling, unpacking and push dispatch,
+// and the command tables against the shipped schema.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "common/CMD.h"
+#include "common/ET.h"
+#include "framework/event/GameEvent.h"
+#include "common/EventArgs.h"
+#include "net/NetSerializer.h"
+#include "net/Pb.h"
+#include "net/ProtoSchema.h"
+#include "res/GameTxt.h"
+
+namespace {
+
+using namespace rarov;
+using nlohmann::json;
+
+std::string schemaFolder() { return RAROV_TEST_RES_DIR; }
+
+class WireTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(schema.import(schemaFolder(), "rarov_net.proto", &error)) << error;
+        ASSERT_TRUE(txt.loadFromString(R"({"net_serializer_sign_error": "Data check failed: "})", "en"));
+        serializer = std::make_unique<NetSerializer>(setup());
+        events.on<ToastArgs>(ET::GLOBAL_TOAST, [this](const ToastArgs& a) { toasts.push_back(a.txt); });
+    }
+
+    NetSerializer::Setup setup() {
+        NetSerializer::Setup s;
+        s.schema = &schema;
+        s.events = &events;
+        s.txt = &txt;
+        s.signKey = "k3y";
+        s.regKey = "r3g";
+        s.version = "1.2.0";
+        s.channel = "DUVELT_IOS_001";
+        s.random = [] { return 0.123456785; };
+        s.now = [] { return 1'700'000'000.75; };
+        s.timeZone = [this] { return timeZone; };
+        return s;
+    }
+
+    std::unique_ptr<google::protobuf::Message> parseShell(const std::string& bytes) {
+        auto shell = schema.newMessage("rarov.net.proto.SafeShell");
+        EXPECT_TRUE(shell->ParseFromString(bytes));
+        return shell;
+    }
+
+    // A box as the server sends it: the same envelope and key as ours.
+    Box serverBox(int cmd, const std::string& inner, int ret = 0) {
+        Box box;
+        box.cmd = static_cast<std::uint32_t>(cmd);
+        box.ret = ret;
+        box.body = serializer->packSafeShell(inner, cmd);
+        return box;
+    }
+
+    std::string serialised(const std::string& type, const json& record) {
+        auto msg = schema.newMessage("rarov.net.proto." + type);
+        EXPECT_TRUE(msg) << type;
+        EXPECT_TRUE(serializer->packPB(*msg, record));
+        return msg->SerializeAsString();
+    }
+
+    ProtoSchema schema;
+    GameEvent events;
+    GameTxt txt;
+    double timeZone = 7;
+    std::unique_ptr<NetSerializer> serializer;
+    std::vector<std::string> toasts;
+};
+
+// ---- Packing and the signature -------------------------------------------------------------------
+
+struct ZoneCase {
+    double zone;
+    const char* md5;  // md5sum of 'k3y|1|0|0|12345678|1700000000|<zone>|1.2.0|DUVELT_IOS_001|{"cmd":101}|'
+};
+
+class WireZoneTest : public WireTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(WireZoneTest, SpeedProbeEnvelopeSignsAsTheFixture) {
+    timeZone = GetParam().zone;
+    // Members of a command without a request message are not sent.
+    Box box = serializer->packBox(CMD::CMD_NETWORK_SPEED_TEST, {{"chips", 5}, {"content", "x"}});
+    EXPECT_EQ(box.cmd, 101u);
+    EXPECT_EQ(box.flag, 2);
+    auto shell = parseShell(box.body);
+    EXPECT_EQ(pb::getString(*shell, "body"), "");
+    EXPECT_EQ(pb::getDouble(*shell, "time_zone"), GetParam().zone);
+    EXPECT_EQ(pb::getString(*shell, "sign"), GetParam().md5);
+    EXPECT_EQ(serializer->createSign(*shell), GetParam().md5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, WireZoneTest,
+                         ::testing::Values(ZoneCase{5.5, "506f83ca214d4a4bded1119cb4ea145c"},
+                                           ZoneCase{7, "ff3b1238d57280be18d63af110f37d31"},
+                                           ZoneCase{-3.5, "3665797ebd16e2d13d21479f33d725bb"},
+                                           ZoneCase{0, "74f6acb74e5ea0286857502a14984bb6"},
+                                           ZoneCase{5.75, "4d410379ce7aa3f52c82b03935064ee5"},
+                                           ZoneCase{-9.5, "f8c2b8f14895e74791d845012fd64700"}));
+
+TEST(WireNumberTest, ShortestTextWithAtMostFourteenDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {7.0, "7"},           {-3.5, "-3.5"},           {5.5, "5.5"},
+        {0.1, "0.1"},         {-0.0, "0"},              {1.0 / 3, "0.33333333333333"},
+        {-12.0, "-12"},       {123456789.125, "123456789.125"}, {1700000000.0, "1700000000"},
+        {2.0 / 3 * 1e-7, "6.6666666666667e-08"},
+    };
+    for (auto [value, text] : cases) EXPECT_EQ(NetSerializer::formatNumber(value), text) << value;
+}
+
+TEST_F(WireTest, RecordSignatureMatchesFixtureWithSeparatorsAndBytesInTheBody) {
+    NetSerializer::Envelope e;
+    e.uid = 10086;
+    e.random = 12345678;
+    e.time = 1'700'000'000;
+    e.time_zone = 5.5;
+    e.version = "1.2.0";
+    e.channel = "DUVELT_IOS_001";
+    e.extra = R"({"cmd":8056})";
+    e.body = std::string("hi|there\0!", 10);
+    // md5sum of the text k3y|1|0|10086|...|{"cmd":8056}|hi|there<NUL>!
+    EXPECT_EQ(serializer->createSign(e), "355b797daace2eece5659b14833dc09f");
+}
+
+TEST_F(WireTest, EnterRequestEnvelope) {
+    Box box = serializer->packBox(CMD::INPUT, {{"new_desk", 0}, {"just_view", 1}, {"invite_code", "A1B2"}});
+    EXPECT_EQ(box.cmd, 8056u);
+    EXPECT_EQ(box.flag, 2);
+    EXPECT_EQ(box.ret, 0);
+    auto shell = parseShell(box.body);
+    EXPECT_EQ(pb::getString(*shell, "extra"), R"({"cmd":8056})");
+    EXPECT_EQ(pb::getString(*shell, "extra")->size(), 12u);
+    EXPECT_EQ(pb::getInt(*shell, "sign_type"), 1);
+    EXPECT_EQ(pb::getInt(*shell, "encrypt_type"), 0);
+    EXPECT_EQ(pb::getInt(*shell, "uid"), 0);  // before the first login
+    EXPECT_EQ(pb::getInt(*shell, "random"), 12345678);
+    EXPECT_EQ(pb::getInt(*shell, "time"), 1'700'000'000);
+    EXPECT_EQ(pb::getString(*shell, "version"), "1.2.0");
+    EXPECT_EQ(pb::getString(*shell, "channel"), "DUVELT_IOS_001");
+    EXPECT_EQ(pb::getString(*shell, "sign"), serializer->createSign(*shell));
+
+    auto inner = schema.newMessage("rarov.net.proto.GameEnterDeskReq");
+    ASSERT_TRUE(inner->ParseFromString(*pb::getString(*shell, "body")));
+    EXPECT_EQ(pb::getBool(*inner, "new_desk"), false);
+    EXPECT_EQ(pb::getBool(*inner, "just_view"), true);
+    EXPECT_EQ(pb::getString(*inner, "invite_code"), "A1B2");
+
+    serializer->setUidSource([] { return 10086; });
+    auto later = parseShell(serializer->packBox(CMD::INPUT).body);
+    EXPECT_EQ(pb::getInt(*later, "uid"), 10086);
+    EXPECT_EQ(pb::getString(*later, "sign"), serializer->createSign(*later));
+}
+
+TEST_F(WireTest, RandomCoversItsRange) {
+    for (auto [r, expected] : {std::pair{0.0, 0LL}, {0.999999999, 99'999'999LL}, {0.5, 50'000'000LL}}) {
+        auto s = setup();
+        s.random = [r = r] { return r; };
+        NetSerializer local(s);
+        auto shell = parseShell(local.packBox(CMD::CMD_NETWORK_SPEED_TEST).body);
+        EXPECT_EQ(pb::getInt(*shell, "random"), expected) << r;
+    }
+}
+
+// ---- Filling messages from records ---------------------------------------------------------------
+
+class WireFillTest : public WireTest {
+protected:
+    void SetUp() override {
+        WireTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("wirefill_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "f.proto") << R"(syntax = "proto2";
+package f;
+message Card { optional int32 value = 1; optional string name = 2; }
+message Rec {
+  optional int32 small = 1;
+  optional int64 big = 2;
+  optional double rate = 3;
+  optional bool flag = 4;
+  optional string name = 5;
+  repeated int32 cards = 6;
+  repeated Card hand = 7;
+  optional Card top = 8;
+  repeated string tags = 9;
+  repeated double rates = 10;
+}
+)";
+        std::string error;
+        ASSERT_TRUE(local.import(dir.string(), "f.proto", &error)) << error;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::unique_ptr<google::protobuf::Message> fill(const json& record, bool expectAll = true) {
+        auto msg = local.newMessage("f.Rec");
+        EXPECT_EQ(serializer->packPB(*msg, record), expectAll) << record.dump();
+        return msg;
+    }
+
+    std::filesystem::path dir;
+    ProtoSchema local;
+};
+
+TEST_F(WireFillTest, DataTypes) {
+    using T = NetSerializer::DataType;
+    const std::pair<json, T> cases[] = {
+        {json(5), T::Value},           {json("x"), T::Value},
+        {json(true), T::Value},        {json::object(), T::Record},
+        {json{{"a", 1}}, T::Record},   {json::array(), T::ValueList},
+        {json{1, 2}, T::ValueList},    {json::array({json{{"a", 1}}}), T::RecordList},
+    };
+    for (const auto& [value, type] : cases) EXPECT_EQ(NetSerializer::getDataType(value), type) << value.dump();
+}
+
+TEST_F(WireFillTest, NumbersAreCoercedToTheFieldType) {
+    struct Case {
+        json value;
+        const char* field;
+        std::optional<double> number;  // read back with getDouble
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {150.0, "big", 150, {}},
+        {7.9, "small", 7, {}},  // a fraction into an integer field is cut towards zero
+        {-7.9, "small", -7, {}},
+        {"42", "big", 42, {}},  // a numeric text
+        {true, "small", 1, {}},
+        {3, "rate", 3, {}},
+        {"0.25", "rate", 0.25, {}},
+        {1, "flag", 1, {}},
+        {0, "flag", 0, {}},
+        {10086, "name", {}, std::string("10086")},
+        {5.5, "name", {}, std::string("5.5")},
+        {"plain|text", "name", {}, std::string("plain|text")},
+    };
+    for (const auto& c : cases) {
+        auto msg = fill({{c.field, c.value}});
+        if (c.number) {
+            EXPECT_EQ(pb::getDouble(*msg, c.field), *c.number) << c.value.dump() << " -> " << c.field;
+        }
+        if (c.text) {
+            EXPECT_EQ(pb::getString(*msg, c.field), *c.text) << c.value.dump() << " -> " << c.field;
+        }
+    }
+}
+
+TEST_F(WireFillTest, ValuesThatDoNotFitAreSkippedAndTheRestFilled) {
+    const json cases[] = {
+        {{"small", 1LL << 40}},             // out of the field's range
+        {{"small", "seven"}},                // text that is no number
+        {{"nothing", 1}},                    // no such field
+        {{"top", 5}},                        // a value for a message field
+        {{"small", {{"a", 1}}}},             // a record for a value field
+        {{"small", json::array({1, 2})}},    // a list for a single field
+        {{"hand", json::array({1, 2})}},     // values for a list of messages
+        {{"cards", json::array({1, "x"})}},  // one element that does not fit
+    };
+    for (const json& bad : cases) {
+        json record = bad;
+        record["big"] = 9;
+        auto msg = fill(record, false);
+        EXPECT_EQ(pb::getInt(*msg, "big"), 9) << bad.dump();
+    }
+}
+
+TEST_F(WireFillTest, RecordsAndLists) {
+    auto msg = fill({{"top", json::object()},
+                     {"hand", json::array({json{{"value", 51}}, json::object(), json{{"value", 3}, {"name", "c"}}})},
+                     {"cards", json::array({12, -1, 0})},
+                     {"tags", json::array({"a", 7})},
+                     {"rates", json::array({0.5, 2})},
+                     {"absent", nullptr}});
+    // An empty record fills nothing, not even the sub-message.
+    EXPECT_EQ(pb::getMessage(*msg, "top"), nullptr);
+    auto hand = pb::repeated(*msg, "hand");
+    ASSERT_EQ(hand.size(), 3u);
+    EXPECT_EQ(pb::getInt(*hand[0], "value"), 51);
+    EXPECT_FALSE(pb::getInt(*hand[1], "value"));
+    EXPECT_EQ(pb::getInt(*hand[2], "value"), 3);
+    EXPECT_EQ(pb::getString(*hand[2], "name"), "c");
+    EXPECT_EQ(pb::repeatedInts(*msg, "cards"), (std::vector<std::int64_t>{12, -1, 0}));
+    EXPECT_EQ(pb::getStringAt(*msg, "tags", 1), "7");
+    EXPECT_EQ(pb::getDoubleAt(*msg, "rates", 1), 2.0);
+
+    auto nested = fill({{"top", {{"value", 9}}}});
+    ASSERT_NE(pb::getMessage(*nested, "top"), nullptr);
+    EXPECT_EQ(pb::getInt(*pb::getMessage(*nested, "top"), "value"), 9);
+}
+
+TEST_F(WireTest, SitDownRequestCarriesItsPosition) {
+    Box box = serializer->packBox(CMD::CMD_GAME_USER_SIT_DOWN,
+                                  {{"seat_id", 3},
+                                   {"carry_chips", 2000},
+                                   {"gps", {{"gps_lat", -6.2}, {"gps_long", 106.8}, {"gps_addr", "Jakarta"}}}});
+    auto shell = parseShell(box.body);
+    auto req = schema.newMessage("rarov.net.proto.GameUserSitDownReq");
+    ASSERT_TRUE(req->ParseFromString(*pb::getString(*shell, "body")));
+    EXPECT_EQ(pb::getInt(*req, "seat_id"), 3);
+    EXPECT_EQ(pb::getInt(*req, "carry_chips"), 2000);
+    const auto* gps = pb::getMessage(*req, "gps");
+    ASSERT_NE(gps, nullptr);
+    EXPECT_EQ(pb::getDouble(*gps, "gps_lat"), -6.2);
+    EXPECT_EQ(pb::getString(*gps, "gps_addr"), "Jakarta");
+}
+
+// ---- Unpacking -----------------------------------------------------------------------------------
+
+TEST_F(WireTest, UnpackingReplies) {
+    const std::string stats = serialised("PeriodStatRsp", {{"uuid", "u-77"}});
+    std::string upper = serverBox(CMD::PERIOD_STAT, stats).body;
+    {
+        // The signature compares without regard to letter case.
+        auto shell = parseShell(upper);
+        std::string sign = *pb::getString(*shell, "sign");
+        for (char& c : sign) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        pb::setString(*shell, "sign", sign);
+        upper = shell->SerializeAsString();
+    }
+    auto tampered = [&](const char* field, const std::string& value) {
+        auto shell = parseShell(serverBox(CMD::PERIOD_STAT, stats).body);
+        pb::setString(*shell, field, value);
+        return shell->SerializeAsString();
+    };
+
+    struct Case {
+        const char* what;
+        int cmd;
+        int ret;
+        std::string body;
+        bool dropped;
+        bool model;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"failure code: body not read", CMD::PERIOD_STAT, 1071, "not an envelope", false, false, false},
+        {"failure code without a body", CMD::EXIT, -3, "", false, false, false},
+        {"empty box body", CMD::PERIOD_STAT, 0, "", true, false, false},
+        {"body that is no envelope", CMD::PERIOD_STAT, 0, std::string("\xff\xff\xff", 3), true, false, false},
+        {"tampered inner body", CMD::PERIOD_STAT, 0, tampered("body", "\x0a\x01z"), true, false, true},
+        {"tampered channel", CMD::PERIOD_STAT, 0, tampered("channel", "other"), true, false, true},
+        {"wrong signature", CMD::PERIOD_STAT, 0, tampered("sign", "00000000000000000000000000000000"), true, false, true},
+        {"upper-case signature", CMD::PERIOD_STAT, 0, upper, false, true, false},
+        {"empty envelope body", CMD::EXIT, 0, serverBox(CMD::EXIT, "").body, false, false, false},
+        {"a reply with its message", CMD::PERIOD_STAT, 0, serverBox(CMD::PERIOD_STAT, stats).body, false, true, false},
+        {"no response message", CMD::CMD_NETWORK_SPEED_TEST, 0, serverBox(101, stats).body, true, false, false},
+        {"unknown command", 4242, 0, serverBox(4242, stats).body, true, false, false},
+        {"inner body does not parse", CMD::PERIOD_STAT, 0, serverBox(CMD::PERIOD_STAT, "\x0a\x05z").body, true, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        toasts.clear();
+        Box box;
+        box.cmd = static_cast<std::uint32_t>(c.cmd);
+        box.ret = c.ret;
+        box.body = c.body;
+        auto reply = serializer->unpackBox(box);
+        ASSERT_EQ(!reply, c.dropped);
+        if (reply) {
+            EXPECT_EQ(reply->cmd, c.cmd);
+            EXPECT_EQ(reply->ret, c.ret);
+            EXPECT_EQ(reply->model != nullptr, c.model);
+            if (c.model) {
+                EXPECT_EQ(pb::getString(*reply->model, "uuid"), "u-77");
+            }
+        }
+        if (c.toast) {
+            EXPECT_EQ(toasts, std::vector<std::string>{"Data check failed: 8064"});
+        } else {
+            EXPECT_TRUE(toasts.empty());
+        }
+    }
+}
+
+TEST_F(WireTest, UnpackSafeShellGivesTheInnerBody) {
+    const std::string inner("\x0a\x02hi", 4);
+    EXPECT_EQ(serializer->unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT), inner);
+    auto s = setup();
+    s.signKey = "another key";
+    NetSerializer other(s);
+    EXPECT_EQ(other.unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT), std::nullopt);
+}
+
+TEST_F(WireTest, PushesBecomeEvents) {
+    std::vector<std::pair<int, NetReply>> seen;
+    for (int id : {ET::PERIOD_STAT, ET::NET_EXIT_RESPONSE_EVT, ET::NET_INPUT_RSP}) {
+        events.on<NetReply>(id, [&seen, id](const NetReply& r) { seen.emplace_back(id, r); });
+    }
+    const std::string stats = serialised("PeriodStatRsp", {{"uuid", "u-1"}});
+
+    serializer->onMessage(serverBox(CMD::PERIOD_STAT, stats));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, ET::PERIOD_STAT);
+    EXPECT_EQ(seen[0].second.cmd, 8064);
+    ASSERT_TRUE(seen[0].second.model);
+    EXPECT_EQ(pb::getString(*seen[0].second.model, "uuid"), "u-1");
+
+    // A push whose envelope body is empty arrives without a model.
+    seen.clear();
+    serializer->onMessage(serverBox(CMD::EXIT_RESPONSE_EVT, ""));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, ET::NET_EXIT_RESPONSE_EVT);
+    EXPECT_FALSE(seen[0].second.model);
+
+    // None of these reaches a handler.
+    seen.clear();
+    serializer->onMessage(serverBox(CMD::PERIOD_STAT, stats, 1071));  // failure code answering nothing
+    Box bad = serverBox(CMD::PERIOD_STAT, stats);
+    bad.body.back() ^= 1;
+    serializer->onMessage(bad);                                       // bad signature
+    serializer->onMessage(serverBox(CMD::INPUT, ""));                 // a reply command, not a push
+    Box empty;
+    empty.cmd = CMD::PERIOD_STAT;
+    serializer->onMessage(empty);                                     // no body at all
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(toasts, std::vector<std::string>{"Data check failed: 8064"});
+
+    // A push whose event has no handler is decoded and then ignored by the bus.
+    toasts.clear();
+    Box unhandled = serverBox(CMD::GAME_STAR_REALY_EVT, serialised("EvtGameStartStep2", json::object()) + "\x08\x01");
+    ASSERT_TRUE(serializer->unpackBox(unhandled));
+    EXPECT_FALSE(events.hasEvent(ET::NET_GAME_STAR_REALY_EVT));
+    serializer->onMessage(unhandled);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(WireTest, SignedBodies) {
+    const std::string stats = serialised("PeriodStatRsp", {{"uuid", "s-9"}});
+    // What the server signs with: the registration key followed by the body.
+    auto md5 = [](const std::string& text) {
+        unsigned char d[EVP_MAX_MD_SIZE];
+        unsigned len = 0;
+        EVP_Digest(text.data(), text.size(), d, &len, EVP_md5(), nullptr);
+        static const char* hex = "0123456789abcdef";
+        std::string out;
+        for (unsigned i = 0; i < len; ++i) (out += hex[d[i] >> 4]) += hex[d[i] & 15];
+        return out;
+    };
+    std::string good = md5("r3g" + stats);
+    std::string upper = good;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    struct Case {
+        std::string sign;
+        int cmd;
+        bool model;
+    };
+    const Case cases[] = {
+        {good, CMD::PERIOD_STAT, true},
+        {upper, CMD::PERIOD_STAT, true},
+        {md5("r3g|" + stats), CMD::PERIOD_STAT, false},
+        {md5("k3y" + stats), CMD::PERIOD_STAT, false},
+        {good, CMD::CMD_NETWORK_SPEED_TEST, false},
+    };
+    for (const Case& c : cases) {
+        auto model = serializer->getDataBySignedBody({stats, c.sign}, c.cmd);
+        ASSERT_EQ(model != nullptr, c.model) << c.sign << " " << c.cmd;
+        if (model) {
+            EXPECT_EQ(pb::getString(*model, "uuid"), "s-9");
+        }
+    }
+}
+
+// ---- The tables against the schema ---------------------------------------------------------------
+
+TEST_F(WireTest, EveryTableRowResolvesToAMessageOfTheSchema) {
+    const PBAdapter& pbs = serializer->pbAdapter();
+    std::set<int> rarov;
+    for (const auto& row : PBAdapter::rarovRows()) {
+        EXPECT_TRUE(rarov.insert(row.cmd).second) << "twice in the table: " << row.cmd;
+        EXPECT_TRUE(CMD::find(row.cmd)) << row.cmd;
+    }
+    for (const auto& row : PBAdapter::omahaRows()) {
+        EXPECT_FALSE(rarov.count(row.cmd)) << "in both tables: " << row.cmd;
+        EXPECT_TRUE(CMD::find(row.cmd)) << row.cmd;
+    }
+    for (auto rows : {PBAdapter::rarovRows(), PBAdapter::omahaRows()}) {
+        for (const auto& row : rows) {
+            for (auto [method, shortName] : {std::pair{PBAdapter::Method::Req, row.req}, {PBAdapter::Method::Rsp, row.rsp}}) {
+                const std::string* name = pbs.findPBNameByCmd(method, row.cmd);
+                ASSERT_EQ(name != nullptr, shortName != nullptr) << row.cmd;
+                if (!name) continue;
+                EXPECT_EQ(*name, std::string("rarov.net.proto.") + shortName);
+                EXPECT_TRUE(schema.findMessage(*name)) << row.cmd << ": " << *name;
+            }
+        }
+    }
+    for (const std::string* name : {&pbs.getSafeShellPBName(), &pbs.getSignPBName()}) {
+        EXPECT_TRUE(schema.findMessage(*name)) << *name;
+    }
+
+    // Every push decodes: its command has an event and a response message.
+    std::set<int> pushes;
+    for (const auto& row : ETAdapter::rows()) {
+        EXPECT_TRUE(pushes.insert(row.cmd).second) << "twice: " << row.cmd;
+        EXPECT_GE(row.event, 1);
+        EXPECT_LE(row.event, ET::count());
+        EXPECT_EQ(serializer->etAdapter().findEventByCmd(row.cmd), row.event);
+        const std::string* rsp = pbs.findPBNameByCmd(PBAdapter::Method::Rsp, row.cmd);
+        ASSERT_TRUE(rsp) << "push without a response message: " << row.cmd;
+        EXPECT_TRUE(schema.findMessage(*rsp)) << *rsp;
+    }
+    EXPECT_EQ(pushes.size(), 84u);
+
+    // Every command the module sends or that the server pushes has its rows.
+    for (const auto& cmd : CMD::rows()) {
+        if (cmd.use == CMD::Use::Push || cmd.use == CMD::Use::Both) {
+            EXPECT_TRUE(pbs.findPBNameByCmd(PBAdapter::Method::Rsp, cmd.number)) << cmd.name;
+        }
+    }
+}
+
+TEST_F(WireTest, RowsTheLoginAndTheProbeRelyOn) {
+    const PBAdapter& pbs = serializer->pbAdapter();
+    using M = PBAdapter::Method;
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {CMD::CMD_VOK_USER_REG, "VokUserRegReq", "UserLoginRsp"},
+        {CMD::LOGIN, "UserLoginReq", "UserLoginRsp"},
+        {CMD::CARRIER_LOGIN, "CarrierUserRegReq", "UserLoginRsp"},
+        {CMD::CMD_OMAHA_QUERY_DESK_REQ, "QueryDeskReq", "QueryDeskRsp"},
+        {CMD::CMD_OMAHA_QUERY_PLAYER_DESK, "QueryDeskReq", "EvtDeskUserEnter"},
+        {CMD::CMD_OMAHA_QUERY_EXCHANGE_CHIPS, nullptr, "PullChipsExchangeCfgRsp"},
+        {CMD::CMD_FORBID_LOGIN, "UserForbidLogin", "UserForbidLogin"},
+        {CMD::CMD_NETWORK_SPEED_TEST, nullptr, nullptr},
+        {CMD::HEARTBEAT, nullptr, nullptr},
+    };
+    auto shortName = [&](M m, int cmd) -> std::string {
+        const std::string* n = pbs.findPBNameByCmd(m, cmd);
+        return n ? n->substr(std::string(PBAdapter::prefix).size()) : "-";
+    };
+    for (auto [cmd, req, rsp] : cases) {
+        EXPECT_EQ(shortName(M::Req, cmd), req ? req : "-") << cmd;
+        EXPECT_EQ(shortName(M::Rsp, cmd), rsp ? rsp : "-") << cmd;
+    }
+    EXPECT_FALSE(serializer->etAdapter().findEventByCmd(CMD::INPUT));
+    EXPECT_EQ(serializer->etAdapter().findEventByCmd(CMD::CMD_VOK_USER_REG), ET::VOK_USER_REG);
+    EXPECT_EQ(serializer->etAdapter().findEventByCmd(CMD::CMD_FORBID_LOGIN), ET::NET_FORBID_LOGIN_NOTIFY);
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+#include "TestServer.h"
+
+#include <google/protobuf/util/json_util.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+
+#include <asio.hpp>
+
+#include "net/Box.h"
+#include "net/NetSerializer.h"
+#include "net/Pb.h"
+#include "net/ProtoSchema.h"
+
+namespace rarov::testserver {
+
+struct TestServer::Conn {
+    explicit Conn(asio::io_context& io) : socket(io) {}
+    asio::ip::tcp::socket socket;
+    BoxDeframer deframer;
+    std::array<char, 64 * 1024> readBuffer{};
+    std::deque<std::shared_ptr<std::string>> writes;
+    bool writing = false;
+    double openedAt = 0;
+};
+
+struct TestServer::Impl {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io};
+    std::map<std::uint64_t, std::shared_ptr<Conn>> conns;
+    std::uint64_t nextId = 1;
+    std::ofstream logFile;
+};
+
+namespace {
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string fileFolder(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string fileName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+nlohmann::json messageJson(const google::protobuf::Message& msg) {
+    std::string text;
+    google::protobuf::util::JsonPrintOptions options;
+    options.preserve_proto_field_names = true;
+    if (!google::protobuf::util::MessageToJsonString(msg, &text, options).ok()) return nullptr;
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    return j.is_discarded() ? nlohmann::json(nullptr) : j;
+}
+
+}  // namespace
+
+TestServer::TestServer(Options options) : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
+    if (!_options.clock) _options.clock = steadySeconds;
+    _schema = std::make_unique<ProtoSchema>();
+    std::string error;
+    if (!_schema->import(fileFolder(_options.schemaPath), fileName(_options.schemaPath), &error))
+        throw std::runtime_error("test server: cannot import " + _options.schemaPath + ": " + error);
+    auto setup = [&](std::string key) {
+        NetSerializer::Setup s;
+        s.schema = _schema.get();
+        s.signKey = std::move(key);
+        s.version = "testserver";
+        s.channel = "loopback";
+        s.now = [] { return static_cast<double>(std::time(nullptr)); };
+        return s;
+    };
+    _serializer = std::make_unique<NetSerializer>(setup(_options.signKey));
+    // Signs with a key that is surely not the client's.
+    _wrongSigner = std::make_unique<NetSerializer>(setup(_options.signKey + "#not-the-key"));
+    if (!_options.logPath.empty()) _impl->logFile.open(_options.logPath, std::ios::app);
+}
+
+TestServer::~TestServer() {
+    asio::error_code ignored;
+    for (auto& [id, c] : _impl->conns) c->socket.close(ignored);
+    _impl->conns.clear();
+    _impl->acceptor.close(ignored);
+    _timers.clear();
+}
+
+double TestServer::now() const { return _options.clock(); }
+
+void TestServer::setScenario(Scenario scenario) {
+    _scenario = std::move(scenario);
+    _served.clear();
+}
+
+bool TestServer::listen(std::string* error) {
+    asio::error_code ec;
+    auto address = asio::ip::make_address(_options.host, ec);
+    if (ec || !address.is_loopback()) {
+        if (error) *error = "the test server listens on loopback only, not on \"" + _options.host + "\"";
+        return false;
+    }
+    asio::ip::tcp::endpoint ep(address, static_cast<unsigned short>(_options.port));
+    _impl->acceptor.open(ep.protocol(), ec);
+    if (!ec) _impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) _impl->acceptor.bind(ep, ec);
+    if (!ec) _impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        if (error) *error = "cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + ec.message();
+        return false;
+    }
+    _port = _impl->acceptor.local_endpoint().port();
+    accept();
+    return true;
+}
+
+void TestServer::accept() {
+    auto conn = std::make_shared<Conn>(_impl->io);
+    _impl->acceptor.async_accept(conn->socket, [this, conn](const asio::error_code& ec) {
+        if (ec) {
+            if (ec != asio::error::operation_aborted) accept();
+            return;
+        }
+        const std::uint64_t id = _impl->nextId++;
+        ++_accepted;
+        conn->openedAt = now();
+        asio::error_code ignored;
+        conn->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        _impl->conns[id] = conn;
+        schedulePushes(id, _scenario.onConnect);
+        readFrom(id, conn);
+        accept();
+    });
+}
+
+void TestServer::onBytes(std::uint64_t id, const char* data, std::size_t size) {
+    auto it = _impl->conns.find(id);
+    if (it == _impl->conns.end()) return;
+    std::vector<Box> boxes;
+    auto status = it->second->deframer.feed(data, size, boxes);
+    for (const Box& b : boxes) {
+        if (!_impl->conns.count(id)) return;
+        onRequest(id, b);
+    }
+    if (status != BoxDeframer::Status::Ok) {
+        log({{"event", "bad frame"}, {"conn", id}});
+        close(id);
+    }
+}
+
+void TestServer::onRequest(std::uint64_t id, const Box& box) {
+    const int cmd = static_cast<int>(box.cmd);
+    nlohmann::json line = {{"conn", id}, {"seq", box.seq}, {"cmd", cmd}, {"flag", box.flag}};
+    std::optional<std::string> inner = _serializer->unpackSafeShell(box.body, cmd);
+    if (auto shell = _schema->newMessage(_serializer->pbAdapter().getSafeShellPBName());
+        shell && shell->ParseFromString(box.body)) {
+        nlohmann::json env = messageJson(*shell);
+        if (env.is_object()) {
+            env.erase("body");
+            env.erase("sign");
+        }
+        line["envelope"] = env;
+    }
+    line["signature"] = inner ? "ok" : "bad";
+    if (!inner) {
+        // An unsigned or wrongly signed request is refused: it gets no answer.
+        log(line);
+        return;
+    }
+    if (const std::string* name = _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Req, cmd)) {
+        auto msg = _schema->newMessage(*name);
+        if (msg && msg->ParseFromString(*inner)) {
+            line["request"] = messageJson(*msg);
+        } else {
+            line["request"] = nullptr;
+            line["decode"] = "failed";
+        }
+    } else {
+        line["request"] = nullptr;
+        if (!inner->empty()) line["bodyBytes"] = inner->size();
+    }
+    auto it = _scenario.commands.find(cmd);
+    if (it == _scenario.commands.end()) {
+        line["scripted"] = false;
+        log(line);
+        return;
+    }
+    log(line);
+    std::size_t& n = _served[cmd];
+    const Reply& reply = it->second[std::min(n, it->second.size() - 1)];
+    ++n;
+    const std::uint32_t seq = box.seq;
+    Reply copy = reply;
+    if (copy.delay > 0) {
+        at(now() + copy.delay, [this, id, cmd, seq, copy] { answer(id, cmd, seq, copy); });
+    } else {
+        answer(id, cmd, seq, copy);
+    }
+}
+
+void TestServer::answer(std::uint64_t id, int cmd, std::uint32_t seq, const Reply& reply) {
+    if (!_impl->conns.count(id)) return;
+    if (reply.fault == Fault::Close) {
+        close(id);
+        return;
+    }
+    if (reply.fault != Fault::NoReply) {
+        if (auto bytes = frame(cmd, reply.ret, seq, reply.message, reply.fault)) write(id, std::move(*bytes));
+    }
+    schedulePushes(id, reply.pushes);
+}
+
+void TestServer::schedulePushes(std::uint64_t id, const std::vector<Push>& pushes) {
+    for (const Push& p : pushes) {
+        if (p.after > 0) {
+            at(now() + p.after, [this, id, p] { sendPush(id, p); });
+        } else {
+            sendPush(id, p);
+        }
+    }
+}
+
+void TestServer::sendPush(std::uint64_t id, const Push& p) {
+    if (!_impl->conns.count(id)) return;
+    if (p.close) {
+        close(id);
+        return;
+    }
+    if (auto bytes = frame(p.cmd, p.ret, 0, p.message, p.fault)) write(id, std::move(*bytes));
+}
+
+std::string TestServer::envelope(int cmd, const std::string& inner, bool wrongKey) {
+    return (wrongKey ? *_wrongSigner : *_serializer).packSafeShell(inner, cmd);
+}
+
+std::optional<std::string> TestServer::frame(int cmd, int ret, std::uint32_t seq, const nlohmann::json& message,
+                                             Fault fault) {
+    if (fault == Fault::OversizedFrame) {
+        // A length over the limit, then a little of a body that never ends.
+        Box head;
+        head.cmd = static_cast<std::uint32_t>(cmd);
+        head.seq = seq;
+        std::string bytes = encodeBox(head);
+        const std::uint32_t length = static_cast<std::uint32_t>(kMaxBoxBytes + 1);
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
+        return bytes;
+    }
+    Box box;
+    box.cmd = static_cast<std::uint32_t>(cmd);
+    box.ret = ret;
+    box.seq = seq;
+    if (fault != Fault::EmptyBoxBody && (ret == 0 || !message.is_null())) {
+        std::string inner;
+        if (fault == Fault::BadMessage) {
+            inner = std::string("\xff\xff\xff\xff", 4);
+        } else if (!message.is_null()) {
+            nlohmann::json filled = message;
+            if (filled.contains("fingerprint") && filled["fingerprint"] == "auto") {
+                filled["fingerprint"] = _table.stamp(cmd, filled);
+            } else if (ret == 0) {
+                _table.apply(filled);
+            }
+            const std::string* name = _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
+            auto msg = name ? _schema->newMessage(*name) : nullptr;
+            if (!msg) {
+                log({{"event", "no response message"}, {"cmd", cmd}});
+            } else {
+                if (!_serializer->packPB(*msg, filled)) log({{"event", "message not filled whole"}, {"cmd", cmd}});
+                inner = msg->SerializeAsString();
+            }
+        }
+        box.body = envelope(cmd, inner, fault == Fault::WrongSignature);
+    }
+    return encodeBox(box);
+}
+
+void TestServer::write(std::uint64_t id, std::string bytes) {
+    auto it = _impl->conns.find(id);
+    if (it == _impl->conns.end()) return;
+    it->second->writes.push_back(std::make_shared<std::string>(std::move(bytes)));
+    writeNext(id, it->second);
+}
+
+void TestServer::writeNext(std::uint64_t id, const std::shared_ptr<Conn>& conn) {
+    if (conn->writing || conn->writes.empty() || !_impl->conns.count(id)) return;
+    conn->writing = true;
+    auto bytes = conn->writes.front();
+    conn->writes.pop_front();
+    asio::async_write(conn->socket, asio::buffer(*bytes), [this, id, conn, bytes](const asio::error_code& err, std::size_t) {
+        conn->writing = false;
+        if (err) {
+            close(id);
+            return;
+        }
+        writeNext(id, conn);
+    });
+}
+
+void TestServer::readFrom(std::uint64_t id, const std::shared_ptr<Conn>& conn) {
+    conn->socket.async_read_some(asio::buffer(conn->readBuffer), [this, id, conn](const asio::error_code& err, std::size_t n) {
+        if (!_impl->conns.count(id)) return;
+        if (err) {
+            close(id);
+            return;
+        }
+        onBytes(id, conn->readBuffer.data(), n);
+        if (_impl->conns.count(id)) readFrom(id, conn);
+    });
+}
+
+void TestServer::close(std::uint64_t id) {
+    auto it = _impl->conns.find(id);
+    if (it == _impl->conns.end()) return;
+    asio::error_code ignored;
+    it->second->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    it->second->socket.close(ignored);
+    _impl->conns.erase(it);
+}
+
+void TestServer::closeAll() {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, c] : _impl->conns) ids.push_back(id);
+    for (auto id : ids) close(id);
+}
+
+std::size_t TestServer::openConnections() const { return _impl->conns.size(); }
+
+void TestServer::push(int cmd, const nlohmann::json& message, int ret, Fault fault) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, c] : _impl->conns) ids.push_back(id);
+    for (auto id : ids) {
+        if (auto bytes = frame(cmd, ret, 0, message, fault)) write(id, std::move(*bytes));
+    }
+}
+
+void TestServer::sendRaw(const std::string& bytes) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, c] : _impl->conns) ids.push_back(id);
+    for (auto id : ids) write(id, bytes);
+}
+
+std::vector<nlohmann::json> TestServer::requestsFor(int cmd) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : _requests)
+        if (r.value("cmd", -1) == cmd) out.push_back(r);
+    return out;
+}
+
+void TestServer::at(double due, std::function<void()> fn) { _timers.emplace(std::make_pair(due, ++_timerSeq), std::move(fn)); }
+
+void TestServer::log(nlohmann::json line) {
+    line["t"] = now();
+    if (_impl->logFile) {
+        _impl->logFile << line.dump() << "\n";
+        _impl->logFile.flush();
+    }
+    if (line.contains("seq")) _requests.push_back(std::move(line));
+}
+
+std::size_t TestServer::poll() {
+    _impl->io.restart();
+    std::size_t n = _impl->io.poll();
+    const double t = now();
+    while (!_timers.empty() && _timers.begin()->first.first <= t) {
+        auto fn = std::move(_timers.begin()->second);
+        _timers.erase(_timers.begin());
+        fn();
+        ++n;
+    }
+    return n;
+}
+
+void TestServer::serveFor(double seconds) {
+    const double end = seconds < 0 ? -1 : now() + seconds;
+    while (!_stop && (end < 0 || now() < end)) {
+        _impl->io.restart();
+        _impl->io.run_one_for(std::chrono::milliseconds(5));
+        poll();
+    }
+}
+
+}  // namespace rarov::testserver

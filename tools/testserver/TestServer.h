@@ -1,0 +1,110 @@
+// The test peer: a game server on loopback that speaks the box framing and the signed envelope,
+// checks every client signature, answers by a scenario, and logs every request it received,
+// decoded, as JSON lines. Single-threaded: poll() (or serveFor()) does all the socket work and
+// fires the scenario's timers, so the tests can run it in their own loop beside the client.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "TableRecord.h"
+
+namespace rarov {
+class NetSerializer;
+class ProtoSchema;
+struct Box;
+}  // namespace rarov
+
+namespace rarov::testserver {
+
+class TestServer {
+public:
+    static constexpr const char* TAG = "TestServer";
+
+    struct Options {
+        std::string host = "127.0.0.1";  // loopback only
+        int port = 0;                    // 0: any free port
+        // The envelope signing key; the same setting as the desktop host's.
+        std::string signKey;
+        // The message schema file (the module's res/rarov_net.proto).
+        std::string schemaPath;
+        // Seconds on a monotonic clock; unset: the system's.
+        std::function<double()> clock;
+        // Where the request log goes as JSON lines (appended); none: kept in memory only.
+        std::string logPath;
+    };
+
+    explicit TestServer(Options options);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    void setScenario(Scenario scenario);
+    // Binds and listens; false with the reason.
+    bool listen(std::string* error = nullptr);
+    int port() const { return _port; }
+
+    // Does the ready socket work and fires due timers; returns how much happened.
+    std::size_t poll();
+    // Serves in real time for about `seconds` (forever when negative), sleeping while idle.
+    void serveFor(double seconds);
+    void requestStop() { _stop = true; }
+
+    // Every request received, decoded, in order of arrival.
+    const std::vector<nlohmann::json>& requests() const { return _requests; }
+    std::vector<nlohmann::json> requestsFor(int cmd) const;
+    std::size_t acceptedCount() const { return _accepted; }
+    std::size_t openConnections() const;
+
+    // For tests: a push to every open connection now, raw bytes, a close of every connection.
+    void push(int cmd, const nlohmann::json& message, int ret = 0, Fault fault = Fault::None);
+    void sendRaw(const std::string& bytes);
+    void closeAll();
+
+    TableRecord& table() { return _table; }
+
+private:
+    struct Impl;
+    struct Conn;
+
+    void accept();
+    void onBytes(std::uint64_t conn, const char* data, std::size_t size);
+    void onRequest(std::uint64_t conn, const Box& box);
+    void answer(std::uint64_t conn, int cmd, std::uint32_t seq, const Reply& reply);
+    void schedulePushes(std::uint64_t conn, const std::vector<Push>& pushes);
+    void sendPush(std::uint64_t conn, const Push& push);
+    // The box for a message, with its fault; nothing when no box is to go out.
+    std::optional<std::string> frame(int cmd, int ret, std::uint32_t seq, const nlohmann::json& message, Fault fault);
+    std::string envelope(int cmd, const std::string& inner, bool wrongKey);
+    void write(std::uint64_t conn, std::string bytes);
+    void writeNext(std::uint64_t id, const std::shared_ptr<Conn>& conn);
+    void readFrom(std::uint64_t id, const std::shared_ptr<Conn>& conn);
+    void close(std::uint64_t conn);
+    void at(double due, std::function<void()> fn);
+    void log(nlohmann::json line);
+    double now() const;
+
+    Options _options;
+    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<ProtoSchema> _schema;
+    std::unique_ptr<NetSerializer> _serializer;
+    std::unique_ptr<NetSerializer> _wrongSigner;
+    Scenario _scenario;
+    std::map<int, std::size_t> _served;  // replies given per command
+    TableRecord _table;
+    std::vector<nlohmann::json> _requests;
+    std::size_t _accepted = 0;
+    int _port = 0;
+    bool _stop = false;
+    std::uint64_t _timerSeq = 0;
+    std::multimap<std::pair<double, std::uint64_t>, std::function<void()>> _timers;
+};
+
+}  // namespace rarov::testserver
