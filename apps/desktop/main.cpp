@@ -1,7 +1,8 @@
-// rarov-desktop: the desktop test build. It shows the module's start screen over the global layer
-// (with --toast, a notice on it); with --test-scene the engine's test scene (a table felt, a card
-// that turns over when tapped, chips on the move, a turn ring, a clipped marquee and a nine-slice
-// panel with labels); or, with --layout, a layout file.
+// rarov-desktop: the desktop test build. It runs the module: the start screen over the global
+// layer (with --toast, a notice on it) while it connects and logs in, then the desk entry. With
+// --test-scene it shows the engine's test scene instead (a table felt, a card that turns over
+// when tapped, chips on the move, a turn ring, a clipped marquee and a nine-slice panel with
+// labels); with --layout, a layout file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +27,8 @@
 #include "eng/ui/LayoutReader.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/Runtime.h"
-#include "common/GameConstants.h"
-#include "modules/global/GlobalView.h"
+#include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
-#include "net/Net.h"
 #include "platform/windows/DesktopHost.h"
 
 namespace {
@@ -297,26 +296,12 @@ void buildTestScene(const std::shared_ptr<eng::Scene>& scene) {
     scene->addChild(hint, 10);
 }
 
-// The module's first screen: the global layer and, above it, the start screen. Until the module
-// manager builds the scene at start-up, the desktop build makes it here.
-struct StartScreen {
-    std::shared_ptr<rarov::GlobalView> global;
-    std::shared_ptr<rarov::HotUpdateController> hotUpdate;
-};
-
-StartScreen buildStartScreen(const std::shared_ptr<eng::Scene>& scene, const std::string& toast) {
-    StartScreen s;
-    rarov::Runtime& rt = rarov::Runtime::current();
-    rt.gameScene = scene;
-    s.global = rarov::GlobalView::create();
-    scene->addChild(s.global, s.global->getLocalZOrder());
-    s.hotUpdate = rarov::IController::make<rarov::HotUpdateController>();
-    s.hotUpdate->showView(scene.get(), rarov::GameConstants::HOT_UPDATE_ZORDER);
-    rt.globals.GAME_HOT_UPDATE = true;
-    if (!toast.empty()) {
-        if (auto view = s.hotUpdate->getHotUpdateView()) view->showToast(rarov::ToastArgs{toast});
-    }
-    return s;
+// A notice on the module's start screen, which the login object has put up at start.
+void showStartScreenNotice(const std::string& text) {
+    rarov::Runtime* rt = rarov::Runtime::peek();
+    if (text.empty() || !rt || !rt->moduleManager || !rt->moduleManager->hotUpdateController) return;
+    if (auto view = rt->moduleManager->hotUpdateController->getHotUpdateView())
+        view->showToast(rarov::ToastArgs{text});
 }
 
 void quitOnEscape(const std::shared_ptr<eng::Scene>& scene) {
@@ -391,26 +376,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", startError.c_str());
             return 1;
         }
-        // Until the login object opens the server link itself, the desktop build opens it on the
-        // host's addresses, so a run against rarov-testserver connects and exchanges signed boxes.
-        if (rarov::Runtime* rt = rarov::Runtime::peek(); rt && rt->gameNet && rt->gameNet->addressList.empty())
-            rt->gameNet->start(platform->getVokHost());
         app.setFrameFunction([](float dt) { rarov::RarovApi::pump(dt); });
-        auto scene = eng::Scene::create();
+        // The module's start put up its own scene (the start screen over the global layer) and
+        // opened the link; the other two modes show their own scene instead.
+        std::shared_ptr<eng::Scene> scene;
         bool ready = true;
-        StartScreen startScreen;
-        if (!options->layout.empty()) {
-            ready = buildLayoutScene(scene, options->layout);
-        } else if (options->testScene) {
-            buildTestScene(scene);
+        if (!options->layout.empty() || options->testScene) {
+            scene = eng::Scene::create();
+            if (!options->layout.empty()) {
+                ready = buildLayoutScene(scene, options->layout);
+            } else {
+                buildTestScene(scene);
+            }
+            if (ready) eng::Director::getInstance()->runWithScene(scene);
         } else {
-            startScreen = buildStartScreen(scene, options->toast);
+            scene = eng::Director::getInstance()->getRunningScene();
+            showStartScreenNotice(options->toast);
         }
-        if (!ready) {
+        if (!ready || !scene) {
             status = 1;
         } else {
             quitOnEscape(scene);
-            eng::Director::getInstance()->runWithScene(scene);
             app.run(options->frames);
             // With "quitOnExit", an exit notice ended the run: its reason is the exit status.
             if (auto exitReason = platform->exitStatus()) status = *exitReason;
@@ -423,8 +409,6 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        if (startScreen.hotUpdate) startScreen.hotUpdate->removeView();
-        startScreen = {};
         eng::ui::LayoutReader::getInstance()->reset();
         rarov::RarovApi::end();
         rarov::RarovApi::pump(0);

@@ -10,6 +10,8 @@
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "modules/ModuleManager/ModuleManager.h"
+#include "modules/game/GameModes.h"
 #include "RarovApi/ProcessState.h"
 #include "net/Net.h"
 #include "music/MusicPlayer.h"
@@ -57,8 +59,8 @@ void RarovConfig::setDesignResolution() {
 
 void RarovConfig::loadModules() {
     // The framework is the runtime's own; the tables of names are compiled in; the host bridge
-    // came with the host. Then the stores; the server link and the module manager join here as
-    // they are built; then the resource and colour tables.
+    // came with the host. Then the stores, the module manager, the resource and colour tables;
+    // the server link follows once the schema is in.
     // The player's settings are the platform's: they outlive a rebuild of the module.
     _rt.keyValueStore = eng::Director::getInstance()->getKeyValueStore();
     if (!_rt.keyValueStore->isOpen())
@@ -66,6 +68,9 @@ void RarovConfig::loadModules() {
     // The built-in error text follows the host language as it is now.
     _rt.cache = std::make_unique<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
                                         *_rt.keyValueStore, _rt.zt.event);
+    // The module manager knows the modes only by the entries they register.
+    _rt.moduleManager = std::make_unique<ModuleManager>(_rt);
+    GameModes::registerEntries(*_rt.moduleManager);
     _rt.gameRes = std::make_unique<GameRes>();
     _rt.gameColor = std::make_unique<GameColor>();
     // The sound player comes last: it reads the switches and the host's sound flag at once.

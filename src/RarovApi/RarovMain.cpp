@@ -7,6 +7,7 @@
 #include "RarovApi/ErrorTrap.h"
 #include "RarovApi/ProcessState.h"
 #include "RarovApi/RarovConfig.h"
+#include "RarovApi/RarovGame.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
 
@@ -15,6 +16,10 @@ namespace rarov {
 std::unique_ptr<Runtime> RarovMain::load(HostServices host) {
     auto rt = std::make_unique<Runtime>(std::move(host));
     RarovConfig config(*rt);
+    rt->REVAREDIV = std::make_unique<RarovGame>(*rt);
+    Runtime* r = rt.get();
+    rt->enterScene = [r] { r->REVAREDIV->enterScene(); };
+    rt->uploadError = [r](const std::string& text) { r->REVAREDIV->uploadError(text); };
     ErrorTrap::install();
     return rt;
 }

@@ -1,5 +1,5 @@
-// The main entry: builds one load of the module (the runtime and its configuration), then runs
-// the start function under the error trap.
+// The main entry: builds one load of the module (the runtime, its configuration and the login
+// object), then runs the start function under the error trap.
 #pragma once
 
 #include <memory>

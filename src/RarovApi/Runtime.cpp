@@ -4,6 +4,8 @@
 
 #include "cache/Cache.h"
 #include "cache/Downloader.h"
+#include "RarovApi/RarovGame.h"
+#include "modules/ModuleManager/ModuleManager.h"
 #include "net/Net.h"
 #include "cache/ZipDownloader.h"
 #include "music/MusicPlayer.h"
@@ -45,6 +47,9 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
 Runtime::~Runtime() {
     // The bus goes first so that nothing dispatches into half-destroyed stores.
     zt.event.removeAllEvent();
+    // The screens and the login go before the stores and the link they use.
+    REVAREDIV.reset();
+    moduleManager.reset();
     cache.reset();
     // The link drops its callbacks and timers; the connection itself stays for the next load.
     gameNet.reset();

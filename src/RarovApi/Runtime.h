@@ -28,6 +28,8 @@ class Cache;
 class Net;
 class ZipDownloader;
 class MusicPlayer;
+class ModuleManager;
+class RarovGame;
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -47,6 +49,10 @@ struct Globals {
     std::string HTTP_NAME;
     // True while the start/update screen is in charge.
     bool GAME_HOT_UPDATE = false;
+    // Set when the server ends this session (the account logged in elsewhere, or its login is
+    // forbidden): the link stays down and nothing logs in again until the host starts the module
+    // anew, so two devices on one account cannot take the session from each other for ever.
+    bool LOGIN_STOPPED = false;
 };
 
 // The toast queue of the global layer, one for the whole load: the shared toast node, the texts
@@ -92,6 +98,11 @@ public:
     // The queue of zip package updates of the hot update.
     std::unique_ptr<ZipDownloader> ZDLoaderInstance;
     std::unique_ptr<MusicPlayer> musicPlayer;
+    // `ModuleManager`: the game scene, the global layer, the start/update screen, the game entry
+    // and the live table.
+    std::unique_ptr<ModuleManager> moduleManager;
+    // `REVAREDIV`, the login object.
+    std::unique_ptr<RarovGame> REVAREDIV;
 
     ToastState toastState;
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,8 +33,16 @@ struct WaitArgs {
     std::optional<std::string> txt{};
 };
 
-// NET_BROADCAST_OTHER_EVT: one marquee message. A server push is read into `model` by the
-// handler; the table's top prompts fill it directly.
+// NET_INPUT_REQ: the enter-table request a game entry builds, sent as it is (and resent as it is
+// after a time-out) by the global controller.
+struct EnterDeskArgs {
+    int cmd = 0;
+    nlohmann::json body = nlohmann::json::object();
+};
+
+// One marquee message, as the global layer queues it. NET_BROADCAST_OTHER_EVT carries the server's
+// push (a NetReply), which the global controller reads into `model`; the table's top prompts fill
+// one directly.
 struct BroadcastModel {
     std::optional<std::string> nick;
     std::optional<std::string> content{};

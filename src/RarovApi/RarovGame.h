@@ -1,0 +1,67 @@
+// The login object (`REVAREDIV`): takes the module from the start function to its first enter
+// request. It makes the one scene, has the module manager put up the global layer and the start
+// screen, opens the server link on the host's addresses, logs in with the host's register command
+// (up to four attempts in a row), decides from the login reply whether the hot update runs first,
+// and hands the game entry's enter request to the global controller. It also sends script error
+// reports to the game server through the host.
+//
+// The link, the global controller and the update screen reach it only through its three bus
+// handlers, which stay until the bus is emptied.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace rarov {
+
+class Runtime;
+
+class RarovGame {
+public:
+    static constexpr const char* TAG = "RarovGame";
+    // Attempts that fail (time-out or any code without its own rule) are resent while the count
+    // is at most this: the first attempt and three resends.
+    static constexpr int kMaxLoginResends = 3;
+    static constexpr double kFailureToastTime = 2;
+    static constexpr float kServerStopNoticeDelay = 2;
+    static constexpr const char* kUinKey = "__uin";
+    static constexpr const char* kInstalledList = "md5.txt";
+
+    explicit RarovGame(Runtime& rt);
+    ~RarovGame();
+    RarovGame(const RarovGame&) = delete;
+    RarovGame& operator=(const RarovGame&) = delete;
+
+    void enterScene();
+    // Starts the link, or logs in on the open one when forced (or right after an update restart).
+    // False when the host has no server address (it is asked for some).
+    bool init(bool force = false);
+    void reLogin() { init(true); }
+    void login();
+    void signIn(int cmd, nlohmann::json body);
+    void onLoginSuccess(const nlohmann::json& body);
+    void enterHotUpdate();
+    void enterDesk();
+    static bool existFile(const std::string& path);
+    void uploadError(const std::string& text);
+
+    // The register command of a host login type.
+    static int getRegisterCmd(int loginType);
+    // The installed resource list: the update folder's, else the packaged one; empty when none.
+    std::string installedListPath() const;
+
+    int loginTryNum = 0;
+    // MD5 hex of the installed resource list, sent as `res_md5` with every login.
+    std::string STRING_UPDATE_FILE_MD5;
+
+private:
+    void addEvents();
+    void toast(const std::string& key, double seconds = 0);
+
+    Runtime& _rt;
+    // Last member: callbacks that outlive this object see it gone.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
+}  // namespace rarov

@@ -1,0 +1,144 @@
+#include "modules/ModuleManager/ModuleManager.h"
+
+#include "RarovApi/Runtime.h"
+#include "cache/Cache.h"
+#include "cache/desk/Desk.h"
+#include "common/ET.h"
+#include "common/EventArgs.h"
+#include "common/GameConstants.h"
+#include "eng/Director.h"
+#include "framework/log/Log.h"
+#include "modules/game/AbstractGameController.h"
+#include "modules/game/AbstractGameEntry.h"
+#include "modules/global/GlobalController.h"
+#include "modules/update/HotUpdateController.h"
+#include "platform/Platform.h"
+#include "res/GameTxt.h"
+
+namespace rarov {
+
+namespace GC = GameConstants;
+
+ModuleManager::ModuleManager(Runtime& rt) : _rt(rt) {}
+
+ModuleManager::~ModuleManager() {
+    // The views leave the scene with their controllers; the scene itself is the director's.
+    if (game) game->removeView();
+    if (hotUpdateController) hotUpdateController->removeView();
+    if (global) global->removeView();
+}
+
+void ModuleManager::registerGameEntry(int gameType, EntryFactory factory) {
+    if (factory) {
+        _factories[gameType] = std::move(factory);
+    } else {
+        _factories.erase(gameType);
+    }
+}
+
+void ModuleManager::init(std::shared_ptr<eng::Scene> scene) {
+    gameScene = std::move(scene);
+    _rt.gameScene = gameScene;
+    game.reset();
+    global = IController::make<GlobalController>();
+    global->showView(gameScene.get());
+    gameEntry.reset();
+    hotUpdateController = IController::make<HotUpdateController>();
+    // The screen reads the player's patch order when it needs it, so it sees the latest login's.
+    HotUpdateController::PatchOrder order;
+    order.patch_status = [] {
+        Runtime* rt = Runtime::peek();
+        const auto& p = rt && rt->cache ? rt->cache->user.patch_update : std::nullopt;
+        return p ? p->patch_status.value_or(GC::PATCH_STATUS::NULL_) : GC::PATCH_STATUS::NULL_;
+    };
+    order.update_type = [] {
+        Runtime* rt = Runtime::peek();
+        const auto& p = rt && rt->cache ? rt->cache->user.patch_update : std::nullopt;
+        return p ? p->update_type.value_or(GC::HOT_UPDATE_TYPE::FILE_LIST) : GC::HOT_UPDATE_TYPE::FILE_LIST;
+    };
+    order.update_prompt = []() -> std::optional<std::string> {
+        Runtime* rt = Runtime::peek();
+        const auto& p = rt && rt->cache ? rt->cache->user.patch_update : std::nullopt;
+        return p ? p->update_prompt : std::nullopt;
+    };
+    hotUpdateController->setPatchOrder(std::move(order));
+    hotUpdateController->showView(gameScene.get(), GC::HOT_UPDATE_ZORDER);
+    _rt.globals.GAME_HOT_UPDATE = true;
+}
+
+std::shared_ptr<AbstractGameEntry> ModuleManager::createGameEntry(int gameType) {
+    auto it = _factories.find(gameType);
+    std::shared_ptr<AbstractGameEntry> entry = it != _factories.end() ? it->second() : nullptr;
+    if (!entry) {
+        loge("ModuleManager:createGameEntry: wrong gameType!!!!!!!!!", TAG);
+        return nullptr;
+    }
+    entry->setGameType(gameType);
+    return entry;
+}
+
+std::shared_ptr<AbstractGameEntry> ModuleManager::initGameEntry(int gameType) {
+    gameEntry = createGameEntry(gameType);
+    if (hotUpdateController) hotUpdateController->removeView();
+    _rt.globals.GAME_HOT_UPDATE = false;
+    return gameEntry;
+}
+
+bool ModuleManager::createGameModule(int gameType) {
+    // Checked before anything goes: a type no mode serves must not leave the player without the
+    // table he had.
+    if (!hasGameEntry(gameType)) {
+        loge("the enter reply names game type " + std::to_string(gameType) + ", which no mode serves", TAG);
+        ToastArgs toast;
+        toast.txt = _rt.gameTxt ? _rt.gameTxt->get("not_support_to_upgrade_tips").value_or("") : "";
+        _rt.zt.event.dispatchEvent(ET::GLOBAL_TOAST, toast);
+        if (Platform* p = _rt.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL);
+        return false;
+    }
+    if (game) game->removeView();
+    game.reset();
+    _rt.cache->desk.reset();
+    if (!gameEntry || gameEntry->getGameType() != gameType) {
+        auto entry = createGameEntry(gameType);
+        if (!entry) return false;
+        gameEntry = std::move(entry);
+    }
+    auto desk = gameEntry->createDesk();
+    _rt.cache->desk = desk;
+    game = gameEntry->createGameController();
+    if (desk) desk->setGameType(gameType);
+    showGameView();
+    return true;
+}
+
+void ModuleManager::showGameView() {
+    logd("showGameView", TAG);
+    if (game) game->showView(gameScene.get());
+}
+
+void ModuleManager::removeGameView() {
+    logd("removeGameView", TAG);
+    if (game) game->removeView();
+}
+
+void ModuleManager::reloadGameView() {
+    logd("reloadGameView", TAG);
+    if (!game) return;
+    game->removeView();
+    game->showView(gameScene.get());
+}
+
+void ModuleManager::cleanAllGameEvent() {
+    if (game) game->cleanAllEvent();
+}
+
+void ModuleManager::startHotUpdate() {
+    _rt.globals.GAME_HOT_UPDATE = true;
+    if (!hotUpdateController) return;
+    auto* d = eng::Director::getInstance();
+    eng::Node* scene = d->getRunningScene() ? d->getRunningScene().get() : gameScene.get();
+    hotUpdateController->showView(scene, GC::HOT_UPDATE_ZORDER);
+    hotUpdateController->startHotUpdate();
+}
+
+}  // namespace rarov

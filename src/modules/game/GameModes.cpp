@@ -1,0 +1,15 @@
+#include "modules/game/GameModes.h"
+
+#include <memory>
+
+#include "common/GameConstants.h"
+#include "modules/ModuleManager/ModuleManager.h"
+#include "modules/game/normalgame/GameEntry.h"
+
+namespace rarov::GameModes {
+
+void registerEntries(ModuleManager& manager) {
+    manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_HALL, [] { return std::make_shared<GameEntry>(); });
+}
+
+}  // namespace rarov::GameModes

@@ -1,0 +1,19 @@
+#include "modules/game/normalgame/GameEntry.h"
+
+#include "RarovApi/Runtime.h"
+#include "cache/Cache.h"
+#include "cache/desk/Desk.h"
+#include "modules/game/AbstractGameController.h"
+
+namespace rarov {
+
+std::shared_ptr<cache::Desk> GameEntry::createDesk() {
+    return cache::Desk::create<cache::Desk>(Runtime::current().cache->deskContext());
+}
+
+std::shared_ptr<AbstractGameController> GameEntry::createGameController() {
+    // The ordinary table's controller is not part of this build yet.
+    return nullptr;
+}
+
+}  // namespace rarov

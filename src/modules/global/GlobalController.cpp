@@ -1,0 +1,365 @@
+#include "modules/global/GlobalController.h"
+
+#include <cmath>
+
+#include "RarovApi/RarovConfig.h"
+#include "RarovApi/Runtime.h"
+#include "cache/Cache.h"
+#include "cache/desk/Desk.h"
+#include "common/ET.h"
+#include "common/GameConstants.h"
+#include "common/SK.h"
+#include "eng/KeyValueStore.h"
+#include "framework/log/Log.h"
+#include "modules/ModuleManager/ModuleManager.h"
+#include "modules/update/HotUpdateController.h"
+#include "music/MusicPlayer.h"
+#include "net/Net.h"
+#include "net/Pb.h"
+#include "platform/Platform.h"
+#include "res/GameTxt.h"
+
+namespace rarov {
+
+namespace GC = GameConstants;
+
+Runtime& GlobalController::rt() { return Runtime::current(); }
+
+std::weak_ptr<GlobalController> GlobalController::weakSelf() {
+    return std::static_pointer_cast<GlobalController>(shared_from_this());
+}
+
+std::shared_ptr<IView> GlobalController::onInitView() {
+    // The styles are the player's preferences, read at each lookup.
+    TablePokerManager::StyleSource styles;
+    styles.tableStyle = [] {
+        Runtime* r = Runtime::peek();
+        return r && r->cache ? r->cache->GlobalInfo.getGameTableStyle() : GC::GAME_TABLE_STYLE::DEFAULT;
+    };
+    styles.pokerStyle = [] {
+        Runtime* r = Runtime::peek();
+        return r && r->cache ? r->cache->GlobalInfo.getGamePokerStyle() : GC::GAME_POKER_STYLE::DEFAULT;
+    };
+    return GlobalView::create(std::move(styles));
+}
+
+void GlobalController::onInitModuleEvent() {
+    std::weak_ptr<GlobalController> weak = weakSelf();
+    auto with = [weak](auto fn) {
+        return [weak, fn](const auto&... args) {
+            if (auto self = weak.lock()) fn(*self, args...);
+        };
+    };
+    // Events without an argument.
+    auto plain = [&](int id, auto fn) {
+        bus().on(id, with(fn));
+        eventList.push_back(id);
+    };
+    addModuleEvent<EnterDeskArgs>(ET::NET_INPUT_REQ,
+                                  with([](GlobalController& c, const EnterDeskArgs& a) { c.enterDesk(a); }));
+    plain(ET::FORCE_REFRESH_GAME_EVENT, [](GlobalController& c) { c.queryDesk(false); });
+    addModuleEvent<ApplicationActionsArgs>(
+        ET::APPLICATION_ACTIONS_EVENT,
+        with([](GlobalController& c, const ApplicationActionsArgs& a) { c.onApplicationActions(a); }));
+    addModuleEvent<NetReply>(ET::EVENT_USER_LOGIN_ELSEWHERE,
+                             with([](GlobalController& c, const NetReply&) { c.endSession(true); }));
+    addModuleEvent<NetReply>(ET::NET_FORBID_LOGIN_NOTIFY,
+                             with([](GlobalController& c, const NetReply&) { c.endSession(false); }));
+    addModuleEvent<NetReply>(ET::USER_PROP_CHANGE_NOTIFY,
+                             with([](GlobalController& c, const NetReply& r) { c.onUserPropChange(r); }));
+    addModuleEvent<NetReply>(ET::NET_BROADCAST_OTHER_EVT,
+                             with([](GlobalController& c, const NetReply& r) { c.onBroadcast(r); }));
+    plain(ET::START_SHOW_BROADCAST_EVT, [](GlobalController& c) {
+        if (auto v = c.getGlobalView()) v->startShowBroadcast();
+    });
+    addModuleEvent<ToastArgs>(ET::GLOBAL_TOAST, with([](GlobalController& c, const ToastArgs& a) { c.showToast(a); }));
+    plain(ET::GLOBAL_REMOVE_TOAST, [](GlobalController& c) {
+        if (auto v = c.getGlobalView()) v->removeToast();
+    });
+    addModuleEvent<WaitArgs>(ET::GLOBAL_WAIT_EVENT,
+                             with([](GlobalController& c, const WaitArgs& a) { c.showWait(a); }));
+    plain(ET::GLOBAL_SHOW_TRANPARENT_LOADING, [](GlobalController& c) {
+        if (auto v = c.getGlobalView()) v->showTransparentLoading();
+    });
+    plain(ET::GLOBAL_REMOVE_TRANPARENT_LOADING, [](GlobalController& c) {
+        if (auto v = c.getGlobalView()) v->removeTransparentLoading();
+    });
+    plain(ET::EVT_NEW_PLAYER_GUIDE, [](GlobalController& c) {
+        auto v = c.getGlobalView();
+        eng::KeyValueStore* store = rt().keyValueStore;
+        if (v && store && !store->getBoolForKey(SK::IS_GUIDED, false)) v->showNewPlayerGuide();
+    });
+}
+
+// ---- Desk entry -------------------------------------------------------------------------------
+
+void GlobalController::enterDesk(const EnterDeskArgs& args) {
+    if (rt().globals.LOGIN_STOPPED) return;
+    bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    // The old controller and desk stay until the accepted entry replaces them.
+    if (rt().moduleManager) rt().moduleManager->removeGameView();
+    sendEnterDesk(args);
+}
+
+void GlobalController::sendEnterDesk(const EnterDeskArgs& args) {
+    Runtime& r = rt();
+    if (r.globals.LOGIN_STOPPED || !r.gameNet) return;
+    NetRequest req;
+    req.cmd = args.cmd;
+    req.body = args.body;
+    req.timeout = kEnterDeskTimeout;
+    std::weak_ptr<GlobalController> weak = weakSelf();
+    req.callback = [weak, args](const NetReply& reply) {
+        if (auto self = weak.lock()) self->onEnterDeskReply(args, reply);
+    };
+    r.gameNet->send(std::move(req));
+}
+
+void GlobalController::onEnterDeskReply(const EnterDeskArgs& args, const NetReply& reply) {
+    Runtime& r = rt();
+    if (reply.ret == GC::NET_WORK_ERROR::TIMEOUT) {
+        std::weak_ptr<GlobalController> weak = weakSelf();
+        r.gameNet->startResend(args.cmd, [weak, args] {
+            if (auto self = weak.lock()) self->sendEnterDesk(args);
+        });
+        return;
+    }
+    // A success without the reply's message names no table: as failed as any other code.
+    if (reply.ret == 0 && reply.model) {
+        const int gameType = static_cast<int>(pb::getInt(*reply.model, "game_type").value_or(GC::GAME_TYPE_NONE));
+        if (r.moduleManager) r.moduleManager->createGameModule(gameType);
+        return;
+    }
+    if (reply.ret == 0) logw("the enter reply carries no message; the entry counts as failed", TAG);
+    ToastArgs toast;
+    toast.txt = errorText(reply.ret, "input_roomerror_tips", true);
+    bus().dispatchEvent(ET::GLOBAL_TOAST, toast);
+    if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL);
+}
+
+std::string GlobalController::errorText(int code, const char* fallbackKey, bool formatted) const {
+    Runtime& r = rt();
+    if (r.cache && code != 0) {
+        if (auto text = r.cache->Config.getErrorMsg(code)) return *text;
+    }
+    if (!r.gameTxt) return "";
+    if (formatted) return r.gameTxt->format(fallbackKey, {code}).value_or("");
+    return r.gameTxt->get(fallbackKey).value_or("");
+}
+
+// ---- Desk re-query ----------------------------------------------------------------------------
+
+void GlobalController::queryDesk(bool cameBack) {
+    Runtime& r = rt();
+    if (r.globals.LOGIN_STOPPED || !r.gameNet) return;
+    auto desk = r.cache ? r.cache->desk : nullptr;
+    std::optional<int> cmd = desk ? desk->getReqCmd(cache::DeskCmdKey::queryDeskCmd) : std::nullopt;
+    if (!cmd) {
+        logw("no desk to query", TAG);
+        return;
+    }
+    NetRequest req;
+    req.cmd = *cmd;
+    std::weak_ptr<GlobalController> weak = weakSelf();
+    req.callback = [weak, cameBack](const NetReply& reply) {
+        if (auto self = weak.lock()) self->onQueryDeskReply(cameBack, reply);
+    };
+    r.gameNet->send(std::move(req));
+}
+
+void GlobalController::onQueryDeskReply(bool cameBack, const NetReply& reply) {
+    Runtime& r = rt();
+    if (reply.ret == 0 && reply.model) {
+        if (r.cache) r.cache->user.come_back = true;
+        if (r.moduleManager) r.moduleManager->reloadGameView();
+        bus().dispatchEvent(ET::COMMON_QUERY_DESK_EVT, reply);
+        return;
+    }
+    if (reply.ret == GC::NET_WORK_ERROR::TIMEOUT) {
+        // The command is taken again from the desk of the moment.
+        auto desk = r.cache ? r.cache->desk : nullptr;
+        std::optional<int> cmd = desk ? desk->getReqCmd(cache::DeskCmdKey::queryDeskCmd) : std::nullopt;
+        if (!cmd) return;
+        std::weak_ptr<GlobalController> weak = weakSelf();
+        r.gameNet->startResend(*cmd, [weak, cameBack] {
+            if (auto self = weak.lock()) self->queryDesk(cameBack);
+        });
+        return;
+    }
+    if (reply.ret == 0) logw("the desk query reply carries no message; the query counts as failed", TAG);
+    if (cameBack) {
+        // The kept table lost its handlers when the app came back: it cannot be played any more.
+        // Rather than leave it dead under the touch blocker, log in and enter anew (the login
+        // clears the toasts, so the player sees the wait and then the table).
+        logw("the query of the kept table failed with " + std::to_string(reply.ret) + "; logging in anew", TAG);
+        if (auto v = getGlobalView()) v->removeTransparentLoading();
+        bus().dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+        return;
+    }
+    if (reply.ret == GC::SERVER_ERROR::NOT_LOGIN) {
+        bus().dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+        return;
+    }
+    ToastArgs toast;
+    toast.txt = errorText(reply.ret, "tip_error_desc_6", false);
+    bus().dispatchEvent(ET::GLOBAL_TOAST, toast);
+    if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::QUERY_DESK_FAIL);
+}
+
+// ---- Foreground and background ----------------------------------------------------------------
+
+void GlobalController::clearCommon() {
+    Runtime& r = rt();
+    bus().dispatchEvent(ET::GLOBAL_REMOVE_TOAST);
+    bus().dispatchEvent(ET::BACKGROUND_TO_GAME);
+    if (r.musicPlayer) {
+        r.musicPlayer->initSetting();
+        r.musicPlayer->setEffectMute(false);
+    }
+    if (auto v = getGlobalView()) v->stopCurBroadcast();
+    // Replies to what was asked before the background never arrive; the pump runs again.
+    if (r.gameNet) {
+        r.gameNet->clean();
+        r.gameNet->resume();
+    }
+}
+
+void GlobalController::clear() {
+    clearCommon();
+    bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    if (rt().moduleManager) rt().moduleManager->removeGameView();
+}
+
+void GlobalController::clearKeepingTable() {
+    clearCommon();
+    // No push may reach the old table view before the query has rebuilt it.
+    if (rt().moduleManager) rt().moduleManager->cleanAllGameEvent();
+    bus().dispatchEvent(ET::GLOBAL_SHOW_TRANPARENT_LOADING);
+}
+
+void GlobalController::onApplicationActions(const ApplicationActionsArgs& args) {
+    Runtime& r = rt();
+    if (args.type.empty()) return;
+    // After the server ended the session only the host may start it again.
+    if (r.globals.LOGIN_STOPPED) return;
+    Platform* host = r.host.platform.get();
+    Net* net = r.gameNet.get();
+    if (!host || !net) return;
+    const bool show = args.type == "show";
+    if (show && host->getVokHost().empty()) {
+        clear();
+        net->requestVokReObtainIP();
+        return;
+    }
+    if (r.globals.GAME_HOT_UPDATE) return;
+    if (show && host->getVokIsAccountChange()) {
+        clear();
+        // The login after the new connection is the new account's.
+        if (net->isConnected()) {
+            net->disconnect();
+        } else {
+            net->onDisconnect();
+        }
+        return;
+    }
+    if (show && net->isConnected()) {
+        net->startNetSpeedTestFunc();
+        if (host->judgeInBack() && r.cache && r.cache->desk) {
+            clearKeepingTable();
+            queryDesk(true);
+        } else {
+            clear();
+            bus().dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+        }
+        return;
+    }
+    if (show) {
+        clear();
+        net->onDisconnect();
+        return;
+    }
+    if (args.type == "hide") {
+        bus().dispatchEvent(ET::GET_INTO_BACKGROUND);
+        host->cancelRecordVoice();
+        if (r.musicPlayer) r.musicPlayer->stopBackGround();
+        net->pause();
+    }
+}
+
+// ---- Pushes -----------------------------------------------------------------------------------
+
+void GlobalController::endSession(bool tellHost) {
+    Runtime& r = rt();
+    bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    if (r.moduleManager) r.moduleManager->removeGameView();
+    if (tellHost) {
+        if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::USER_LOGIN_ELSE_WHERE);
+    }
+    // Logging in again would take the session back from the other device, which would do the same.
+    r.globals.LOGIN_STOPPED = true;
+    if (r.gameNet) {
+        r.gameNet->stopAllResend();
+        r.gameNet->stop();
+    }
+    logw(std::string("the server ended the session (") + (tellHost ? "logged in elsewhere" : "login forbidden") +
+             "); the link stays down",
+         TAG);
+}
+
+void GlobalController::onUserPropChange(const NetReply& reply) {
+    Runtime& r = rt();
+    if (!reply.model || !r.cache) return;
+    const auto type = pb::getInt(*reply.model, "prop_type");
+    const auto amount = pb::getInt(*reply.model, "remain_amount");
+    if (type == GC::USER_PROP_TYPE_ROOM_CARD) {
+        r.cache->user.card_amount = amount;
+    } else if (type == GC::USER_PROP_TYPE_DIAMOND) {
+        r.cache->user.diamond_amount = amount;
+        bus().dispatchEvent(ET::MTT_REBUY_ADDON_CHARGE_UPDATE);
+    }
+}
+
+void GlobalController::onBroadcast(const NetReply& reply) {
+    auto v = getGlobalView();
+    if (!v || !reply.model) return;
+    BroadcastArgs args;
+    args.model.nick = pb::getString(*reply.model, "nick");
+    args.model.content = pb::getString(*reply.model, "content");
+    if (auto level = pb::getInt(*reply.model, "level")) args.model.level = static_cast<int>(*level);
+    v->enterBroadcast(args);
+}
+
+// ---- Overlays ---------------------------------------------------------------------------------
+
+void GlobalController::showToast(const ToastArgs& args) {
+    Runtime& r = rt();
+    // The start screen lies over the global layer while it is in charge: its own notices are the
+    // ones the player can see then.
+    if (r.globals.GAME_HOT_UPDATE && r.moduleManager && r.moduleManager->hotUpdateController) {
+        if (auto screen = r.moduleManager->hotUpdateController->getHotUpdateView()) {
+            screen->showToast(args);
+            return;
+        }
+    }
+    if (auto v = getGlobalView()) v->showToast(args);
+}
+
+void GlobalController::showWait(const WaitArgs& args) {
+    auto v = getGlobalView();
+    if (!v || args.method.empty()) return;
+    if (args.method == "show") {
+        std::optional<std::string> text = args.txt;
+        if (!text && rt().gameTxt) {
+            auto tips = rt().gameTxt->getList("gameLoaddingTips001");
+            if (tips && !tips->empty()) {
+                auto i = static_cast<std::size_t>(std::floor(rt().zt.random() * static_cast<double>(tips->size())));
+                text = (*tips)[std::min(i, tips->size() - 1)];
+            }
+        }
+        v->showFullWait(text);
+    } else if (args.method == "hide") {
+        v->hideFullWait();
+    }
+}
+
+}  // namespace rarov

@@ -1,0 +1,64 @@
+// The controller of the always-present global layer. It enters desks (every enter request of the
+// module comes to it as NET_INPUT_REQ), re-queries the current desk and has the table rebuilt,
+// follows the host app to the background and back, turns the session, balance and broadcast
+// pushes into actions, and forwards the overlay events to its view.
+//
+// Its handlers are registered when its view goes on the game scene and stay while tables come
+// and go. It keeps no state of its own: resends belong to the link, and the flags it sets live in
+// the user store and the runtime.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "common/EventArgs.h"
+#include "framework/vc/IController.h"
+#include "modules/global/GlobalView.h"
+
+namespace rarov {
+
+class Runtime;
+struct NetReply;
+struct ApplicationActionsArgs;
+
+class GlobalController : public IController {
+public:
+    static constexpr const char* TAG = "GlobalController";
+    static constexpr double kEnterDeskTimeout = 10;
+
+    std::shared_ptr<GlobalView> getGlobalView() const { return std::static_pointer_cast<GlobalView>(_view); }
+
+    // NET_INPUT_REQ.
+    void enterDesk(const EnterDeskArgs& args);
+    // FORCE_REFRESH_GAME_EVENT; `cameBack` when the table was kept over the background, whose
+    // handlers are gone by then.
+    void queryDesk(bool cameBack = false);
+    // APPLICATION_ACTIONS_EVENT.
+    void onApplicationActions(const ApplicationActionsArgs& args);
+
+protected:
+    GlobalController() = default;
+    friend class IController;
+
+    std::shared_ptr<IView> onInitView() override;
+    void onInitModuleEvent() override;
+
+private:
+    void sendEnterDesk(const EnterDeskArgs& args);
+    void onEnterDeskReply(const EnterDeskArgs& args, const NetReply& reply);
+    void onQueryDeskReply(bool cameBack, const NetReply& reply);
+    // The server ended this session: no table, no link, no login until the host starts us again.
+    void endSession(bool tellHost);
+    void clear();
+    void clearKeepingTable();
+    void clearCommon();
+    void showWait(const WaitArgs& args);
+    void showToast(const ToastArgs& args);
+    void onUserPropChange(const NetReply& reply);
+    void onBroadcast(const NetReply& reply);
+    std::string errorText(int code, const char* fallbackKey, bool formatted) const;
+    std::weak_ptr<GlobalController> weakSelf();
+    static Runtime& rt();
+};
+
+}  // namespace rarov
