@@ -12,10 +12,20 @@
 
 namespace rarov {
 
+namespace {
+RarovMain::LoginHook& loginHook() {
+    static RarovMain::LoginHook hook;
+    return hook;
+}
+}  // namespace
+
+void RarovMain::setLoginHook(LoginHook hook) { loginHook() = std::move(hook); }
+
 std::unique_ptr<Runtime> RarovMain::load(HostServices host) {
     auto rt = std::make_unique<Runtime>(std::move(host));
     RarovConfig config(*rt);
     ErrorTrap::install();
+    if (const LoginHook& hook = loginHook()) hook(*rt);
     return rt;
 }
 

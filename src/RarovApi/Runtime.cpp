@@ -4,6 +4,8 @@
 
 #include "cache/Cache.h"
 #include "cache/Downloader.h"
+#include "eng/Director.h"
+#include "eng/Scheduler.h"
 #include "net/Net.h"
 #include "cache/ZipDownloader.h"
 #include "music/MusicPlayer.h"
@@ -45,6 +47,8 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
 Runtime::~Runtime() {
     // The bus goes first so that nothing dispatches into half-destroyed stores.
     zt.event.removeAllEvent();
+    // The load's own timers go with it.
+    if (auto* d = eng::Director::peekInstance()) d->getScheduler()->unscheduleAllForTarget(this);
     cache.reset();
     // The link drops its callbacks and timers; the connection itself stays for the next load.
     gameNet.reset();
