@@ -1,6 +1,7 @@
-// rarov-desktop: the desktop test build. For now it shows the engine's test scene: a table felt,
-// a card that turns over when tapped, chips on the move, a turn ring, a clipped marquee and a
-// nine-slice panel with labels; or, with --layout, a layout file.
+// rarov-desktop: the desktop test build. It shows the module's start screen over the global layer
+// (with --toast, a notice on it); with --test-scene the engine's test scene (a table felt, a card
+// that turns over when tapped, chips on the move, a turn ring, a clipped marquee and a nine-slice
+// panel with labels); or, with --layout, a layout file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,9 @@
 #include "eng/ui/LayoutReader.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/Runtime.h"
+#include "common/GameConstants.h"
+#include "modules/global/GlobalView.h"
+#include "modules/update/HotUpdateController.h"
 #include "net/Net.h"
 #include "platform/windows/DesktopHost.h"
 
@@ -38,6 +42,8 @@ struct Options {
     int height = 667;
     std::string resources;
     std::string layout;
+    bool testScene = false;
+    std::string toast;
     std::string hostSettings;
     std::string writable;
 };
@@ -45,7 +51,7 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: rarov-desktop [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] "
-                 "[--resources DIR] [--layout FILE] [--host-settings FILE] [--writable DIR]\n"
+                 "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
                  "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
                  "[--language CODE]\n");
 }
@@ -105,6 +111,12 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
             auto v = value("--layout");
             if (!v) return std::nullopt;
             o.layout = *v;
+        } else if (a == "--test-scene") {
+            o.testScene = true;
+        } else if (a == "--toast") {
+            auto v = value("--toast");
+            if (!v) return std::nullopt;
+            o.toast = *v;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -285,6 +297,28 @@ void buildTestScene(const std::shared_ptr<eng::Scene>& scene) {
     scene->addChild(hint, 10);
 }
 
+// The module's first screen: the global layer and, above it, the start screen. Until the module
+// manager builds the scene at start-up, the desktop build makes it here.
+struct StartScreen {
+    std::shared_ptr<rarov::GlobalView> global;
+    std::shared_ptr<rarov::HotUpdateController> hotUpdate;
+};
+
+StartScreen buildStartScreen(const std::shared_ptr<eng::Scene>& scene, const std::string& toast) {
+    StartScreen s;
+    rarov::Runtime& rt = rarov::Runtime::current();
+    rt.gameScene = scene;
+    s.global = rarov::GlobalView::create();
+    scene->addChild(s.global, s.global->getLocalZOrder());
+    s.hotUpdate = rarov::IController::make<rarov::HotUpdateController>();
+    s.hotUpdate->showView(scene.get(), rarov::GameConstants::HOT_UPDATE_ZORDER);
+    rt.globals.GAME_HOT_UPDATE = true;
+    if (!toast.empty()) {
+        if (auto view = s.hotUpdate->getHotUpdateView()) view->showToast(rarov::ToastArgs{toast});
+    }
+    return s;
+}
+
 void quitOnEscape(const std::shared_ptr<eng::Scene>& scene) {
     using namespace eng;
     auto keys = EventListenerKeyboard::create();
@@ -364,10 +398,13 @@ int main(int argc, char** argv) {
         app.setFrameFunction([](float dt) { rarov::RarovApi::pump(dt); });
         auto scene = eng::Scene::create();
         bool ready = true;
-        if (options->layout.empty()) {
+        StartScreen startScreen;
+        if (!options->layout.empty()) {
+            ready = buildLayoutScene(scene, options->layout);
+        } else if (options->testScene) {
             buildTestScene(scene);
         } else {
-            ready = buildLayoutScene(scene, options->layout);
+            startScreen = buildStartScreen(scene, options->toast);
         }
         if (!ready) {
             status = 1;
@@ -386,6 +423,8 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (startScreen.hotUpdate) startScreen.hotUpdate->removeView();
+        startScreen = {};
         eng::ui::LayoutReader::getInstance()->reset();
         rarov::RarovApi::end();
         rarov::RarovApi::pump(0);

@@ -43,6 +43,7 @@ void Scale9Sprite::setContentSize(Size preferred) {
 }
 
 void Scale9Sprite::setCapInsets(const Rect& capInsets) {
+    _requestedInsets = capInsets;
     float w = _rect.size.width, h = _rect.size.height;
     if (capInsets == Rect()) {
         _capInsets = Rect(w / 3, h / 3, w / 3, h / 3);
@@ -54,6 +55,21 @@ void Scale9Sprite::setCapInsets(const Rect& capInsets) {
     float x1 = std::clamp(capInsets.getMaxX(), x0, w);
     float y1 = std::clamp(capInsets.getMaxY(), y0, h);
     _capInsets = Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool Scale9Sprite::setTexture(const std::string& file) {
+    auto texture = Director::getInstance()->getTextureCache()->addImage(file);
+    if (!texture) return false;
+    Rect whole(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    return setSpriteFrame(SpriteFrame::create(std::move(texture), whole));
+}
+
+bool Scale9Sprite::setSpriteFrame(const std::shared_ptr<SpriteFrame>& frame) {
+    if (!frame || !frame->getTexture()) return false;
+    _texture = frame->getTexture();
+    _rect = frame->getRect();
+    setCapInsets(_requestedInsets);
+    return true;
 }
 
 namespace {

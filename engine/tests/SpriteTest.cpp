@@ -203,6 +203,30 @@ TEST_F(SpriteTest, NineSliceCapInsetsDefaultToTheMiddleThirdAndStayInsideThePict
     EXPECT_EQ(Scale9Sprite::create("no-such-panel.png"), nullptr);
 }
 
+TEST_F(SpriteTest, NineSliceTakesANewPictureAtItsDrawnSizeWithItsInsetsRefitted) {
+    test::TempDir dir("eng_sprite_");
+    std::string red = dir.writePng("red.png", 30, 30, [](int, int) { return kRed; });
+    std::string blue = dir.writePng("blue.png", 12, 60, [](int, int) { return kBlue; });
+    auto panel = Scale9Sprite::create(red, Rect(10, 10, 10, 10));
+    ASSERT_NE(panel, nullptr);
+    panel->setContentSize(Size(80, 40));
+    panel->setAnchorPoint(Vec2(0, 0));
+    panel->setPosition(10, 10);
+    scene->addChild(panel);
+
+    EXPECT_FALSE(panel->setTexture("no-such-picture.png"));
+    EXPECT_EQ(panel->getOriginalSize(), Size(30, 30));
+
+    ASSERT_TRUE(panel->setTexture(blue));
+    EXPECT_EQ(panel->getContentSize(), Size(80, 40));
+    EXPECT_EQ(panel->getOriginalSize(), Size(12, 60));
+    // The insets asked for (10, 10, 10, 10) no longer fit a 12-wide picture: cut to its width.
+    EXPECT_EQ(panel->getCapInsets(), Rect(10, 10, 2, 10));
+    draw();
+    EXPECT_TRUE(colorNear(at(50, 30), kBlue));
+    EXPECT_EQ(countLit(Rect(0, 0, kW, kH)), 80 * 40);
+}
+
 // ---- ProgressTimer -----------------------------------------------------------------------------
 
 class SpriteProgressTimerTest : public SpriteTest {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/SomeConfig.h"
 #include "eng/KeyValueStore.h"
@@ -48,6 +49,15 @@ struct Globals {
     bool GAME_HOT_UPDATE = false;
 };
 
+// The toast queue of the global layer, one for the whole load: the shared toast node, the texts
+// still to show (the one fading in now first) and the toast pictures on screen, oldest first.
+// Only weak handles to nodes: the scene owns them, so a rebuilt runtime starts with nothing.
+struct ToastState {
+    std::weak_ptr<eng::Node> node;
+    std::vector<std::string> tbToastTxt;
+    std::vector<std::weak_ptr<eng::Node>> tbToastBG;
+};
+
 class Runtime {
 public:
     static constexpr const char* TAG = "Runtime";
@@ -82,6 +92,8 @@ public:
     // The queue of zip package updates of the hot update.
     std::unique_ptr<ZipDownloader> ZDLoaderInstance;
     std::unique_ptr<MusicPlayer> musicPlayer;
+
+    ToastState toastState;
 
     // The one game scene, on which delayed work that must outlive a table view runs; set by the
     // module manager.

@@ -1,6 +1,6 @@
 #include "cache/Downloader.h"
+#include "common/Md5.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,18 +66,7 @@ Downloader::~Downloader() {
 
 // ---- names ----------------------------------------------------------------------------------
 
-std::string Downloader::genNameByUrl(const std::string& url) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(url.data(), url.size(), digest, &len, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
+std::string Downloader::genNameByUrl(const std::string& url) { return md5Hex(url); }
 
 std::string Downloader::getFilePathByUrl(const std::string& url) const { return _directory + genNameByUrl(url); }
 

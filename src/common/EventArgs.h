@@ -1,30 +1,100 @@
 // Arguments of the bus events that several subsystems raise, one small struct per event kind.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+
+#include "eng/Math.h"
 
 namespace eng {
 class Node;
-}
+class Sprite;
+}  // namespace eng
 
 namespace rarov {
 
-// GLOBAL_TOAST: a short notice over everything.
-struct GlobalToastArgs {
+// GLOBAL_TOAST: a short notice over everything. Only `txt` is shown.
+struct ToastArgs {
     std::string txt;
     // Given by some callers; the toast does not use them.
-    std::optional<double> time;
-    std::optional<int> z_order;
+    std::optional<double> time{};
+    std::optional<int> z_order{};
     // Filled by the global layer with itself before the record reaches the toast.
-    std::weak_ptr<eng::Node> parent;
+    std::weak_ptr<eng::Node> parent{};
 };
 
-// GLOBAL_WAIT_EVENT: the wait overlay.
-struct GlobalWaitArgs {
+// GLOBAL_WAIT_EVENT: the full-screen wait.
+struct WaitArgs {
     std::string method;  // "show" or "hide"
-    std::optional<std::string> txt;
+    std::optional<std::string> txt{};
+};
+
+// NET_BROADCAST_OTHER_EVT: one marquee message. A server push is read into `model` by the
+// handler; the table's top prompts fill it directly.
+struct BroadcastModel {
+    std::optional<std::string> nick;
+    std::optional<std::string> content{};
+    std::optional<int> level{};
+    std::optional<int> times{};  // given by the prompts; the marquee decides the passes itself
+};
+struct BroadcastArgs {
+    BroadcastModel model;
+};
+
+// ---- Table style (TABLE_POKER_* events) --------------------------------------------------------
+
+// What a widget is styled from: one key (a `GameColor` key for texts and labels, a `GameRes`
+// key for everything else, a picture key for a button), or a record for buttons and check boxes.
+struct ButtonStyleKey {
+    std::string normalPicture;              // `GameRes` key
+    std::optional<std::string> titleColor{};  // `GameColor` key
+};
+struct CheckBoxStyleKey {
+    std::optional<std::string> backGround;         // unchecked background
+    std::optional<std::string> backGroundSeleted{};  // checked background
+    std::optional<std::string> backGroundCross{};    // the check mark
+};
+using StyleKey = std::variant<std::string, ButtonStyleKey, CheckBoxStyleKey>;
+
+// A key resolved in one table style: a picture path, a colour, or the records' resolved members
+// (an absent member leaves that part of the widget as it is).
+struct ButtonStyleRes {
+    std::optional<std::string> normalPicture;
+    std::optional<eng::Color3B> titleColor{};
+};
+struct CheckBoxStyleRes {
+    std::optional<std::string> backGround;
+    std::optional<std::string> backGroundSeleted{};
+    std::optional<std::string> backGroundCross{};
+};
+using StyleRes = std::variant<std::string, eng::Color3B, ButtonStyleRes, CheckBoxStyleRes>;
+
+// TABLE_POKER_UPDATE_WIDGET_STYLE: register the widget under `res_key` and style it, from `res`
+// when given, else from the key in the current table style.
+struct TablePokerUpdateWidgetStyleArgs {
+    std::weak_ptr<eng::Node> widget;
+    std::optional<StyleKey> res_key{};
+    std::optional<StyleRes> res{};
+    // Accepted, not used.
+    std::weak_ptr<eng::Node> gui{};
+    std::string widget_name{};
+};
+
+// TABLE_POKER_REMOVE_WIDGET_STYLE: a widget that no longer follows the table style.
+struct TablePokerRemoveWidgetStyleArgs {
+    std::weak_ptr<eng::Node> widget;
+};
+
+// TABLE_POKER_INSERT_CARD: a card node announces itself, so that a card style change can give it
+// its new face. The registry reads the card's value and its deal flag through the two reads at
+// each change; a read that is not given counts as a face-down card or as not being dealt.
+struct TablePokerInsertCardArgs {
+    std::weak_ptr<eng::Sprite> new_card;
+    std::function<std::optional<int>()> value{};
+    std::function<bool()> isGiveDeskCardActioning{};
 };
 
 }  // namespace rarov

@@ -107,7 +107,7 @@ void Util::floatTxt(int result, int authorityType) {
     const std::string kind = rt->gameTxt->get("string_authority_type" + std::to_string(authorityType)).value_or("");
     auto text = rt->gameTxt->format(key, {kind});
     if (!text) return;
-    GlobalToastArgs toast;
+    ToastArgs toast;
     toast.txt = *text;
     rt->zt.event.dispatchEvent(ET::GLOBAL_TOAST, toast);
 }

@@ -173,7 +173,7 @@ void Net::reconnect() {
     stopNetSpeedTestFunc();
     clean();
     stopAllResend();
-    if (_events) _events->dispatchEvent(ET::GLOBAL_WAIT_EVENT, GlobalWaitArgs{"show", std::nullopt});
+    if (_events) _events->dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show", std::nullopt});
     const bool shortLived = _openedAt && monoNow() - *_openedAt < kShortLivedConnection;
     _openedAt.reset();
     if (shortLived) {
@@ -232,7 +232,7 @@ void Net::onAddressAnswer(int code) {
     if (code == 0) {
         std::vector<ServerAddress> list = _platform ? _platform->getVokHost() : std::vector<ServerAddress>{};
         if (list.empty()) {
-            GlobalToastArgs toast;
+            ToastArgs toast;
             toast.txt = _txt ? _txt->get("game_server_stoping").value_or("") : "";
             toast.time = 2;
             toast.z_order = 100;
@@ -359,7 +359,7 @@ void Net::startResend(int cmd, std::function<void()> retry) {
     float delay = static_cast<float>(kResendInterval);
     if (now - record.lastResendTime >= static_cast<std::int64_t>(kResendInterval)) {
         record.lastResendTime = now;
-        GlobalToastArgs toast;
+        ToastArgs toast;
         toast.txt = _txt ? _txt->get("net_connecting").value_or("") : "";
         if (_events) _events->dispatchEvent(ET::GLOBAL_TOAST, toast);
         delay = 0;

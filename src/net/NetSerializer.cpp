@@ -476,7 +476,7 @@ const std::string* NetSerializer::openShell(std::string_view body, int cmd, Mess
     if (!equalIgnoringCase(expected, got)) {
         loge("command " + cmdText(cmd) + ": signature " + got + " does not match " + expected + "; dropped", TAG);
         if (_setup.events) {
-            GlobalToastArgs toast;
+            ToastArgs toast;
             auto text = _setup.txt ? _setup.txt->get("net_serializer_sign_error") : std::nullopt;
             toast.txt = text.value_or("") + std::to_string(cmd);
             _setup.events->dispatchEvent(ET::GLOBAL_TOAST, toast);

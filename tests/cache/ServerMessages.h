@@ -11,16 +11,16 @@
 #include <string>
 
 #include "net/ProtoSchema.h"
-#include "support/TestRuntime.h"
+#include "support/GameSchema.h"
 
 namespace rarov::test {
 
 inline const ProtoSchema& shippedSchema() {
     static const std::unique_ptr<ProtoSchema> schema = [] {
-        auto s = std::make_unique<ProtoSchema>();
         std::string error;
-        if (!s->import(resourceRoot(), "res/rarov_net.proto", &error)) ADD_FAILURE() << error;
-        return s;
+        auto s = loadGameSchema(&error);
+        if (!s) ADD_FAILURE() << error;
+        return s ? std::move(s) : std::make_unique<ProtoSchema>();
     }();
     return *schema;
 }
@@ -28,7 +28,7 @@ inline const ProtoSchema& shippedSchema() {
 // A message of the short name filled from text format; null (and a failure) when either fails.
 inline std::unique_ptr<google::protobuf::Message> serverMessage(const std::string& shortName,
                                                                 const std::string& text = "") {
-    auto msg = shippedSchema().newMessage("rarov.net.proto." + shortName);
+    auto msg = newGameMessage(shippedSchema(), shortName);
     if (!msg) {
         ADD_FAILURE() << "no message " << shortName << " in the schema";
         return nullptr;

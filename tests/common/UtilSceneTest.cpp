@@ -370,7 +370,7 @@ TEST_F(UtilSceneTest, SmallHelpers) {
 
 TEST_F(UtilSceneTest, PurchaseToastOnlyForExchangeResults) {
     std::vector<std::string> toasts;
-    rt->zt.event.on<GlobalToastArgs>(ET::GLOBAL_TOAST, [&](const GlobalToastArgs& a) { toasts.push_back(a.txt); });
+    rt->zt.event.on<ToastArgs>(ET::GLOBAL_TOAST, [&](const ToastArgs& a) { toasts.push_back(a.txt); });
     Util::floatTxt(GameConstants::AUTH_EXCHANGED_NOW, 2);
     Util::floatTxt(GameConstants::AUTH_EXCHANGED_NEXT, 3);
     Util::floatTxt(0, 1);

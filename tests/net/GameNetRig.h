@@ -59,8 +59,8 @@ protected:
         std::string error;
         ASSERT_TRUE(schema.import(RAROV_TEST_RES_DIR, "rarov_net.proto", &error)) << error;
         txt.load("en");
-        bus.on<GlobalToastArgs>(ET::GLOBAL_TOAST, [this](const GlobalToastArgs& t) { toasts.push_back(t.txt); });
-        bus.on<GlobalWaitArgs>(ET::GLOBAL_WAIT_EVENT, [this](const GlobalWaitArgs& w) { waits.push_back(w.method); });
+        bus.on<ToastArgs>(ET::GLOBAL_TOAST, [this](const ToastArgs& t) { toasts.push_back(t.txt); });
+        bus.on<WaitArgs>(ET::GLOBAL_WAIT_EVENT, [this](const WaitArgs& w) { waits.push_back(w.method); });
         bus.on(ET::LOGIN_NET_GOTO_LOGIN, [this] { ++opens; });
         client = std::make_shared<TcpClient>();
         net = makeNet(kTestSignKey);

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(schema.import(schemaFolder(), "rarov_net.proto", &error)) << error;
         ASSERT_TRUE(txt.loadFromString(R"({"net_serializer_sign_error": "Data check failed: "})", "en"));
         serializer = std::make_unique<NetSerializer>(setup());
-        events.on<GlobalToastArgs>(ET::GLOBAL_TOAST, [this](const GlobalToastArgs& a) { toasts.push_back(a.txt); });
+        events.on<ToastArgs>(ET::GLOBAL_TOAST, [this](const ToastArgs& a) { toasts.push_back(a.txt); });
     }
 
     NetSerializer::Setup setup() {
@@ -84,6 +84,8 @@ struct ZoneCase {
     double zone;
     const char* md5;  // md5sum of 'k3y|1|0|0|12345678|1700000000|<zone>|1.2.0|DUVELT_IOS_001|{"cmd":101}|'
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.zone; }
 
 class WireZoneTest : public WireTest, public ::testing::WithParamInterface<ZoneCase> {};
 

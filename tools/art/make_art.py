@@ -767,9 +767,16 @@ def make_global(w):
     w.put('ui/global/global_default_icon.svg', svg(120, 120, head_els(120, True), defs))
     w.put('ui/global/default_icon.svg', svg(120, 120, head_els(120, False), defs))
 
-    body = [el('rect', x=0.5, y=0.5, width=159, height=63, rx=22, fill='#0b1214', opacity=0.78,
-               stroke=WHITE, stroke_width=1, stroke_opacity=0.12)]
-    w.put('ui/global/global_toast.svg', svg(160, 64, body))
+    # Nine-sliced by its users with 10-pixel corners (insets 10,10,2,2 and 10,10,10,10 both fit
+    # a 30x30 picture whose corner radius stays inside 10 pixels).
+    body = [el('rect', x=0.5, y=0.5, width=29, height=29, rx=8, fill='#0b1417', opacity=0.9,
+               stroke=GOLD, stroke_width=1, stroke_opacity=0.45)]
+    w.put('ui/global/global_toast.svg', svg(30, 30, body))
+
+    # The band the broadcast marquee crosses (nine-sliced with 14-pixel corners).
+    body = [el('rect', x=0.5, y=0.5, width=29, height=29, rx=12, fill='#050b0d', opacity=0.72,
+               stroke=GOLD_LIGHT, stroke_width=1, stroke_opacity=0.35)]
+    w.put('ui/global/broadcast_bg.svg', svg(30, 30, body))
 
     n = 11
     for k in range(n):
@@ -796,8 +803,7 @@ BUTTON_COLOURS = {
 }
 
 
-def button_svg(top, bottom, lip, pressed):
-    W, H, R = 200, 80, 20
+def button_svg(top, bottom, lip, pressed, W=200, H=80, R=20):
     if pressed:
         top, bottom = shade(top, 0.8), shade(bottom, 0.8)
     defs = [linear_gradient('face', [(0, top), (1, bottom)]),
@@ -888,6 +894,104 @@ def make_common(w):
 
 
 # --------------------------------------------------------------------------------------------
+# Start and update screen, new-player guide
+# --------------------------------------------------------------------------------------------
+
+def make_hotupdate(w):
+    W, H = 750, 1334
+    defs = [radial_gradient('glow', [(0, '#1d4a52'), (0.5, '#0e262b'), (1, '#040a0c')], 375, 760, 820),
+            linear_gradient('felt', [(0, '#168060'), (1, '#0a3d2e')])]
+    body = [el('rect', x=0, y=0, width=W, height=H, fill='url(#glow)')]
+    # Faint suits scattered over the background, clear of the logo and the progress area.
+    shapes = [s for _, s in SUITS]
+    for row in range(9):
+        for col in range(6):
+            x = 40 + col * 128 + (64 if row % 2 else 0)
+            y = 60 + row * 140
+            if 230 < y < 620 or x > W - 40:
+                continue
+            body += suit_els(shapes[(row + col) % 4], x - 14, y - 14, 28, GOLD_LIGHT, opacity=0.06)
+    # The curve of a table edge at the bottom.
+    body += [el('ellipse', cx=375, cy=1480, rx=620, ry=420, fill='#3e2310'),
+             el('ellipse', cx=375, cy=1490, rx=590, ry=400, fill='url(#felt)'),
+             el('ellipse', cx=375, cy=1490, rx=560, ry=372, fill='none', stroke=GOLD, stroke_width=2,
+                opacity=0.3)]
+    w.put('ui/hotupdate/hot_update_bg.svg', svg(W, H, body, defs))
+
+    # The logo: the name in gold strokes between two rules, the four suits under it.
+    LW, LH = 600, 300
+    defs = [linear_gradient('gold', [(0, GOLD_LIGHT), (1, GOLD_DARK)])]
+    body = [text_centered('RAROV', LW / 2 + 3, 63, 108, 17, '#000000', gap=24, opacity=0.45)]
+    body.append(text_centered('RAROV', LW / 2, 58, 108, 17, 'url(#gold)', gap=24))
+    body += [el('rect', x=70, y=30, width=460, height=4, rx=2, fill=GOLD, opacity=0.8),
+             el('rect', x=70, y=190, width=460, height=4, rx=2, fill=GOLD, opacity=0.8)]
+    colours = {'heart': '#e0424f', 'diamond': '#e0424f', 'spade': WHITE, 'club': WHITE}
+    for k, (_, shape) in enumerate(SUITS):
+        body += suit_els(shape, LW / 2 - 118 + k * 64, 222, 44, colours[shape])
+    w.put('ui/hotupdate/hot_update_logo.svg', svg(LW, LH, body, defs))
+
+    # Progress bar: a dark track and the fill that a progress node crops from the left.
+    w.put('ui/hotupdate/hot_update_loading_bg.svg', svg(600, 36, [
+        el('rect', x=1, y=1, width=598, height=34, rx=17, fill='#061012', stroke=GOLD, stroke_width=2,
+           stroke_opacity=0.7)]))
+    defs = [linear_gradient('bar', [(0, '#ffe58a'), (1, '#c8901e')])]
+    w.put('ui/hotupdate/hot_update_loading_content.svg', svg(588, 24, [
+        el('rect', x=0, y=0, width=588, height=24, rx=12, fill='url(#bar)'),
+        el('rect', x=8, y=3, width=572, height=7, rx=3.5, fill=WHITE, opacity=0.35)], defs))
+
+    top, bottom, lip = BUTTON_COLOURS['gray']
+    w.put('ui/hotupdate/hot_update_btn_skip.svg', button_svg(top, bottom, lip, False, 240, 84, 22))
+    top, bottom, lip = BUTTON_COLOURS['green']
+    w.put('ui/hotupdate/hot_update_btn_update.svg', button_svg(top, bottom, lip, False, 240, 84, 22))
+
+
+def hand_els(x, y, s=1.0):
+    """A pointing hand whose finger tip is at (x, y), pointing up."""
+    m = scale(s).then(translate(x, y))
+    d = ('M0,0 C6,0 9,4 9,10 L9,38 C12,34 22,34 24,40 C28,36 37,37 38,44 C42,41 51,43 51,51 '
+         'L51,76 C51,96 40,108 22,108 L6,108 C-8,108 -16,100 -22,88 L-36,58 C-39,50 -32,44 -25,49 '
+         'L-9,64 L-9,10 C-9,4 -6,0 0,0 Z')
+    seg = transform_path(parse_path(d), m)
+    return [el('path', d=path_d(seg), fill=WHITE, stroke='#2a2f33', stroke_width=3 * s,
+               stroke_linejoin='round')]
+
+
+def ring_els(cx, cy, r):
+    return [el('circle', cx=cx, cy=cy, r=r, fill='none', stroke=GOLD_LIGHT, stroke_width=5),
+            el('circle', cx=cx, cy=cy, r=r + 12, fill='none', stroke=GOLD_LIGHT, stroke_width=2,
+               opacity=0.5)]
+
+
+def arrow_up_els(cx, y0, y1):
+    return [el('path', d=f'M{num(cx)},{num(y1)} L{num(cx)},{num(y0 + 18)}', fill='none',
+               stroke=GOLD_LIGHT, stroke_width=7, stroke_linecap='round'),
+            el('path', d=f'M{num(cx - 22)},{num(y0 + 26)} L{num(cx)},{num(y0)} L{num(cx + 22)},{num(y0 + 26)}',
+               fill='none', stroke=GOLD_LIGHT, stroke_width=7, stroke_linecap='round',
+               stroke_linejoin='round')]
+
+
+def make_guide(w):
+    # Step 1 (lower middle of the screen): drag your cards up to fold.
+    body = []
+    for k, (letter, rank) in enumerate((('h', 'A'), ('r', 'K'))):
+        body.append(f'<g transform="translate({70 + k * 74},{150}) rotate({-8 + 16 * k} 60 84)">')
+        body.append(el('rect', x=0, y=0, width=120, height=168, rx=10, fill=WHITE, stroke='#a9b1b4',
+                       stroke_width=2))
+        shape = dict(SUITS)[letter]
+        color = STYLE_COLORS[0][shape]
+        body += index_els(rank, shape, color, 9, 9, 42, 8, 26)
+        body.append('</g>')
+    body += arrow_up_els(165, 20, 130)
+    body += hand_els(250, 250, 0.9)
+    w.put('ui/guide/img_guide_1.svg', svg(330, 360, body))
+
+    # Steps 2 and 3 (top of the screen): a tap on the buttons in the left and right corners.
+    for n, cx in ((2, 70), (3, 560)):
+        body = ring_els(cx, 60, 40) + hand_els(cx + 14, 92, 0.8)
+        w.put(f'ui/guide/img_guide_{n}.svg', svg(630, 200, body))
+
+
+# --------------------------------------------------------------------------------------------
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -902,6 +1006,8 @@ def main():
     make_table_pieces(w)
     make_global(w)
     make_common(w)
+    make_hotupdate(w)
+    make_guide(w)
     print(f'{w.total} pictures, {w.written} written to {args.out}')
     return 0
 

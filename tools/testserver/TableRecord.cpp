@@ -1,6 +1,6 @@
 #include "TableRecord.h"
+#include "common/Md5.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -116,17 +116,6 @@ std::string TableRecord::stamp(int cmd, const nlohmann::json& message) {
     return md5Hex(text) + "#" + text;
 }
 
-std::string TableRecord::md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
-    }
-    return out;
-}
+std::string TableRecord::md5Hex(const std::string& text) { return rarov::md5Hex(text); }
 
 }  // namespace rarov::testserver

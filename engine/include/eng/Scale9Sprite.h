@@ -30,6 +30,10 @@ public:
     void setCapInsets(const Rect& capInsets);
     // As used: an empty rectangle given is stored as the middle third.
     const Rect& getCapInsets() const { return _capInsets; }
+    // Another picture, the whole of it: the drawn size stays, the cap insets last asked for are
+    // fitted to the new picture. False (and nothing changes) when the picture cannot be had.
+    bool setTexture(const std::string& file);
+    bool setSpriteFrame(const std::shared_ptr<SpriteFrame>& frame);
     Size getOriginalSize() const { return _rect.size; }
     const std::shared_ptr<Texture>& getTexture() const { return _texture; }
 
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<Texture> _texture;
     Rect _rect;  // the picture within the texture
     Rect _capInsets;
+    Rect _requestedInsets;  // as given, so a new picture can fit them anew
 };
 
 }  // namespace eng

@@ -1,8 +1,8 @@
 // The fingerprint check of the desk model against the server's digest of its own state, and the
 // insurance records the insurance controller writes and reads through the model.
 #include "cache/desk/Desk.h"
+#include "common/Md5.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <exception>
@@ -34,18 +34,7 @@ bool sameDigest(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string Desk::md5Hex(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(length * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        out[2 * i] = kHex[digest[i] >> 4];
-        out[2 * i + 1] = kHex[digest[i] & 0x0f];
-    }
-    return out;
-}
+std::string Desk::md5Hex(std::string_view text) { return rarov::md5Hex(text); }
 
 std::optional<MD5CheckContent> Desk::getMD5CheckContent(int cmdNo, std::optional<std::int64_t> leaveOut) const {
     bool users = false, board = false;

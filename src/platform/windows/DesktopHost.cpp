@@ -1,7 +1,7 @@
 #include "platform/windows/DesktopHost.h"
+#include "common/Md5.h"
 
 #include <SDL.h>
-#include <openssl/evp.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -254,18 +254,7 @@ DesktopNative::~DesktopNative() {
 
 std::string DesktopNative::getUpdatePath() { return writable() + "update"; }
 
-std::string DesktopNative::md5(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
+std::string DesktopNative::md5(std::string_view bytes) { return md5Hex(bytes); }
 
 std::string DesktopNative::secret(const char* key, const char* env) const {
     std::string v = _settings.value(key, std::string());
