@@ -223,7 +223,7 @@ void Director::drawScene() {
 
 // ---- reset -------------------------------------------------------------------------------------
 
-void Director::reset() {
+void Director::removeAllScenes() {
     _sceneOps.clear();
     auto scenes = _sceneStack;
     if (_runningScene) scenes.push_back(_runningScene);
@@ -233,7 +233,10 @@ void Director::reset() {
         if (s->isRunning()) s->onExit();
         s->cleanup();
     }
-    scenes.clear();
+}
+
+void Director::reset() {
+    removeAllScenes();
 
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();

@@ -197,6 +197,33 @@ TEST_F(DirectorTest, PushKeepsTheOldScenePausedAndPopResumesIt) {
     EXPECT_EQ(base->timerCalls, 16);
 }
 
+TEST_F(DirectorTest, RemoveAllScenesTakesEverySceneDownAtOnceAndKeepsOtherTimers) {
+    auto base = watched(), top = watched(), pending = watched();
+    dir->runWithScene(base->scene);
+    dir->pushScene(top->scene);
+    dir->step(kFrame);
+    int rawCalls = 0, target = 0;
+    dir->getScheduler()->schedule([&](float) { ++rawCalls; }, &target, 0, kRepeatForever, 0, false);
+    dir->replaceScene(pending->scene);  // not made yet
+
+    dir->removeAllScenes();
+    EXPECT_EQ(dir->getRunningScene(), nullptr) << "at once, not at the next step";
+    EXPECT_EQ(top->events, (Events{"Enter", "Exit", "Cleanup"}));
+    EXPECT_EQ(base->events, (Events{"Enter", "Exit", "Cleanup"}));
+    EXPECT_EQ(base->child->getNumberOfRunningActions(), 0u);
+    const int topCalls = top->timerCalls;
+
+    dir->advance(0.5);
+    EXPECT_EQ(dir->getRunningScene(), nullptr) << "the pending change is dropped";
+    EXPECT_TRUE(pending->events.empty());
+    EXPECT_EQ(top->timerCalls, topCalls);
+    EXPECT_EQ(rawCalls, 30) << "timers of no scene go on";
+
+    auto next = watched();
+    dir->runWithScene(next->scene);
+    EXPECT_EQ(dir->getRunningScene(), next->scene) << "the next scene runs at once";
+}
+
 // ---- clock ---------------------------------------------------------------------------------------
 
 TEST_F(DirectorTest, AdvanceRunsEqualFramesNoLongerThanTheStep) {

@@ -1,9 +1,10 @@
-// What outlives a rebuild of the module's runtime: the memory timer, the hot-update mark and the
-// server connection.
+// What outlives a rebuild of the module's runtime: the memory timer, the hot-update mark, the
+// installed resource list's MD5 and the server connection.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "eng/Node.h"
 
@@ -16,6 +17,9 @@ struct ProcessState {
     std::optional<eng::TimerId> SCHEDULER_COLLECT;
     // Set once a hot update has been installed in this process.
     bool ALREADY_HOTUPADED = false;
+    // MD5 of the installed resource list, sent with every login as `res_md5`. A rebuilt load logs
+    // in before its own start-up has read the list again, so the value the update left must last.
+    std::string STRING_UPDATE_FILE_MD5;
     // The server connection: a rebuilt runtime takes it over as it is.
     std::shared_ptr<TcpClient> tcpClient;
 

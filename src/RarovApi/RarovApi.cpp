@@ -2,8 +2,13 @@
 
 #include <memory>
 
+#include "RarovApi/ErrorTrap.h"
 #include "RarovApi/RarovMain.h"
 #include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Skeleton.h"
+#include "eng/SpriteFrameCache.h"
+#include "eng/Texture.h"
 #include "platform/BridgeAlgorithms.h"
 #include "platform/Platform.h"
 
@@ -12,10 +17,48 @@ namespace rarov {
 namespace {
 std::unique_ptr<Runtime> g_module;
 bool g_unloadRequested = false;
+bool g_restartRequested = false;
 
 void takeDown() {
     g_unloadRequested = false;
+    g_restartRequested = false;
     g_module.reset();
+}
+
+void hookUp(Runtime& rt) {
+    // The end function and a restart both act after the frame that asked for them, never inside
+    // one of the load's own callbacks.
+    if (Platform* p = rt.host.platform.get()) p->context.unloadModule = [] { g_unloadRequested = true; };
+    rt.restart = [] { g_restartRequested = true; };
+}
+
+// The load is torn down and built again from start-up; the process state (the connection, the
+// memory line, the update mark) carries over.
+void rebuild() {
+    g_restartRequested = false;
+    HostServices host = g_module->host;
+    auto* d = eng::Director::getInstance();
+    // The old tree leaves while its own load is still there for its exit hooks.
+    d->removeAllScenes();
+    g_module.reset();
+    // Pictures, frames, animations and paths are found afresh in the updated folder.
+    eng::SpriteFrameCache::getInstance()->purge();
+    d->getTextureCache()->removeAllTextures();
+    eng::SkeletonDataCache::getInstance()->purge();
+    d->getFileUtils()->purgeCachedEntries();
+    try {
+        g_module = RarovMain::load(std::move(host));
+    } catch (const std::exception& e) {
+        g_module.reset();
+        ErrorTrap::handle(std::string("the module cannot be loaded again after an update: ") + e.what());
+        return;
+    }
+    hookUp(*g_module);
+    try {
+        RarovMain::start(*g_module);
+    } catch (const std::exception&) {
+        // Printed and reported by the trap; the load stays up, as after a failed first start.
+    }
 }
 }  // namespace
 
@@ -31,9 +74,7 @@ bool RarovApi::start(HostServices host, std::string* error) {
         if (error) *error = e.what();
         return false;
     }
-    // The end function unloads after the frame that asked for it, never inside one of the load's
-    // own callbacks.
-    if (Platform* p = g_module->host.platform.get()) p->context.unloadModule = [] { g_unloadRequested = true; };
+    hookUp(*g_module);
     try {
         RarovMain::start(*g_module);
     } catch (const std::exception& e) {
@@ -45,7 +86,11 @@ bool RarovApi::start(HostServices host, std::string* error) {
 
 void RarovApi::pump(float dt) {
     eng::Director::getInstance()->step(dt);
-    if (g_unloadRequested) takeDown();
+    if (g_unloadRequested) {
+        takeDown();
+    } else if (g_restartRequested && g_module) {
+        rebuild();
+    }
 }
 
 void RarovApi::end() {

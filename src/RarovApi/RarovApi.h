@@ -22,7 +22,8 @@ public:
     // the configuration fails (the host sees that failure, the module stays down).
     static bool start(HostServices host, std::string* error = nullptr);
     // One frame of the module: everything the engine's frame loop runs. A module that was ended
-    // is taken down here, between frames.
+    // is taken down here, between frames; one that asked for a restart (`Runtime::restart`, after
+    // a hot update) is torn down and built again from start-up here, its start function run.
     static void pump(float dt);
     // The end function: the bus empties, the server link stops, the scene goes, and the load is
     // taken down at the end of the frame.

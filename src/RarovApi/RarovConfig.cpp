@@ -171,6 +171,9 @@ void RarovConfig::loadNet() {
         p->context.stopNet = [] {
             if (Runtime* rt = Runtime::peek(); rt && rt->gameNet) rt->gameNet->stop();
         };
+        // The registration record's `res_md5`: the installed list as the login or the last
+        // update left it.
+        p->context.resMd5 = [] { return ProcessState::get().STRING_UPDATE_FILE_MD5; };
     }
 }
 

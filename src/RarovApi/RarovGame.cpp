@@ -1,5 +1,8 @@
 #include "RarovApi/RarovGame.h"
 
+#include "RarovApi/ProcessState.h"
+#include "modules/update/HotUpdateController.h"
+
 #include <cstdio>
 
 #include "RarovApi/ProcessState.h"
@@ -26,7 +29,6 @@ namespace rarov {
 namespace GC = GameConstants;
 
 namespace {
-eng::FileUtils& files() { return *eng::Director::getInstance()->getFileUtils(); }
 
 std::optional<std::string> textMember(const nlohmann::json& body, const char* key) {
     if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return std::nullopt;
@@ -49,10 +51,6 @@ RarovGame::RarovGame(Runtime& rt) : _rt(rt) {
             if (!r || !r->cache) return LoginMarks{};
             return LoginMarks{r->cache->user.pre_openid, r->cache->user.pre_access_token};
         };
-        p->context.resMd5 = [] {
-            Runtime* r = Runtime::peek();
-            return r && r->REVAREDIV ? r->REVAREDIV->STRING_UPDATE_FILE_MD5 : std::string();
-        };
     }
 }
 
@@ -68,39 +66,13 @@ int RarovGame::getRegisterCmd(int loginType) {
     }
 }
 
-bool RarovGame::existFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
-std::string RarovGame::installedListPath() const {
-    if (_rt.host.native) {
-        std::string updated = _rt.host.native->getUpdatePath() + "/" + kInstalledList;
-        if (existFile(updated)) return updated;
-    }
-    // The desktop build has no packaged copy of its own: its list lives in the writable folder.
-    const std::string& os = _rt.zt.device.platform;
-    if (os != "android" && os != "ios") {
-        std::string local = files().getWritablePath() + kInstalledList;
-        return existFile(local) ? local : std::string();
-    }
-    return files().fullPathForFilename(kInstalledList);
-}
-
 void RarovGame::enterScene() {
     loginTryNum = 0;
     // Before the link starts: after an update restart the login goes out at once and must carry
     // the list of what is now installed.
-    std::string list = installedListPath();
-    auto text = list.empty() ? std::nullopt : files().getStringFromFile(list);
-    if (text && _rt.host.native) {
-        STRING_UPDATE_FILE_MD5 = _rt.host.native->md5(*text);
-    } else {
-        STRING_UPDATE_FILE_MD5.clear();
-        logi("no installed resource list", TAG);
-    }
+    std::string& listMd5 = ProcessState::get().STRING_UPDATE_FILE_MD5;
+    listMd5 = HotUpdateController::installedListMd5();
+    if (listMd5.empty()) logi("no installed resource list", TAG);
     init(false);
     auto scene = eng::Scene::create();
     auto* d = eng::Director::getInstance();

@@ -26,7 +26,6 @@ public:
     static constexpr double kFailureToastTime = 2;
     static constexpr float kServerStopNoticeDelay = 2;
     static constexpr const char* kUinKey = "__uin";
-    static constexpr const char* kInstalledList = "md5.txt";
 
     explicit RarovGame(Runtime& rt);
     ~RarovGame();
@@ -43,17 +42,14 @@ public:
     void onLoginSuccess(const nlohmann::json& body);
     void enterHotUpdate();
     void enterDesk();
-    static bool existFile(const std::string& path);
     void uploadError(const std::string& text);
 
     // The register command of a host login type.
     static int getRegisterCmd(int loginType);
-    // The installed resource list: the update folder's, else the packaged one; empty when none.
-    std::string installedListPath() const;
 
     int loginTryNum = 0;
-    // MD5 hex of the installed resource list, sent as `res_md5` with every login.
-    std::string STRING_UPDATE_FILE_MD5;
+    // The MD5 of the installed resource list, sent as `res_md5`, is the process state's
+    // STRING_UPDATE_FILE_MD5: a rebuilt load logs in with it at once.
 
 private:
     void addEvents();

@@ -13,6 +13,15 @@
 
 namespace rarov {
 
+namespace {
+RarovMain::LoginHook& loginHook() {
+    static RarovMain::LoginHook hook;
+    return hook;
+}
+}  // namespace
+
+void RarovMain::setLoginHook(LoginHook hook) { loginHook() = std::move(hook); }
+
 std::unique_ptr<Runtime> RarovMain::load(HostServices host) {
     auto rt = std::make_unique<Runtime>(std::move(host));
     RarovConfig config(*rt);
@@ -21,6 +30,7 @@ std::unique_ptr<Runtime> RarovMain::load(HostServices host) {
     rt->enterScene = [r] { r->REVAREDIV->enterScene(); };
     rt->uploadError = [r](const std::string& text) { r->REVAREDIV->uploadError(text); };
     ErrorTrap::install();
+    if (const LoginHook& hook = loginHook()) hook(*rt);
     return rt;
 }
 

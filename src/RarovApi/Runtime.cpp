@@ -6,6 +6,8 @@
 #include "cache/Downloader.h"
 #include "RarovApi/RarovGame.h"
 #include "modules/ModuleManager/ModuleManager.h"
+#include "eng/Director.h"
+#include "eng/Scheduler.h"
 #include "net/Net.h"
 #include "cache/ZipDownloader.h"
 #include "music/MusicPlayer.h"
@@ -50,6 +52,8 @@ Runtime::~Runtime() {
     // The screens and the login go before the stores and the link they use.
     REVAREDIV.reset();
     moduleManager.reset();
+    // The load's own timers go with it.
+    if (auto* d = eng::Director::peekInstance()) d->getScheduler()->unscheduleAllForTarget(this);
     cache.reset();
     // The link drops its callbacks and timers; the connection itself stays for the next load.
     gameNet.reset();

@@ -114,6 +114,9 @@ public:
     std::function<void(const std::string&)> uploadError;
     // The login object's entry into the first scene, run by the start function.
     std::function<void()> enterScene;
+    // Asks for this load to be torn down and built again from start-up once the current frame
+    // is over (after a hot update). Set by whoever owns the load; unset for a load built by hand.
+    std::function<void()> restart;
 };
 
 }  // namespace rarov

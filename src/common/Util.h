@@ -304,7 +304,8 @@ public:
     static std::shared_ptr<eng::Action> targetDelayRun(eng::Node* node, float delay, std::function<void()> fn,
                                                        std::optional<int> tag = std::nullopt);
     static void targetStopDelayRun(eng::Node* node, int tag);
-    // A scheduler entry that fires once: it removes itself, then calls fn.
+    // A scheduler entry that fires once: it removes itself, then calls fn. The timers here belong
+    // to the live load and go when it is torn down.
     static std::uint64_t runOnce(float delay, std::function<void()> fn);
     // Every `interval` seconds the count drops by one; onTick(interval, left) while it is not 0,
     // then onEnd() and the entry removes itself.

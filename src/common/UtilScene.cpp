@@ -13,6 +13,8 @@ namespace rarov {
 
 namespace {
 eng::Scheduler& scheduler() { return *eng::Director::getInstance()->getScheduler(); }
+// Timers belong to the load that made them: its teardown cancels them.
+const void* loadTarget() { return Runtime::peek(); }
 }  // namespace
 
 std::shared_ptr<eng::Action> Util::targetDelayRun(eng::Node* node, float delay, std::function<void()> fn,
@@ -37,7 +39,7 @@ std::uint64_t Util::runOnce(float delay, std::function<void()> fn) {
             scheduler().unschedule(*id);
             if (fn) fn();
         },
-        nullptr, delay, eng::kRepeatForever, 0, false);
+        loadTarget(), delay, eng::kRepeatForever, 0, false);
     return *id;
 }
 
@@ -55,7 +57,7 @@ std::uint64_t Util::newTimer(float interval, int count, std::function<void(float
             scheduler().unschedule(*id);
             if (onEnd) onEnd();
         },
-        nullptr, interval, eng::kRepeatForever, 0, false);
+        loadTarget(), interval, eng::kRepeatForever, 0, false);
     return *id;
 }
 

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "RarovApi/ProcessState.h"
 #include "RarovApi/RarovApi.h"
+#include "RarovApi/RarovMain.h"
 #include "common/ET.h"
+#include "common/Util.h"
+#include "eng/Actions.h"
 #include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Scheduler.h"
+#include "eng/Texture.h"
 #include "support/TestRuntime.h"
 
 using namespace rarov;
@@ -16,6 +25,7 @@ protected:
     void TearDown() override {
         RarovApi::end();
         RarovApi::pump(0);
+        RarovMain::setLoginHook(nullptr);
         ProcessState::reset();
         eng::Director::getInstance()->reset();
     }
@@ -51,6 +61,70 @@ TEST_F(RarovApiTest, StartPumpAndEnd) {
 
     ASSERT_TRUE(RarovApi::start(host.services(), &error)) << error;
     EXPECT_NE(Runtime::peek(), nullptr);
+}
+
+// A node that notes how many loads had been started when it left the scene.
+class ExitProbe : public eng::Node {
+public:
+    explicit ExitProbe(const std::size_t& loads) : _loads(loads) {}
+    void onExit() override {
+        loadsAtExit = _loads;
+        eng::Node::onExit();
+    }
+    std::optional<std::size_t> loadsAtExit;
+
+private:
+    const std::size_t& _loads;
+};
+
+// A restart asked for inside a callback: the load is rebuilt after that frame; nothing of the old
+// load runs afterwards, while the process state and what the engine finds afresh carry over.
+TEST_F(RarovApiTest, ARestartRebuildsTheLoadBetweenFramesAndLeavesNothingOfTheOldOneRunning) {
+    std::size_t loads = 0;
+    int oldTimers = 0, oldActions = 0;
+    std::shared_ptr<ExitProbe> probe;
+    RarovMain::setLoginHook([&](Runtime& rt) {
+        rt.enterScene = [&] {
+            ++loads;
+            auto scene = eng::Scene::create();
+            eng::Director::getInstance()->runWithScene(scene);
+            if (loads > 1) return;
+            probe = std::make_shared<ExitProbe>(loads);
+            scene->addChild(probe);
+            probe->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::DelayTime::create(0.1f), eng::CallFunc::create([&] { ++oldActions; }))));
+            Util::runOnce(2, [&] { ++oldTimers; });
+            Util::newTimer(0.5f, 100, [&](float, int) { ++oldTimers; }, [] {});
+            Util::runOnce(0.2f, [] { Runtime::current().restart(); });
+        };
+    });
+    auto* d = eng::Director::getInstance();
+    auto* files = d->getFileUtils();
+    ASSERT_TRUE(RarovApi::start(test::makeHost().services()));
+    ASSERT_EQ(loads, 1u);
+    const auto memoryLine = ProcessState::get().SCHEDULER_COLLECT;
+    ASSERT_TRUE(memoryLine);
+    ASSERT_NE(d->getTextureCache()->addImage("res/ui/hotupdate/hot_update_bg.png"), nullptr);
+    // A miss is remembered until the paths are looked up afresh.
+    EXPECT_EQ(files->fullPathForFilename("late.txt"), "");
+    std::filesystem::create_directories(writable.path() / "update");
+    std::ofstream(writable.path() / "update" / "late.txt") << "updated";
+
+    for (int i = 0; i < 12 && loads == 1; ++i) RarovApi::pump(1.0f / 60);
+    ASSERT_EQ(loads, 2u) << "rebuilt after the frame that asked";
+    ASSERT_TRUE(probe->loadsAtExit);
+    EXPECT_EQ(*probe->loadsAtExit, 1u) << "the old scene left before the new load was built";
+    EXPECT_EQ(d->getTextureCache()->size(), 0u);
+    EXPECT_NE(files->fullPathForFilename("late.txt"), "");
+
+    const int actionsThen = oldActions;
+    for (int i = 0; i < 5 * 60; ++i) RarovApi::pump(1.0f / 60);
+    EXPECT_EQ(oldTimers, 0) << "the old load's timers went with it";
+    EXPECT_EQ(oldActions, actionsThen);
+    EXPECT_EQ(loads, 2u) << "one restart";
+    EXPECT_EQ(ProcessState::get().SCHEDULER_COLLECT, memoryLine);
+    EXPECT_TRUE(d->getScheduler()->isScheduled(*memoryLine)) << "the memory line outlives the load";
+    EXPECT_TRUE(RarovApi::isRunning());
 }
 
 TEST_F(RarovApiTest, AFailingConfigurationIsReportedAndLeavesTheModuleDown) {

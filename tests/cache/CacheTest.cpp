@@ -105,6 +105,15 @@ TEST_F(CacheTest, TheDeskContextReadsAndWritesTheStores) {
               (std::vector<std::string>{BET::ONE_OF_THREE, "150", BET::TWO_OF_THREE, BET::ONE_TIMES}));
     EXPECT_EQ(ctx.getRealCustomAddBetList(4),
               (std::vector<std::string>{BET::ONE_OF_THREE, "1.5", BET::TWO_OF_THREE, BET::ONE_TIMES}));
+
+    // The tournament desk hands its event id to the notice flags.
+    cache.MttFlag.setEventId(9);
+    cache.MttFlag.setMoneyFlag(true);
+    ctx.setMttEventId(9);
+    EXPECT_TRUE(cache.MttFlag.getMoneyFlag());
+    ctx.setMttEventId(10);
+    EXPECT_EQ(cache.MttFlag.getEventId(), 10);
+    EXPECT_FALSE(cache.MttFlag.getMoneyFlag());
 }
 
 }  // namespace

@@ -254,7 +254,9 @@ TEST_P(AppActionsTest, WhatTheReturnDoes) {
         EXPECT_NE(manager().game->getView(), view) << "the kept table is rebuilt";
         EXPECT_EQ(seen[ET::BACKGROUND_TO_GAME], 1);
     }
-    if (c.logins > 1) EXPECT_EQ(requests(8056), 2u) << "the new login enters anew";
+    if (c.logins > 1) {
+        EXPECT_EQ(requests(8056), 2u) << "the new login enters anew";
+    }
 
     server->push(180, {{"prop_type", GC::USER_PROP_TYPE_ROOM_CARD}, {"remain_amount", 41}});
     runFor(0.5);

@@ -89,7 +89,9 @@ TEST_P(LoginFailureTest, AttemptsNoticesAndToasts) {
         if (!noticeAt && !errorNotices().empty()) noticeAt = now() - first;
     }
     ASSERT_EQ(noticeAt.has_value(), c.noticeAfter.has_value());
-    if (noticeAt) EXPECT_NEAR(*noticeAt, *c.noticeAfter, 0.25);
+    if (noticeAt) {
+        EXPECT_NEAR(*noticeAt, *c.noticeAfter, 0.25);
+    }
 
     EXPECT_EQ(requests(19), c.attempts);
     EXPECT_EQ(errorNotices(), c.notices);

@@ -72,6 +72,8 @@ struct BadLength {
     std::uint32_t length;
     BoxDeframer::Status status;
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const BadLength& c, std::ostream* os) { *os << "length " << c.length; }
 
 class BoxLengthTest : public ::testing::TestWithParam<BadLength> {};
 

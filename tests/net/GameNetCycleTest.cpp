@@ -73,6 +73,8 @@ struct OpenCloseCase {
     int nextAddress;     // 1-based address of the try after the close; 0: the host is asked
     bool reportsAddress; // the host is told of the working address
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const OpenCloseCase& c, std::ostream* os) { *os << c.name; }
 
 class GameNetOpenCloseTest : public GameNetCycleTest, public ::testing::WithParamInterface<OpenCloseCase> {};
 
@@ -139,6 +141,8 @@ struct AnswerCase {
     bool expectServerStop;
     bool expectNewCycle;
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class GameNetAnswerTest : public GameNetCycleTest, public ::testing::WithParamInterface<AnswerCase> {
 protected:

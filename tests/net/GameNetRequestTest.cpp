@@ -44,6 +44,8 @@ struct DroppedReplyCase {
     int ret;            // what the callback gets
     double answeredAt;  // seconds after the send
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const DroppedReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class GameNetDroppedReplyTest : public GameNetRequestTest, public ::testing::WithParamInterface<DroppedReplyCase> {};
 
@@ -138,6 +140,8 @@ struct PushCase {
     testserver::Fault fault;
     int dispatched;
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class GameNetPushTest : public GameNetRequestTest, public ::testing::WithParamInterface<PushCase> {};
 
@@ -167,6 +171,8 @@ struct BadFrameCase {
     const char* name;
     std::function<void(testserver::TestServer&)> send;
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const BadFrameCase& c, std::ostream* os) { *os << c.name; }
 
 class GameNetBadFrameTest : public GameNetRequestTest, public ::testing::WithParamInterface<BadFrameCase> {};
 
@@ -269,6 +275,8 @@ struct ProbeCase {
     nlohmann::json reply;
     double reading;
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
 class GameNetProbeTest : public GameNetRequestTest, public ::testing::WithParamInterface<ProbeCase> {};
 

@@ -84,6 +84,8 @@ struct ZoneCase {
     double zone;
     const char* md5;  // md5sum of 'k3y|1|0|0|12345678|1700000000|<zone>|1.2.0|DUVELT_IOS_001|{"cmd":101}|'
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.zone; }
 
 class WireZoneTest : public WireTest, public ::testing::WithParamInterface<ZoneCase> {};
 

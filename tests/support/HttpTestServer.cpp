@@ -23,12 +23,30 @@ class H(BaseHTTPRequestHandler):
         self.send_header('Content-Length', str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+    def fault(self):
+        # "<times> <status> <path>" lines: the first <times> requests of <path> get <status>.
+        try:
+            with open(os.path.join(root, 'faults.txt')) as f: lines = f.read().splitlines()
+        except OSError: return None
+        for line in lines:
+            parts = line.split(' ', 2)
+            if len(parts) == 3 and parts[2] == self.path and self.seen <= int(parts[0]): return int(parts[1])
+        return None
     def do_GET(self):
         with log_lock:
             with open(os.path.join(root, 'requests.log'), 'a') as f:
                 f.write(self.path + '\n')
+            with open(os.path.join(root, 'requests.log')) as f:
+                self.seen = sum(1 for line in f if line.rstrip('\n') == self.path)
+        code = self.fault()
+        if code is not None: return self.reply(code, b'fault')
         p = self.path.split('?', 1)[0]
         if p.startswith('/file/'): self.reply(200, ('body of ' + p).encode())
+        elif p.startswith('/tree/'):
+            segs = p[6:].split('/')
+            full = os.path.join(root, 'tree', *segs)
+            if any(s in ('', '.', '..') for s in segs) or not os.path.isfile(full): return self.reply(404, b'none')
+            with open(full, 'rb') as f: self.reply(200, f.read())
         elif p.startswith('/static/'):
             name = p[8:]
             full = os.path.join(root, 'static', name)
@@ -95,5 +113,9 @@ int HttpTestServer::totalHits() const {
 void HttpTestServer::release(const std::string& id) const { std::ofstream(_root / ("release-" + id)) << "go"; }
 
 void HttpTestServer::releaseAll() const { std::ofstream(_root / "release-all") << "go"; }
+
+void HttpTestServer::failFirst(const std::string& path, int times, int status) const {
+    std::ofstream(_root / "faults.txt", std::ios::app) << times << ' ' << status << ' ' << path << '\n';
+}
 
 }  // namespace rarov::test

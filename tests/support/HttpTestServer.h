@@ -3,6 +3,7 @@
 // serves:
 //   /file/<any>        200, the body "body of /file/<any>"
 //   /static/<name>     the file <root>/static/<name>, or 404
+//   /tree/<path>       the file <root>/tree/<path>, sub-folders included, or 404
 //   /empty             200 with an empty body
 //   /status/<code>     that status with a short body
 //   /slow/<ms>/<any>   200 after <ms> milliseconds
@@ -35,8 +36,13 @@ public:
     int totalHits() const;
     void release(const std::string& id) const;
     void releaseAll() const;
+    // The first `times` requests of exactly this path (query included) are answered with
+    // `status` before the route serves it.
+    void failFirst(const std::string& path, int times, int status = 404) const;
     // Files served under /static/.
     std::filesystem::path staticDir() const { return _root / "static"; }
+    // Files served under /tree/.
+    std::filesystem::path treeDir() const { return _root / "tree"; }
 
 private:
     std::filesystem::path _root;

@@ -13,6 +13,8 @@ struct BadScenario {
     const char* json;
     const char* error;  // a piece of the reason
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const BadScenario& c, std::ostream* os) { *os << c.name; }
 
 class ScenarioErrorTest : public ::testing::TestWithParam<BadScenario> {};
 

@@ -19,6 +19,8 @@ struct StampCase {
     int cmd;
     const char* text;
 };
+// Test names show the case, not the record's bytes.
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.name; }
 
 class TableRecordStampTest : public ::testing::TestWithParam<StampCase> {};
 

@@ -63,6 +63,10 @@ public:
     void replaceScene(std::shared_ptr<Scene> scene);
     void pushScene(std::shared_ptr<Scene> scene);
     void popScene();
+    // Takes the running scene and the stacked ones down at once (exit, then cleanup, which stops
+    // their actions and timers) and drops scene changes not yet made: for a module that rebuilds
+    // itself between frames and must not leave its old tree running under the new one.
+    void removeAllScenes();
     std::shared_ptr<Scene> getRunningScene() const { return _runningScene; }
 
     // --- resolution ------------------------------------------------------------------------

@@ -274,10 +274,12 @@ bool Desk::isRiskSettle() const {
            settle_status == GC::SETTLE_STATUS::SETTLE_MULTI_CARD;
 }
 
-std::optional<std::string> Desk::getGameTypeName() const {
+std::optional<std::string> Desk::gameTypeText(const char* key) {
     Runtime* rt = Runtime::peek();
     if (!rt || !rt->gameTxt) return std::nullopt;
-    return rt->gameTxt->get("game_type_name_nomal");
+    return rt->gameTxt->get(key);
 }
+
+std::optional<std::string> Desk::getGameTypeName() const { return gameTypeText("game_type_name_nomal"); }
 
 }  // namespace rarov::cache

@@ -450,6 +450,8 @@ protected:
 
     // A message is mine when its `op_uin` is my uin.
     bool isMine(const Message& msg) const;
+    // A text of the current language's table; none without one.
+    static std::optional<std::string> gameTypeText(const char* key);
     bool settling() const { return isGameOverSettling; }
     void readPots(const Message& msg) { updateTotalChipsDetails(msg); }
 

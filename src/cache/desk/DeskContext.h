@@ -1,6 +1,7 @@
 // What the desk model needs of the player stores: my uin, the two balances my own enter push
-// carries, and the quick-raise presets of the player's settings. The runtime wires these to the
-// `Cache` stores when it makes a desk; a missing function reads as "none" and writes nothing.
+// carries, the quick-raise presets of the player's settings, and the tournament notice flags.
+// The runtime wires these to the `Cache` stores when it makes a desk; a missing function reads as
+// "none" and writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct DeskContext {
     std::function<void(int count)> setDefaultCustomAddBetValueList;
     std::function<std::vector<std::string>(int count)> getCustomAddBetList;
     std::function<std::vector<std::string>(int count)> getRealCustomAddBetList;
+    // `setEventId` of the tournament notice flags, which drops the flags of another event.
+    std::function<void(std::int64_t eventId)> setMttEventId;
 };
 
 }  // namespace rarov::cache

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,11 @@ inline std::vector<std::int64_t> readUins(const pb::Message& msg, std::string_vi
 
 inline std::optional<int> toInt(std::optional<std::int64_t> v) {
     return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
+
+// A field of a part that may be missing: absent with the part.
+inline std::optional<std::int64_t> intOf(const pb::Message* msg, std::string_view name) {
+    return msg ? pb::getInt(*msg, name) : std::nullopt;
 }
 
 }  // namespace rarov::cache::detail
