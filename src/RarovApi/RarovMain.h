@@ -14,9 +14,9 @@ public:
     static constexpr const char* TAG = "RarovMain";
     static constexpr float kMemoryLineSeconds = 30;
 
-    // What joins every load once it is configured: the login object, which sets the load's
-    // `enterScene` (and `uploadError`). Kept for the process, so a load rebuilt after a hot
-    // update gets its own login too; none by default.
+    // Run last on every load, once the login object is in place: a test seam that may replace
+    // the load's `enterScene`, to drive loads and their rebuilds without a game server. Kept for
+    // the process, so a load rebuilt after a hot update gets it too; none by default.
     using LoginHook = std::function<void(Runtime&)>;
     static void setLoginHook(LoginHook hook);
 

@@ -2,7 +2,8 @@
 // what it refuses, the network rule, the zip package, and the rebuild of the module over the open
 // connection. The module runs through its host API; a stand-in login gives every load a scene,
 // the update screen and the server's order, and starts the update when the order asks for one
-// and the load does not follow an update.
+// and the load does not follow an update. The real login's road to the update, ordered in the
+// game server's login reply, is in HotUpdateEndToEndTest.
 #include <gtest/gtest.h>
 
 #include <chrono>
