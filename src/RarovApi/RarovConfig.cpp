@@ -65,6 +65,8 @@ void RarovConfig::loadModules() {
     _rt.keyValueStore = eng::Director::getInstance()->getKeyValueStore();
     if (!_rt.keyValueStore->isOpen())
         logw("the settings file cannot be opened; settings last until the module ends", TAG);
+    // The vibration switch is read once per load.
+    _rt.settings.load(*_rt.keyValueStore);
     // The built-in error text follows the host language as it is now.
     _rt.cache = std::make_unique<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
                                         *_rt.keyValueStore, _rt.zt.event);

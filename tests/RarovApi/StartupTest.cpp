@@ -14,6 +14,7 @@
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
+#include "eng/KeyValueStore.h"
 #include "eng/FileUtils.h"
 #include "eng/Scheduler.h"
 #include "net/ProtoSchema.h"
@@ -56,6 +57,17 @@ protected:
     test::TestHost host;
     std::unique_ptr<Runtime> rt;
 };
+
+TEST_F(StartupTest, TheVibrationSwitchIsReadOnceALoadAndIsOnWhenNeverStored) {
+    rt = load();
+    EXPECT_TRUE(rt->settings.SHOCK_SETTING);
+    rt.reset();
+    eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
+    store->setBoolForKey(SomeConfig::SHOCK_KEY, false);
+    store->flush();
+    rt = load();
+    EXPECT_FALSE(rt->settings.SHOCK_SETTING);
+}
 
 TEST_F(StartupTest, DesignResolutionPolicyFollowsTheFrameRatio) {
     struct Case {
