@@ -24,6 +24,7 @@
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "net/TcpClient.h"
+#include "support/FileTree.h"
 #include "support/HttpTestServer.h"
 #include "support/ModuleRig.h"
 #include "support/TestRuntime.h"
@@ -35,26 +36,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace GC = GameConstants;
 using nlohmann::json;
-using Files = std::map<std::string, std::string>;
-
-void writeFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Files treeOf(const fs::path& root) {
-    Files out;
-    std::error_code ec;
-    if (!fs::exists(root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
-        if (it->is_regular_file()) out[fs::relative(it->path(), root).generic_string()] = readFile(it->path());
-    return out;
-}
 
 std::string listOf(const Files& files) {
     std::string text;

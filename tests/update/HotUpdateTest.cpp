@@ -29,6 +29,7 @@
 #include "net/Net.h"
 #include "net/TcpClient.h"
 #include "res/GameTxt.h"
+#include "support/FileTree.h"
 #include "support/HttpTestServer.h"
 #include "support/TestRuntime.h"
 
@@ -36,29 +37,12 @@ using namespace rarov;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace GC = rarov::GameConstants;
-using Files = std::map<std::string, std::string>;
+using test::Files;
+using test::readFile;
+using test::treeOf;
+using test::writeFile;
 
 namespace {
-
-void writeFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every regular file under root by relative path, with its bytes.
-Files treeOf(const fs::path& root) {
-    Files out;
-    std::error_code ec;
-    if (!fs::exists(root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
-        if (it->is_regular_file()) out[fs::relative(it->path(), root).generic_string()] = readFile(it->path());
-    return out;
-}
 
 std::string rowOf(const std::string& path, const std::string& content) {
     return md5Hex(content) + "|" + path + "|" + std::to_string(content.size());
