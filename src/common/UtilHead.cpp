@@ -1,5 +1,6 @@
 // Util members for head pictures and downloaded files.
 #include <filesystem>
+#include <unordered_map>
 
 #include "RarovApi/Runtime.h"
 #include "cache/Downloader.h"
@@ -47,6 +48,32 @@ bool applyPicture(eng::Node* target, const std::string& file, bool circle) {
     return false;
 }
 
+// The download each head target waits for, so a newer request withdraws an older one that
+// would otherwise land later and put the earlier portrait back.
+struct PendingHead {
+    std::weak_ptr<eng::Node> target;
+    int task = 0;
+    int listener = 0;
+};
+std::unordered_map<const eng::Node*, PendingHead>& pendingHeads() {
+    static std::unordered_map<const eng::Node*, PendingHead> pending;
+    return pending;
+}
+
+void forgetPendingHead(const eng::Node* node, bool withdraw) {
+    auto& pending = pendingHeads();
+    auto it = pending.find(node);
+    if (it == pending.end()) return;
+    PendingHead entry = it->second;
+    pending.erase(it);
+    auto target = entry.target.lock();
+    if (target.get() != node) return;  // an address reused by another node
+    target->removeNodeEventListener(entry.listener);
+    if (withdraw) {
+        if (Runtime* r = Runtime::peek(); r && r->downloader) r->downloader->removeTask(entry.task);
+    }
+}
+
 }  // namespace
 
 std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<std::string>& portrait,
@@ -65,6 +92,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
     }
 
     std::shared_ptr<eng::Node> target = widget->shared_from_this();
+    forgetPendingHead(widget, true);
     if (o.add) {
         if (auto old = widget->getChildByTag(kHeadTag)) old->removeFromParent();
         auto picture = eng::Sprite::create(fallback);
@@ -83,6 +111,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
     auto apply = [weak, o](const std::string& path) {
         auto t = weak.lock();
         if (!t) return;
+        forgetPendingHead(t.get(), false);
         if (!applyPicture(t.get(), path, o.circle)) {
             logw("head picture not shown: " + path, TAG);
             return;
@@ -106,17 +135,24 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
     const int task = cache->execute(
         url, kDownloadTimeout, apply,
         [weak, o](long) {
-            if (weak.lock() && o.fcb) o.fcb("failed");
+            auto t = weak.lock();
+            if (!t) return;
+            forgetPendingHead(t.get(), false);
+            if (o.fcb) o.fcb("failed");
         },
         [weak, o] {
-            if (weak.lock() && o.tcb) o.tcb("timeout");
+            auto t = weak.lock();
+            if (!t) return;
+            forgetPendingHead(t.get(), false);
+            if (o.tcb) o.tcb("timeout");
         },
         options);
     // Withdrawn when the target leaves the scene, so no callback reaches a widget that is gone.
-    target->addNodeEventListener([task](eng::NodeEvent e) {
-        if (e != eng::NodeEvent::Exit && e != eng::NodeEvent::Cleanup) return;
-        if (Runtime* r = Runtime::peek(); r && r->downloader) r->downloader->removeTask(task);
+    const eng::Node* key = target.get();
+    const int listener = target->addNodeEventListener([key](eng::NodeEvent e) {
+        if (e == eng::NodeEvent::Exit || e == eng::NodeEvent::Cleanup) forgetPendingHead(key, true);
     });
+    pendingHeads()[key] = PendingHead{target, task, listener};
     return task;
 }
 

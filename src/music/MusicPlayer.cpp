@@ -104,7 +104,13 @@ void MusicPlayer::playChipEffect() {
     if (count == 0) {
         playMyEffect("CHIP");
     } else if (count == 1) {
-        later(kChipResetDelay, [this] { chipCount = 0; });
+        // Without a game scene the scheduler takes the reset, or the chip sound would stay silent.
+        auto reset = [this] { chipCount = 0; };
+        if (!later(kChipResetDelay, reset)) {
+            Util::runOnce(kChipResetDelay, [alive = std::weak_ptr<bool>(_alive), reset] {
+                if (alive.lock()) reset();
+            });
+        }
     }
 }
 

@@ -272,6 +272,27 @@ TEST_F(UtilHeadTest, AWidgetRemovedBeforeTheDownloadEndsHearsNothing) {
     EXPECT_EQ(results, (std::vector<std::string>{"failed"}));
 }
 
+TEST_F(UtilHeadTest, ANewerPortraitForTheSameWidgetWithdrawsTheOlderDownload) {
+    auto sprite = eng::Sprite::create();
+    host->addChild(sprite);
+    std::vector<std::string> results;
+    UserHeadOptions o;
+    o.url = true;
+    o.scb = o.fcb = o.tcb = [&](const std::string& r) { results.push_back(r); };
+    ASSERT_TRUE(Util::updateUserHead(sprite.get(), server.url("/hold/old"), 0, o));
+    ASSERT_TRUE(pumpUntil([&] { return server.hits("/hold/old") == 1; }));
+    ASSERT_TRUE(Util::updateUserHead(sprite.get(), server.url("/static/face.png"), 0, o));
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    auto newer = sprite->getTexture();
+    server.releaseAll();
+    for (int i = 0; i < 100; ++i) {
+        frame();
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"success"})) << "the older download reaches nothing";
+    EXPECT_EQ(sprite->getTexture(), newer);
+}
+
 TEST_F(UtilHeadTest, PortraitIdsBecomeEncodedServerUrls) {
     EXPECT_EQ(Util::getHURLByUin(std::nullopt), "");
     EXPECT_EQ(Util::getHURLByUin(""), "");

@@ -149,6 +149,15 @@ TEST_F(MusicPlayerTest, ChipSoundIsThrottled) {
     director()->advance(0.1);
     m.playChipEffect();
     EXPECT_EQ(count(Kind::playEffect, "sound/chip.mp3"), 2);
+
+    // Without a game scene the throttle is released all the same.
+    director()->advance(0.1);
+    rt->gameScene.reset();
+    for (int i = 0; i < 3; ++i) m.playChipEffect();
+    EXPECT_EQ(count(Kind::playEffect, "sound/chip.mp3"), 2);
+    director()->advance(0.1);
+    m.playChipEffect();
+    EXPECT_EQ(count(Kind::playEffect, "sound/chip.mp3"), 3);
 }
 
 TEST_F(MusicPlayerTest, FadesReachTheirEndsAndAFadeInWinsOverAFadeOut) {

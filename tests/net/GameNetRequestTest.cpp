@@ -121,7 +121,9 @@ TEST_F(GameNetRequestTest, ServerChecksTheClientSignature) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].reply.ret, 0);
 
-    // Another link over the same connection, signing with another key.
+    // Another link over the same connection, signing with another key; the old one goes first,
+    // as a rebuilt load follows its predecessor.
+    net.reset();
     net = makeNet("some-other-key");
     answers.clear();
     sendEnter(answers, 2);

@@ -344,6 +344,18 @@ TEST_F(HotUpdateTest, AListIdenticalToTheInstalledOneRestartsAtOnceWithoutMoving
     EXPECT_TRUE(loads[1].alreadyUpdated);
 }
 
+TEST_F(HotUpdateTest, AListThatOnlyDropsRowsIsInstalledSoTheNextLoginReportsIt) {
+    install(kV1);
+    Files fewer = kV1;
+    fewer.erase("res/b.txt");
+    publish("fewer", fewer);
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
+    EXPECT_EQ(http.totalHits(), 1) << "only the list";
+    EXPECT_EQ(readFile(updateDir() / "md5.txt"), listOf(fewer));
+    EXPECT_FALSE(fs::exists(stagingDir())) << "nothing is left staged";
+}
+
 // Files staged by an attempt that was killed before it finished: what matches its row is kept,
 // the rest is fetched again; a patch already wholly staged is installed, not ordered again.
 TEST_F(HotUpdateTest, FilesStagedByAKilledAttemptAreKeptOnlyWhenTheyMatchTheirRow) {

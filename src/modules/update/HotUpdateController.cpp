@@ -463,8 +463,11 @@ void HotUpdateController::onFileList(const eng::HttpResponse& r) {
     _state.newRows = std::move(parsed.rows);
     computePending();
     if (_state.pending.empty()) {
-        // Everything staged by an earlier attempt is installed now rather than ordered again.
-        if (!_state.staged.empty() && !finish()) return;
+        // Everything staged by an earlier attempt is installed now rather than ordered again, and
+        // so is a list that only drops rows: the next login must report it, or the server orders
+        // the same update at every start.
+        const bool listChanged = installedListMd5() != md5Hex(r.body);
+        if ((!_state.staged.empty() || listChanged) && !finish()) return;
         return restart();
     }
     applyNetworkRule(_state.sizeKB, [weak = std::weak_ptr<IController>(weak_from_this())] {
