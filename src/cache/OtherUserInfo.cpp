@@ -43,8 +43,7 @@ void OtherUserInfo::insertInfo(std::int64_t uin, const google::protobuf::Message
     if (!reply) return;
     OtherProfile p;
     profileFields().apply(*reply, p);
-    for (std::int64_t v : pb::repeatedInts(*reply, "max_history_cards"))
-        p.max_history_cards.push_back(static_cast<int>(v));
+    p.max_history_cards = pb::repeatedInts32(*reply, "max_history_cards");
     for (const pb::Message* m : pb::repeated(*reply, "expressions")) {
         ProfileExpression e;
         expressionFields().apply(*m, e);

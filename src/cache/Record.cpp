@@ -9,11 +9,6 @@ namespace rarov {
 
 namespace {
 
-std::vector<int> cardsOf(const pb::Message& msg, const char* name) {
-    const auto values = pb::repeatedInts(msg, name);
-    return std::vector<int>(values.begin(), values.end());
-}
-
 // Membership tests over a card list without a scan per card.
 class CardSet {
 public:
@@ -70,15 +65,15 @@ std::shared_ptr<RecordPage> buildPage(const pb::Message& msg) {
     for (const pb::Message* e : rows) {
         RecordRow& row = page->record_list.emplace_back();
         recordRowFields().apply(*e, row);
-        row.cards = cardsOf(*e, "hold_cards");
-        row.showcards = cardsOf(*e, "show_cards");
-        row.share_cards = cardsOf(*e, "share_cards");
+        row.cards = pb::repeatedInts32(*e, "hold_cards");
+        row.showcards = pb::repeatedInts32(*e, "show_cards");
+        row.share_cards = pb::repeatedInts32(*e, "share_cards");
         for (const pb::Message* run : pb::repeated(*e, "multi_share_cards"))
-            row.multi_share_cards.push_back({cardsOf(*run, "share_card")});
+            row.multi_share_cards.push_back({pb::repeatedInts32(*run, "share_card")});
     }
     page->op_uin = pb::getInt(msg, "op_uin");
     page->hand_id = pb::getInt(msg, "hand_id");
-    if (pb::size(msg, "rest_cards") > 0) page->rest_cards = cardsOf(msg, "rest_cards");
+    if (pb::size(msg, "rest_cards") > 0) page->rest_cards = pb::repeatedInts32(msg, "rest_cards");
     page->insurance_num_one = pb::getInt(msg, "insurance_num_one");
     page->is_collected = pb::getInt(msg, "is_collected") == 1 ? 1 : 0;
     if (auto v = pb::getInt(msg, "risk_deal")) page->risk_deal = static_cast<int>(*v);
@@ -200,7 +195,8 @@ void Record::updateRiskDetailData(const pb::Message* msg) {
     if (!msg) return;
 
     for (const pb::Message* e : pb::repeated(*msg, "users")) {
-        risk_users.push_back({pb::getString(*e, "openid"), pb::getString(*e, "nick_name"), cardsOf(*e, "cards")});
+        risk_users.push_back(
+            {pb::getString(*e, "openid"), pb::getString(*e, "nick_name"), pb::repeatedInts32(*e, "cards")});
     }
 
     auto takeRound = [this](RiskDetailRound&& round) {
@@ -217,30 +213,30 @@ void Record::updateRiskDetailData(const pb::Message* msg) {
     for (const pb::Message* e : pb::repeated(*msg, "insurance_detail")) {
         RiskDetailRound round;
         insuranceRoundFields().apply(*e, round);
-        share_cards = cardsOf(*e, "share_cards");
+        share_cards = pb::repeatedInts32(*e, "share_cards");
         // A card that ties is counted once, as a tie, even when the reply lists it as an out too.
-        round.equal_outs_list = cardsOf(*e, "equal_outs_list");
+        round.equal_outs_list = pb::repeatedInts32(*e, "equal_outs_list");
         const CardSet ties(round.equal_outs_list);
-        for (int card : cardsOf(*e, "outs_cards_list")) {
+        for (int card : pb::repeatedInts32(*e, "outs_cards_list")) {
             if (!ties.has(card)) round.outs_cards_list.push_back(card);
         }
         round.outs_count = static_cast<int>(round.equal_outs_list.size() + round.outs_cards_list.size());
         const CardSet outs(round.outs_cards_list);
-        for (int card : cardsOf(*e, "buy_cards")) {
+        for (int card : pb::repeatedInts32(*e, "buy_cards")) {
             if (outs.has(card)) {
                 round.buy_outs_cards_list.push_back(card);
             } else if (ties.has(card)) {
                 round.buy_equal_outs_list.push_back(card);
             }
         }
-        round.system_back_cards = cardsOf(*e, "system_back_cards");
+        round.system_back_cards = pb::repeatedInts32(*e, "system_back_cards");
         takeRound(std::move(round));
     }
 
     for (const pb::Message* e : pb::repeated(*msg, "divide_multi_detail")) {
         RiskDetailRound round;
         divideRoundFields().apply(*e, round);
-        share_cards = cardsOf(*e, "share_cards");
+        share_cards = pb::repeatedInts32(*e, "share_cards");
         if (const pb::Message* settle = pb::getMessage(*e, "divide_settle")) {
             divideSettleFields().apply(*settle, round.divide_settle.emplace());
         }
@@ -249,7 +245,7 @@ void Record::updateRiskDetailData(const pb::Message* msg) {
             RiskDetailMultiSettle& s = round.multi_settle.emplace_back();
             s.ahead_chips = pb::getInt(*run, "ahead_chips");
             s.behind_chips = pb::getInt(*run, "behind_chips");
-            for (int card : cardsOf(*run, "multi_share_cards")) {
+            for (int card : pb::repeatedInts32(*run, "multi_share_cards")) {
                 if (!board.has(card)) s.multi_share_cards.push_back(card);
             }
         }

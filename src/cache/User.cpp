@@ -110,11 +110,7 @@ const pb::CopyList<Gift>& giftFields() {
     return list;
 }
 
-std::vector<int> cardValues(const pb::Message& msg) {
-    std::vector<int> cards;
-    for (std::int64_t v : pb::repeatedInts(msg, "max_history_cards")) cards.push_back(static_cast<int>(v));
-    return cards;
-}
+std::vector<int> cardValues(const pb::Message& msg) { return pb::repeatedInts32(msg, "max_history_cards"); }
 
 std::string patchText(const std::optional<PatchUpdate>& p) {
     if (!p) return "none";

@@ -217,6 +217,11 @@ std::vector<std::int64_t> repeatedInts(const Message& msg, std::string_view name
     return out;
 }
 
+std::vector<int> repeatedInts32(const Message& msg, std::string_view name) {
+    const auto values = repeatedInts(msg, name);
+    return std::vector<int>(values.begin(), values.end());
+}
+
 namespace {
 
 template <typename T>

@@ -49,6 +49,8 @@ std::optional<std::string> getStringAt(const Message& msg, std::string_view name
 const Message* getMessageAt(const Message& msg, std::string_view name, int index);
 std::vector<const Message*> repeated(const Message& msg, std::string_view name);
 std::vector<std::int64_t> repeatedInts(const Message& msg, std::string_view name);
+// The same narrowed to int, for fields of 32-bit values such as card lists.
+std::vector<int> repeatedInts32(const Message& msg, std::string_view name);
 
 // Writes; false when the type has no such field or the value does not fit its kind. Integers are
 // range-checked against the field's width.

@@ -11,10 +11,7 @@
 
 namespace rarov::cache::detail {
 
-inline Cards readCards(const pb::Message& msg, std::string_view name) {
-    const auto values = pb::repeatedInts(msg, name);
-    return Cards(values.begin(), values.end());
-}
+inline Cards readCards(const pb::Message& msg, std::string_view name) { return pb::repeatedInts32(msg, name); }
 
 inline std::vector<std::int64_t> readUins(const pb::Message& msg, std::string_view name) {
     return pb::repeatedInts(msg, name);
