@@ -153,16 +153,6 @@ void MTTDesk::updateCacheByOver(const Message& msg) {
 
 // ---- answers of the table kind -----------------------------------------------------------------------
 
-std::optional<std::int64_t> MTTDesk::getBigBlind() const {
-    const auto& blind = _mtt_desk_info->blind;
-    return blind ? blind->big_blind : std::nullopt;
-}
-
-std::optional<std::int64_t> MTTDesk::getSmallBlind() const {
-    const auto& blind = _mtt_desk_info->blind;
-    return blind ? blind->small_blind : std::nullopt;
-}
-
 std::int64_t MTTDesk::getPreviousBet() const {
     const auto& blind = _mtt_desk_info->blind;
     return blind ? blind->must_spend.value_or(0) : 0;
@@ -176,11 +166,6 @@ std::int64_t MTTDesk::getPreviousBetByUin(std::optional<std::int64_t> uin) const
 }
 
 std::optional<std::string> MTTDesk::getGameTypeName() const { return gameTypeText("game_type_name_mtt"); }
-
-std::optional<int> MTTDesk::getCurrentBlindLevel() const {
-    const auto& blind = _mtt_desk_info->blind;
-    return blind ? blind->level : std::nullopt;
-}
 
 // ---- blinds, places and the contest ----------------------------------------------------------------
 

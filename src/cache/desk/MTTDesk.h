@@ -29,8 +29,6 @@ public:
     // The room configuration comes with the tournament part of my enter push instead.
     void updateRoomConfig(const Message*, const RoomConfigPtr&) override {}
     RoomConfigPtr getRoomInfo() const override { return mttRoomConfig; }
-    std::optional<std::int64_t> getBigBlind() const override;
-    std::optional<std::int64_t> getSmallBlind() const override;
     // The ante of the current blind level; 0 without one.
     std::int64_t getPreviousBet() const override;
     std::int64_t getMustSpend() const override { return getPreviousBet(); }
@@ -80,7 +78,6 @@ public:
     std::optional<int> getBlindRaiseLeftTime() const override { return _mtt_desk_info->blind_raise_time; }
     std::optional<int> getBlindRaiseIntervalTime() const override { return mttRoomConfig->raise_interval; }
     std::optional<BlindLevel> getDeskBlindInfo() const override { return _mtt_desk_info->blind; }
-    std::optional<int> getCurrentBlindLevel() const override;
     std::optional<int> getMatchStartLeftTime() const override { return _mtt_desk_info->time_remain; }
 
     // ---- rebuys, add-ons, waits and breaks ----------------------------------------------------------
