@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/desk/Desk.h"
 #include "common/CMD.h"
 #include "net/Pb.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/Profit.h"
 #include "cache/Record.h"
 #include "net/Pb.h"

@@ -26,7 +26,7 @@
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
 #include "RarovApi/RarovApi.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "platform/windows/DesktopHost.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

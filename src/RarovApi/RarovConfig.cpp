@@ -2,18 +2,19 @@
 
 #include <stdexcept>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
-#include "cache/Downloader.h"
-#include "cache/ZipDownloader.h"
+#include "common/Downloader.h"
+#include "common/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "modules/ModuleManager/ModuleManager.h"
-#include "modules/game/GameModes.h"
-#include "RarovApi/ProcessState.h"
+#include "modules/ModuleManager/GameModes.h"
+#include "runtime/ProcessState.h"
 #include "net/Net.h"
+#include "net/TcpClient.h"
 #include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
 #include "platform/Platform.h"
@@ -57,6 +58,24 @@ void RarovConfig::setDesignResolution() {
                                eng::Director::policyForFrame(frame));
 }
 
+void RarovConfig::bindBridgeContext(BridgeContext& c) {
+    c.vibrationOn = [] {
+        Runtime* rt = Runtime::peek();
+        return !rt || rt->settings.SHOCK_SETTING;
+    };
+    c.language = [] {
+        Runtime* rt = Runtime::peek();
+        return rt ? rt->globals.GAME_LANG : std::string();
+    };
+    c.native = []() -> ZNative* {
+        Runtime* rt = Runtime::peek();
+        return rt ? rt->host.native.get() : nullptr;
+    };
+    c.clearEvents = [] {
+        if (Runtime* rt = Runtime::peek()) rt->zt.event.removeAllEvent();
+    };
+}
+
 void RarovConfig::loadModules() {
     // The framework is the runtime's own; the tables of names are compiled in; the host bridge
     // came with the host. Then the stores, the module manager, the resource and colour tables;
@@ -67,16 +86,17 @@ void RarovConfig::loadModules() {
         logw("the settings file cannot be opened; settings last until the module ends", TAG);
     // The vibration switch is read once per load.
     _rt.settings.load(*_rt.keyValueStore);
+    if (Platform* p = _rt.host.platform.get()) bindBridgeContext(p->context);
     // The built-in error text follows the host language as it is now.
-    _rt.cache = std::make_unique<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
+    _rt.cache = makeOwned<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
                                         *_rt.keyValueStore, _rt.zt.event);
     // The module manager knows the modes only by the entries they register.
-    _rt.moduleManager = std::make_unique<ModuleManager>(_rt);
+    _rt.moduleManager = makeOwned<ModuleManager>(_rt);
     GameModes::registerEntries(*_rt.moduleManager);
-    _rt.gameRes = std::make_unique<GameRes>();
-    _rt.gameColor = std::make_unique<GameColor>();
+    _rt.gameRes = makeOwned<GameRes>();
+    _rt.gameColor = makeOwned<GameColor>();
     // The sound player comes last: it reads the switches and the host's sound flag at once.
-    _rt.musicPlayer = std::make_unique<MusicPlayer>(*_rt.keyValueStore,
+    _rt.musicPlayer = makeOwned<MusicPlayer>(*_rt.keyValueStore,
                                                     MusicPlayer::runtimeHooks());
 }
 
@@ -92,11 +112,11 @@ void RarovConfig::initGlobalConstants() {
         g.DIRECTORY_IMAGE_CACHE = p->getImageCacheDirectory();
     }
     files().createDirectory(files().getWritablePath() + "download/");
-    _rt.downloader = std::make_unique<Downloader>(g.DIRECTORY_IMAGE_CACHE, 500, 10);
-    _rt.downloaderVoice = std::make_unique<Downloader>(g.DIRECTORY_VOICE_CACHE, 10, 2);
+    _rt.downloader = makeOwned<Downloader>(g.DIRECTORY_IMAGE_CACHE, 500, 10);
+    _rt.downloaderVoice = makeOwned<Downloader>(g.DIRECTORY_VOICE_CACHE, 10, 2);
     _rt.zt.downloader = _rt.downloader.get();
     _rt.zt.downloaderVoice = _rt.downloaderVoice.get();
-    _rt.ZDLoaderInstance = std::make_unique<ZipDownloader>(*eng::Director::getInstance()->getKeyValueStore());
+    _rt.ZDLoaderInstance = makeOwned<ZipDownloader>(*eng::Director::getInstance()->getKeyValueStore());
     bool debug = p && p->isDebugEnv();
     g.HOST_NAME = debug ? SomeConfig::HOST_TEST_NAME : SomeConfig::HOST_RELEASE_NAME;
     g.HTTP_NAME = debug ? "http" : "https";
@@ -126,7 +146,7 @@ void RarovConfig::setResSearchPath() {
 }
 
 void RarovConfig::internationalization() {
-    _rt.gameTxt = std::make_unique<GameTxt>();
+    _rt.gameTxt = makeOwned<GameTxt>();
     if (!_rt.gameTxt->load(_rt.globals.GAME_LANG)) logw("no text table for " + _rt.globals.GAME_LANG, TAG);
 }
 
@@ -157,7 +177,7 @@ void RarovConfig::importProto() {
     std::string from = getProtoFilePath();
     if (from.empty() || !copyFileToLocal(from, kSchemaFile))
         throw std::runtime_error("cannot copy the message schema to the writable folder");
-    _rt.schema = std::make_unique<ProtoSchema>();
+    _rt.schema = makeOwned<ProtoSchema>();
     std::string error;
     if (!_rt.schema->import(files().getWritablePath(), kSchemaFile, &error))
         throw std::runtime_error("cannot import the message schema: " + error);
@@ -167,7 +187,7 @@ void RarovConfig::importProto() {
 void RarovConfig::loadNet() {
     // Made once the schema is in: the link packs every request with it. The connection is the
     // process's, so a rebuilt load carries on over the one the last load left.
-    _rt.gameNet = std::make_unique<Net>(_rt, ProcessState::get().client());
+    _rt.gameNet = makeOwned<Net>(_rt, processTcpClient());
     if (Platform* p = _rt.host.platform.get()) {
         // Whatever load is live when the host ends the module.
         p->context.stopNet = [] {

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/EventArgs.h"
+
 namespace rarov {
 
 class Runtime;
 
-// The argument of APPLICATION_ACTIONS_EVENT: "show" or "hide".
-struct ApplicationActionsArgs {
-    std::string type;
-};
+struct BridgeContext;
 
 class RarovConfig {
 public:
@@ -34,6 +33,9 @@ public:
     std::string getProtoFilePath() const;
     // Copies a file byte for byte to the writable folder under `name` (replacing an older copy).
     static bool copyFileToLocal(const std::string& from, const std::string& name);
+    // Hands the host bridge what it reads of the live load: its language, host shell, vibration
+    // switch and event bus (each read at the call, from whatever load is live then).
+    static void bindBridgeContext(BridgeContext& context);
 
 private:
     void setDesignResolution();

@@ -1,12 +1,12 @@
 #include "RarovApi/RarovGame.h"
 
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "modules/update/HotUpdateController.h"
 
 #include <cstdio>
 
-#include "RarovApi/ProcessState.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "common/CMD.h"
 #include "common/ET.h"

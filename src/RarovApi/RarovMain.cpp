@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "RarovApi/ErrorTrap.h"
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovConfig.h"
 #include "RarovApi/RarovGame.h"
 #include "eng/Director.h"
@@ -25,7 +25,7 @@ void RarovMain::setLoginHook(LoginHook hook) { loginHook() = std::move(hook); }
 std::unique_ptr<Runtime> RarovMain::load(HostServices host) {
     auto rt = std::make_unique<Runtime>(std::move(host));
     RarovConfig config(*rt);
-    rt->REVAREDIV = std::make_unique<RarovGame>(*rt);
+    rt->REVAREDIV = makeOwned<RarovGame>(*rt);
     Runtime* r = rt.get();
     rt->enterScene = [r] { r->REVAREDIV->enterScene(); };
     rt->uploadError = [r](const std::string& text) { r->REVAREDIV->uploadError(text); };

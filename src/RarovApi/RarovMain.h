@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

@@ -60,8 +60,6 @@ public:
     // Statistics of the table and its hand records.
     Profit profit;
     Record record;
-    // The back-key debounce: absent until the first back-key listener is made.
-    std::optional<int> clickNum;
 };
 
 }  // namespace rarov

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"

@@ -18,6 +18,11 @@ class Sprite;
 namespace rarov {
 
 // GLOBAL_TOAST: a short notice over everything. Only `txt` is shown.
+// The argument of APPLICATION_ACTIONS_EVENT: "show" or "hide".
+struct ApplicationActionsArgs {
+    std::string type;
+};
+
 struct ToastArgs {
     std::string txt;
     // Given by some callers; the toast does not use them.

@@ -8,6 +8,8 @@
 // constants or compare them by size, the order given here is the one that holds.
 #pragma once
 
+#include "res/Styles.h"
+
 namespace rarov::GameConstants {
 
 // ---- Fixed values ----------------------------------------------------------------------------
@@ -220,17 +222,9 @@ inline constexpr int CUSTOM_ADD_BET_VALUE_MAX = 200;
 
 // ---- Styles --------------------------------------------------------------------------------------
 
-// First and last table style; a stored style outside the range reads as DEFAULT.
-namespace GAME_TABLE_STYLE {
-inline constexpr int DEFAULT = 0;
-inline constexpr int PURPLE = 3;
-}  // namespace GAME_TABLE_STYLE
-
-// First and last card style (card pictures exist for 1 and 2), same rule.
-namespace GAME_POKER_STYLE {
-inline constexpr int DEFAULT = 0;
-inline constexpr int WHITE_COLOUR = 2;
-}  // namespace GAME_POKER_STYLE
+// The table and card styles are the resource tables' (res/Styles.h): they pick picture variants.
+namespace GAME_TABLE_STYLE = rarov::GAME_TABLE_STYLE;
+namespace GAME_POKER_STYLE = rarov::GAME_POKER_STYLE;
 
 // Scale factors of card nodes (ours); the card art is 120 x 168.
 namespace CARD_SCALE {

@@ -1,6 +1,7 @@
 // Global settings that come with the command numbers: the server hosts of the build, the values
 // the per-load settings start from, and the ids of the interactive expressions.
 //
+// The per-load settings themselves (`SomeConfig::Settings`) are the runtime's (runtime/Settings.h).
 // Where the rest live: GAME_LANG, DIRECTORY_VOICE_CACHE and GAME_HOT_UPDATE are start-up globals
 // of the runtime (`Globals`); SCHEDULER_COLLECT outlives a rebuild of the runtime and lives in
 // `ProcessState`.
@@ -8,9 +9,7 @@
 
 #include <string>
 
-namespace eng {
-class KeyValueStore;
-}
+#include "runtime/Settings.h"
 
 // The server hosts are build settings: define RAROV_HOST_TEST_NAME and RAROV_HOST_RELEASE_NAME
 // (host names, optionally with ":port") to point a build elsewhere. The defaults name this machine
@@ -31,29 +30,6 @@ namespace SomeConfig {
 inline constexpr const char* HOST_TEST_NAME = RAROV_HOST_TEST_NAME;
 // Taken as HOST_NAME otherwise.
 inline constexpr const char* HOST_RELEASE_NAME = RAROV_HOST_RELEASE_NAME;
-
-// The base version until the host bridge reports the host's own.
-inline constexpr const char* DEFAULT_GAME_BASE_VERSION = "1.0.0";
-// The vibration switch; the module reads it and never writes it.
-inline constexpr const char* SHOCK_KEY = "SHOCK";
-
-// The settings of one load of the module, at their values at load. The runtime owns one; a
-// rebuild after a hot update starts again from these values.
-struct Settings {
-    // Set when the player skips an advised update; the login then enters the table as it is.
-    bool ADVICE_HOTUPADED_SKIP = false;
-    // The registration key handed over by the host shell. Held in memory only: never stored,
-    // never logged.
-    std::string UNITY_PAY_SECRET;
-    // Replaced by the host's base version when the host bridge loads; sent with error reports.
-    std::string GAME_BASE_VERSION = DEFAULT_GAME_BASE_VERSION;
-    // Vibration happens only while this is true.
-    bool SHOCK_SETTING = true;
-
-    // Reads what the key-value store holds for this load (SHOCK_SETTING: the switch under
-    // SHOCK_KEY, true when absent or not a switch).
-    void load(const eng::KeyValueStore& store);
-};
 
 }  // namespace SomeConfig
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/GameConstants.h"
 #include "platform/Platform.h"
 #include "res/GameRes.h"

@@ -1,9 +1,8 @@
 // Util members for head pictures and downloaded files.
 #include <filesystem>
-#include <unordered_map>
 
-#include "RarovApi/Runtime.h"
-#include "cache/Downloader.h"
+#include "runtime/Runtime.h"
+#include "common/Downloader.h"
 #include "common/Display.h"
 #include "common/Util.h"
 #include "eng/Director.h"
@@ -48,20 +47,12 @@ bool applyPicture(eng::Node* target, const std::string& file, bool circle) {
     return false;
 }
 
-// The download each head target waits for, so a newer request withdraws an older one that
-// would otherwise land later and put the earlier portrait back.
-struct PendingHead {
-    std::weak_ptr<eng::Node> target;
-    int task = 0;
-    int listener = 0;
-};
-std::unordered_map<const eng::Node*, PendingHead>& pendingHeads() {
-    static std::unordered_map<const eng::Node*, PendingHead> pending;
-    return pending;
-}
+using PendingHead = HelperState::PendingHead;
 
 void forgetPendingHead(const eng::Node* node, bool withdraw) {
-    auto& pending = pendingHeads();
+    Runtime* rt = Runtime::peek();
+    if (!rt) return;
+    auto& pending = rt->helpers.pendingHeads;
     auto it = pending.find(node);
     if (it == pending.end()) return;
     PendingHead entry = it->second;
@@ -152,7 +143,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
     const int listener = target->addNodeEventListener([key](eng::NodeEvent e) {
         if (e == eng::NodeEvent::Exit || e == eng::NodeEvent::Cleanup) forgetPendingHead(key, true);
     });
-    pendingHeads()[key] = PendingHead{target, task, listener};
+    rt->helpers.pendingHeads[key] = PendingHead{target, task, listener};
     return task;
 }
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/EventArgs.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"

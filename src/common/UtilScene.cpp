@@ -1,8 +1,7 @@
 // Util members that act on the scene: delayed runs, scheduler timers and touch binding.
 #include <memory>
 
-#include "RarovApi/Runtime.h"
-#include "cache/Cache.h"
+#include "runtime/Runtime.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
@@ -65,17 +64,17 @@ void Util::removeTimer(std::uint64_t id) { scheduler().unschedule(id); }
 
 void Util::registerKeyReleased(const KeyReleasedArgs& args) {
     Runtime* rt = Runtime::peek();
-    if (!args.self || !rt || !rt->cache) return;
-    rt->cache->clickNum = 0;
+    if (!args.self || !rt) return;
+    rt->helpers.backKeyCount = 0;
     auto listener = eng::EventListenerKeyboard::create();
     listener->onKeyReleased = [cb = args.cb](eng::KeyCode key) {
         if (key != eng::KeyCode::Back) return;
         Runtime* r = Runtime::peek();
-        if (!r || !r->cache || r->cache->clickNum.value_or(0) != 0) return;
-        r->cache->clickNum = 1;
+        if (!r || r->helpers.backKeyCount != 0) return;
+        r->helpers.backKeyCount = 1;
         if (cb) cb();
         auto release = [] {
-            if (Runtime* again = Runtime::peek(); again && again->cache) again->cache->clickNum = 0;
+            if (Runtime* again = Runtime::peek()) again->helpers.backKeyCount = 0;
         };
         // Without a game scene the scheduler takes the reset, so the back key is never left dead.
         if (eng::Node* scene = r->gameScene.lock().get()) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/Util.h"
 #include "res/GameTxt.h"
 

@@ -67,4 +67,11 @@ void Zt::seedRandom(double seed) {
 
 double Zt::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(_rng); }
 
+namespace {
+Zt* g_liveZt = nullptr;
+}
+
+Zt* liveZt() { return g_liveZt; }
+void setLiveZt(Zt* zt) { g_liveZt = zt; }
+
 }  // namespace rarov

@@ -59,4 +59,9 @@ private:
     std::mt19937_64 _rng;
 };
 
+// The framework table of the live load, for the framework's own parts (the global log functions,
+// the controllers' bus); null while no load is up. The runtime sets it for its lifetime.
+Zt* liveZt();
+void setLiveZt(Zt* zt);
+
 }  // namespace rarov

@@ -4,7 +4,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/SK.h"
 #include "common/Util.h"
 #include "eng/Audio.h"

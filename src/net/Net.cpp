@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"

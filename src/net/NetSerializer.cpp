@@ -9,7 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/ET.h"
 #include "common/Util.h"

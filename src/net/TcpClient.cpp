@@ -1,5 +1,7 @@
 #include "net/TcpClient.h"
 
+#include "runtime/ProcessState.h"
+
 #include <array>
 
 #include <asio.hpp>
@@ -274,6 +276,12 @@ std::size_t TcpClient::poll() {
         }
     }
     return ran;
+}
+
+std::shared_ptr<TcpClient> processTcpClient() {
+    ProcessState& ps = ProcessState::get();
+    if (!ps.tcpClient) ps.tcpClient = std::make_shared<TcpClient>();
+    return ps.tcpClient;
 }
 
 }  // namespace rarov

@@ -148,4 +148,8 @@ private:
     std::vector<std::shared_ptr<EventCallback>> _callbacks;
 };
 
+// The process's TCP client (kept in ProcessState so that a rebuilt runtime carries on over the
+// same connection), made on first use.
+std::shared_ptr<TcpClient> processTcpClient();
+
 }  // namespace rarov

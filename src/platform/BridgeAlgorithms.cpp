@@ -1,6 +1,5 @@
 #include "platform/BridgeAlgorithms.h"
 
-#include "RarovApi/Runtime.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
 #include "platform/ZNative.h"
@@ -14,7 +13,6 @@ std::string registrationSign(ZNative* native, const std::string& openid, const s
 
 nlohmann::json buildRegInfo(const RegInfoHost& host, const std::string& openid, const std::string& accessToken,
                             const BridgeContext& context) {
-    Runtime* rt = Runtime::peek();
     const nlohmann::json& f = host.fields.is_object() ? host.fields : nlohmann::json::object();
     auto text = [&](const char* key) -> std::optional<std::string> {
         auto it = f.find(key);
@@ -27,10 +25,10 @@ nlohmann::json buildRegInfo(const RegInfoHost& host, const std::string& openid, 
     reg["os"] = host.os;
     reg["openid"] = openid;
     reg["access_token"] = accessToken;
-    reg["sign"] = registrationSign(rt ? rt->host.native.get() : nullptr, openid, accessToken);
+    reg["sign"] = registrationSign(context.native ? context.native() : nullptr, openid, accessToken);
     reg["channel"] = text("channel").value_or(host.defaultChannel);
     reg["version"] = text("version").value_or("1");
-    reg["lang"] = rt ? rt->globals.GAME_LANG : std::string();
+    reg["lang"] = context.language ? context.language() : std::string();
     if (auto nick = text("nick")) reg["nick"] = cutUtf8(*nick, 12);
     if (host.withPkgName) reg["pkg_name"] = text("pkg_name").value_or("com.zantor.rarov");
     reg["res_md5"] = context.resMd5 ? context.resMd5() : std::string();
@@ -171,7 +169,7 @@ void NoticeGuards::exit(const std::function<void()>& send) {
 }
 
 void endDirector(const BridgeContext& context) {
-    if (Runtime* rt = Runtime::peek()) rt->zt.event.removeAllEvent();
+    if (context.clearEvents) context.clearEvents();
     if (context.stopNet) context.stopNet();
     auto* d = eng::Director::getInstance();
     if (d->getRunningScene()) d->popScene();

@@ -44,8 +44,11 @@ struct LoginMarks {
     std::optional<std::string> pre_access_token;
 };
 
-// What later layers hand the bridge: the login's marks, the installed resource list's MD5 and
-// the server link's stop for the end function. Unset members read as absent.
+// What later layers hand the bridge: the login's marks, the installed resource list's MD5, the
+// load's language, host shell and vibration switch, and the steps of the end function. Unset
+// members read as absent (no vibration switch: vibration is on).
+class ZNative;
+
 struct BridgeContext {
     std::function<LoginMarks()> loginMarks;
     std::function<std::string()> resMd5;
@@ -54,6 +57,13 @@ struct BridgeContext {
     std::function<long long()> gold;
     // Run last by the end function: the host's teardown of this load of the module.
     std::function<void()> unloadModule;
+    // Run first by the end function: the load's event handlers go.
+    std::function<void()> clearEvents;
+    // The player's vibration switch.
+    std::function<bool()> vibrationOn;
+    // The load's language code and host shell, for the registration record.
+    std::function<std::string()> language;
+    std::function<ZNative*()> native;
 };
 
 class Platform {

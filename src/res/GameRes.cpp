@@ -277,7 +277,7 @@ constexpr Entry kStyled[] = {
     {"tab_bottom_line", "ui/common/tab_bottom_line.png"},
     {"userstatus_occupy_leave_other", "ui/playgame/userstatus/userstatus_occupy_leave_other.png"},
 };
-constexpr int kLastTableStyle = GameConstants::GAME_TABLE_STYLE::PURPLE;
+constexpr int kLastTableStyle = GAME_TABLE_STYLE::PURPLE;
 
 constexpr Entry kMusic[] = {
     {"BET", "sound/bet.mp3"},

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/GameConstants.h"
-#include "common/TextFormat.h"
+#include "framework/TextFormat.h"
+#include "res/Styles.h"
 
 namespace eng {
 class FileUtils;
@@ -27,7 +27,7 @@ class GameRes {
 public:
     static constexpr const char* TAG = "GameRes";
     // The table style that never takes a variant.
-    static constexpr int kDefaultTableStyle = GameConstants::GAME_TABLE_STYLE::DEFAULT;
+    static constexpr int kDefaultTableStyle = GAME_TABLE_STYLE::DEFAULT;
 
     GameRes();
 

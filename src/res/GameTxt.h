@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/TextFormat.h"
+#include "framework/TextFormat.h"
 
 namespace eng {
 class FileUtils;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/RarovMain.h"
 #include "common/ET.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "RarovApi/ErrorTrap.h"
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovConfig.h"
 #include "RarovApi/RarovMain.h"
-#include "RarovApi/Runtime.h"
-#include "cache/Downloader.h"
+#include "runtime/Runtime.h"
+#include "common/Downloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"

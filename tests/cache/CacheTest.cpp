@@ -4,9 +4,9 @@
 #include <string>
 
 #include "RarovApi/ErrorTrap.h"
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovMain.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/ServerMessages.h"
 #include "common/GameConstants.h"
@@ -54,7 +54,6 @@ TEST_F(CacheTest, StartUpMakesTheStoresWithTheBuiltInTextOfTheHostLanguage) {
         EXPECT_FALSE(cache.user.uin);
         EXPECT_TRUE(cache.chat.empty());
         EXPECT_EQ(cache.MttFlag.getEventId(), 0);
-        EXPECT_FALSE(cache.clickNum);
         rt.reset();
     }
 }

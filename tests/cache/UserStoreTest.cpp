@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/ServerMessages.h"
 #include "cache/User.h"
 #include "support/TestRuntime.h"

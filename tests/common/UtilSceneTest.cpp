@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "RarovApi/RarovMain.h"
-#include "cache/Downloader.h"
+#include "common/Downloader.h"
 #include "common/ET.h"
 #include "common/EventArgs.h"
 #include "common/GameConstants.h"

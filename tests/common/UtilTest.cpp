@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
 #include "res/GameRes.h"
@@ -791,13 +791,13 @@ TEST(UtilRuntime, OverloadsWithoutTablesReadTheLiveRuntime) {
     {
         const test::TestHost host = test::makeHost();
         Runtime rt(host.services());
-        rt.gameTxt = std::make_unique<GameTxt>();
+        rt.gameTxt = makeOwned<GameTxt>();
         ASSERT_TRUE(rt.gameTxt->loadFromString(
             R"({"string010": "rb", "custom_slider_str": " persen", "TimerUnitStr": ["t", "b", "m", "h", "j", "mnt"],
                 "MonthFormatStr": ["Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
                                    "Jul", "Agu", "Sep", "Okt", "Nov", "Des"]})",
             "id"));
-        rt.gameRes = std::make_unique<GameRes>();
+        rt.gameRes = makeOwned<GameRes>();
         EXPECT_EQ(Util::getFormatNumber(12'345), "12.3rb");
         EXPECT_EQ(Util::getFormatNumber(std::nullopt), "0");
         EXPECT_EQ(Util::getFormatNumber(15'500.5), "15.5rb");

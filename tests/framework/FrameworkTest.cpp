@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "eng/Director.h"
 #include "framework/Zt.h"
 #include "framework/event/GameEvent.h"

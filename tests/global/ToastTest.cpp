@@ -2,7 +2,7 @@
 // outlives its layer.
 #include <gtest/gtest.h>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "eng/Label.h"
 #include "global/OverlayFixture.h"
 #include "modules/global/GlobalView.h"
@@ -26,7 +26,7 @@ protected:
     }
     void toast(const std::string& text) { view->showToast(ToastArgs{text}); }
     std::vector<std::shared_ptr<eng::Node>> pictures() const {
-        auto node = Toast::getToastNode();
+        auto node = Toast::getToastNode(view->toastState());
         return node ? node->getChildren() : std::vector<std::shared_ptr<eng::Node>>{};
     }
     static std::string textOf(const std::shared_ptr<eng::Node>& picture) {
@@ -34,7 +34,7 @@ protected:
             if (auto* l = dynamic_cast<eng::Label*>(c.get())) return l->getString();
         return "";
     }
-    const std::vector<std::string>& pending() const { return rt->toastState.tbToastTxt; }
+    const std::vector<std::string>& pending() const { return view->toastState().tbToastTxt; }
 
     std::shared_ptr<GlobalView> view;
 };
@@ -43,17 +43,19 @@ TEST_F(ToastTest, BlankOrMissingTextsShowNothing) {
     for (const char* blank : {"", " ", "   ", "\t", " \n \r "}) {
         SCOPED_TRACE(testing::Message() << '"' << blank << '"');
         toast(blank);
-        EXPECT_EQ(Toast::getToastNode(), nullptr);
+        EXPECT_EQ(Toast::getToastNode(view->toastState()), nullptr);
         EXPECT_TRUE(pending().empty());
     }
     // A record that names no parent cannot be shown either.
-    Toast::showToast(ToastArgs{"no parent"});
-    EXPECT_EQ(Toast::getToastNode(), nullptr);
+    auto state = std::make_shared<ToastState>();
+    Toast::showToast(state, ToastArgs{"no parent"});
+    EXPECT_EQ(Toast::getToastNode(*state), nullptr);
+    EXPECT_TRUE(state->tbToastTxt.empty());
 }
 
 TEST_F(ToastTest, ASecondRequestForTheTextFadingInShowsOnceThenIsAcceptedAgain) {
     toast("Seat taken");
-    auto node = Toast::getToastNode();
+    auto node = Toast::getToastNode(view->toastState());
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getParent(), view.get());
     EXPECT_EQ(node->getLocalZOrder(), Toast::kZOrder);
@@ -103,10 +105,10 @@ TEST_F(ToastTest, DistinctTextsComeInOneASecondAndPushTheOlderOnesUp) {
     advance(1.0);  // t = 4.05
     EXPECT_EQ(pictures().size(), 1u);
     advance(0.9);  // t = 4.95
-    EXPECT_NE(Toast::getToastNode(), nullptr);
+    EXPECT_NE(Toast::getToastNode(view->toastState()), nullptr);
     advance(0.1);
-    EXPECT_EQ(Toast::getToastNode(), nullptr);
-    EXPECT_TRUE(rt->toastState.tbToastBG.empty());
+    EXPECT_EQ(Toast::getToastNode(view->toastState()), nullptr);
+    EXPECT_TRUE(view->toastState().tbToastBG.empty());
 }
 
 TEST_F(ToastTest, ASecondToastWhileTheFirstFadesOutStaysItsFullTime) {
@@ -122,20 +124,20 @@ TEST_F(ToastTest, ASecondToastWhileTheFirstFadesOutStaysItsFullTime) {
     ASSERT_EQ(pictures().size(), 1u);
     EXPECT_EQ(textOf(pictures()[0]), "second");
     advance(1.25);  // t = 4.4, 3.4 s after it came
-    EXPECT_NE(Toast::getToastNode(), nullptr);
+    EXPECT_NE(Toast::getToastNode(view->toastState()), nullptr);
     advance(0.2);
-    EXPECT_EQ(Toast::getToastNode(), nullptr);
+    EXPECT_EQ(Toast::getToastNode(view->toastState()), nullptr);
 }
 
 TEST_F(ToastTest, RemoveToastTakesEverythingAtOnce) {
     toast("a");
     toast("b");
     view->removeToast();
-    EXPECT_EQ(Toast::getToastNode(), nullptr);
+    EXPECT_EQ(Toast::getToastNode(view->toastState()), nullptr);
     EXPECT_TRUE(pending().empty());
     advance(4);
     // A removed queue does not come back, and the next toast shows at once.
-    EXPECT_EQ(Toast::getToastNode(), nullptr);
+    EXPECT_EQ(Toast::getToastNode(view->toastState()), nullptr);
     toast("b");
     EXPECT_EQ(pictures().size(), 1u);
 }
@@ -147,7 +149,7 @@ TEST_F(ToastTest, TextsLeftByALayerThatWentDoNotBlockTheNextLayer) {
     view = GlobalView::create();
     scene->addChild(view, view->getLocalZOrder());
     toast("c");
-    auto node = Toast::getToastNode();
+    auto node = Toast::getToastNode(view->toastState());
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getParent(), view.get());
     ASSERT_EQ(pictures().size(), 1u);
@@ -178,18 +180,27 @@ TEST_F(ToastTest, APictureIsAtLeastItsMinimumAndALongTextStaysInsideTheWindow) {
     }
 }
 
-TEST_F(ToastTest, TheQueueBelongsToTheRuntime) {
+TEST_F(ToastTest, TheQueueBelongsToTheLoadsGlobalView) {
     toast("a");
     toast("b");
-    EXPECT_EQ(rt->toastState.tbToastTxt.size(), 2u);
+    EXPECT_EQ(view->toastState().tbToastTxt.size(), 2u);
+    // A rebuilt load makes a new global view: it starts with nothing, and the old queue's
+    // pending steps, which go with the old scene, reach nothing of it.
     view.reset();
     scene->removeAllChildren();
     director()->reset();
     rt.reset();
     test::resetEngine(dir);
     rt = RarovMain::load(test::makeHost().services());
-    EXPECT_TRUE(rt->toastState.tbToastTxt.empty());
-    EXPECT_EQ(Toast::getToastNode(), nullptr);
+    scene = eng::Scene::create();
+    director()->runWithScene(scene);
+    view = GlobalView::create();
+    scene->addChild(view, view->getLocalZOrder());
+    advance(5);
+    EXPECT_TRUE(view->toastState().tbToastTxt.empty());
+    EXPECT_EQ(Toast::getToastNode(view->toastState()), nullptr);
+    toast("c");
+    EXPECT_EQ(view->toastState().tbToastTxt, std::vector<std::string>{"c"});
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "RarovApi/ErrorTrap.h"
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovMain.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "TestServer.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
@@ -45,7 +45,7 @@ protected:
         auto* d = eng::Director::getInstance();
         const double end = d->getProcessTime() + seconds;
         while (d->getProcessTime() < end) {
-            for (int i = 0; i < 100 && ProcessState::get().client()->poll() + server->poll() > 0; ++i) {
+            for (int i = 0; i < 100 && processTcpClient()->poll() + server->poll() > 0; ++i) {
             }
             d->step(1.0f / 60);
         }
@@ -67,7 +67,7 @@ protected:
 TEST_F(GameNetRuntimeTest, RebuiltRuntimeTakesTheConnectionOver) {
     rt = RarovMain::load(host.services());
     ASSERT_TRUE(rt->gameNet);
-    EXPECT_EQ(&rt->gameNet->client(), ProcessState::get().client().get());
+    EXPECT_EQ(&rt->gameNet->client(), processTcpClient().get());
     rt->gameNet->start(host.platform->getVokHost());
     run(0.2);
     ASSERT_TRUE(rt->gameNet->isConnected());
@@ -79,7 +79,7 @@ TEST_F(GameNetRuntimeTest, RebuiltRuntimeTakesTheConnectionOver) {
     const std::size_t entries = scheduler->getEntryCount();
     rt.reset();
     EXPECT_LT(scheduler->getEntryCount(), entries) << "the probe and the link's entries are cancelled";
-    EXPECT_EQ(ProcessState::get().client()->pendingReplyCount(), 0u);
+    EXPECT_EQ(processTcpClient()->pendingReplyCount(), 0u);
 
     rt = RarovMain::load(host.services());
     EXPECT_TRUE(rt->gameNet->isConnected());
@@ -100,7 +100,7 @@ TEST_F(GameNetRuntimeTest, HostEndStopsTheClient) {
     ASSERT_TRUE(host.platform->context.stopNet);
     host.platform->context.stopNet();
     run(3);
-    EXPECT_FALSE(ProcessState::get().client()->isRunning());
+    EXPECT_FALSE(processTcpClient()->isRunning());
     EXPECT_EQ(server->openConnections(), 0u);
     EXPECT_EQ(server->acceptedCount(), 1u) << "a stopped link does not reconnect";
 }

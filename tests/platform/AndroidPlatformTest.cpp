@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/BridgeFakes.h"
+#include "RarovApi/RarovConfig.h"
 #include "platform/android/AndroidPlatform.h"
 
 using namespace rarov;
@@ -525,7 +526,11 @@ protected:
     test::BridgeRuntime host;
     std::shared_ptr<test::FakeJava> java = std::make_shared<test::FakeJava>();
     std::unique_ptr<AndroidPlatform> platform = std::make_unique<AndroidPlatform>(java);
-    void SetUp() override { java->calls.clear(); }
+    // A load hands the bridge its context; these tests stand in for it.
+    void SetUp() override {
+        RarovConfig::bindBridgeContext(platform->context);
+        java->calls.clear();
+    }
 };
 
 TEST_F(AndroidPlatformTest, EveryOperationReachesItsHostMethodAndFallsBackWhenTheCallFails) {

@@ -2,6 +2,7 @@
 
 #include "common/GameConstants.h"
 #include "eng/Node.h"
+#include "RarovApi/RarovConfig.h"
 #include "platform/BridgeAlgorithms.h"
 #include "platform/BridgeFakes.h"
 #include "platform/PlatformFactory.h"
@@ -111,6 +112,7 @@ TEST(BridgeRegInfo, DefaultsApplyAndEveryCallGivesAFreshRecord) {
     test::BridgeRuntime host;
     host.rt->globals.GAME_LANG = "id";
     BridgeContext ctx;
+    RarovConfig::bindBridgeContext(ctx);
     ctx.resMd5 = [] { return std::string("feed"); };
     bridge::RegInfoHost empty{nlohmann::json::object(), "android", "CN_MAIN", true};
     nlohmann::json reg = bridge::buildRegInfo(empty, "o", "t", ctx);
@@ -195,6 +197,7 @@ TEST_F(BridgeNotices, ExitNoticesWithinTheGuardAreDropped) {
 
 TEST_F(BridgeNotices, EndFunctionClearsTheBusStopsTheLinkAndUnloads) {
     std::vector<std::string> steps;
+    RarovConfig::bindBridgeContext(platform.context);
     platform.context.stopNet = [&] { steps.push_back("stop"); };
     platform.context.unloadModule = [&] { steps.push_back("unload"); };
     host.rt->zt.event.addEvent(1, [](const std::any&) { return std::any(); });

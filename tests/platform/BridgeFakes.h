@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "eng/Director.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/ios/ObjcBridge.h"

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "RarovApi/RarovConfig.h"
 #include "RarovApi/RarovMain.h"
 #include "eng/FileUtils.h"
 #include "platform/BridgeAlgorithms.h"
@@ -93,6 +94,7 @@ TEST_F(DesktopPlatformTest, TestAnswersAreTheDefaultsAndSettingsOverrideThem) {
 
 TEST_F(DesktopPlatformTest, RegistrationRecordIsSignedAndHasNoPackageName) {
     DesktopPlatform p(nlohmann::json{{"openId", "20110042"}, {"accessToken", "Ab3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0eF"}});
+    RarovConfig::bindBridgeContext(p.context);
     nlohmann::json reg = p.getVokRegInfo();
     EXPECT_EQ(reg["channel"], "DUVELT_IOS_001");
     EXPECT_EQ(reg["os"], "ios");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/GameConstants.h"
-#include "common/TextFormat.h"
+#include "framework/TextFormat.h"
 #include "eng/FileUtils.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "RarovApi/ErrorTrap.h"
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovMain.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
@@ -89,9 +89,11 @@ class NoticeWatch {
 public:
     void look() {
         std::vector<std::shared_ptr<eng::Node>> pictures;
-        if (auto node = Toast::getToastNode())
-            for (const auto& c : node->getChildren()) pictures.push_back(c);
         Runtime* rt = Runtime::peek();
+        if (rt && rt->moduleManager && rt->moduleManager->global)
+            if (auto view = rt->moduleManager->global->getGlobalView())
+                if (auto node = Toast::getToastNode(view->toastState()))
+                    for (const auto& c : node->getChildren()) pictures.push_back(c);
         if (rt && rt->moduleManager && rt->moduleManager->hotUpdateController)
             if (auto screen = rt->moduleManager->hotUpdateController->getHotUpdateView())
                 for (const auto& n : screen->getNotices()) pictures.push_back(n);
@@ -185,7 +187,7 @@ protected:
 
     void settle() {
         for (int i = 0; i < 1000; ++i) {
-            std::size_t n = ProcessState::get().client()->poll();
+            std::size_t n = processTcpClient()->poll();
             if (server) n += server->poll();
             if (n == 0) return;
         }

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "RarovApi/ErrorTrap.h"
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "platform/windows/DesktopHost.h"
 
 namespace rarov::test {

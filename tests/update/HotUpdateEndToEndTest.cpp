@@ -10,14 +10,14 @@
 #include <map>
 #include <thread>
 
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
-#include "common/Md5.h"
+#include "framework/Md5.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/ui/Button.h"
@@ -155,7 +155,7 @@ protected:
     void frame() {
         RarovApi::pump(1.0f / 60);
         for (int i = 0; i < 100; ++i) {
-            std::size_t n = ProcessState::get().client()->poll();
+            std::size_t n = processTcpClient()->poll();
             if (server) n += server->poll();
             if (n == 0) break;
         }

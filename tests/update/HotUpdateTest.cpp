@@ -12,13 +12,13 @@
 #include <map>
 #include <thread>
 
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/RarovMain.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
 #include "common/GameConstants.h"
-#include "common/Md5.h"
+#include "framework/Md5.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/Label.h"
@@ -100,7 +100,7 @@ protected:
             (*holder)->showView(scene.get(), GC::HOT_UPDATE_ZORDER);
             ProcessState& ps = ProcessState::get();
             loads.push_back({ps.ALREADY_HOTUPADED, *holder, ps.tcpClient.get()});
-            if (tcp && !ps.client()->isRunning()) rt.gameNet->start(host->getVokHost());
+            if (tcp && !processTcpClient()->isRunning()) rt.gameNet->start(host->getVokHost());
             const int status = order ? order->patch_status.value_or(GC::PATCH_STATUS::NULL_) : GC::PATCH_STATUS::NULL_;
             if (status != GC::PATCH_STATUS::NULL_ && !ps.ALREADY_HOTUPADED) (*holder)->startHotUpdate();
             ps.ALREADY_HOTUPADED = false;
@@ -242,7 +242,7 @@ TEST_F(HotUpdateTest, AForcedFileListUpdateInstallsThePatchAndRebuildsTheModuleO
     install(kV1);
     publish("p2", kV2);
     start();
-    ASSERT_TRUE(pumpUntil([] { return ProcessState::get().client()->isConnected(); }));
+    ASSERT_TRUE(pumpUntil([] { return processTcpClient()->isConnected(); }));
     const TcpClient* client = ProcessState::get().tcpClient.get();
     EXPECT_FALSE(loads[0].alreadyUpdated);
 
@@ -258,7 +258,7 @@ TEST_F(HotUpdateTest, AForcedFileListUpdateInstallsThePatchAndRebuildsTheModuleO
     EXPECT_TRUE(loads[1].alreadyUpdated);
     EXPECT_EQ(loads[1].client, client);
     EXPECT_EQ(ProcessState::get().tcpClient.get(), client);
-    EXPECT_TRUE(ProcessState::get().client()->isConnected());
+    EXPECT_TRUE(processTcpClient()->isConnected());
     EXPECT_EQ(&Runtime::current().gameNet->client(), client);
     EXPECT_EQ(host->getVokRegInfo()["res_md5"], md5Hex(listOf(kV2))) << "the next login sends the new list's MD5";
     EXPECT_EQ(loads[0].controller.lock(), nullptr) << "the old load's controller went with it";

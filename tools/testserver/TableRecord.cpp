@@ -1,5 +1,5 @@
 #include "TableRecord.h"
-#include "common/Md5.h"
+#include "framework/Md5.h"
 
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "framework/log/Log.h"

@@ -1,15 +1,15 @@
 // The fingerprint check of the desk model against the server's digest of its own state, and the
 // insurance records the insurance controller writes and reads through the model.
 #include "cache/desk/Desk.h"
-#include "common/Md5.h"
+#include "framework/Md5.h"
 
 
 #include <algorithm>
 #include <exception>
 
-#include "RarovApi/ErrorTrap.h"
 #include "cache/desk/DeskRead.h"
 #include "common/CMD.h"
+#include "framework/StackTrace.h"
 #include "framework/log/Log.h"
 #include "net/Pb.h"
 
@@ -140,7 +140,7 @@ bool Desk::judgeMD5Checksum(int cmdNo, const std::optional<std::string>& fingerp
         // The server may write its hex digits in either case.
         if (sameDigest(serverDigest, digest)) return true;
         loge("[MD5 CHECK FAILED] cmd=" + cmdText + ", server=" + serverDigest + ", client=" + digest +
-                 ", client=" + *text + ", server=" + serverText.value_or("") + "\n" + ErrorTrap::stackTrace(),
+                 ", client=" + *text + ", server=" + serverText.value_or("") + "\n" + stackTrace(),
              TAG);
         return false;
     } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "RarovApi/Runtime.h"
+#include "framework/Zt.h"
 
 namespace rarov {
 
@@ -16,7 +16,7 @@ void printToConsole(const std::string& block) {
 
 // The log of the live runtime, or a stand-in when none is up (start-up, tear-down).
 Log& currentLog() {
-    if (Runtime* rt = Runtime::peek()) return rt->zt.log;
+    if (Zt* zt = liveZt()) return zt->log;
     static Log standby;
     return standby;
 }

@@ -1,10 +1,16 @@
 #include "framework/vc/IController.h"
 
-#include "RarovApi/Runtime.h"
+#include <stdexcept>
+
+#include "framework/Zt.h"
 
 namespace rarov {
 
-GameEvent& IController::bus() { return Runtime::current().zt.event; }
+GameEvent& IController::bus() {
+    Zt* zt = liveZt();
+    if (!zt) throw std::logic_error("no module load is live");
+    return zt->event;
+}
 
 void IController::showView(eng::Node* parent, std::optional<int> zOrder) {
     if (!_view) {

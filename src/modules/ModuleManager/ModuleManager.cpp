@@ -1,6 +1,6 @@
 #include "modules/ModuleManager/ModuleManager.h"
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
@@ -40,7 +40,7 @@ void ModuleManager::init(std::shared_ptr<eng::Scene> scene) {
     gameScene = std::move(scene);
     _rt.gameScene = gameScene;
     game.reset();
-    global = IController::make<GlobalController>();
+    global = IController::make<GlobalController>(static_cast<GameModuleHost*>(this));
     global->showView(gameScene.get());
     gameEntry.reset();
     hotUpdateController = IController::make<HotUpdateController>();
@@ -130,6 +130,14 @@ void ModuleManager::reloadGameView() {
 
 void ModuleManager::cleanAllGameEvent() {
     if (game) game->cleanAllEvent();
+}
+
+bool ModuleManager::showStartScreenToast(const ToastArgs& args) {
+    if (!hotUpdateController) return false;
+    auto screen = hotUpdateController->getHotUpdateView();
+    if (!screen) return false;
+    screen->showToast(args);
+    return true;
 }
 
 void ModuleManager::startHotUpdate() {

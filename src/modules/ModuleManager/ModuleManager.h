@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "eng/Node.h"
+#include "modules/global/GameModuleHost.h"
 
 namespace rarov {
 
@@ -23,14 +24,14 @@ class AbstractGameController;
 class GlobalController;
 class HotUpdateController;
 
-class ModuleManager {
+class ModuleManager : public GameModuleHost {
 public:
     static constexpr const char* TAG = "ModuleManager";
 
     using EntryFactory = std::function<std::shared_ptr<AbstractGameEntry>()>;
 
     explicit ModuleManager(Runtime& rt);
-    ~ModuleManager();
+    ~ModuleManager() override;
     ModuleManager(const ModuleManager&) = delete;
     ModuleManager& operator=(const ModuleManager&) = delete;
 
@@ -49,12 +50,13 @@ public:
     // The table of an accepted entry: a fresh desk model and controller, the entry kept while the
     // type stays. A type no mode serves changes nothing: the player gets a toast and the host the
     // desk-entry failure notice. False then.
-    bool createGameModule(int gameType);
+    bool createGameModule(int gameType) override;
 
     void showGameView();
-    void removeGameView();
-    void reloadGameView();
-    void cleanAllGameEvent();
+    void removeGameView() override;
+    void reloadGameView() override;
+    void cleanAllGameEvent() override;
+    bool showStartScreenToast(const ToastArgs& args) override;
 
     std::shared_ptr<eng::Scene> getGameScene() const { return gameScene; }
     // Brings the start/update screen back and starts the update.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "RarovApi/RarovConfig.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
@@ -11,8 +10,6 @@
 #include "common/SK.h"
 #include "eng/KeyValueStore.h"
 #include "framework/log/Log.h"
-#include "modules/ModuleManager/ModuleManager.h"
-#include "modules/update/HotUpdateController.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
 #include "net/Pb.h"
@@ -97,7 +94,7 @@ void GlobalController::enterDesk(const EnterDeskArgs& args) {
     if (rt().globals.LOGIN_STOPPED) return;
     bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
     // The old controller and desk stay until the accepted entry replaces them.
-    if (rt().moduleManager) rt().moduleManager->removeGameView();
+    if (_modules) _modules->removeGameView();
     sendEnterDesk(args);
 }
 
@@ -127,7 +124,7 @@ void GlobalController::onEnterDeskReply(const EnterDeskArgs& args, const NetRepl
     // A success without the reply's message names no table: as failed as any other code.
     if (reply.ret == 0 && reply.model) {
         const int gameType = static_cast<int>(pb::getInt(*reply.model, "game_type").value_or(GC::GAME_TYPE_NONE));
-        if (r.moduleManager) r.moduleManager->createGameModule(gameType);
+        if (_modules) _modules->createGameModule(gameType);
         return;
     }
     if (reply.ret == 0) logw("the enter reply carries no message; the entry counts as failed", TAG);
@@ -171,7 +168,7 @@ void GlobalController::onQueryDeskReply(bool cameBack, const NetReply& reply) {
     Runtime& r = rt();
     if (reply.ret == 0 && reply.model) {
         if (r.cache) r.cache->user.come_back = true;
-        if (r.moduleManager) r.moduleManager->reloadGameView();
+        if (_modules) _modules->reloadGameView();
         bus().dispatchEvent(ET::COMMON_QUERY_DESK_EVT, reply);
         return;
     }
@@ -227,13 +224,13 @@ void GlobalController::clearCommon() {
 void GlobalController::clear() {
     clearCommon();
     bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
-    if (rt().moduleManager) rt().moduleManager->removeGameView();
+    if (_modules) _modules->removeGameView();
 }
 
 void GlobalController::clearKeepingTable() {
     clearCommon();
     // No push may reach the old table view before the query has rebuilt it.
-    if (rt().moduleManager) rt().moduleManager->cleanAllGameEvent();
+    if (_modules) _modules->cleanAllGameEvent();
     bus().dispatchEvent(ET::GLOBAL_SHOW_TRANPARENT_LOADING);
 }
 
@@ -291,7 +288,7 @@ void GlobalController::onApplicationActions(const ApplicationActionsArgs& args) 
 void GlobalController::endSession(bool tellHost) {
     Runtime& r = rt();
     bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
-    if (r.moduleManager) r.moduleManager->removeGameView();
+    if (_modules) _modules->removeGameView();
     if (tellHost) {
         if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::USER_LOGIN_ELSE_WHERE);
     }
@@ -335,12 +332,7 @@ void GlobalController::showToast(const ToastArgs& args) {
     Runtime& r = rt();
     // The start screen lies over the global layer while it is in charge: its own notices are the
     // ones the player can see then.
-    if (r.globals.GAME_HOT_UPDATE && r.moduleManager && r.moduleManager->hotUpdateController) {
-        if (auto screen = r.moduleManager->hotUpdateController->getHotUpdateView()) {
-            screen->showToast(args);
-            return;
-        }
-    }
+    if (r.globals.GAME_HOT_UPDATE && _modules && _modules->showStartScreenToast(args)) return;
     if (auto v = getGlobalView()) v->showToast(args);
 }
 

@@ -13,13 +13,13 @@
 
 #include "common/EventArgs.h"
 #include "framework/vc/IController.h"
+#include "modules/global/GameModuleHost.h"
 #include "modules/global/GlobalView.h"
 
 namespace rarov {
 
 class Runtime;
 struct NetReply;
-struct ApplicationActionsArgs;
 
 class GlobalController : public IController {
 public:
@@ -37,7 +37,8 @@ public:
     void onApplicationActions(const ApplicationActionsArgs& args);
 
 protected:
-    GlobalController() = default;
+    // `modules` owns the tables (the module manager) and outlives this controller.
+    explicit GlobalController(GameModuleHost* modules) : _modules(modules) {}
     friend class IController;
 
     std::shared_ptr<IView> onInitView() override;
@@ -59,6 +60,8 @@ private:
     std::string errorText(int code, const char* fallbackKey, bool formatted) const;
     std::weak_ptr<GlobalController> weakSelf();
     static Runtime& rt();
+
+    GameModuleHost* _modules;
 };
 
 }  // namespace rarov

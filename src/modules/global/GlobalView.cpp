@@ -131,10 +131,10 @@ void GlobalView::removeTransparentLoading() {
 
 void GlobalView::showToast(ToastArgs args) {
     args.parent = self<eng::Node>();
-    Toast::showToast(args);
+    Toast::showToast(_toasts, args);
 }
 
-void GlobalView::removeToast() { Toast::removeToast(); }
+void GlobalView::removeToast() { Toast::removeToast(*_toasts); }
 
 // ---- Broadcast --------------------------------------------------------------------------------
 

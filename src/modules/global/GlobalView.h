@@ -11,6 +11,7 @@
 #include "common/EventArgs.h"
 #include "framework/vc/IView.h"
 #include "modules/game/normalgame/vokcomponents/TablePokerManager.h"
+#include "modules/global/components/Toast.h"
 
 namespace rarov {
 
@@ -48,6 +49,8 @@ public:
     // The record's parent becomes this layer.
     void showToast(ToastArgs args);
     void removeToast();
+    // The toast queue of the load (the global view lives as long as the load).
+    const ToastState& toastState() const { return *_toasts; }
 
     void enterBroadcast(const BroadcastArgs& record);
     void startShowBroadcast();
@@ -72,6 +75,7 @@ private:
     std::shared_ptr<TablePokerManager> _tablePokerManager;
     std::shared_ptr<Broadcast> _broadcast;
     std::weak_ptr<eng::Node> _blocker;
+    std::shared_ptr<ToastState> _toasts = std::make_shared<ToastState>();
     bool _guideScheduled = false;
 };
 

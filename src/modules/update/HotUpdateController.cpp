@@ -8,13 +8,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "RarovApi/ProcessState.h"
-#include "RarovApi/Runtime.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
-#include "cache/ZipDownloader.h"
+#include "common/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
-#include "common/Md5.h"
+#include "framework/Md5.h"
 #include "common/Util.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"

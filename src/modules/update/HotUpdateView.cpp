@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/Display.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"

@@ -1,6 +1,5 @@
 #include "platform/android/AndroidPlatform.h"
 
-#include "RarovApi/Runtime.h"
 #include "framework/log/Log.h"
 
 namespace rarov {
@@ -101,8 +100,7 @@ int AndroidPlatform::getBatteryLevel() { return number(U, "getBatteryLevel").val
 std::optional<int> AndroidPlatform::getNetworkStatus() { return number(T, "getNetworkStatus"); }
 
 void AndroidPlatform::playVibrate(std::optional<int> milliseconds) {
-    Runtime* rt = Runtime::peek();
-    if (rt && !rt->settings.SHOCK_SETTING) return;
+    if (context.vibrationOn && !context.vibrationOn()) return;
     call(U, "playVibrate", "(I)V", {milliseconds.value_or(150)});
 }
 

@@ -1,6 +1,5 @@
 #include "platform/ios/IosPlatform.h"
 
-#include "RarovApi/Runtime.h"
 #include "framework/log/Log.h"
 
 namespace rarov {
@@ -106,8 +105,7 @@ int IosPlatform::getBatteryLevel() {
 std::optional<int> IosPlatform::getNetworkStatus() { return number("getNetworkStatus"); }
 
 void IosPlatform::playVibrate(std::optional<int>) {
-    Runtime* rt = Runtime::peek();
-    if (rt && !rt->settings.SHOCK_SETTING) return;
+    if (context.vibrationOn && !context.vibrationOn()) return;
     call(N, "playVibrate", empty());
 }
 

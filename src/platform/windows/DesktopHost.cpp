@@ -1,5 +1,5 @@
 #include "platform/windows/DesktopHost.h"
-#include "common/Md5.h"
+#include "framework/Md5.h"
 
 #include <SDL.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/ServerMessages.h"
 #include "cache/desk/Desk.h"
 #include "eng/Director.h"

@@ -60,7 +60,7 @@ TEST_F(DeskModelTest, AFreshDeskAnswersTheDocumentedDefaults) {
                  desk->isGameSettling || desk->getIsShowLeftCard() || desk->getSettlement());
 
     EXPECT_FALSE(desk->getGameTypeName()) << "no text table loaded";
-    rt->gameTxt = std::make_unique<GameTxt>();
+    rt->gameTxt = makeOwned<GameTxt>();
     ASSERT_TRUE(rt->gameTxt->loadFromString(R"({"game_type_name_nomal": "Hold'em"})", "en"));
     EXPECT_EQ(desk->getGameTypeName(), "Hold'em");
 }

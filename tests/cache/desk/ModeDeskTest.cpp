@@ -127,7 +127,7 @@ TEST_F(ModeDeskTest, EachTableKindSendsEveryKeyWithItsOwnNumber) {
 // ---- what each kind is ----------------------------------------------------------------------------
 
 TEST_F(ModeDeskTest, EachKindAnswersAsItsGame) {
-    rt->gameTxt = std::make_unique<GameTxt>();
+    rt->gameTxt = makeOwned<GameTxt>();
     ASSERT_TRUE(rt->gameTxt->loadFromString(R"({"game_type_name_nomal": "Hold'em", "game_type_name_sng": "SNG",
                                                 "game_type_name_mtt": "MTT", "game_type_name_omaha": "Omaha"})",
                                             "en"));

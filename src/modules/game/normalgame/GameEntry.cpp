@@ -1,6 +1,6 @@
 #include "modules/game/normalgame/GameEntry.h"
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "modules/game/AbstractGameController.h"

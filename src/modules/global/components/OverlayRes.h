@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "eng/Math.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"

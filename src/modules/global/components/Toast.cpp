@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "RarovApi/Runtime.h"
 #include "common/Display.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
@@ -13,21 +12,18 @@
 
 namespace rarov {
 
-ToastState& Toast::state() { return Runtime::current().toastState; }
-
-std::shared_ptr<Toast> Toast::getToastNode() {
-    Runtime* rt = Runtime::peek();
-    if (!rt) return nullptr;
-    return std::static_pointer_cast<Toast>(rt->toastState.node.lock());
+std::shared_ptr<Toast> Toast::getToastNode(const ToastState& state) {
+    return std::static_pointer_cast<Toast>(state.node.lock());
 }
 
-void Toast::showToast(const ToastArgs& args) {
+void Toast::showToast(const std::shared_ptr<ToastState>& state, const ToastArgs& args) {
     auto parent = args.parent.lock();
     if (!parent) return;
     const auto trimmed = Util::stringTrim(args.txt);
     if (!trimmed || trimmed->empty()) return;
 
-    ToastState& s = state();
+    if (!state) return;
+    ToastState& s = *state;
     // A node that went with its layer leaves texts behind that would never get their turn.
     if (auto node = s.node.lock(); !node || !node->getParent()) {
         if (node) node->removeFromParent(true);
@@ -38,20 +34,16 @@ void Toast::showToast(const ToastArgs& args) {
     // Its turn comes when the toast fading in now has faded in.
     if (s.tbToastTxt.size() > 1) return;
 
-    auto node = ensureNode(*parent);
-    showFirstPending(*node);
+    auto node = ensureNode(s, *parent);
+    showFirstPending(state, *node);
 }
 
-void Toast::removeToast() {
-    Runtime* rt = Runtime::peek();
-    if (!rt) return;
-    ToastState& s = rt->toastState;
+void Toast::removeToast(ToastState& s) {
     if (auto node = s.node.lock()) node->removeFromParent(true);
     s = ToastState{};
 }
 
-std::shared_ptr<Toast> Toast::ensureNode(eng::Node& parent) {
-    ToastState& s = state();
+std::shared_ptr<Toast> Toast::ensureNode(ToastState& s, eng::Node& parent) {
     auto node = std::static_pointer_cast<Toast>(s.node.lock());
     if (node) return node;
     node = std::shared_ptr<Toast>(new Toast());
@@ -86,8 +78,8 @@ std::shared_ptr<eng::Node> Toast::createPicture(const std::string& text) {
     return picture;
 }
 
-void Toast::showFirstPending(Toast& node) {
-    ToastState& s = state();
+void Toast::showFirstPending(const std::shared_ptr<ToastState>& state, Toast& node) {
+    ToastState& s = *state;
     if (s.tbToastTxt.empty()) return;
     auto picture = createPicture(s.tbToastTxt.front());
 
@@ -100,28 +92,30 @@ void Toast::showFirstPending(Toast& node) {
 
     const float wait = s.tbToastBG.size() > 1 ? kQueueWait : 0.0f;
     std::weak_ptr<Toast> weakNode = std::static_pointer_cast<Toast>(node.shared_from_this());
+    std::weak_ptr<ToastState> weakState = state;
     eng::Node* raw = picture.get();
     picture->setOpacity(0);
     picture->runAction(eng::Sequence::create(eng::DelayTime::create(wait), eng::FadeIn::create(kFadeIn),
-                                             eng::CallFunc::create([weakNode] { onFadedIn(weakNode); }),
+                                             eng::CallFunc::create([weakState, weakNode] { onFadedIn(weakState, weakNode); }),
                                              eng::FadeOut::create(kFadeOut),
-                                             eng::CallFunc::create([weakNode, raw] { onFadedOut(weakNode, raw); })));
+                                             eng::CallFunc::create([weakState, weakNode, raw] { onFadedOut(weakState, weakNode, raw); })));
 }
 
-void Toast::onFadedIn(const std::weak_ptr<Toast>& weakNode) {
+void Toast::onFadedIn(const std::weak_ptr<ToastState>& weakState, const std::weak_ptr<Toast>& weakNode) {
     auto node = weakNode.lock();
-    Runtime* rt = Runtime::peek();
-    if (!node || !rt) return;
-    ToastState& s = rt->toastState;
+    auto state = weakState.lock();
+    if (!node || !state) return;
+    ToastState& s = *state;
     if (!s.tbToastTxt.empty()) s.tbToastTxt.erase(s.tbToastTxt.begin());
-    if (!s.tbToastTxt.empty()) showFirstPending(*node);
+    if (!s.tbToastTxt.empty()) showFirstPending(state, *node);
 }
 
-void Toast::onFadedOut(const std::weak_ptr<Toast>& weakNode, eng::Node* picture) {
+void Toast::onFadedOut(const std::weak_ptr<ToastState>& weakState, const std::weak_ptr<Toast>& weakNode,
+                       eng::Node* picture) {
     auto node = weakNode.lock();
-    Runtime* rt = Runtime::peek();
-    if (!node || !rt) return;
-    ToastState& s = rt->toastState;
+    auto state = weakState.lock();
+    if (!node || !state) return;
+    ToastState& s = *state;
     std::erase_if(s.tbToastBG, [picture](const std::weak_ptr<eng::Node>& w) {
         auto p = w.lock();
         return !p || p.get() == picture;

@@ -3,19 +3,26 @@
 // fades out (2.5 s), pushing the older ones up as newer ones arrive. A text already waiting or
 // fading in is not queued twice.
 //
-// The queue is one for the whole load and lives in the runtime (`ToastState`), not in a node,
-// so a rebuilt runtime starts empty and nothing points into a scene that has gone.
+// The queue is one for the whole load and lives in the global view (`ToastState`), not in the
+// toast node, so a rebuilt load starts empty and nothing points into a scene that has gone.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/EventArgs.h"
 #include "eng/Node.h"
 
 namespace rarov {
 
-struct ToastState;
+// The toast queue: the shared toast node, the texts still to show (the one fading in now first)
+// and the toast pictures on screen, oldest first. Only weak handles to nodes: the scene owns them.
+struct ToastState {
+    std::weak_ptr<eng::Node> node;
+    std::vector<std::string> tbToastTxt;
+    std::vector<std::weak_ptr<eng::Node>> tbToastBG;
+};
 
 class Toast : public eng::Node {
 public:
@@ -33,24 +40,24 @@ public:
     static constexpr float kTextMargin = 50;
 
     // Ignores a record without text or parent, a blank text and a text already pending.
-    static void showToast(const ToastArgs& args);
+    static void showToast(const std::shared_ptr<ToastState>& state, const ToastArgs& args);
     // Every toast and every pending text goes at once.
-    static void removeToast();
+    static void removeToast(ToastState& state);
 
     // The shared node while toasts are on screen; null otherwise.
-    static std::shared_ptr<Toast> getToastNode();
+    static std::shared_ptr<Toast> getToastNode(const ToastState& state);
 
 protected:
     Toast() = default;
 
 private:
-    static ToastState& state();
-    static std::shared_ptr<Toast> ensureNode(eng::Node& parent);
+    static std::shared_ptr<Toast> ensureNode(ToastState& state, eng::Node& parent);
     // Makes and animates the picture of the first pending text.
-    static void showFirstPending(Toast& node);
+    static void showFirstPending(const std::shared_ptr<ToastState>& state, Toast& node);
     static std::shared_ptr<eng::Node> createPicture(const std::string& text);
-    static void onFadedIn(const std::weak_ptr<Toast>& node);
-    static void onFadedOut(const std::weak_ptr<Toast>& node, eng::Node* picture);
+    static void onFadedIn(const std::weak_ptr<ToastState>& state, const std::weak_ptr<Toast>& node);
+    static void onFadedOut(const std::weak_ptr<ToastState>& state, const std::weak_ptr<Toast>& node,
+                           eng::Node* picture);
 };
 
 }  // namespace rarov

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/SK.h"

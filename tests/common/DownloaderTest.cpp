@@ -1,4 +1,4 @@
-#include "cache/Downloader.h"
+#include "common/Downloader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "RarovApi/Runtime.h"
-#include "cache/ZipDownloader.h"
+#include "runtime/Runtime.h"
+#include "common/ZipDownloader.h"
 #include "common/SK.h"
 #include "eng/Director.h"
 #include "eng/KeyValueStore.h"

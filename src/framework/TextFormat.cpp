@@ -1,4 +1,4 @@
-#include "common/TextFormat.h"
+#include "framework/TextFormat.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,22 +1,9 @@
-#include "RarovApi/Runtime.h"
+#include "runtime/Runtime.h"
 
 #include <stdexcept>
 
-#include "cache/Cache.h"
-#include "cache/Downloader.h"
-#include "RarovApi/RarovGame.h"
-#include "modules/ModuleManager/ModuleManager.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
-#include "net/Net.h"
-#include "cache/ZipDownloader.h"
-#include "music/MusicPlayer.h"
-#include "net/ProtoSchema.h"
-#include "platform/Platform.h"
-#include "platform/ZNative.h"
-#include "res/GameColor.h"
-#include "res/GameRes.h"
-#include "res/GameTxt.h"
 
 namespace rarov {
 
@@ -39,6 +26,7 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
     zt.seedRandom(zt.time.getTime());
     zt.platform = host.platform.get();
     g_current = this;
+    setLiveZt(&zt);
     for (auto [name, value] : {std::pair{"platform", &zt.device.platform}, {"model", &zt.device.model},
                                {"language", &zt.device.language}, {"writablePath", &zt.device.writablePath}}) {
         logi(std::string("# device.") + name + " = " + *value, TAG);
@@ -67,7 +55,10 @@ Runtime::~Runtime() {
     gameTxt.reset();
     gameColor.reset();
     gameRes.reset();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        setLiveZt(nullptr);
+    }
 }
 
 }  // namespace rarov

@@ -2,18 +2,25 @@
 // read from the host, the resource tables, the message schema, the stores and controllers).
 // Start-up builds it; a restart after a hot update destroys it and builds it again. Nothing of
 // it survives a rebuild: what must outlive it lives in ProcessState.
+//
+// It stands at the bottom of the tree, just above the framework: it names the services of the
+// folders above only by declaration and owns them through `Owned`, whose deleter is made where
+// the type is complete, so nothing here includes a folder above. A folder reads the members
+// whose types it may include (its own and those below it).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/SomeConfig.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "framework/Zt.h"
+#include "runtime/Settings.h"
 
 namespace rarov {
 
@@ -30,6 +37,21 @@ class ZipDownloader;
 class MusicPlayer;
 class ModuleManager;
 class RarovGame;
+
+// Unique ownership of a service whose type this header only declares: the deleter is fixed by
+// makeOwned<T>() where T is complete.
+template <class T>
+using Owned = std::unique_ptr<T, void (*)(T*)>;
+
+template <class T, class... A>
+Owned<T> makeOwned(A&&... args) {
+    return Owned<T>(new T(std::forward<A>(args)...), [](T* p) { delete p; });
+}
+
+template <class T>
+Owned<T> noOwned() {
+    return Owned<T>(nullptr, [](T*) {});
+}
 
 // What the host hands the module when it starts it.
 struct HostServices {
@@ -55,13 +77,20 @@ struct Globals {
     bool LOGIN_STOPPED = false;
 };
 
-// The toast queue of the global layer, one for the whole load: the shared toast node, the texts
-// still to show (the one fading in now first) and the toast pictures on screen, oldest first.
-// Only weak handles to nodes: the scene owns them, so a rebuilt runtime starts with nothing.
-struct ToastState {
-    std::weak_ptr<eng::Node> node;
-    std::vector<std::string> tbToastTxt;
-    std::vector<std::weak_ptr<eng::Node>> tbToastBG;
+// The helpers' state of one load (head pictures waiting for a download, the back-key debounce):
+// it goes with the load, so a rebuilt runtime starts with none of it.
+struct HelperState {
+    // The back key's debounce: 1 from a press until its 0.3 s have passed.
+    int backKeyCount = 0;
+    // The head-picture download each widget waits for, by the widget's address (checked against
+    // the weak handle, since an address can be reused), so that a newer request withdraws an
+    // older one that would otherwise land later and put the earlier portrait back.
+    struct PendingHead {
+        std::weak_ptr<eng::Node> target;
+        int task = 0;
+        int listener = 0;
+    };
+    std::map<const eng::Node*, PendingHead> pendingHeads;
 };
 
 class Runtime {
@@ -85,26 +114,26 @@ public:
     // The player settings; start-up opens its file in the writable folder.
     eng::KeyValueStore* keyValueStore = nullptr;
 
-    std::unique_ptr<GameRes> gameRes;
-    std::unique_ptr<GameColor> gameColor;
-    std::unique_ptr<GameTxt> gameTxt;
-    std::unique_ptr<ProtoSchema> schema;
-    std::unique_ptr<Downloader> downloader;
-    std::unique_ptr<Downloader> downloaderVoice;
+    Owned<GameRes> gameRes = noOwned<GameRes>();
+    Owned<GameColor> gameColor = noOwned<GameColor>();
+    Owned<GameTxt> gameTxt = noOwned<GameTxt>();
+    Owned<ProtoSchema> schema = noOwned<ProtoSchema>();
+    Owned<Downloader> downloader = noOwned<Downloader>();
+    Owned<Downloader> downloaderVoice = noOwned<Downloader>();
     // The player stores, made at start-up.
-    std::unique_ptr<Cache> cache;
+    Owned<Cache> cache = noOwned<Cache>();
     // `GameNet`, the server link.
-    std::unique_ptr<Net> gameNet;
+    Owned<Net> gameNet = noOwned<Net>();
     // The queue of zip package updates of the hot update.
-    std::unique_ptr<ZipDownloader> ZDLoaderInstance;
-    std::unique_ptr<MusicPlayer> musicPlayer;
+    Owned<ZipDownloader> ZDLoaderInstance = noOwned<ZipDownloader>();
+    Owned<MusicPlayer> musicPlayer = noOwned<MusicPlayer>();
     // `ModuleManager`: the game scene, the global layer, the start/update screen, the game entry
     // and the live table.
-    std::unique_ptr<ModuleManager> moduleManager;
+    Owned<ModuleManager> moduleManager = noOwned<ModuleManager>();
     // `REVAREDIV`, the login object.
-    std::unique_ptr<RarovGame> REVAREDIV;
+    Owned<RarovGame> REVAREDIV = noOwned<RarovGame>();
 
-    ToastState toastState;
+    HelperState helpers;
 
     // The one game scene, on which delayed work that must outlive a table view runs; set by the
     // module manager.

@@ -1,4 +1,4 @@
-#include "common/Md5.h"
+#include "framework/Md5.h"
 
 #include <openssl/evp.h>
 

@@ -20,11 +20,9 @@ struct ProcessState {
     // MD5 of the installed resource list, sent with every login as `res_md5`. A rebuilt load logs
     // in before its own start-up has read the list again, so the value the update left must last.
     std::string STRING_UPDATE_FILE_MD5;
-    // The server connection: a rebuilt runtime takes it over as it is.
+    // The server connection: a rebuilt runtime takes it over as it is (the link makes it on
+    // first use, `processTcpClient()`).
     std::shared_ptr<TcpClient> tcpClient;
-
-    // The process's TCP client, made on first use.
-    std::shared_ptr<TcpClient> client();
 
     static ProcessState& get();
     // Back to a fresh process (tests), cancelling the timer.

@@ -1,5 +1,5 @@
-#include "cache/Downloader.h"
-#include "common/Md5.h"
+#include "common/Downloader.h"
+#include "framework/Md5.h"
 
 
 #include <algorithm>

@@ -1,19 +1,13 @@
-#include "RarovApi/ProcessState.h"
+#include "runtime/ProcessState.h"
 
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
-#include "net/TcpClient.h"
 
 namespace rarov {
 
 ProcessState& ProcessState::get() {
     static ProcessState state;
     return state;
-}
-
-std::shared_ptr<TcpClient> ProcessState::client() {
-    if (!tcpClient) tcpClient = std::make_shared<TcpClient>();
-    return tcpClient;
 }
 
 void ProcessState::reset() {

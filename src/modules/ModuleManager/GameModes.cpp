@@ -1,4 +1,4 @@
-#include "modules/game/GameModes.h"
+#include "modules/ModuleManager/GameModes.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "cache/ZipDownloader.h"
+#include "common/ZipDownloader.h"
 
 #include <filesystem>
 #include <random>
 #include <sstream>
 #include <system_error>
 
-#include "RarovApi/Runtime.h"
-#include "cache/Downloader.h"
+#include "runtime/Runtime.h"
+#include "common/Downloader.h"
 #include "common/SK.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "common/SomeConfig.h"
+#include "runtime/Settings.h"
 
 #include "eng/KeyValueStore.h"
 
