@@ -63,7 +63,7 @@ struct Bed {
         s.serializer = std::make_unique<rarov::NetSerializer>(setup);
         s.events = &bus;
         net = std::make_unique<rarov::Net>(std::move(s));
-        bus.on<rarov::NetReply>(rarov::ET::NET_INPUT_GAME_EVT, [this](const rarov::NetReply& r) {
+        bus.on<rarov::ET::NET_INPUT_GAME_EVT>([this](const rarov::NetReply& r) {
             if (r.model) ++dispatched;
         });
     }

@@ -153,9 +153,16 @@ void RarovConfig::internationalization() {
 void RarovConfig::registerApp() {
     if (!_rt.host.native) return;
     _rt.host.native->registerApplicationActions([](const std::string& type) {
+        // The host names the change; anything else is not one.
+        std::optional<AppAction> action;
+        if (type == "show") action = AppAction::Show;
+        if (type == "hide") action = AppAction::Hide;
+        if (!action) {
+            logw("the host reported an application action that is neither show nor hide: " + type, TAG);
+            return;
+        }
         // Whatever load is live then hears it.
-        if (Runtime* rt = Runtime::peek())
-            rt->zt.event.dispatchEvent(ET::APPLICATION_ACTIONS_EVENT, ApplicationActionsArgs{type});
+        if (Runtime* rt = Runtime::peek()) rt->zt.event.dispatch<ET::APPLICATION_ACTIONS_EVENT>(ApplicationActionsArgs{*action});
     });
 }
 

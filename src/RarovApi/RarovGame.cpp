@@ -73,7 +73,7 @@ void RarovGame::enterScene() {
     std::string& listMd5 = ProcessState::get().STRING_UPDATE_FILE_MD5;
     listMd5 = HotUpdateController::installedListMd5();
     if (listMd5.empty()) logi("no installed resource list", TAG);
-    init(false);
+    init(LoginWhenConnected::AfterUpdate);
     auto scene = eng::Scene::create();
     auto* d = eng::Director::getInstance();
     if (d->getRunningScene()) {
@@ -87,28 +87,20 @@ void RarovGame::enterScene() {
 
 void RarovGame::addEvents() {
     GameEvent& bus = _rt.zt.event;
-    std::weak_ptr<int> alive = _alive;
-    bus.on(ET::LOGIN_NET_IP_CHANGE, [this, alive] {
-        if (!alive.expired()) reLogin();
-    });
-    bus.on(ET::LOGIN_NET_GOTO_LOGIN, [this, alive] {
-        if (!alive.expired()) login();
-    });
-    bus.on(ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME, [this, alive] {
-        if (!alive.expired()) enterDesk();
-    });
+    bus.on<ET::LOGIN_NET_IP_CHANGE>(_weak.bind([](RarovGame& g) { g.reLogin(); }));
+    bus.on<ET::LOGIN_NET_GOTO_LOGIN>(_weak.bind([](RarovGame& g) { g.login(); }));
+    bus.on<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>(_weak.bind([](RarovGame& g) { g.enterDesk(); }));
 }
 
-void RarovGame::toast(const std::string& key, double seconds) {
+void RarovGame::toast(const std::string& key) {
     ToastArgs t;
     t.txt = _rt.gameTxt ? _rt.gameTxt->get(key).value_or("") : "";
-    if (seconds > 0) t.time = seconds;
-    _rt.zt.event.dispatchEvent(ET::GLOBAL_TOAST, t);
+    _rt.zt.event.dispatch<ET::GLOBAL_TOAST>(t);
 }
 
-bool RarovGame::init(bool force) {
+bool RarovGame::init(LoginWhenConnected when) {
     if (_rt.globals.LOGIN_STOPPED) return false;
-    _rt.zt.event.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    _rt.zt.event.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
     Platform* host = _rt.host.platform.get();
     Net* net = _rt.gameNet.get();
     if (!host || !net) return false;
@@ -118,7 +110,7 @@ bool RarovGame::init(bool force) {
         return false;
     }
     if (net->isConnected()) {
-        if (ProcessState::get().ALREADY_HOTUPADED || force) login();
+        if (ProcessState::get().ALREADY_HOTUPADED || when == LoginWhenConnected::Always) login();
         return true;
     }
     net->start(list);
@@ -129,8 +121,8 @@ void RarovGame::login() {
     if (_rt.globals.LOGIN_STOPPED) return;
     Platform* host = _rt.host.platform.get();
     if (!host) return;
-    _rt.zt.event.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
-    _rt.zt.event.dispatchEvent(ET::GLOBAL_REMOVE_TOAST);
+    _rt.zt.event.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
+    _rt.zt.event.dispatch<ET::GLOBAL_REMOVE_TOAST>();
     ++loginTryNum;
     nlohmann::json body = host->getVokRegInfo();
     if (!body.is_object()) body = nlohmann::json::object();
@@ -144,52 +136,52 @@ void RarovGame::signIn(int cmd, nlohmann::json body) {
     NetRequest req;
     req.cmd = cmd;
     req.body = body;
-    std::weak_ptr<int> alive = _alive;
-    req.callback = [this, alive, cmd, body](const NetReply& reply) {
-        if (alive.expired()) return;
-        Platform* host = _rt.host.platform.get();
-        if (reply.ret == 0) {
-            cache::User& user = _rt.cache->user;
-            user.updateCacheByLogin(reply.model.get());
-            onLoginSuccess(body);
-            if (user.uin) {
-                if (host) host->sendUinToBugly(std::to_string(*user.uin));
-                if (_rt.keyValueStore) {
-                    _rt.keyValueStore->setIntegerForKey(kUinKey, *user.uin);
-                    _rt.keyValueStore->flush();
-                }
-            }
-            _rt.cache->Config.saveConfig(reply.model.get());
-            loginTryNum = 0;
-            enterHotUpdate();
-            return;
-        }
-        if (reply.ret == GC::GAME_RET_ERROR_CODE::GAME_TOKEN_FAIL) {
-            loginTryNum = 0;
-            if (host) host->notifyVokError(GC::NOTIFY_VOK_ERROR::TOKEN_FAIL);
-            return;
-        }
-        if (reply.ret == GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING) {
-            loginTryNum = 0;
-            toast("game_server_stoping", kFailureToastTime);
-            Util::runOnce(kServerStopNoticeDelay, [this, alive] {
-                if (alive.expired()) return;
-                if (Platform* p = _rt.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::SERVER_STOP);
-            });
-            return;
-        }
-        logw("login attempt " + std::to_string(loginTryNum) + " failed with " + std::to_string(reply.ret), TAG);
-        if (loginTryNum <= kMaxLoginResends) {
-            _rt.gameNet->startResend(cmd, [this, alive] {
-                if (!alive.expired()) login();
-            });
-            return;
-        }
-        loginTryNum = 0;
-        toast("tip_error_desc_" + std::to_string(GC::NOTIFY_VOK_ERROR::LOGIN_FAIL), kFailureToastTime);
-        if (host) host->notifyVokError(GC::NOTIFY_VOK_ERROR::LOGIN_FAIL);
-    };
+    req.callback = _weak.bind([cmd, body](RarovGame& self, const NetReply& reply) { self.onSignInReply(cmd, body, reply); });
     _rt.gameNet->send(std::move(req));
+}
+
+void RarovGame::onSignInReply(int cmd, const nlohmann::json& body, const NetReply& reply) {
+    Platform* host = _rt.host.platform.get();
+    if (reply.ret == 0) {
+        cache::User& user = _rt.cache->user;
+        user.updateCacheByLogin(reply.model.get());
+        onLoginSuccess(body);
+        if (user.uin) {
+            if (host) host->sendUinToBugly(std::to_string(*user.uin));
+            if (_rt.keyValueStore) {
+                _rt.keyValueStore->setIntegerForKey(kUinKey, *user.uin);
+                _rt.keyValueStore->flush();
+            }
+        }
+        _rt.cache->Config.saveConfig(reply.model.get());
+        loginTryNum = 0;
+        enterHotUpdate();
+        return;
+    }
+    if (reply.ret == GC::GAME_RET_ERROR_CODE::GAME_TOKEN_FAIL) {
+        loginTryNum = 0;
+        if (host) host->notifyVokError(GC::NOTIFY_VOK_ERROR::TOKEN_FAIL);
+        return;
+    }
+    if (reply.ret == GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING) {
+        loginTryNum = 0;
+        toast("game_server_stoping");
+        Util::runOnce(
+            kServerStopNoticeDelay,
+            _weak.bind([](RarovGame& self) {
+                if (Platform* p = self._rt.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::SERVER_STOP);
+            }),
+            _weak.guard());
+        return;
+    }
+    logw("login attempt " + std::to_string(loginTryNum) + " failed with " + std::to_string(reply.ret), TAG);
+    if (loginTryNum <= kMaxLoginResends) {
+        _rt.gameNet->startResend(cmd, _weak.bind([](RarovGame& self) { self.login(); }));
+        return;
+    }
+    loginTryNum = 0;
+    toast("tip_error_desc_" + std::to_string(GC::NOTIFY_VOK_ERROR::LOGIN_FAIL));
+    if (host) host->notifyVokError(GC::NOTIFY_VOK_ERROR::LOGIN_FAIL);
 }
 
 void RarovGame::onLoginSuccess(const nlohmann::json& body) {
@@ -227,7 +219,7 @@ void RarovGame::enterDesk() {
     // The login reply names no game type, so the entry builds the create or enter form.
     auto args = entry->getEnterDeskArgs(std::nullopt);
     if (!args) return;
-    _rt.zt.event.dispatchEvent(ET::NET_INPUT_REQ, *args);
+    _rt.zt.event.dispatch<ET::NET_INPUT_REQ>(*args);
 }
 
 void RarovGame::uploadError(const std::string& text) {

@@ -13,9 +13,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "eng/WeakFactory.h"
+
 namespace rarov {
 
 class Runtime;
+struct NetReply;
 
 class RarovGame {
 public:
@@ -23,7 +26,6 @@ public:
     // Attempts that fail (time-out or any code without its own rule) are resent while the count
     // is at most this: the first attempt and three resends.
     static constexpr int kMaxLoginResends = 3;
-    static constexpr double kFailureToastTime = 2;
     static constexpr float kServerStopNoticeDelay = 2;
     static constexpr const char* kUinKey = "__uin";
 
@@ -33,12 +35,16 @@ public:
     RarovGame& operator=(const RarovGame&) = delete;
 
     void enterScene();
-    // Starts the link, or logs in on the open one when forced (or right after an update restart).
-    // False when the host has no server address (it is asked for some).
-    bool init(bool force = false);
-    void reLogin() { init(true); }
+    // Whether init logs in at once when the link is already open: always (a new address, a lost
+    // session), or only on the first load after an update restart.
+    enum class LoginWhenConnected { AfterUpdate, Always };
+    // Starts the link, or logs in on the open one as `when` says. False when the host has no
+    // server address (it is asked for some).
+    bool init(LoginWhenConnected when = LoginWhenConnected::AfterUpdate);
+    void reLogin() { init(LoginWhenConnected::Always); }
     void login();
     void signIn(int cmd, nlohmann::json body);
+    void onSignInReply(int cmd, const nlohmann::json& body, const NetReply& reply);
     void onLoginSuccess(const nlohmann::json& body);
     void enterHotUpdate();
     void enterDesk();
@@ -53,11 +59,11 @@ public:
 
 private:
     void addEvents();
-    void toast(const std::string& key, double seconds = 0);
+    void toast(const std::string& key);
 
     Runtime& _rt;
     // Last member: callbacks that outlive this object see it gone.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    eng::WeakFactory<RarovGame> _weak{this};
 };
 
 }  // namespace rarov

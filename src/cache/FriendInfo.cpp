@@ -129,7 +129,7 @@ void FriendInfo::updateFriendList(const google::protobuf::Message* reply) {
     friends = slotOf(reply, "friends", friendFields());
     messages = slotOf(reply, "messages", messageFields());
     requests = slotOf(reply, "requests", requestFields());
-    _bus.dispatchEvent(ET::REFRESH_FRIEND_LISTVIEW, RefreshFriendListArgs{1});
+    _bus.dispatch<ET::REFRESH_FRIEND_LISTVIEW>(RefreshFriendListArgs{1});
 }
 
 void FriendInfo::updateOnLineFriendList(const google::protobuf::Message* reply) {

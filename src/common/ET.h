@@ -245,9 +245,15 @@ enum : int {
 };
 
 // How many ids there are; the ids are 1 to count().
+#define RAROV_ET_ONE(name) +1
+inline constexpr int kIdCount = 0 RAROV_ET_LIST(RAROV_ET_ONE, RAROV_ET_ONE);
+#undef RAROV_ET_ONE
 int count();
 
 // The name of an id for log lines; the empty text for a number that is not an id.
 const char* nameOf(int id);
 
 }  // namespace rarov::ET
+
+// Every id's argument and result type.
+#include "common/EventTypes.h"

@@ -17,24 +17,24 @@ class Sprite;
 
 namespace rarov {
 
-// GLOBAL_TOAST: a short notice over everything. Only `txt` is shown.
-// The argument of APPLICATION_ACTIONS_EVENT: "show" or "hide".
+// APPLICATION_ACTIONS_EVENT: the host app came to the foreground ("show") or went to the
+// background ("hide").
+enum class AppAction { Show, Hide };
 struct ApplicationActionsArgs {
-    std::string type;
+    AppAction type;
 };
 
+// GLOBAL_TOAST: a short notice over everything.
 struct ToastArgs {
     std::string txt;
-    // Given by some callers; the toast does not use them.
-    std::optional<double> time{};
-    std::optional<int> z_order{};
     // Filled by the global layer with itself before the record reaches the toast.
     std::weak_ptr<eng::Node> parent{};
 };
 
-// GLOBAL_WAIT_EVENT: the full-screen wait.
+// GLOBAL_WAIT_EVENT: the full-screen wait, shown (with a text, or a random loading tip) or hidden.
+enum class WaitMethod { Show, Hide };
 struct WaitArgs {
-    std::string method;  // "show" or "hide"
+    WaitMethod method;
     std::optional<std::string> txt{};
 };
 

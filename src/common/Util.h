@@ -305,12 +305,13 @@ public:
                                                        std::optional<int> tag = std::nullopt);
     static void targetStopDelayRun(eng::Node* node, int tag);
     // A scheduler entry that fires once: it removes itself, then calls fn. The timers here belong
-    // to the live load and go when it is torn down.
-    static std::uint64_t runOnce(float delay, std::function<void()> fn);
+    // to the live load and go when it is torn down; they fire only while `guard` (a weak handle
+    // of whoever the callback reaches into) is alive.
+    static std::uint64_t runOnce(float delay, std::function<void()> fn, std::weak_ptr<void> guard);
     // Every `interval` seconds the count drops by one; onTick(interval, left) while it is not 0,
-    // then onEnd() and the entry removes itself.
+    // then onEnd() and the entry removes itself. Only while `guard` is alive.
     static std::uint64_t newTimer(float interval, int count, std::function<void(float, int)> onTick,
-                                  std::function<void()> onEnd);
+                                  std::function<void()> onEnd, std::weak_ptr<void> guard);
     static void removeTimer(std::uint64_t id);
 
     // A back-key listener bound to the node: a release calls cb unless another release was taken

@@ -109,7 +109,7 @@ void Util::floatTxt(int result, int authorityType) {
     if (!text) return;
     ToastArgs toast;
     toast.txt = *text;
-    rt->zt.event.dispatchEvent(ET::GLOBAL_TOAST, toast);
+    rt->zt.event.dispatch<ET::GLOBAL_TOAST>(toast);
 }
 
 std::map<std::string, int> Util::sortShowCardsData(std::vector<int> freeSlots, std::vector<int> toShow,

@@ -31,19 +31,19 @@ void Util::targetStopDelayRun(eng::Node* node, int tag) {
     if (node && node->getActionByTag(tag)) node->stopActionByTag(tag);
 }
 
-std::uint64_t Util::runOnce(float delay, std::function<void()> fn) {
+std::uint64_t Util::runOnce(float delay, std::function<void()> fn, std::weak_ptr<void> guard) {
     auto id = std::make_shared<eng::TimerId>(0);
     *id = scheduler().schedule(
         [id, fn = std::move(fn)](float) {
             scheduler().unschedule(*id);
             if (fn) fn();
         },
-        loadTarget(), delay, eng::kRepeatForever, 0, false);
+        loadTarget(), delay, eng::kRepeatForever, 0, false, std::move(guard));
     return *id;
 }
 
 std::uint64_t Util::newTimer(float interval, int count, std::function<void(float, int)> onTick,
-                             std::function<void()> onEnd) {
+                             std::function<void()> onEnd, std::weak_ptr<void> guard) {
     auto id = std::make_shared<eng::TimerId>(0);
     auto left = std::make_shared<int>(count);
     *id = scheduler().schedule(
@@ -56,7 +56,7 @@ std::uint64_t Util::newTimer(float interval, int count, std::function<void(float
             scheduler().unschedule(*id);
             if (onEnd) onEnd();
         },
-        loadTarget(), interval, eng::kRepeatForever, 0, false);
+        loadTarget(), interval, eng::kRepeatForever, 0, false, std::move(guard));
     return *id;
 }
 
@@ -80,7 +80,8 @@ void Util::registerKeyReleased(const KeyReleasedArgs& args) {
         if (eng::Node* scene = r->gameScene.lock().get()) {
             targetDelayRun(scene, kBackKeyDebounce, release);
         } else {
-            runOnce(kBackKeyDebounce, release);
+            // The reset reaches only the live load, which owns the timer: nothing else to guard.
+            runOnce(kBackKeyDebounce, release, {});
         }
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, args.self);

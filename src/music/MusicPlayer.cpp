@@ -107,9 +107,7 @@ void MusicPlayer::playChipEffect() {
         // Without a game scene the scheduler takes the reset, or the chip sound would stay silent.
         auto reset = [this] { chipCount = 0; };
         if (!later(kChipResetDelay, reset)) {
-            Util::runOnce(kChipResetDelay, [alive = std::weak_ptr<bool>(_alive), reset] {
-                if (alive.lock()) reset();
-            });
+            Util::runOnce(kChipResetDelay, reset, _alive);
         }
     }
 }

@@ -94,6 +94,14 @@ constexpr ETAdapter::Row kRows[] = {
     {CMD::CMD_GAME_RESTART_DESK_NOTIFY, ET::GAME_RESTART_DESK_NOTIFY},
 };
 
+constexpr bool everyPushCarriesTheReply() {
+    for (const ETAdapter::Row& row : kRows)
+        if (!eventCarries<NetReply>(row.event)) return false;
+    return true;
+}
+// A push is dispatched with its decoded reply, so its event must be declared to carry one.
+static_assert(everyPushCarriesTheReply(), "a pushed event is not declared with NetReply in common/EventTypes.h");
+
 }  // namespace
 
 std::span<const ETAdapter::Row> ETAdapter::rows() { return kRows; }

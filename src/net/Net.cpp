@@ -152,7 +152,7 @@ Net::ConnectResult Net::connect() {
 void Net::onConnect() {
     _openedAt = monoNow();
     logi("connected to " + addressText(currIp.value_or(""), currPort.value_or(0)), TAG);
-    if (_events) _events->dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    if (_events) _events->dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     if (currIp != oldIp || currPort != oldPort) {
         if (_platform && currIp && currPort) _platform->updateVokHostAndPort(addressList, *currIp, *currPort);
         oldIp = currIp;
@@ -173,7 +173,7 @@ void Net::reconnect() {
     stopNetSpeedTestFunc();
     clean();
     stopAllResend();
-    if (_events) _events->dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show", std::nullopt});
+    if (_events) _events->dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show, std::nullopt});
     const bool shortLived = _openedAt && monoNow() - *_openedAt < kShortLivedConnection;
     _openedAt.reset();
     if (shortLived) {
@@ -234,11 +234,9 @@ void Net::onAddressAnswer(int code) {
         if (list.empty()) {
             ToastArgs toast;
             toast.txt = _txt ? _txt->get("game_server_stoping").value_or("") : "";
-            toast.time = 2;
-            toast.z_order = 100;
             if (_events) {
-                _events->dispatchEvent(ET::GLOBAL_TOAST, toast);
-                _events->dispatchEvent(ET::GAME_SERVER_STOPING_TIP);
+                _events->dispatch<ET::GLOBAL_TOAST>(toast);
+                _events->dispatch<ET::GAME_SERVER_STOPING_TIP>();
             }
             scheduler()->scheduleOnce(
                 [this](float) {
@@ -247,7 +245,7 @@ void Net::onAddressAnswer(int code) {
                 this, static_cast<float>(kServerStopNoticeDelay), false, _alive);
             return;
         }
-        if (_events) _events->dispatchEvent(ET::LOGIN_NET_IP_CHANGE);
+        if (_events) _events->dispatch<ET::LOGIN_NET_IP_CHANGE>();
         return;
     }
     if (connect()) return;
@@ -361,7 +359,7 @@ void Net::startResend(int cmd, std::function<void()> retry) {
         record.lastResendTime = now;
         ToastArgs toast;
         toast.txt = _txt ? _txt->get("net_connecting").value_or("") : "";
-        if (_events) _events->dispatchEvent(ET::GLOBAL_TOAST, toast);
+        if (_events) _events->dispatch<ET::GLOBAL_TOAST>(toast);
         delay = 0;
     }
     auto s = scene();

@@ -479,7 +479,7 @@ const std::string* NetSerializer::openShell(std::string_view body, int cmd, Mess
             ToastArgs toast;
             auto text = _setup.txt ? _setup.txt->get("net_serializer_sign_error") : std::nullopt;
             toast.txt = text.value_or("") + std::to_string(cmd);
-            _setup.events->dispatchEvent(ET::GLOBAL_TOAST, toast);
+            _setup.events->dispatch<ET::GLOBAL_TOAST>(toast);
         }
         return nullptr;
     }

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/Seat.h"
+
 namespace rarov::pb {
 
 using Message = google::protobuf::Message;
@@ -75,7 +77,7 @@ class CopyList {
 public:
     using Target = std::variant<std::optional<std::int64_t> Record::*, std::optional<int> Record::*,
                                 std::optional<double> Record::*, std::optional<bool> Record::*,
-                                std::optional<std::string> Record::*>;
+                                std::optional<std::string> Record::*, std::optional<SeatId> Record::*>;
     struct Entry {
         const char* name;
         Target member;
@@ -117,6 +119,7 @@ private:
     static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<double>& out);
     static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<bool>& out);
     static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::string>& out);
+    static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<SeatId>& out);
 
     std::vector<Entry> _entries;
     mutable std::uint64_t _generation = 0;
@@ -159,6 +162,12 @@ void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Fie
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::string>& out) {
     out = readString(msg, r, f);
+}
+
+template <typename Record>
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<SeatId>& out) {
+    auto v = readInt(msg, r, f);
+    out = v ? std::optional<SeatId>(SeatId(static_cast<int>(*v))) : std::nullopt;
 }
 
 // A compact text of a message for log lines.

@@ -93,9 +93,10 @@ TEST_F(RarovApiTest, ARestartRebuildsTheLoadBetweenFramesAndLeavesNothingOfTheOl
             scene->addChild(probe);
             probe->runAction(eng::RepeatForever::create(eng::Sequence::create(
                 eng::DelayTime::create(0.1f), eng::CallFunc::create([&] { ++oldActions; }))));
-            Util::runOnce(2, [&] { ++oldTimers; });
-            Util::newTimer(0.5f, 100, [&](float, int) { ++oldTimers; }, [] {});
-            Util::runOnce(0.2f, [] { Runtime::current().restart(); });
+            // Guarded by nothing that goes: only the teardown of the load may stop them.
+            Util::runOnce(2, [&] { ++oldTimers; }, {});
+            Util::newTimer(0.5f, 100, [&](float, int) { ++oldTimers; }, [] {}, {});
+            Util::runOnce(0.2f, [] { Runtime::current().restart(); }, {});
         };
     });
     auto* d = eng::Director::getInstance();

@@ -206,12 +206,13 @@ TEST_F(StartupTest, TheTextTableIsTheHostLanguageElseEnglish) {
 
 TEST_F(StartupTest, ForegroundAndBackgroundReachTheBusOfTheLiveLoad) {
     rt = load();
-    std::vector<std::string> seen;
-    rt->zt.event.on<ApplicationActionsArgs>(ET::APPLICATION_ACTIONS_EVENT,
-                                            [&](const ApplicationActionsArgs& a) { seen.push_back(a.type); });
+    std::vector<AppAction> seen;
+    rt->zt.event.on<ET::APPLICATION_ACTIONS_EVENT>([&](const ApplicationActionsArgs& a) { seen.push_back(a.type); });
     host.native->reportApplicationAction("hide");
     host.native->reportApplicationAction("show");
-    EXPECT_EQ(seen, (std::vector<std::string>{"hide", "show"}));
+    // Anything else the host might send is not a change of state.
+    host.native->reportApplicationAction("blink");
+    EXPECT_EQ(seen, (std::vector<AppAction>{AppAction::Hide, AppAction::Show}));
 }
 
 TEST_F(StartupTest, OneMemoryLineTimerPerProcessAcrossRebuilds) {

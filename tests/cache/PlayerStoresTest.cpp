@@ -72,8 +72,7 @@ TEST_F(FriendInfoTest, TheOwnEnterNoticeReplacesTheRemarkMap) {
 
 TEST_F(FriendInfoTest, FriendListFillsTheThreeSlotsWithCountsAndAnnouncesIt) {
     std::vector<int> announced;
-    bus.on<cache::RefreshFriendListArgs>(
-        ET::REFRESH_FRIEND_LISTVIEW, [&](const cache::RefreshFriendListArgs& a) { announced.push_back(a.chooice); });
+    bus.on<ET::REFRESH_FRIEND_LISTVIEW>([&](const cache::RefreshFriendListArgs& a) { announced.push_back(a.chooice); });
     info.updateFriendList(serverMessage("FriendListRsp", R"(
         friends { nick: "a" uin: 1 gold: 5000000000 online_info { status: 2 desk_id: 77 ip: "10.0.0.1" port: 8000 } }
         friends { nick: "b" uin: 2 send_gift_flag: 1 }

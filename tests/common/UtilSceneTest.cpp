@@ -95,18 +95,27 @@ TEST_F(UtilSceneTest, DelayedRunsFireOnceAndDieWithTheirNode) {
 }
 
 TEST_F(UtilSceneTest, SchedulerTimersCountDownAndCanBeRemoved) {
-    int once = 0, removed = 0;
-    Util::runOnce(0.3f, [&] { ++once; });
-    auto id = Util::runOnce(0.3f, [&] { ++removed; });
+    int once = 0, removed = 0, orphaned = 0, orphanTicks = 0;
+    auto owner = std::make_shared<int>(0);
+    auto gone = std::make_shared<int>(0);
+    Util::runOnce(0.3f, [&] { ++once; }, owner);
+    auto id = Util::runOnce(0.3f, [&] { ++removed; }, owner);
     Util::removeTimer(id);
     std::vector<std::pair<float, int>> ticks;
     int ends = 0;
-    Util::newTimer(1.0f, 3, [&](float interval, int left) { ticks.emplace_back(interval, left); }, [&] { ++ends; });
+    Util::newTimer(
+        1.0f, 3, [&](float interval, int left) { ticks.emplace_back(interval, left); }, [&] { ++ends; }, owner);
+    // Timers whose guard has gone by the time they are due never fire.
+    Util::runOnce(0.3f, [&] { ++orphaned; }, gone);
+    Util::newTimer(1.0f, 3, [&](float, int) { ++orphanTicks; }, [&] { ++orphanTicks; }, gone);
+    gone.reset();
     director()->advance(5.0);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(ticks, (std::vector<std::pair<float, int>>{{1.0f, 2}, {1.0f, 1}}));
     EXPECT_EQ(ends, 1);
+    EXPECT_EQ(orphaned, 0);
+    EXPECT_EQ(orphanTicks, 0);
 }
 
 TEST_F(UtilSceneTest, NormalTouchIsRefusedUnderAHiddenAncestorAndOtherwiseFollowsTheCallback) {
@@ -391,7 +400,7 @@ TEST_F(UtilSceneTest, SmallHelpers) {
 
 TEST_F(UtilSceneTest, PurchaseToastOnlyForExchangeResults) {
     std::vector<std::string> toasts;
-    rt->zt.event.on<ToastArgs>(ET::GLOBAL_TOAST, [&](const ToastArgs& a) { toasts.push_back(a.txt); });
+    rt->zt.event.on<ET::GLOBAL_TOAST>([&](const ToastArgs& a) { toasts.push_back(a.txt); });
     Util::floatTxt(GameConstants::AUTH_EXCHANGED_NOW, 2);
     Util::floatTxt(GameConstants::AUTH_EXCHANGED_NEXT, 3);
     Util::floatTxt(0, 1);

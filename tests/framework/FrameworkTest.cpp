@@ -14,6 +14,44 @@
 
 using namespace rarov;
 
+// Events of this test only, numbered above the module's ids.
+constexpr int kIntEvent = 100003;
+constexpr int kSquareEvent = 100004;
+constexpr int kTextEvent = 100006;
+
+namespace rarov {
+template <>
+struct EventSig<kIntEvent> {
+    using Args = int;
+    using Result = void;
+};
+template <>
+struct EventSig<kSquareEvent> {
+    using Args = int;
+    using Result = int;
+};
+template <>
+struct EventSig<kTextEvent> {
+    using Args = std::string;
+    using Result = void;
+};
+// The probe controllers' events: nothing in, a text out.
+#define PROBE_EVENT(ID)                \
+    template <>                        \
+    struct EventSig<ID> {              \
+        using Args = void;             \
+        using Result = std::string;    \
+    };
+PROBE_EVENT(100010)
+PROBE_EVENT(100011)
+PROBE_EVENT(100020)
+PROBE_EVENT(100021)
+PROBE_EVENT(100022)
+PROBE_EVENT(100030)
+PROBE_EVENT(100031)
+#undef PROBE_EVENT
+}  // namespace rarov
+
 namespace {
 
 class FrameworkTest : public ::testing::Test {
@@ -71,9 +109,13 @@ TEST_F(FrameworkTest, HandlersMayReplaceOrRemoveThemselvesAndDispatchNested) {
         calls.push_back("outer again");
         return {};
     });
-    bus().on<std::string>(6, [&](const std::string& s) {
-        calls.push_back(s);
-        bus().on(6, [&] { calls.push_back("replacement"); });
+    bus().addEvent(6, [&](const std::any& a) -> std::any {
+        calls.push_back(std::any_cast<std::string>(a));
+        bus().addEvent(6, [&](const std::any&) -> std::any {
+            calls.push_back("replacement");
+            return {};
+        });
+        return {};
     });
     bus().dispatchEvent(5);
     bus().dispatchEvent(5);
@@ -82,32 +124,48 @@ TEST_F(FrameworkTest, HandlersMayReplaceOrRemoveThemselvesAndDispatchNested) {
 }
 
 TEST_F(FrameworkTest, ATypedHandlerGivenAnotherTypeIsAProgrammingError) {
-    bus().on<int>(3, [](const int&) {});
-    EXPECT_THROW(bus().dispatchEvent(3, std::string("text")), std::logic_error);
-    EXPECT_THROW(bus().dispatchEvent(3), std::logic_error);
-    EXPECT_NO_THROW(bus().dispatchEvent(3, 7));
+    // The typed members cannot be built with another type; the untyped path (the server link's
+    // pushes) is checked when the handler runs.
+    bus().on<kIntEvent>([](const int&) {});
+    EXPECT_THROW(bus().dispatchEvent(kIntEvent, std::string("text")), std::logic_error);
+    EXPECT_THROW(bus().dispatchEvent(kIntEvent), std::logic_error);
+    EXPECT_NO_THROW(bus().dispatch<kIntEvent>(7));
+}
+
+TEST_F(FrameworkTest, TypedDispatchCarriesTheArgumentAndReturnsTheResultWhenThereIsAHandler) {
+    EXPECT_EQ(bus().dispatch<kSquareEvent>(3), std::nullopt) << "no handler, no result";
+    bus().on<kSquareEvent>([](const int& v) { return v * v; });
+    EXPECT_EQ(bus().dispatch<kSquareEvent>(3), std::optional<int>(9));
+    std::string seen;
+    bus().on<kTextEvent>([&](const std::string& t) { seen = t; });
+    bus().dispatch<kTextEvent>(std::string("hello"));
+    EXPECT_EQ(seen, "hello");
+    // A handler may ignore what the event carries.
+    int calls = 0;
+    bus().on<kTextEvent>([&] { ++calls; });
+    bus().dispatch<kTextEvent>(std::string("again"));
+    EXPECT_EQ(calls, 1);
 }
 
 // ---- controllers -------------------------------------------------------------------------------
 
 // Records the order of its hooks.
+template <int ModuleId, int GlobalId>
 class ProbeController : public IController {
 public:
     std::vector<std::string> transcript;
-    int moduleId = 0;
-    int globalId = 0;
     bool makeView = true;
 
 protected:
     friend class IController;
-    ProbeController(int moduleEvent, int globalEvent) : moduleId(moduleEvent), globalId(globalEvent) {}
+    ProbeController() = default;
     void onInitGlobalEvent() override {
         transcript.push_back("global");
-        addGlobalEvent(globalId, [](const std::any&) -> std::any { return std::string("global"); });
+        addGlobalEvent<GlobalId>([] { return std::string("global"); });
     }
     void onInitModuleEvent() override {
         transcript.push_back("module");
-        addModuleEvent(moduleId, [this](const std::any&) -> std::any { return std::string("module of ") + name; });
+        addModuleEvent<ModuleId>([this] { return std::string("module of ") + name; });
     }
     std::shared_ptr<IView> onInitView() override {
         transcript.push_back("initView");
@@ -124,9 +182,9 @@ public:
 TEST_F(FrameworkTest, ControllerLifecycleTranscript) {
     auto scene = eng::Scene::create();
     eng::Director::getInstance()->runWithScene(scene);
-    auto c = IController::make<ProbeController>(10, 11);
+    auto c = IController::make<ProbeController<100010, 100011>>();
     EXPECT_EQ(c->transcript, (std::vector<std::string>{"global"}));
-    EXPECT_FALSE(bus().hasEvent(10)) << "module events wait for the view";
+    EXPECT_FALSE(bus().hasEvent(100010)) << "module events wait for the view";
 
     c->removeView();  // no view: nothing
     c->showView(scene.get(), 7);
@@ -138,13 +196,13 @@ TEST_F(FrameworkTest, ControllerLifecycleTranscript) {
               (std::vector<std::string>{"global", "initView", "module", "show", "hide", "show"}));
     EXPECT_EQ(c->getView()->getLocalZOrder(), 7);
     EXPECT_EQ(c->getView()->getParent(), scene.get());
-    EXPECT_EQ(c->getEventList(), (std::vector<int>{10}));
+    EXPECT_EQ(c->getEventList(), (std::vector<int>{100010}));
 
     c->removeView();
     EXPECT_EQ(c->getView(), nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_FALSE(bus().hasEvent(10)) << "module events go with the view";
-    EXPECT_TRUE(bus().hasEvent(11)) << "global events stay";
+    EXPECT_FALSE(bus().hasEvent(100010)) << "module events go with the view";
+    EXPECT_TRUE(bus().hasEvent(100011)) << "global events stay";
 
     c->transcript.clear();
     c->showView(scene.get());
@@ -154,26 +212,26 @@ TEST_F(FrameworkTest, ControllerLifecycleTranscript) {
 TEST_F(FrameworkTest, RemovingAViewDropsTheIdEvenWhenAnotherControllerTookItOver) {
     auto scene = eng::Scene::create();
     eng::Director::getInstance()->runWithScene(scene);
-    auto a = IController::make<ProbeController>(20, 21);
-    auto b = IController::make<ProbeController>(20, 22);
+    auto a = IController::make<ProbeController<100020, 100021>>();
+    auto b = IController::make<ProbeController<100020, 100022>>();
     a->name = "a";
     b->name = "b";
     a->showView(scene.get());
     b->showView(scene.get());
-    EXPECT_EQ(std::any_cast<std::string>(bus().dispatchEvent(20)), "module of b") << "the later one wins";
+    EXPECT_EQ(bus().dispatch<100020>(), std::optional<std::string>("module of b")) << "the later one wins";
     a->removeView();
-    EXPECT_FALSE(bus().hasEvent(20)) << "removal is by id";
+    EXPECT_FALSE(bus().hasEvent(100020)) << "removal is by id";
 }
 
 TEST_F(FrameworkTest, AControllerWithoutAViewRegistersNoModuleEvents) {
     auto scene = eng::Scene::create();
     eng::Director::getInstance()->runWithScene(scene);
-    auto c = IController::make<ProbeController>(30, 31);
+    auto c = IController::make<ProbeController<100030, 100031>>();
     c->makeView = false;
     c->showView(scene.get());
     c->showView(nullptr);
     EXPECT_EQ(c->getView(), nullptr);
-    EXPECT_FALSE(bus().hasEvent(30));
+    EXPECT_FALSE(bus().hasEvent(100030));
 }
 
 // ---- log ---------------------------------------------------------------------------------------

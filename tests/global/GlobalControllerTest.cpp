@@ -38,7 +38,8 @@ protected:
             });
     }
     void app(const std::string& type) {
-        rt->zt.event.dispatchEvent(ET::APPLICATION_ACTIONS_EVENT, ApplicationActionsArgs{type});
+        rt->zt.event.dispatch<ET::APPLICATION_ACTIONS_EVENT>(
+            ApplicationActionsArgs{type == "show" ? AppAction::Show : AppAction::Hide});
     }
     int tablesOnScene() const {
         int n = 0;
@@ -111,7 +112,7 @@ TEST_F(GlobalControllerTest, AnotherEnterOfTheSameTypeKeepsTheEntryAndATypeWitho
     const EnterDeskArgs again{8056, server->requestsFor(8056)[0]["request"]};
 
     // A second enter, as a table move sends it.
-    rt->zt.event.dispatchEvent(ET::NET_INPUT_REQ, again);
+    rt->zt.event.dispatch<ET::NET_INPUT_REQ>(again);
     ASSERT_TRUE(runUntil([&] { return rt->cache->desk != desk; }, 5));
     EXPECT_EQ(manager().getGameEntry(), entry);
     EXPECT_EQ(rt->cache->desk->getGameType(), 50);
@@ -119,7 +120,7 @@ TEST_F(GlobalControllerTest, AnotherEnterOfTheSameTypeKeepsTheEntryAndATypeWitho
     desk = rt->cache->desk;
     auto table = manager().game;
 
-    rt->zt.event.dispatchEvent(ET::NET_INPUT_REQ, again);
+    rt->zt.event.dispatch<ET::NET_INPUT_REQ>(again);
     ASSERT_TRUE(runUntil([&] { return !errorNotices().empty(); }, 5));
     EXPECT_EQ(errorNotices(), std::vector<int>{GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL});
     EXPECT_EQ(notices.count(text("not_support_to_upgrade_tips")), 1u);
@@ -133,8 +134,8 @@ TEST_F(GlobalControllerTest, AnotherEnterOfTheSameTypeKeepsTheEntryAndATypeWitho
 TEST_F(GlobalControllerTest, EachRefreshQueriesRebuildsTheTableAndReplaysTheReply) {
     enterTable({{"8061", {{"message", deskMessage()}}}});
     auto view = manager().game->getView();
-    rt->zt.event.dispatchEvent(ET::FORCE_REFRESH_GAME_EVENT);
-    rt->zt.event.dispatchEvent(ET::FORCE_REFRESH_GAME_EVENT);
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
     ASSERT_TRUE(runUntil([&] { return replayed.size() == 2; }, 5));
     EXPECT_EQ(requests(8061), 2u);
     EXPECT_EQ(replayed, (std::vector<int>{0, 0}));
@@ -147,7 +148,7 @@ TEST_F(GlobalControllerTest, EachRefreshQueriesRebuildsTheTableAndReplaysTheRepl
 TEST_F(GlobalControllerTest, AQueryThatTimesOutIsResentUntilItIsAnswered) {
     const json noReply = {{"fault", "no_reply"}};
     enterTable({{"8061", json::array({noReply, noReply, {{"message", deskMessage()}}})}});
-    rt->zt.event.dispatchEvent(ET::FORCE_REFRESH_GAME_EVENT);
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
     ASSERT_TRUE(runUntil([&] { return replayed.size() == 1; }, 15));
     EXPECT_EQ(requests(8061), 3u);
     // Each time-out takes 5 s, so each resend goes out at once with the toast.
@@ -177,7 +178,7 @@ TEST_P(QueryFailureTest, WhatFollows) {
         app("show");
         EXPECT_TRUE(globalView()->isTransparentLoadingShown());
     } else {
-        rt->zt.event.dispatchEvent(ET::FORCE_REFRESH_GAME_EVENT);
+        rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
     }
     runFor(3);
     EXPECT_EQ(requests(8061), 1u);
@@ -289,7 +290,7 @@ TEST_F(GlobalControllerTest, TheKeptTablesHandlersGoAtOnceOnTheWayBack) {
     EXPECT_FALSE(rt->zt.event.hasEvent(ET::NET_INPUT_GAME_EVT)) << "no push reaches the old table view";
     EXPECT_TRUE(globalView()->isTransparentLoadingShown());
     ASSERT_TRUE(runUntil([&] { return replayed.size() == 1; }, 5));
-    rt->zt.event.dispatchEvent(ET::NET_INPUT_GAME_EVT);
+    rt->zt.event.dispatch<ET::NET_INPUT_GAME_EVT>(NetReply{});
     EXPECT_EQ(table->pushes, 1) << "the rebuilt table has them again";
 }
 
@@ -318,8 +319,8 @@ TEST_P(SessionEndTest, TheTableGoesTheLinkStopsAndNothingLogsInAgain) {
     // Coming back, new addresses from the host, or a login request change nothing.
     app("hide");
     app("show");
-    rt->zt.event.dispatchEvent(ET::LOGIN_NET_IP_CHANGE);
-    rt->zt.event.dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    rt->zt.event.dispatch<ET::LOGIN_NET_IP_CHANGE>();
+    rt->zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     runFor(12);
     EXPECT_EQ(server->acceptedCount(), 1u);
     EXPECT_EQ(requests(19), 1u);
@@ -379,11 +380,9 @@ TEST_F(GlobalControllerTest, TheWaitTakesItsTextOrALoadingTip) {
     enterTable({}, false);
     auto v = globalView();
     GameEvent& bus = rt->zt.event;
-    bus.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"hide"});
+    bus.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Hide});
     EXPECT_FALSE(v->isFullWaitShown());
-    bus.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"blink"});
-    EXPECT_FALSE(v->isFullWaitShown());
-    bus.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    bus.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
     step();
     ASSERT_TRUE(v->isFullWaitShown());
     auto label = v->getChildByTag(GlobalView::kWaitTag)->findDescendantByName("lbl_wait_text");
@@ -392,8 +391,8 @@ TEST_F(GlobalControllerTest, TheWaitTakesItsTextOrALoadingTip) {
     auto tips = rt->gameTxt->getList("gameLoaddingTips001").value_or(std::vector<std::string>{});
     EXPECT_NE(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip;
 
-    bus.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"hide"});
-    bus.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show", std::string("Moving you to table 3")});
+    bus.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Hide});
+    bus.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show, std::string("Moving you to table 3")});
     step();
     label = v->getChildByTag(GlobalView::kWaitTag)->findDescendantByName("lbl_wait_text");
     EXPECT_EQ(NoticeWatch::textOf(*label), "Moving you to table 3");
@@ -401,11 +400,11 @@ TEST_F(GlobalControllerTest, TheWaitTakesItsTextOrALoadingTip) {
 
 TEST_F(GlobalControllerTest, TheGuideIsScheduledOnlyOnADeviceThatNeverSawIt) {
     enterTable({}, false);
-    rt->zt.event.dispatchEvent(ET::EVT_NEW_PLAYER_GUIDE);
+    rt->zt.event.dispatch<ET::EVT_NEW_PLAYER_GUIDE>();
     runFor(GlobalView::kGuideDelay + 0.5);
     EXPECT_TRUE(globalView()->getChildByTag(GlobalView::kGuideTag));
     globalView()->removeNewPlayerGuide();
-    rt->zt.event.dispatchEvent(ET::EVT_NEW_PLAYER_GUIDE);
+    rt->zt.event.dispatch<ET::EVT_NEW_PLAYER_GUIDE>();
     runFor(GlobalView::kGuideDelay + 0.5);
     EXPECT_FALSE(globalView()->getChildByTag(GlobalView::kGuideTag)) << "is_guided was set the first time";
 }

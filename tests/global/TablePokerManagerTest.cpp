@@ -48,12 +48,11 @@ protected:
         return provide(GameRes::styleVariantKey(key, style));
     }
     void style(const std::shared_ptr<eng::Node>& w, StyleKey key) {
-        rt->zt.event.dispatchEvent(ET::TABLE_POKER_UPDATE_WIDGET_STYLE,
-                                   TablePokerUpdateWidgetStyleArgs{w, std::move(key)});
+        rt->zt.event.dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(TablePokerUpdateWidgetStyleArgs{w, std::move(key)});
     }
     void changeTable(int s) {
         tableStyle = s;
-        rt->zt.event.dispatchEvent(ET::TABLE_POKER_CHANGE_TABLE);
+        rt->zt.event.dispatch<ET::TABLE_POKER_CHANGE_TABLE>();
     }
     std::string path(const char* key) const { return *rt->gameRes->get(key); }
     eng::Color3B colour(const std::string& key) const { return *rt->gameColor->get(key); }
@@ -166,8 +165,7 @@ TEST_F(TablePokerManagerTest, RegisteringTwiceKeepsOneEntryWithTheNewerKey) {
     EXPECT_EQ(image->getTextureFile(), path("img_global_bg"));
 
     // A ready picture styles without a lookup.
-    rt->zt.event.dispatchEvent(ET::TABLE_POKER_UPDATE_WIDGET_STYLE,
-                               TablePokerUpdateWidgetStyleArgs{image, std::nullopt, StyleRes(path("img_bg"))});
+    rt->zt.event.dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(TablePokerUpdateWidgetStyleArgs{image, std::nullopt, StyleRes(path("img_bg"))});
     EXPECT_EQ(image->getTextureFile(), path("img_bg"));
     EXPECT_EQ(registry->getWidgetList().size(), 1u);
 }
@@ -187,7 +185,7 @@ TEST_F(TablePokerManagerTest, ATableStyleChangeRestylesWhatIsRegisteredAndSkipsT
     style(gone, std::string("img_bg"));
     gone.reset();
     // A tab that loses the selection leaves the registry and takes the plain grey.
-    rt->zt.event.dispatchEvent(ET::TABLE_POKER_REMOVE_WIDGET_STYLE, TablePokerRemoveWidgetStyleArgs{deselected});
+    rt->zt.event.dispatch<ET::TABLE_POKER_REMOVE_WIDGET_STYLE>(TablePokerRemoveWidgetStyleArgs{deselected});
     const eng::Color3B grey = colour("tab_title_not_select_color");
     deselected->setTextColor(eng::Color4B(grey.r, grey.g, grey.b, 255));
 
@@ -219,16 +217,15 @@ TEST_F(TablePokerManagerTest, ACardStyleChangeTurnsFaceUpCardsOnlyAndAtOnce) {
                             {eng::Sprite::create(back), 20, true}};  // being dealt
     for (auto& c : cards) {
         Card* card = &c;
-        rt->zt.event.dispatchEvent(ET::TABLE_POKER_INSERT_CARD,
-                                   TablePokerInsertCardArgs{c.node, [card] { return card->value; },
+        rt->zt.event.dispatch<ET::TABLE_POKER_INSERT_CARD>(TablePokerInsertCardArgs{c.node, [card] { return card->value; },
                                                             [card] { return card->dealing; }});
     }
     auto goneCard = eng::Sprite::create(back);
-    rt->zt.event.dispatchEvent(ET::TABLE_POKER_INSERT_CARD, TablePokerInsertCardArgs{goneCard});
+    rt->zt.event.dispatch<ET::TABLE_POKER_INSERT_CARD>(TablePokerInsertCardArgs{goneCard});
     goneCard.reset();
 
     pokerStyle = 2;
-    rt->zt.event.dispatchEvent(ET::TABLE_POKER_CHANGE_CARD);
+    rt->zt.event.dispatch<ET::TABLE_POKER_CHANGE_CARD>();
     EXPECT_EQ(registry->getCardList().size(), cards.size());
     for (size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
@@ -240,7 +237,7 @@ TEST_F(TablePokerManagerTest, ACardStyleChangeTurnsFaceUpCardsOnlyAndAtOnce) {
     // The dealt card has turned over: the next change gives it its face too.
     cards[4].dealing = false;
     pokerStyle = 1;
-    rt->zt.event.dispatchEvent(ET::TABLE_POKER_CHANGE_CARD);
+    rt->zt.event.dispatch<ET::TABLE_POKER_CHANGE_CARD>();
     EXPECT_TRUE(endsWith(textureOf(*cards[4].node), *Util::getCardFileName(*rt->gameRes, 20, 1)));
 }
 
@@ -248,7 +245,7 @@ TEST_F(TablePokerManagerTest, HandlersOfAGoneRegistryDoNothing) {
     auto image = eng::ui::ImageView::create();
     registry.reset();
     style(image, std::string("img_bg"));
-    rt->zt.event.dispatchEvent(ET::TABLE_POKER_CHANGE_TABLE);
+    rt->zt.event.dispatch<ET::TABLE_POKER_CHANGE_TABLE>();
     EXPECT_EQ(image->getTextureFile(), "");
     EXPECT_TRUE(rt->zt.event.hasEvent(ET::TABLE_POKER_CHANGE_CARD));
 

@@ -137,7 +137,7 @@ TEST_F(RarovGameTest, ASuccessResetsTheCountSoALaterLoginGetsItsThreeResends) {
     ASSERT_TRUE(entered());
     EXPECT_EQ(requests(19), 3u);
     // The global controller asks for a new login (after the app comes back, say).
-    rt->zt.event.dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    rt->zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     runFor(40);
     EXPECT_EQ(requests(19), 7u) << "three earlier attempts, then four";
     EXPECT_EQ(errorNotices(), std::vector<int>{GC::NOTIFY_VOK_ERROR::LOGIN_FAIL});
@@ -228,7 +228,7 @@ TEST_F(RarovGameTest, WithoutAnAddressTheHostIsAskedAndNothingConnects) {
     EXPECT_EQ(server->acceptedCount(), 0u);
     // The host's new list arrives as an address change: the login object connects then.
     platform->settings()["ip"] = json::array({{{"ip", "127.0.0.1"}, {"port", server->port()}}});
-    rt->zt.event.dispatchEvent(ET::LOGIN_NET_IP_CHANGE);
+    rt->zt.event.dispatch<ET::LOGIN_NET_IP_CHANGE>();
     ASSERT_TRUE(runUntil([&] { return requests(19) == 1; }, 5));
 }
 

@@ -49,7 +49,7 @@ TEST_P(EnterRequestTest, BodyAndMethod) {
     platform->createArgs = c.createArgs;
     platform->position = c.position;
     std::vector<std::string> toasts;
-    rt->zt.event.on<ToastArgs>(ET::GLOBAL_TOAST, [&](const ToastArgs& t) { toasts.push_back(t.txt); });
+    rt->zt.event.on<ET::GLOBAL_TOAST>([&](const ToastArgs& t) { toasts.push_back(t.txt); });
 
     GameEntry entry;
     auto args = entry.getEnterDeskArgs(c.gameType);

@@ -99,7 +99,7 @@ TEST_F(ModuleManagerTest, AnEnterOfTheSameTypeKeepsTheEntryAndReplacesDeskAndTab
 }
 
 TEST_F(ModuleManagerTest, ATypeNoModeServesKeepsEverythingAndTellsTheHost) {
-    rt->zt.event.on<ToastArgs>(ET::GLOBAL_TOAST, [t = toasts](const ToastArgs& a) { t->push_back(a.txt); });
+    rt->zt.event.on<ET::GLOBAL_TOAST>([t = toasts](const ToastArgs& a) { t->push_back(a.txt); });
     manager().initGameEntry(50);
     ASSERT_TRUE(manager().createGameModule(50));
     auto entry = manager().getGameEntry();
@@ -126,7 +126,7 @@ TEST_F(ModuleManagerTest, ReloadRebuildsTheViewAndCleaningDropsTheHandlersOnly) 
     manager().reloadGameView();
     EXPECT_NE(table()->getView(), view);
     EXPECT_EQ(tablesOnScene(), 1);
-    rt->zt.event.dispatchEvent(ET::NET_INPUT_GAME_EVT);
+    rt->zt.event.dispatch<ET::NET_INPUT_GAME_EVT>(NetReply{});
     EXPECT_EQ(table()->pushes, 1) << "the rebuilt view registered the handlers again";
 
     manager().removeGameView();

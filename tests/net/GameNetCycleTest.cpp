@@ -112,7 +112,7 @@ TEST_P(GameNetOpenCloseTest, TryAfterACloseFollowsTheCountOfTheOpen) {
         EXPECT_EQ(net->currPort, list[c.nextAddress - 1].port);
     }
     EXPECT_FALSE(waits.empty());
-    EXPECT_EQ(waits.back(), "show");
+    EXPECT_EQ(waits.back(), WaitMethod::Show);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,8 +158,8 @@ TEST_P(GameNetAnswerTest, AnswerIsHandledWithoutAScene) {
     const AnswerCase c = GetParam();
     ASSERT_EQ(director->getRunningScene(), nullptr);
     int ipChanges = 0, stopTips = 0;
-    bus.on(ET::LOGIN_NET_IP_CHANGE, [&] { ++ipChanges; });
-    bus.on(ET::GAME_SERVER_STOPING_TIP, [&] { ++stopTips; });
+    bus.on<ET::LOGIN_NET_IP_CHANGE>([&] { ++ipChanges; });
+    bus.on<ET::GAME_SERVER_STOPING_TIP>([&] { ++stopTips; });
 
     const std::vector<ServerAddress> list = {{"127.0.0.1", refusingPort()}};
     net->start(list);

@@ -151,7 +151,7 @@ TEST_P(GameNetPushTest, PushIsDispatchedOnlyWhenItIsSound) {
     const PushCase c = GetParam();
     connect({});
     int dispatched = 0;
-    bus.on<NetReply>(ET::NET_BROADCAST_OTHER_EVT, [&](const NetReply& r) {
+    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const NetReply& r) {
         ++dispatched;
         EXPECT_EQ(r.cmd, kBroadcast);
     });
@@ -181,7 +181,7 @@ class GameNetBadFrameTest : public GameNetRequestTest, public ::testing::WithPar
 TEST_P(GameNetBadFrameTest, FrameClosesTheConnection) {
     connect({});
     int dispatched = 0;
-    bus.on<NetReply>(ET::NET_BROADCAST_OTHER_EVT, [&](const NetReply&) { ++dispatched; });
+    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const NetReply&) { ++dispatched; });
     runFor(3);
     GetParam().send(*server);
     ASSERT_TRUE(runUntil([&] { return opens == 2; }, 1));
@@ -223,7 +223,7 @@ TEST_F(GameNetRequestTest, CloseDropsInFlightCallbacksAndPendingResends) {
     EXPECT_EQ(resent, 1);
     EXPECT_TRUE(net->resendCmdList.empty());
     ASSERT_FALSE(waits.empty());
-    EXPECT_EQ(waits.back(), "show");
+    EXPECT_EQ(waits.back(), WaitMethod::Show);
 }
 
 // A scripted run of startResend for one command: when each retry runs, and which show the toast.
@@ -311,7 +311,7 @@ TEST_P(GameNetPauseTest, CleanWhilePausedDropsWhatArrived) {
     const bool cleanBeforeResume = GetParam();
     connect({{std::to_string(kEnter), {{"delay", 0.5}, {"message", nlohmann::json::object()}}}});
     int pushes = 0;
-    bus.on<NetReply>(ET::NET_BROADCAST_OTHER_EVT, [&](const NetReply&) { ++pushes; });
+    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const NetReply&) { ++pushes; });
     std::vector<Answer> answers;
     sendEnter(answers, 5);
     net->pause();

@@ -59,9 +59,9 @@ protected:
         std::string error;
         ASSERT_TRUE(schema.import(RAROV_TEST_RES_DIR, "rarov_net.proto", &error)) << error;
         txt.load("en");
-        bus.on<ToastArgs>(ET::GLOBAL_TOAST, [this](const ToastArgs& t) { toasts.push_back(t.txt); });
-        bus.on<WaitArgs>(ET::GLOBAL_WAIT_EVENT, [this](const WaitArgs& w) { waits.push_back(w.method); });
-        bus.on(ET::LOGIN_NET_GOTO_LOGIN, [this] { ++opens; });
+        bus.on<ET::GLOBAL_TOAST>([this](const ToastArgs& t) { toasts.push_back(t.txt); });
+        bus.on<ET::GLOBAL_WAIT_EVENT>([this](const WaitArgs& w) { waits.push_back(w.method); });
+        bus.on<ET::LOGIN_NET_GOTO_LOGIN>([this] { ++opens; });
         client = std::make_shared<TcpClient>();
         net = makeNet(kTestSignKey);
     }
@@ -167,7 +167,7 @@ protected:
     std::unique_ptr<testserver::TestServer> server;
     std::unique_ptr<Net> net;
     std::vector<std::string> toasts;
-    std::vector<std::string> waits;
+    std::vector<WaitMethod> waits;
     int opens = 0;
 };
 

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(schema.import(schemaFolder(), "rarov_net.proto", &error)) << error;
         ASSERT_TRUE(txt.loadFromString(R"({"net_serializer_sign_error": "Data check failed: "})", "en"));
         serializer = std::make_unique<NetSerializer>(setup());
-        events.on<ToastArgs>(ET::GLOBAL_TOAST, [this](const ToastArgs& a) { toasts.push_back(a.txt); });
+        events.on<ET::GLOBAL_TOAST>([this](const ToastArgs& a) { toasts.push_back(a.txt); });
     }
 
     NetSerializer::Setup setup() {
@@ -395,7 +395,10 @@ TEST_F(WireTest, UnpackSafeShellGivesTheInnerBody) {
 TEST_F(WireTest, PushesBecomeEvents) {
     std::vector<std::pair<int, NetReply>> seen;
     for (int id : {ET::PERIOD_STAT, ET::NET_EXIT_RESPONSE_EVT, ET::NET_INPUT_RSP}) {
-        events.on<NetReply>(id, [&seen, id](const NetReply& r) { seen.emplace_back(id, r); });
+        events.addEvent(id, [&seen, id](const std::any& a) -> std::any {
+            seen.emplace_back(id, std::any_cast<NetReply>(a));
+            return {};
+        });
     }
     const std::string stats = serialised("PeriodStatRsp", {{"uuid", "u-1"}});
 

@@ -70,10 +70,7 @@ protected:
         return v;
     }
     void onInitModuleEvent() override {
-        addModuleEvent(ET::NET_INPUT_GAME_EVT, [this](const std::any&) -> std::any {
-            ++pushes;
-            return {};
-        });
+        addModuleEvent<ET::NET_INPUT_GAME_EVT>([this] { ++pushes; });
     }
 };
 

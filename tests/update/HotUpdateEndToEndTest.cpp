@@ -259,7 +259,7 @@ TEST_P(HotUpdateModeTest, ALaterLoginOfTheRebuiltLoadFollowsTheOrderAgain) {
     ASSERT_TRUE(pumpUntil([&] { return enters() == 1; }));
     ASSERT_EQ(scenes.loads, 2);
 
-    rt().zt.event.dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    rt().zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     ASSERT_TRUE(pumpUntil([&] { return patchFetches(mode) == 2; })) << "the order is followed again";
     EXPECT_EQ(logins(), 3u);
     EXPECT_TRUE(rt().globals.GAME_HOT_UPDATE);
@@ -314,12 +314,12 @@ TEST_F(HotUpdateEndToEndTest, ASkippedAdviceIsNotAskedAgainButAForcedOrderStillU
     EXPECT_EQ(http.hits("/tree/p/big.bin"), 0);
     EXPECT_EQ(treeOf(updateDir()), withList(kInstalled));
 
-    rt().zt.event.dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    rt().zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     ASSERT_TRUE(pumpUntil([&] { return enters() == 2; })) << "the skipped advice goes straight to the table";
     EXPECT_EQ(http.hits("/tree/p/md5.txt"), 1);
     EXPECT_EQ(logins(), 2u);
 
-    rt().zt.event.dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+    rt().zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     ASSERT_TRUE(pumpUntil([&] { return http.hits("/tree/p/big.bin") >= 1; })) << "a forced order is not skipped";
     EXPECT_EQ(logins(), 3u);
     EXPECT_EQ(enters(), 2u);

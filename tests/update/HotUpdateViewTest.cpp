@@ -124,8 +124,8 @@ TEST_F(HotUpdateViewTest, SkippingRemovesTheScreenEntersTheTableAndRemembersOnly
         controller->showView(scene.get(), GC::HOT_UPDATE_ZORDER);
         view = controller->getHotUpdateView();
         std::vector<std::string> sent;
-        rt->zt.event.on<WaitArgs>(ET::GLOBAL_WAIT_EVENT, [&](const WaitArgs& a) { sent.push_back("wait " + a.method); });
-        rt->zt.event.on(ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME, [&] {
+        rt->zt.event.on<ET::GLOBAL_WAIT_EVENT>([&](const WaitArgs& a) { sent.push_back(a.method == WaitMethod::Show ? "wait show" : "wait hide"); });
+        rt->zt.event.on<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>([&] {
             sent.push_back(controller->getView() ? "enter with the screen up" : "enter");
         });
         bool wentOn = false;
@@ -204,7 +204,7 @@ TEST_F(HotUpdateViewTest, ANoticeFadingInIsNotShownTwiceAndNewerOnesPushItUp) {
 }
 
 TEST_F(HotUpdateViewTest, TheServerStoppingNoticeFadesInAndGoes) {
-    rt->zt.event.dispatchEvent(ET::GAME_SERVER_STOPING_TIP);
+    rt->zt.event.dispatch<ET::GAME_SERVER_STOPING_TIP>();
     ASSERT_TRUE(shown("lbl_game_server_stoping"));
     EXPECT_EQ(text("lbl_game_server_stoping"), txt("game_server_stoping"));
     EXPECT_EQ(view->widget("lbl_game_server_stoping")->getOpacity(), 0);

@@ -110,9 +110,9 @@ public:
     // ---- the hand ------------------------------------------------------------------------------
     int getStatus() const { return static_cast<int>(status.value_or(0)); }
     std::optional<std::int64_t> getDealer() const { return dealer; }
-    std::optional<int> getDealerSeatid() const { return dealer_seatid; }
-    std::optional<int> getSbSeatid() const { return sb_seatid; }
-    std::optional<int> getBbSeatid() const { return bb_seatid; }
+    std::optional<SeatId> getDealerSeatid() const { return dealer_seatid; }
+    std::optional<SeatId> getSbSeatid() const { return sb_seatid; }
+    std::optional<SeatId> getBbSeatid() const { return bb_seatid; }
     std::optional<std::int64_t> getOpUin() const { return op_uin; }
     std::optional<std::int64_t> getNextUin() const { return next_uin; }
     std::optional<int> getPlayerOpPastTime() const { return player_op_past_time; }
@@ -360,9 +360,9 @@ public:
     // ---- fields: the hand ------------------------------------------------------------------------
     std::optional<int> status = 0;
     std::optional<std::int64_t> dealer = 0;
-    std::optional<int> dealer_seatid = 0;
-    std::optional<int> sb_seatid;
-    std::optional<int> bb_seatid;
+    std::optional<SeatId> dealer_seatid = SeatId(0);
+    std::optional<SeatId> sb_seatid;
+    std::optional<SeatId> bb_seatid;
     std::optional<std::int64_t> op_uin = 0;
     std::optional<std::int64_t> next_uin;
     std::optional<int> player_op_past_time = 0;

@@ -204,7 +204,7 @@ void Desk::updateRiskInfo(const Message& msg) {
         RiskPlayer player;
         player.uin = pb::getInt(*entry, "uin");
         player.nick = pb::getString(*entry, "nick_name");
-        player.seatid = toInt(pb::getInt(*entry, "seatid"));
+        player.seatid = detail::toSeatId(pb::getInt(*entry, "seatid"));
         player.outs_num = toInt(pb::getInt(*entry, "outs_num"));
         player.portrait = pb::getString(*entry, "portrait");
         player.sex = toInt(pb::getInt(*entry, "sex"));

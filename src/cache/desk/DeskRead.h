@@ -21,6 +21,11 @@ inline std::optional<int> toInt(std::optional<std::int64_t> v) {
     return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
 }
 
+// A seat id read off the wire.
+inline std::optional<SeatId> toSeatId(std::optional<std::int64_t> v) {
+    return v ? std::optional<SeatId>(SeatId(static_cast<int>(*v))) : std::nullopt;
+}
+
 // A field of a part that may be missing: absent with the part.
 inline std::optional<std::int64_t> intOf(const pb::Message* msg, std::string_view name) {
     return msg ? pb::getInt(*msg, name) : std::nullopt;

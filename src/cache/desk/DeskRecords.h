@@ -4,6 +4,8 @@
 // callers change them in place (pots marked as paid, my hand's status at the end of a hand).
 #pragma once
 
+#include "common/Seat.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,7 +39,7 @@ struct DeskUserInfo {
     std::optional<int> size_blind;
     std::optional<std::int64_t> bet_chips;
     std::optional<int> bet_type;
-    std::optional<int> seatid;
+    std::optional<SeatId> seatid;
     std::optional<int> beauty;
     std::optional<int> b_rank;
     std::optional<int> checked;
@@ -191,7 +193,7 @@ struct CardsFormationRow {
 // What the rest-of-board notice showed me.
 struct LeftCardsUser {
     std::optional<std::int64_t> uin;
-    std::optional<int> seatid;
+    std::optional<SeatId> seatid;
     std::vector<CardsFormationRow> formations;
     Cards cards;
 };
@@ -216,7 +218,7 @@ struct ClaimRow {
 struct RiskPlayer {
     std::optional<std::int64_t> uin;
     std::optional<std::string> nick;
-    std::optional<int> seatid;
+    std::optional<SeatId> seatid;
     std::optional<int> outs_num;
     std::optional<std::string> portrait;
     std::optional<int> sex;
@@ -312,7 +314,7 @@ using BuyInsuranceInfoPtr = std::shared_ptr<BuyInsuranceInfo>;
 struct MD5CheckContent {
     struct User {
         std::int64_t uin = 0;
-        std::optional<int> seatid;
+        std::optional<SeatId> seatid;
         std::optional<int> status;
         std::optional<std::int64_t> chips;
     };

@@ -629,7 +629,7 @@ void Desk::updateCheckLeftCardInfo(const Message& msg) {
     for (const Message* entry : pb::repeated(msg, "user_cards")) {
         LeftCardsUser user;
         user.uin = pb::getInt(*entry, "uin");
-        user.seatid = toInt(pb::getInt(*entry, "seatid"));
+        user.seatid = detail::toSeatId(pb::getInt(*entry, "seatid"));
         user.formations = readFormations(*entry);
         user.cards = readCards(*entry, "cards");
         info->user_cards.push_back(std::move(user));

@@ -3,6 +3,11 @@
 // Registering an id again replaces its handler; removing an id removes whatever handler it has
 // then, whoever registered it. Ids without a handler (and ids that are not positive) are ignored
 // without a word. The bus catches nothing: a failing handler fails the dispatch.
+//
+// The module dispatches and handles through the typed members (`dispatch<ET::X>(args)`,
+// `on<ET::X>(fn)`), which check the argument against the id's signature (EventSig) when they are
+// built. The untyped ones serve the server link's pushes, whose id is known only at run time (the
+// push table is checked against the signatures where it is written), and tests.
 #pragma once
 
 #include <any>
@@ -13,6 +18,8 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include "framework/event/EventSig.h"
 
 namespace rarov {
 
@@ -32,36 +39,63 @@ public:
     void dispatchEvent(std::initializer_list<int> ids, const std::any& args = {});
     void dispatchEvent(const std::vector<int>& ids, const std::any& args = {});
 
-    // Registers a handler that takes the argument as `Args`. A dispatch whose argument is of
-    // another type is a programming error and throws std::logic_error.
-    template <class Args, class Fn>
-    void on(int id, Fn fn) {
-        addEvent(id, [fn = std::move(fn), id](const std::any& a) -> std::any {
-            const Args* p = std::any_cast<Args>(&a);
-            if (!p) throw std::logic_error(wrongType(id, typeid(Args).name(), a));
-            if constexpr (std::is_void_v<std::invoke_result_t<Fn&, const Args&>>) {
-                fn(*p);
-                return {};
-            } else {
-                return std::any(fn(*p));
-            }
-        });
+    // Dispatches an event whose argument type is checked against the id's signature: the one
+    // argument of that type, or none for an event that carries nothing.
+    template <int Id, class... A>
+    DispatchResultOf<Id> dispatch(A&&... args) {
+        using Args = EventArgsOf<Id>;
+        using Result = EventResultOf<Id>;
+        static_assert(!std::is_same_v<Args, EventPending>, "this event has no argument type yet (common/EventTypes.h)");
+        std::any payload;
+        if constexpr (std::is_void_v<Args>) {
+            static_assert(sizeof...(A) == 0, "this event carries no argument");
+        } else {
+            static_assert(sizeof...(A) == 1, "this event carries one argument");
+            static_assert((std::is_same_v<std::remove_cvref_t<A>, Args> && ...),
+                          "the argument is not of the event's type");
+            payload = std::any(Args(std::forward<A>(args)...));
+        }
+        std::any result = dispatchEvent(Id, payload);
+        if constexpr (!std::is_void_v<Result>) {
+            if (const Result* r = std::any_cast<Result>(&result)) return *r;
+            return std::nullopt;
+        }
     }
 
-    // Registers a handler that takes no argument (whatever is dispatched is not read).
-    template <class Fn>
-    void on(int id, Fn fn) {
-        addEvent(id, [fn = std::move(fn)](const std::any&) -> std::any {
-            if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
-                fn();
-                return {};
+    // Registers the handler of an id: it takes `const Args&` (or nothing, for an event that
+    // carries nothing or whose argument it does not read) and returns the id's result type.
+    template <int Id, class Fn>
+    void on(Fn fn) {
+        using Args = EventArgsOf<Id>;
+        using Result = EventResultOf<Id>;
+        static_assert(!std::is_same_v<Args, EventPending>, "this event has no argument type yet (common/EventTypes.h)");
+        if constexpr (std::is_void_v<Args>) {
+            static_assert(std::is_invocable_v<Fn&>, "this event carries no argument: the handler takes none");
+        } else {
+            static_assert(std::is_invocable_v<Fn&> || std::is_invocable_v<Fn&, const Args&>,
+                          "the handler does not take the event's argument type");
+        }
+        addEvent(Id, [fn = std::move(fn)](const std::any& a) mutable -> std::any {
+            if constexpr (std::is_void_v<Args> || std::is_invocable_v<Fn&>) {
+                return wrap<Result>(fn);
             } else {
-                return std::any(fn());
+                const Args* p = std::any_cast<Args>(&a);
+                if (!p) throw std::logic_error(wrongType(Id, typeid(Args).name(), a));
+                return wrap<Result>([&] { return fn(*p); });
             }
         });
     }
 
 private:
+    template <class Result, class F>
+    static std::any wrap(F&& f) {
+        if constexpr (std::is_void_v<Result>) {
+            f();
+            return {};
+        } else {
+            return std::any(Result(f()));
+        }
+    }
     static std::string wrongType(int id, const char* expected, const std::any& got);
     std::unordered_map<int, Handler> _handlers;
 };

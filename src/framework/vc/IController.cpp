@@ -46,13 +46,6 @@ void IController::hideView() {
     onHideView();
 }
 
-void IController::addModuleEvent(int id, GameEvent::Handler handler) {
-    bus().addEvent(id, std::move(handler));
-    eventList.push_back(id);
-}
-
-void IController::addGlobalEvent(int id, GameEvent::Handler handler) { bus().addEvent(id, std::move(handler)); }
-
 void IController::clearModuleEvent() {
     GameEvent& b = bus();
     for (int id : eventList) b.removeEvent(id);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "eng/WeakFactory.h"
 #include "framework/event/GameEvent.h"
 #include "framework/vc/IView.h"
 
@@ -36,17 +37,15 @@ public:
     void hideView();
 
     // Registered until the view is removed.
-    void addModuleEvent(int id, GameEvent::Handler handler);
-    template <class Args, class Fn>
-    void addModuleEvent(int id, Fn fn) {
-        bus().on<Args>(id, std::move(fn));
-        eventList.push_back(id);
+    template <int Id, class Fn>
+    void addModuleEvent(Fn fn) {
+        bus().on<Id>(std::move(fn));
+        eventList.push_back(Id);
     }
     // Registered for good (the base never removes it).
-    void addGlobalEvent(int id, GameEvent::Handler handler);
-    template <class Args, class Fn>
-    void addGlobalEvent(int id, Fn fn) {
-        bus().on<Args>(id, std::move(fn));
+    template <int Id, class Fn>
+    void addGlobalEvent(Fn fn) {
+        bus().on<Id>(std::move(fn));
     }
     void clearModuleEvent();
 
@@ -54,6 +53,13 @@ public:
 
 protected:
     IController() = default;
+
+    // fn(self, args...) while this controller lives: what every handler and reply callback that
+    // may outlive the controller is built with.
+    template <class Self, class Fn>
+    auto with(Fn fn) {
+        return eng::bindWeak(std::weak_ptr<Self>(std::static_pointer_cast<Self>(shared_from_this())), std::move(fn));
+    }
     // Runs the global-event hook; called once by make().
     virtual void init() { onInitGlobalEvent(); }
 

@@ -91,7 +91,7 @@ bool ModuleManager::createGameModule(int gameType) {
         loge("the enter reply names game type " + std::to_string(gameType) + ", which no mode serves", TAG);
         ToastArgs toast;
         toast.txt = _rt.gameTxt ? _rt.gameTxt->get("not_support_to_upgrade_tips").value_or("") : "";
-        _rt.zt.event.dispatchEvent(ET::GLOBAL_TOAST, toast);
+        _rt.zt.event.dispatch<ET::GLOBAL_TOAST>(toast);
         if (Platform* p = _rt.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL);
         return false;
     }

@@ -127,7 +127,7 @@ std::optional<EnterDeskArgs> AbstractGameEntry::getEnterDeskArgs(std::optional<i
             const std::string key = "tip_error_desc_" + std::to_string(GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL);
             ToastArgs toast;
             toast.txt = rt.gameTxt ? rt.gameTxt->get(key).value_or("") : "";
-            rt.zt.event.dispatchEvent(ET::GLOBAL_TOAST, toast);
+            rt.zt.event.dispatch<ET::GLOBAL_TOAST>(toast);
             host->notifyVokError(GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL);
             return std::nullopt;
         }

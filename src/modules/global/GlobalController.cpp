@@ -41,58 +41,41 @@ std::shared_ptr<IView> GlobalController::onInitView() {
 }
 
 void GlobalController::onInitModuleEvent() {
-    std::weak_ptr<GlobalController> weak = weakSelf();
-    auto with = [weak](auto fn) {
-        return [weak, fn](const auto&... args) {
-            if (auto self = weak.lock()) fn(*self, args...);
-        };
-    };
-    // Events without an argument.
-    auto plain = [&](int id, auto fn) {
-        bus().on(id, with(fn));
-        eventList.push_back(id);
-    };
-    addModuleEvent<EnterDeskArgs>(ET::NET_INPUT_REQ,
-                                  with([](GlobalController& c, const EnterDeskArgs& a) { c.enterDesk(a); }));
-    plain(ET::FORCE_REFRESH_GAME_EVENT, [](GlobalController& c) { c.queryDesk(false); });
-    addModuleEvent<ApplicationActionsArgs>(
-        ET::APPLICATION_ACTIONS_EVENT,
-        with([](GlobalController& c, const ApplicationActionsArgs& a) { c.onApplicationActions(a); }));
-    addModuleEvent<NetReply>(ET::EVENT_USER_LOGIN_ELSEWHERE,
-                             with([](GlobalController& c, const NetReply&) { c.endSession(true); }));
-    addModuleEvent<NetReply>(ET::NET_FORBID_LOGIN_NOTIFY,
-                             with([](GlobalController& c, const NetReply&) { c.endSession(false); }));
-    addModuleEvent<NetReply>(ET::USER_PROP_CHANGE_NOTIFY,
-                             with([](GlobalController& c, const NetReply& r) { c.onUserPropChange(r); }));
-    addModuleEvent<NetReply>(ET::NET_BROADCAST_OTHER_EVT,
-                             with([](GlobalController& c, const NetReply& r) { c.onBroadcast(r); }));
-    plain(ET::START_SHOW_BROADCAST_EVT, [](GlobalController& c) {
+    using C = GlobalController;
+    addModuleEvent<ET::NET_INPUT_REQ>(with<C>([](C& c, const EnterDeskArgs& a) { c.enterDesk(a); }));
+    addModuleEvent<ET::FORCE_REFRESH_GAME_EVENT>(with<C>([](C& c) { c.queryDesk(false); }));
+    addModuleEvent<ET::APPLICATION_ACTIONS_EVENT>(
+        with<C>([](C& c, const ApplicationActionsArgs& a) { c.onApplicationActions(a); }));
+    addModuleEvent<ET::EVENT_USER_LOGIN_ELSEWHERE>(with<C>([](C& c) { c.endSession(true); }));
+    addModuleEvent<ET::NET_FORBID_LOGIN_NOTIFY>(with<C>([](C& c) { c.endSession(false); }));
+    addModuleEvent<ET::USER_PROP_CHANGE_NOTIFY>(with<C>([](C& c, const NetReply& r) { c.onUserPropChange(r); }));
+    addModuleEvent<ET::NET_BROADCAST_OTHER_EVT>(with<C>([](C& c, const NetReply& r) { c.onBroadcast(r); }));
+    addModuleEvent<ET::START_SHOW_BROADCAST_EVT>(with<C>([](C& c) {
         if (auto v = c.getGlobalView()) v->startShowBroadcast();
-    });
-    addModuleEvent<ToastArgs>(ET::GLOBAL_TOAST, with([](GlobalController& c, const ToastArgs& a) { c.showToast(a); }));
-    plain(ET::GLOBAL_REMOVE_TOAST, [](GlobalController& c) {
+    }));
+    addModuleEvent<ET::GLOBAL_TOAST>(with<C>([](C& c, const ToastArgs& a) { c.showToast(a); }));
+    addModuleEvent<ET::GLOBAL_REMOVE_TOAST>(with<C>([](C& c) {
         if (auto v = c.getGlobalView()) v->removeToast();
-    });
-    addModuleEvent<WaitArgs>(ET::GLOBAL_WAIT_EVENT,
-                             with([](GlobalController& c, const WaitArgs& a) { c.showWait(a); }));
-    plain(ET::GLOBAL_SHOW_TRANPARENT_LOADING, [](GlobalController& c) {
+    }));
+    addModuleEvent<ET::GLOBAL_WAIT_EVENT>(with<C>([](C& c, const WaitArgs& a) { c.showWait(a); }));
+    addModuleEvent<ET::GLOBAL_SHOW_TRANPARENT_LOADING>(with<C>([](C& c) {
         if (auto v = c.getGlobalView()) v->showTransparentLoading();
-    });
-    plain(ET::GLOBAL_REMOVE_TRANPARENT_LOADING, [](GlobalController& c) {
+    }));
+    addModuleEvent<ET::GLOBAL_REMOVE_TRANPARENT_LOADING>(with<C>([](C& c) {
         if (auto v = c.getGlobalView()) v->removeTransparentLoading();
-    });
-    plain(ET::EVT_NEW_PLAYER_GUIDE, [](GlobalController& c) {
+    }));
+    addModuleEvent<ET::EVT_NEW_PLAYER_GUIDE>(with<C>([](C& c) {
         auto v = c.getGlobalView();
         eng::KeyValueStore* store = rt().keyValueStore;
         if (v && store && !store->getBoolForKey(SK::IS_GUIDED, false)) v->showNewPlayerGuide();
-    });
+    }));
 }
 
 // ---- Desk entry -------------------------------------------------------------------------------
 
 void GlobalController::enterDesk(const EnterDeskArgs& args) {
     if (rt().globals.LOGIN_STOPPED) return;
-    bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    bus().dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
     // The old controller and desk stay until the accepted entry replaces them.
     if (_modules) _modules->removeGameView();
     sendEnterDesk(args);
@@ -130,7 +113,7 @@ void GlobalController::onEnterDeskReply(const EnterDeskArgs& args, const NetRepl
     if (reply.ret == 0) logw("the enter reply carries no message; the entry counts as failed", TAG);
     ToastArgs toast;
     toast.txt = errorText(reply.ret, "input_roomerror_tips", true);
-    bus().dispatchEvent(ET::GLOBAL_TOAST, toast);
+    bus().dispatch<ET::GLOBAL_TOAST>(toast);
     if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::INPUT_DESK_FAIL);
 }
 
@@ -169,7 +152,7 @@ void GlobalController::onQueryDeskReply(bool cameBack, const NetReply& reply) {
     if (reply.ret == 0 && reply.model) {
         if (r.cache) r.cache->user.come_back = true;
         if (_modules) _modules->reloadGameView();
-        bus().dispatchEvent(ET::COMMON_QUERY_DESK_EVT, reply);
+        bus().dispatch<ET::COMMON_QUERY_DESK_EVT>(reply);
         return;
     }
     if (reply.ret == GC::NET_WORK_ERROR::TIMEOUT) {
@@ -190,16 +173,16 @@ void GlobalController::onQueryDeskReply(bool cameBack, const NetReply& reply) {
         // clears the toasts, so the player sees the wait and then the table).
         logw("the query of the kept table failed with " + std::to_string(reply.ret) + "; logging in anew", TAG);
         if (auto v = getGlobalView()) v->removeTransparentLoading();
-        bus().dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+        bus().dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
         return;
     }
     if (reply.ret == GC::SERVER_ERROR::NOT_LOGIN) {
-        bus().dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+        bus().dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
         return;
     }
     ToastArgs toast;
     toast.txt = errorText(reply.ret, "tip_error_desc_6", false);
-    bus().dispatchEvent(ET::GLOBAL_TOAST, toast);
+    bus().dispatch<ET::GLOBAL_TOAST>(toast);
     if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::QUERY_DESK_FAIL);
 }
 
@@ -207,8 +190,8 @@ void GlobalController::onQueryDeskReply(bool cameBack, const NetReply& reply) {
 
 void GlobalController::clearCommon() {
     Runtime& r = rt();
-    bus().dispatchEvent(ET::GLOBAL_REMOVE_TOAST);
-    bus().dispatchEvent(ET::BACKGROUND_TO_GAME);
+    bus().dispatch<ET::GLOBAL_REMOVE_TOAST>();
+    bus().dispatch<ET::BACKGROUND_TO_GAME>();
     if (r.musicPlayer) {
         r.musicPlayer->initSetting();
         r.musicPlayer->setEffectMute(false);
@@ -223,7 +206,7 @@ void GlobalController::clearCommon() {
 
 void GlobalController::clear() {
     clearCommon();
-    bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    bus().dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
     if (_modules) _modules->removeGameView();
 }
 
@@ -231,18 +214,17 @@ void GlobalController::clearKeepingTable() {
     clearCommon();
     // No push may reach the old table view before the query has rebuilt it.
     if (_modules) _modules->cleanAllGameEvent();
-    bus().dispatchEvent(ET::GLOBAL_SHOW_TRANPARENT_LOADING);
+    bus().dispatch<ET::GLOBAL_SHOW_TRANPARENT_LOADING>();
 }
 
 void GlobalController::onApplicationActions(const ApplicationActionsArgs& args) {
     Runtime& r = rt();
-    if (args.type.empty()) return;
     // After the server ended the session only the host may start it again.
     if (r.globals.LOGIN_STOPPED) return;
     Platform* host = r.host.platform.get();
     Net* net = r.gameNet.get();
     if (!host || !net) return;
-    const bool show = args.type == "show";
+    const bool show = args.type == AppAction::Show;
     if (show && host->getVokHost().empty()) {
         clear();
         net->requestVokReObtainIP();
@@ -266,7 +248,7 @@ void GlobalController::onApplicationActions(const ApplicationActionsArgs& args) 
             queryDesk(true);
         } else {
             clear();
-            bus().dispatchEvent(ET::LOGIN_NET_GOTO_LOGIN);
+            bus().dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
         }
         return;
     }
@@ -275,8 +257,8 @@ void GlobalController::onApplicationActions(const ApplicationActionsArgs& args) 
         net->onDisconnect();
         return;
     }
-    if (args.type == "hide") {
-        bus().dispatchEvent(ET::GET_INTO_BACKGROUND);
+    if (args.type == AppAction::Hide) {
+        bus().dispatch<ET::GET_INTO_BACKGROUND>();
         host->cancelRecordVoice();
         if (r.musicPlayer) r.musicPlayer->stopBackGround();
         net->pause();
@@ -287,7 +269,7 @@ void GlobalController::onApplicationActions(const ApplicationActionsArgs& args) 
 
 void GlobalController::endSession(bool tellHost) {
     Runtime& r = rt();
-    bus().dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show"});
+    bus().dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
     if (_modules) _modules->removeGameView();
     if (tellHost) {
         if (Platform* p = r.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::USER_LOGIN_ELSE_WHERE);
@@ -312,7 +294,7 @@ void GlobalController::onUserPropChange(const NetReply& reply) {
         r.cache->user.card_amount = amount;
     } else if (type == GC::USER_PROP_TYPE_DIAMOND) {
         r.cache->user.diamond_amount = amount;
-        bus().dispatchEvent(ET::MTT_REBUY_ADDON_CHARGE_UPDATE);
+        bus().dispatch<ET::MTT_REBUY_ADDON_CHARGE_UPDATE>();
     }
 }
 
@@ -338,8 +320,8 @@ void GlobalController::showToast(const ToastArgs& args) {
 
 void GlobalController::showWait(const WaitArgs& args) {
     auto v = getGlobalView();
-    if (!v || args.method.empty()) return;
-    if (args.method == "show") {
+    if (!v) return;
+    if (args.method == WaitMethod::Show) {
         std::optional<std::string> text = args.txt;
         if (!text && rt().gameTxt) {
             auto tips = rt().gameTxt->getList("gameLoaddingTips001");
@@ -349,7 +331,7 @@ void GlobalController::showWait(const WaitArgs& args) {
             }
         }
         v->showFullWait(text);
-    } else if (args.method == "hide") {
+    } else {
         v->hideFullWait();
     }
 }

@@ -287,12 +287,12 @@ std::shared_ptr<IView> HotUpdateController::onInitView() {
 
 void HotUpdateController::onInitModuleEvent() {
     std::weak_ptr<IController> weak = weak_from_this();
-    bus().on(ET::GAME_SERVER_STOPING_TIP, [weak] {
+    bus().on<ET::GAME_SERVER_STOPING_TIP>([weak] {
         auto c = lock(weak);
         if (auto v = c ? c->getHotUpdateView() : nullptr) v->showGameServerStopingTip();
     });
     eventList.push_back(ET::GAME_SERVER_STOPING_TIP);
-    bus().on(ET::GAME_REMOVE_HOT_UPDATE_VIEW, [weak] {
+    bus().on<ET::GAME_REMOVE_HOT_UPDATE_VIEW>([weak] {
         if (auto c = lock(weak)) c->removeView();
     });
     eventList.push_back(ET::GAME_REMOVE_HOT_UPDATE_VIEW);
@@ -309,10 +309,13 @@ void HotUpdateController::startHotUpdate() {
 
 bool HotUpdateController::startTimer(float delay, std::function<void()> fn) {
     if (_timer) return false;
-    _timer = Util::runOnce(delay, [this, fn = std::move(fn)] {
-        _timer.reset();
-        if (fn) fn();
-    });
+    _timer = Util::runOnce(
+        delay,
+        [this, fn = std::move(fn)] {
+            _timer.reset();
+            if (fn) fn();
+        },
+        _alive);
     return true;
 }
 

@@ -214,9 +214,9 @@ void HotUpdateView::onSkip() {
     showWidget(widget("panel_pass_or_update"), false);
     const int status = _order.patch_status ? _order.patch_status() : GameConstants::PATCH_STATUS::NULL_;
     Runtime& rt = Runtime::current();
-    rt.zt.event.dispatchEvent(ET::GAME_REMOVE_HOT_UPDATE_VIEW);
-    rt.zt.event.dispatchEvent(ET::GLOBAL_WAIT_EVENT, WaitArgs{"show", std::nullopt});
-    rt.zt.event.dispatchEvent(ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME);
+    rt.zt.event.dispatch<ET::GAME_REMOVE_HOT_UPDATE_VIEW>();
+    rt.zt.event.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show, std::nullopt});
+    rt.zt.event.dispatch<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>();
     // Later logins of this load then enter the table without asking again.
     if (status == GameConstants::PATCH_STATUS::ADVICE) rt.settings.ADVICE_HOTUPADED_SKIP = true;
 }

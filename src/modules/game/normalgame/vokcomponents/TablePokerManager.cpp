@@ -1,5 +1,7 @@
 #include "modules/game/normalgame/vokcomponents/TablePokerManager.h"
 
+#include "eng/WeakFactory.h"
+
 #include <algorithm>
 
 #include "runtime/Runtime.h"
@@ -71,23 +73,14 @@ std::shared_ptr<TablePokerManager> TablePokerManager::create(StyleSource styles)
 void TablePokerManager::addEvents() {
     GameEvent& bus = Runtime::current().zt.event;
     std::weak_ptr<TablePokerManager> weak = weak_from_this();
-    bus.on<TablePokerUpdateWidgetStyleArgs>(ET::TABLE_POKER_UPDATE_WIDGET_STYLE,
-                                            [weak](const TablePokerUpdateWidgetStyleArgs& a) {
-                                                if (auto m = weak.lock()) m->updateWidgetStyle(a);
-                                            });
-    bus.on<TablePokerRemoveWidgetStyleArgs>(ET::TABLE_POKER_REMOVE_WIDGET_STYLE,
-                                            [weak](const TablePokerRemoveWidgetStyleArgs& a) {
-                                                if (auto m = weak.lock()) m->removeWidgetStyle(a);
-                                            });
-    bus.on<TablePokerInsertCardArgs>(ET::TABLE_POKER_INSERT_CARD, [weak](const TablePokerInsertCardArgs& a) {
-        if (auto m = weak.lock()) m->insertCard(a);
-    });
-    bus.on(ET::TABLE_POKER_CHANGE_TABLE, [weak] {
-        if (auto m = weak.lock()) m->changeTableStyle();
-    });
-    bus.on(ET::TABLE_POKER_CHANGE_CARD, [weak] {
-        if (auto m = weak.lock()) m->changeCardStyle();
-    });
+    using M = TablePokerManager;
+    bus.on<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(
+        eng::bindWeak(weak, [](M& m, const TablePokerUpdateWidgetStyleArgs& a) { m.updateWidgetStyle(a); }));
+    bus.on<ET::TABLE_POKER_REMOVE_WIDGET_STYLE>(
+        eng::bindWeak(weak, [](M& m, const TablePokerRemoveWidgetStyleArgs& a) { m.removeWidgetStyle(a); }));
+    bus.on<ET::TABLE_POKER_INSERT_CARD>(eng::bindWeak(weak, [](M& m, const TablePokerInsertCardArgs& a) { m.insertCard(a); }));
+    bus.on<ET::TABLE_POKER_CHANGE_TABLE>(eng::bindWeak(weak, [](M& m) { m.changeTableStyle(); }));
+    bus.on<ET::TABLE_POKER_CHANGE_CARD>(eng::bindWeak(weak, [](M& m) { m.changeCardStyle(); }));
 }
 
 void TablePokerManager::removeEvent() {

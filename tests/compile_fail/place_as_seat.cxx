@@ -1,0 +1,6 @@
+// expect: SeatPlace
+#include "common/Seat.h"
+
+void sendSeat(rarov::SeatId) {}
+
+void uses() { sendSeat(rarov::SeatPlace(3)); }
