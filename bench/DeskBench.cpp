@@ -32,8 +32,8 @@ constexpr int SEATS = 9;
 rarov::ProtoSchema& schema() {
     static const std::unique_ptr<rarov::ProtoSchema> s = [] {
         auto made = std::make_unique<rarov::ProtoSchema>();
-        std::string error;
-        if (!made->import(RAROV_BENCH_RES_DIR, "rarov_net.proto", &error)) throw std::runtime_error("schema: " + error);
+        if (auto imported = made->import(RAROV_BENCH_RES_DIR, "rarov_net.proto"); !imported)
+            throw std::runtime_error("schema: " + imported.error().reason);
         return made;
     }();
     return *s;

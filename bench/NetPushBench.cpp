@@ -50,8 +50,8 @@ struct Bed {
     Bed() {
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "bench.proto") << kSchema;
-        std::string error;
-        if (!schema.import(dir.string(), "bench.proto", &error)) throw std::runtime_error(error);
+        if (auto imported = schema.import(dir.string(), "bench.proto"); !imported)
+            throw std::runtime_error(imported.error().reason);
         auto* d = eng::Director::getInstance();
         d->reset();
         rarov::Net::Services s;

@@ -22,8 +22,8 @@ using namespace rarov;
 ProtoSchema& schema() {
     static ProtoSchema* s = [] {
         auto* p = new ProtoSchema();
-        std::string error;
-        if (!p->import(RAROV_BENCH_RES_DIR, "rarov_net.proto", &error)) throw std::runtime_error(error);
+        if (auto imported = p->import(RAROV_BENCH_RES_DIR, "rarov_net.proto"); !imported)
+            throw std::runtime_error(imported.error().reason);
         return p;
     }();
     return *s;

@@ -18,8 +18,8 @@ using namespace rarov;
 
 struct Wire {
     Wire() {
-        std::string error;
-        if (!schema.import(RAROV_BENCH_RES_DIR, "rarov_net.proto", &error)) throw std::runtime_error(error);
+        if (auto imported = schema.import(RAROV_BENCH_RES_DIR, "rarov_net.proto"); !imported)
+            throw std::runtime_error(imported.error().reason);
         NetSerializer::Setup s;
         s.schema = &schema;
         s.signKey = "bench-key";

@@ -185,9 +185,8 @@ void RarovConfig::importProto() {
     if (from.empty() || !copyFileToLocal(from, kSchemaFile))
         throw std::runtime_error("cannot copy the message schema to the writable folder");
     _rt.schema = makeOwned<ProtoSchema>();
-    std::string error;
-    if (!_rt.schema->import(files().getWritablePath(), kSchemaFile, &error))
-        throw std::runtime_error("cannot import the message schema: " + error);
+    if (auto imported = _rt.schema->import(files().getWritablePath(), kSchemaFile); !imported)
+        throw std::runtime_error("cannot import the message schema: " + imported.error().reason);
     logi("message schema imported from " + from, TAG);
 }
 

@@ -21,7 +21,7 @@ ProtoSchema::~ProtoSchema() {
     pb::forgetDescriptors();
 }
 
-bool ProtoSchema::import(const std::string& folder, const std::string& fileName, std::string* error) {
+eng::ErrorOr<void> ProtoSchema::import(const std::string& folder, const std::string& fileName) {
     _factory.reset();
     _importer.reset();
     pb::forgetDescriptors();
@@ -30,12 +30,9 @@ bool ProtoSchema::import(const std::string& folder, const std::string& fileName,
     _errors = std::make_unique<Errors>();
     _importer = std::make_unique<google::protobuf::compiler::Importer>(_tree.get(), _errors.get());
     _file = _importer->Import(fileName);
-    if (!_file) {
-        if (error) *error = _errors->text.empty() ? "cannot import " + fileName : _errors->text;
-        return false;
-    }
+    if (!_file) return eng::fail(_errors->text.empty() ? "cannot import " + fileName : _errors->text);
     _factory = std::make_unique<google::protobuf::DynamicMessageFactory>(_importer->pool());
-    return true;
+    return {};
 }
 
 const google::protobuf::Descriptor* ProtoSchema::findMessage(const std::string& fullName) const {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "eng/ErrorOr.h"
+
 namespace rarov {
 
 class ProtoSchema {
@@ -15,8 +17,8 @@ public:
     ProtoSchema();
     ~ProtoSchema();
 
-    // Imports `fileName` from `folder`; false with the importer's messages in `error`.
-    bool import(const std::string& folder, const std::string& fileName, std::string* error);
+    // Imports `fileName` from `folder`; the importer's messages when it cannot.
+    eng::ErrorOr<void> import(const std::string& folder, const std::string& fileName);
 
     const google::protobuf::Descriptor* findMessage(const std::string& fullName) const;
     // A new empty message of that full name, or null when the schema has none.

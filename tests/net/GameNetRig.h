@@ -56,8 +56,10 @@ protected:
             director->runWithScene(scene);
         }
         host = makeHost(hostSettings());
-        std::string error;
-        ASSERT_TRUE(schema.import(RAROV_TEST_RES_DIR, "rarov_net.proto", &error)) << error;
+        {
+            auto imported = schema.import(RAROV_TEST_RES_DIR, "rarov_net.proto");
+            ASSERT_TRUE(imported) << imported.error().reason;
+        }
         txt.load("en");
         bus.on<ET::GLOBAL_TOAST>([this](const ToastArgs& t) { toasts.push_back(t.txt); });
         bus.on<ET::GLOBAL_WAIT_EVENT>([this](const WaitArgs& w) { waits.push_back(w.method); });

@@ -35,8 +35,10 @@ message Rec {
   repeated bool flags = 13;
 }
 )";
-        std::string error;
-        ASSERT_TRUE(schema.import(dir.string(), "t.proto", &error)) << error;
+        {
+            auto imported = schema.import(dir.string(), "t.proto");
+            ASSERT_TRUE(imported) << imported.error().reason;
+        }
         msg = schema.newMessage("t.Rec");
         ASSERT_TRUE(msg);
     }
@@ -170,8 +172,10 @@ TEST_F(PbTest, CopyListSetsPresentFieldsAndClearsAbsentOnes) {
 
     // A schema imported again makes new descriptors; the list resolves its fields anew.
     msg.reset();
-    std::string error;
-    ASSERT_TRUE(schema.import(dir.string(), "t.proto", &error)) << error;
+    {
+            auto imported = schema.import(dir.string(), "t.proto");
+            ASSERT_TRUE(imported) << imported.error().reason;
+        }
     auto again = schema.newMessage("t.Rec");
     pb::setInt(*again, "small", 3);
     copy.apply(*again, r);

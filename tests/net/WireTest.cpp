@@ -26,8 +26,10 @@ std::string schemaFolder() { return RAROV_TEST_RES_DIR; }
 class WireTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(schema.import(schemaFolder(), "rarov_net.proto", &error)) << error;
+        {
+            auto imported = schema.import(schemaFolder(), "rarov_net.proto");
+            ASSERT_TRUE(imported) << imported.error().reason;
+        }
         ASSERT_TRUE(txt.loadFromString(R"({"net_serializer_sign_error": "Data check failed: "})", "en"));
         serializer = std::make_unique<NetSerializer>(setup());
         events.on<ET::GLOBAL_TOAST>([this](const ToastArgs& a) { toasts.push_back(a.txt); });
@@ -197,8 +199,10 @@ message Rec {
   repeated double rates = 10;
 }
 )";
-        std::string error;
-        ASSERT_TRUE(local.import(dir.string(), "f.proto", &error)) << error;
+        {
+            auto imported = local.import(dir.string(), "f.proto");
+            ASSERT_TRUE(imported) << imported.error().reason;
+        }
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

@@ -9,7 +9,10 @@ namespace rarov::test {
 
 std::unique_ptr<ProtoSchema> loadGameSchema(std::string* error) {
     auto schema = std::make_unique<ProtoSchema>();
-    if (!schema->import(RAROV_TEST_RES_DIR, "rarov_net.proto", error)) return nullptr;
+    if (auto imported = schema->import(RAROV_TEST_RES_DIR, "rarov_net.proto"); !imported) {
+        if (error) *error = imported.error().reason;
+        return nullptr;
+    }
     return schema;
 }
 

@@ -37,7 +37,10 @@ protected:
         test::resetEngine(dir);
         std::ofstream(dir.path() / "t.proto") << kSchema;
         std::string error;
-        ASSERT_TRUE(schema.import(dir.str(), "t.proto", &error)) << error;
+        {
+            auto imported = schema.import(dir.str(), "t.proto");
+            ASSERT_TRUE(imported) << imported.error().reason;
+        }
         TestServer::Options o;
         o.signKey = "k";
         o.schemaPath = (dir.path() / "t.proto").string();

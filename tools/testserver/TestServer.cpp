@@ -66,9 +66,8 @@ nlohmann::json messageJson(const google::protobuf::Message& msg) {
 TestServer::TestServer(Options options) : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
     if (!_options.clock) _options.clock = steadySeconds;
     _schema = std::make_unique<ProtoSchema>();
-    std::string error;
-    if (!_schema->import(fileFolder(_options.schemaPath), fileName(_options.schemaPath), &error))
-        throw std::runtime_error("test server: cannot import " + _options.schemaPath + ": " + error);
+    if (auto imported = _schema->import(fileFolder(_options.schemaPath), fileName(_options.schemaPath)); !imported)
+        throw std::runtime_error("test server: cannot import " + _options.schemaPath + ": " + imported.error().reason);
     auto setup = [&](std::string key) {
         NetSerializer::Setup s;
         s.schema = _schema.get();
