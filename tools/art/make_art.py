@@ -12,6 +12,7 @@ stroke font defined below, suits are filled paths, and patterns are clipped by h
 """
 
 import argparse
+import importlib
 import math
 import os
 import re
@@ -1008,6 +1009,13 @@ def main():
     make_common(w)
     make_hotupdate(w)
     make_guide(w)
+    # Each part of the table draws its own pictures in tools/art/parts/<part>.py, whose make(w)
+    # takes the writer; the parts use this file's helpers (import make_art).
+    parts = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'parts')
+    if os.path.isdir(parts):
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        for name in sorted(f[:-3] for f in os.listdir(parts) if f.endswith('.py') and not f.startswith('_')):
+            importlib.import_module('parts.' + name).make(w)
     print(f'{w.total} pictures, {w.written} written to {args.out}')
     return 0
 
