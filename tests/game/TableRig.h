@@ -18,6 +18,7 @@
 #include "eng/SdlRenderer.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/components/UserInviteBtn.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
@@ -76,7 +77,8 @@ protected:
         nlohmann::json commands = {
             {"19", loginReply()},
             {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
-            {"8061", {{"message", queryReply ? *queryReply : enter}}}};
+            // The query answers a little later, so a test sees the table before it is rebuilt.
+            {"8061", {{"delay", 0.3}, {"message", queryReply ? *queryReply : enter}}}};
         serve(scenario(commands));
         loadAndStart();
         ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();

@@ -16,6 +16,7 @@ EXTRA_GLYPHS = {
     'S': (56, A.parse_path('M52,14 C46,5 38,0 28,0 C14,0 4,9 4,22 C4,36 14,42 29,47 '
                            'C45,52 56,59 56,75 C56,90 44,100 28,100 C16,100 6,94 1,84')),
     'T': (60, A.parse_path('M0,0 L60,0 M30,0 L30,100')),
+    'I': (20, A.parse_path('M10,0 L10,100')),
     'B': (56, A.parse_path('M4,100 L4,0 L30,0 C45,0 52,9 52,23 C52,37 44,46 28,46 L4,46 '
                            'M28,46 C46,46 56,56 56,72 C56,89 45,100 30,100 L4,100')),
 }
@@ -47,15 +48,23 @@ def head_frame(style):
 
 
 def sit_down_seat(style):
+    """The button of an empty place a spectator may take: a bright plate with the word."""
     ring, light = STYLE_RINGS[style]
-    defs = [A.radial_gradient('plate', [(0, '#235862'), (1, '#0b1d22')], 60, 50, 64)]
+    defs = [A.radial_gradient('plate', [(0, '#2f7380'), (1, '#0d262c')], 60, 48, 66)]
     body = [el('circle', cx=60, cy=61.5, r=57, fill='#000000', opacity=0.35),
-            el('circle', cx=60, cy=60, r=56, fill='url(#plate)', stroke=ring, stroke_width=3),
-            el('circle', cx=60, cy=60, r=50, fill='none', stroke=light, stroke_width=1, opacity=0.35),
-            # A chair: back and seat, so an empty place reads as "sit here".
-            el('path', d='M44,34 L44,70 M44,70 L78,70 M76,70 L76,88 M46,70 L46,88', fill='none',
-               stroke=light, stroke_width=6, stroke_linecap='round', stroke_linejoin='round', opacity=0.9)]
+            el('circle', cx=60, cy=60, r=56, fill='url(#plate)', stroke=ring, stroke_width=4),
+            el('circle', cx=60, cy=60, r=49, fill='none', stroke=light, stroke_width=1.5, opacity=0.5),
+            A.text_centered('SIT', 60, 45, 30, 6, light)]
     return svg(120, 120, body, defs)
+
+
+def sit_empty_seat(style):
+    """An empty place while I sit elsewhere: only marks the seat, takes no tap."""
+    ring, _ = STYLE_RINGS[style]
+    body = [el('circle', cx=60, cy=60, r=54, fill='#000000', opacity=0.28, stroke=ring, stroke_width=2.5,
+               stroke_opacity=0.45, stroke_dasharray='8 6'),
+            el('circle', cx=60, cy=60, r=9, fill=ring, opacity=0.35)]
+    return svg(120, 120, body)
 
 
 def round_button(icon_body, size=84, top='#2a5d66', bottom='#0f2b31'):
@@ -75,8 +84,10 @@ def make_seat(w):
     for style in STYLE_RINGS:
         suffix = '' if style == 0 else f'_{style}'
         w.put(f'ui/playgame/game_player_bg{suffix}.svg', head_frame(style))
-    for style in (1, 2, 3):
-        w.put(f'ui/playgame/playgame_sitdown_seat_{style}.svg', sit_down_seat(style))
+    for style in STYLE_RINGS:
+        suffix = '' if style == 0 else f'_{style}'
+        w.put(f'ui/playgame/playgame_sitdown_seat{suffix}.svg', sit_down_seat(style))
+        w.put(f'ui/playgame/playgame_sitempty_seat{suffix}.svg', sit_empty_seat(style))
     w.put('ui/playgame/seat_name_bg.svg', plate(42, 42, 10, '#050b0d', 0.72, A.GOLD_LIGHT, 0.25))
     w.put('ui/playgame/seat_gold_bg.svg', plate(42, 42, 12, '#000000', 0.62, A.GOLD, 0.55))
     # The back-to-seat label: an arrow curling back.

@@ -136,9 +136,10 @@ void GameController::editUserPermiNotify(const NetReply& reply) {
 
 void GameController::handleDeskManagerNofity(const NetReply& reply) {
     auto d = desk();
-    if (!d || !reply.model) return;
-    // The managers push replaces the list with what it carries, an empty list included.
-    d->updateManagerIds(cache::detail::readUins(*reply.model, "manager_ids"));
+    if (!d || reply.ret != 0) return;
+    // The managers push replaces the list with what it carries, an empty list included (whose
+    // message is empty on the wire, so it arrives without one).
+    d->updateManagerIds(reply.model ? cache::detail::readUins(*reply.model, "manager_ids") : std::vector<std::int64_t>{});
     if (auto v = liveGameView()) v->refreshGameBeginBtn();
     RefreshDialogArgs refresh;
     refresh.name = "othergamer";
