@@ -32,7 +32,7 @@ class TableFixture : public TableRig {
 protected:
     void SetUp() override {
         TableRig::SetUp();
-        load();
+        load(hostChanges);
         rt->cache->user.uin = kRigUin;
         scene = eng::Scene::create();
         director->runWithScene(scene);
@@ -57,11 +57,13 @@ protected:
         rt->zt.event.dispatchEvent(event, reply);
     }
     // An entry push of `op` with the seated list, at a table of `seats` seats.
+    // `extra` may bring its own room settings (`cm_data`) instead of the default ones.
     void enterPush(std::int64_t op, const std::vector<Seated>& players, int seats = 9, const std::string& extra = "") {
+        const std::string settings =
+            extra.find("cm_data") == std::string::npos ? "cm_data { name: 'Friday Game' remain_time: 3600 } " : "";
         pushMessage(ET::NET_INPUT_GAME_EVT, CMD::INPUT_GAME_EVT, "EvtDeskUserEnter",
                     "roomid: 7 deskid: 4521 status: 0 next_uin: -1 invite_code: '004521' seat_limit: " +
-                        std::to_string(seats) + " op_uin: " + std::to_string(op) + " " + usersText(players) +
-                        "cm_data { name: 'Friday Game' remain_time: 3600 } "
+                        std::to_string(seats) + " op_uin: " + std::to_string(op) + " " + usersText(players) + settings +
                         "conf { normal_room_conf { small_blind: 50 big_blind: 100 buyin_list: 1000 buyin_list: 2000 } } " +
                         extra);
     }
@@ -75,6 +77,8 @@ protected:
     }
     void advance(double seconds) { director->advance(seconds); }
 
+    // Host settings that differ from the rig's, set before SetUp runs.
+    nlohmann::json hostChanges = nlohmann::json::object();
     std::shared_ptr<eng::Scene> scene;
 };
 
