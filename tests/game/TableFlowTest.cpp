@@ -34,7 +34,9 @@ TEST_P(TableEntryTest, WhoIsShownWhereAndWhichPlacesOfferASeat) {
     EXPECT_EQ(shownPlaces(), c.shown) << dump();
     EXPECT_EQ(seatButtonPlaces(), c.buttons) << dump();
     for (const auto& b : view()->seatButtons())
-        if (b->isVisible()) EXPECT_EQ(b->isSeatedLook(), c.seatedLook) << "button " << b->index.value;
+        if (b->isVisible()) {
+            EXPECT_EQ(b->isSeatedLook(), c.seatedLook) << "button " << b->index.value;
+        }
     for (const auto& [p, name] : c.names) {
         auto seat = p == 1 && view()->myInitselfWidget()->isVisible() ? view()->myInitselfWidget() : place(p);
         EXPECT_EQ(nameAt(seat), name) << "place " << p << dump();
@@ -122,7 +124,10 @@ TEST_F(TableComingAndGoingTest, APushTheModelDisagreesWithIsNotDrawnAndTheTableI
     after.push_back({1002, 5, "Bo", 700});
     enterTable(seated, 6, json::object(), deskJson(kRigUin, after, 6));
     ASSERT_EQ(hostNoticesNamed("notifyVokSuccess").size(), 1u);
-    rt->cache->chat.push_back(cache::ChatRecord{std::string("hello"), 1001});
+    cache::ChatRecord hello;
+    hello.content = std::string("hello");
+    hello.op_uin = 1001;
+    rt->cache->chat.push_back(hello);
 
     push(8007, {{"op_uin", 1002}, {"users", usersJson(after)}, {"fingerprint", "0123abcd#forged"}});
     EXPECT_EQ(shownPlaces(), std::vector<int>{4}) << "the forged push drew nothing" << dump();
@@ -228,6 +233,24 @@ TEST_F(TableSitDownTest, ATappedPlaceSitsMeAtTheSeatItShowedWhenTapped) {
     EXPECT_EQ(nameAt(view()->myInitselfWidget()), "me");
     EXPECT_EQ(nameAt(place(9)), "Bo");
     EXPECT_EQ(nameAt(place(2)), "Ann");
+}
+
+TEST_F(TableSitDownTest, OnAnAuditDeskASeatTapSitsDownWithoutTheChipsCheck) {
+    const json enter = deskJson(kRigUin, {{1001, 5, "Ann", 1200}}, 6, {{"is_audit", 1}});
+    serve(scenario({{"19", loginReply()},
+                    {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
+                    {"8011", {{"message", json::object()}}}}));
+    loadAndStart();
+    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(desk()->getIsAudit());
+    const auto shown = view()->getRightIndex(SeatPlace(3));
+    ASSERT_TRUE(shown);
+    tap(view()->seatButton(SeatPlace(3))->getPosition());
+    ASSERT_TRUE(runUntil([&] { return requests(8011) == 1; }, 3)) << dump();
+    EXPECT_EQ(requests(8013), 0u) << "no chips check on an audit desk";
+    const json body = server->requestsFor(8011)[0]["request"];
+    EXPECT_EQ(body["seat_id"], shown->value);
+    EXPECT_EQ(body["carry_chips"], "0");
 }
 
 struct ShortCase {

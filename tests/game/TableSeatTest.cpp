@@ -76,7 +76,9 @@ TEST_F(TableSeatTest, APlayerIsShownByStatus) {
         ASSERT_TRUE(seat->isVisible()) << c.name << dump();
         EXPECT_EQ(seat->lblWaiting->isVisible(), c.waiting) << c.name;
         EXPECT_EQ(seat->lblMoney->isVisible(), !c.waiting) << c.name;
-        if (c.waiting) EXPECT_EQ(seat->lblWaiting->getString(), text("string_game_waiting"));
+        if (c.waiting) {
+            EXPECT_EQ(seat->lblWaiting->getString(), text("string_game_waiting"));
+        }
         EXPECT_EQ(seat->lblMoney->getString(), "1500") << c.name;
         EXPECT_EQ(seat->lblMoney->getOpacity(), c.opacity) << c.name;
         EXPECT_EQ(seat->_headImg->getOpacity(), c.opacity) << c.name;

@@ -62,7 +62,7 @@ public:
     // ---- overridable operations ----
     virtual void occupyBackToGame() {}
     virtual std::shared_ptr<TableMenu> createMenu() { return nullptr; }
-    virtual void initDeviceStatus(const std::string& name) {}
+    virtual void initDeviceStatus(const std::string& /*name*/) {}
     virtual void onPullUpByTouchEnd(float dx, float dy);
     virtual void onPullRightByTouchEnd(float dx, float dy);
     virtual void onPullLeftByTouchEnd(float dx, float dy);

@@ -226,23 +226,25 @@ std::vector<std::shared_ptr<cache::DeskUserInfo>> GameView::placeableUsers() con
 
 void GameView::updateMeIndex() {
     const auto list = placeableUsers();
-    std::optional<SeatId> value = _meIndex;
+    auto seatOf = [](const auto& rec) { return rec->seatid ? rec->seatid->value : 0; };
+    // 0 stands for "no seat": seat ids start at 1.
+    int value = _meIndex ? _meIndex->value : 0;
     for (const auto& rec : list) {
         if (table::isMe(rec->uin)) {
-            value = rec->seatid;
+            value = seatOf(rec);
             break;
         }
-        if (value && rec->seatid == value) value.reset();
+        if (value != 0 && seatOf(rec) == value) value = 0;
     }
     auto desk = table::desk();
-    if (!value && desk) {
+    if (value == 0 && desk) {
         if (auto watched = desk->getViewUin()) {
             for (const auto& rec : list)
-                if (rec->uin == watched) value = rec->seatid;
+                if (rec->uin == watched) value = seatOf(rec);
         }
     }
-    _meIndex = value.value_or(SeatId(0));
-    if (Runtime* rt = Runtime::peek(); rt && rt->cache) rt->cache->user.meIndex = _meIndex->value;
+    _meIndex = SeatId(value);
+    if (Runtime* rt = Runtime::peek(); rt && rt->cache) rt->cache->user.meIndex = value;
 }
 
 // ---- building the seats ---------------------------------------------------------------------------------

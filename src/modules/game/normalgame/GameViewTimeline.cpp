@@ -439,7 +439,8 @@ double GameView::giveUser2Card(bool noAnimation) {
         auto widget = rec ? getUser(rec->seatid) : nullptr;
         if (!widget) continue;
         if (!widget->isOnDesk()) {
-            table::toast("判断玩家信息不对，玩家不在桌上");
+            // A developer's note, not a player's: the seat of a player in the hand is not shown.
+            loge("判断玩家信息不对，玩家不在桌上 (uin " + std::to_string(rec->uin.value_or(-1)) + ")", TAG);
             continue;
         }
         const int status = rec->status.value_or(0);

@@ -169,7 +169,7 @@ public:
     void showVictoryPartical(std::int64_t amount);
 
     // ---- hooks my seat fills ----
-    virtual void updateMaxCardInfo(std::optional<int> run = std::nullopt) {}
+    virtual void updateMaxCardInfo(std::optional<int> /*run*/ = std::nullopt) {}
     virtual void setCardListener(bool) {}
     virtual void setCardMovedEnabled(bool) {}
     virtual void setMoveFoldWidgetVisible(bool) {}
