@@ -3,7 +3,10 @@
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
+#include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
+#include "framework/log/Log.h"
+#include "music/MusicPlayer.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
 #include "runtime/Runtime.h"
@@ -53,6 +56,38 @@ void toast(const std::string& t) {
     ToastArgs args;
     args.txt = t;
     bus().dispatch<ET::GLOBAL_TOAST>(args);
+}
+
+std::string resPath(std::string_view key) {
+    Runtime* r = Runtime::peek();
+    return r && r->gameRes ? r->gameRes->get(key).value_or("") : "";
+}
+
+std::shared_ptr<eng::Sprite> picture(std::string_view key) {
+    const std::string file = resPath(key);
+    auto sprite = file.empty() ? nullptr : eng::Sprite::create(file);
+    if (!sprite) {
+        logd("the table picture '" + std::string(key) + "' is missing", "Table");
+        sprite = eng::Sprite::create();
+    }
+    return sprite;
+}
+
+void playEffect(const char* key) {
+    Runtime* r = Runtime::peek();
+    if (r && r->musicPlayer) r->musicPlayer->playMyEffect(key);
+}
+
+std::int64_t sitStake(const cache::Desk& d) {
+    const std::int64_t big = d.getBigBlind().value_or(0);
+    return (d.getMustStraddle() == 1 ? 2 * big : big) + d.getPreviousBet();
+}
+
+std::string buyInDialogFor(double needed) {
+    Runtime* r = Runtime::peek();
+    const double rate = r && r->cache ? r->cache->Config.getChipsRate().value_or(1) : 1;
+    const double gold = r && r->cache ? static_cast<double>(r->cache->user.gold.value_or(0)) : 0;
+    return gold < needed * rate ? "customerService" : "supply";
 }
 
 bool isRoomManager() {

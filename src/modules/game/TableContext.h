@@ -15,6 +15,10 @@
 #include "eng/ui/Widget.h"
 #include "framework/TextFormat.h"
 
+namespace eng {
+class Sprite;
+}
+
 namespace rarov {
 
 class Runtime;
@@ -38,6 +42,18 @@ std::string textFormat(std::string_view key, std::initializer_list<FormatArg> ar
 std::string errorText(int code, std::optional<std::string_view> fallbackKey = std::nullopt);
 // GLOBAL_TOAST with the text; nothing for an empty text.
 void toast(const std::string& text);
+// The file under a `GameRes` key; empty when the key is unknown.
+std::string resPath(std::string_view key);
+// A picture by its `GameRes` key. An empty sprite stands in while the file is missing (logged at
+// debug level), so what holds it keeps its place.
+std::shared_ptr<eng::Sprite> picture(std::string_view key);
+// A sound effect by its key; nothing without a runtime or a player.
+void playEffect(const char* key);
+// What a seat asks for at least: the big blind (twice on a must-straddle table) and the ante.
+std::int64_t sitStake(const cache::Desk& desk);
+// The dialog that offers chips for `needed` chips: "customerService" while my gold falls short of
+// them at the chips rate, else "supply".
+std::string buyInDialogFor(double needed);
 // Whether my uin runs the room: its creator or one of its managers.
 bool isRoomManager();
 

@@ -306,7 +306,7 @@ void GameController::changeButtonStatus(const ChangeButtonStatusArgs& args) {
     turn.canAddBet = info->can_add_chips.value_or(1);
     v->updateOtherButton(turn);
     if (!myTurn) return;
-    if (Runtime& rt = table::rt(); rt.musicPlayer) rt.musicPlayer->playMyEffect("NOTICE");
+    table::playEffect("NOTICE");
     if (d->getShortcutAction() > GC::SHORT_CUT_ACTION::NO_EFFECT) return;
     v->hideOtherTurnsButton();
     turn.args = TurnButtonArgs::MyTurn{args.time, args.totalTime, info->round_bet_chips.value_or(0),

@@ -203,6 +203,10 @@ protected:
     // me, and goes on at once otherwise.
     void straddleStep(double wait);
     void showGPSConfilctDialog(const std::string& text);
+    // The dialog "simpleTipsDialog" with these tips.
+    static void openSimpleTips(SimpleTipsData data);
+    // ... with a text alone, modal and the only one open.
+    static void openModalTips(const std::string& text);
     bool isGPSAvailable();
     static std::shared_ptr<cache::Desk> desk();
 

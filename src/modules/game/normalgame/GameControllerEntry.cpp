@@ -22,15 +22,6 @@ namespace rarov {
 
 namespace GC = GameConstants;
 
-namespace {
-
-void playSound(const char* key) {
-    Runtime* rt = Runtime::peek();
-    if (rt && rt->musicPlayer) rt->musicPlayer->playMyEffect(key);
-}
-
-}  // namespace
-
 // ---- entry ----------------------------------------------------------------------------------------------
 
 void GameController::processInputGameEvt(const NetReply& reply) {
@@ -199,9 +190,9 @@ void GameController::processSitdownEvt(const NetReply& reply) {
     if (!checkFingerprint(msg, CMD::SIT_DOWN_EVT)) return;
     const auto opUin = pb::getInt(msg, "op_uin");
     v->sitDown(opUin);
-    playSound("USER_ENTER");
+    table::playEffect("USER_ENTER");
     if (table::isMe(opUin)) return;
-    playSound("TASK_FINISH");
+    table::playEffect("TASK_FINISH");
     v->doUICheck({GC::CHECKUI_USERS}, "processSitdownEvt");
 }
 
@@ -246,26 +237,14 @@ void GameController::processStandUpEvt(const NetReply& reply) {
 void GameController::handleAfterStandUp(std::optional<int> reason, bool lackMoney) {
     auto d = desk();
     if (!d) return;
-    Runtime& rt = table::rt();
     if (lackMoney || reason == GC::STANDUP_EVT_REASON::LACK_MONEY) {
         table::toast(table::text("auto_supply_chips_tip"));
-        const std::int64_t big = d->getBigBlind().value_or(0);
-        const std::int64_t stake = (d->getMustStraddle() == 1 ? 2 * big : big) + d->getPreviousBet();
-        const double rate = rt.cache ? rt.cache->Config.getChipsRate().value_or(1) : 1;
-        const double gold = rt.cache ? static_cast<double>(rt.cache->user.gold.value_or(0)) : 0;
         DialogOpenParams params;
-        params.name = gold < static_cast<double>(stake) * rate ? "customerService" : "supply";
+        params.name = table::buyInDialogFor(static_cast<double>(table::sitStake(*d)));
         params.zorder = GC::GAME_LAYER_DIALOG_ZORDER_TOP;
         bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
     } else if (reason == GC::STANDUP_EVT_REASON::HANDS_LIMIT) {
-        DialogOpenParams params;
-        params.name = "simpleTipsDialog";
-        SimpleTipsData data;
-        data.content = table::text("game_hands_limit");
-        data.is_only = true;
-        data.is_model = true;
-        params.data = data;
-        bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+        openModalTips(table::text("game_hands_limit"));
     }
 }
 

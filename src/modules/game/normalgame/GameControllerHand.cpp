@@ -25,11 +25,6 @@ namespace GC = GameConstants;
 
 namespace {
 
-void playSound(const char* key) {
-    Runtime* rt = Runtime::peek();
-    if (rt && rt->musicPlayer) rt->musicPlayer->playMyEffect(key);
-}
-
 // A delayed step of the hand on the start node: it dies with the node when the next hand starts.
 void onStartNode(GameView& view, double seconds, std::function<void()> fn) {
     Util::targetDelayRun(view.getGameStartNode(), static_cast<float>(seconds), std::move(fn));
@@ -287,11 +282,11 @@ void GameController::processFllowEvt(const NetReply& reply) {
     // 6.
     const auto betType = pb::getInt(*opUser, "bet_type");
     if (betType == 0 || betType == 1 || betType == 4) {
-        if (!table::isMe(uin)) playSound("ADD_CHIPS");
+        if (!table::isMe(uin)) table::playEffect("ADD_CHIPS");
     } else if (betType == 2) {
-        playSound("ALLIN");
+        table::playEffect("ALLIN");
     } else if (betType == 3) {
-        playSound("CHECK");
+        table::playEffect("CHECK");
     }
     // 7.
     if (d->getIsGlobalSilent())
@@ -327,7 +322,7 @@ void GameController::processGiveUpEvt(const NetReply& reply) {
         bolTimeOutToDrop = false;
         d->setPotChips(0);
     }
-    playSound("FOLP");
+    table::playEffect("FOLP");
 }
 
 void GameController::showGiveUpTips() { table::toast(table::text("tip_new_desc_0")); }

@@ -148,28 +148,27 @@ bool GameController::isGPSAvailable() {
     auto d = desk();
     Platform* host = table::rt().host.platform.get();
     if (d && d->isGPSLimit() && host && host->getVokGPSState() == 0) {
-        DialogOpenParams params;
-        params.name = "simpleTipsDialog";
-        SimpleTipsData data;
-        data.content = table::text("sit_down_gps_turn_off");
-        data.is_model = true;
-        data.is_only = true;
-        params.data = data;
-        bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+        openModalTips(table::text("sit_down_gps_turn_off"));
         return false;
     }
     return true;
 }
 
-void GameController::showGPSConfilctDialog(const std::string& text) {
+void GameController::showGPSConfilctDialog(const std::string& text) { openModalTips(text); }
+
+void GameController::openSimpleTips(SimpleTipsData data) {
     DialogOpenParams params;
     params.name = "simpleTipsDialog";
+    params.data = std::move(data);
+    table::bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+}
+
+void GameController::openModalTips(const std::string& text) {
     SimpleTipsData data;
     data.content = text;
     data.is_model = true;
     data.is_only = true;
-    params.data = data;
-    bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+    openSimpleTips(std::move(data));
 }
 
 void GameController::checkChipToSetDown(const CheckChipToSetDownArgs& args) {
@@ -379,8 +378,6 @@ void GameController::leaveDesk() {
     auto d = desk();
     auto me = d ? d->getUserByUin(table::myUin()) : nullptr;
     const bool away = !me || me->status == GC::USER_STATE_OCCUPY_LEAVE;
-    DialogOpenParams params;
-    params.name = "simpleTipsDialog";
     SimpleTipsData data;
     data.content = table::text(away ? "game_settlement_content" : "game_stand_leave_content");
     data.sureCb = with<GameController>([](GameController& c) {
@@ -392,8 +389,7 @@ void GameController::leaveDesk() {
             gc.toastReplyError(reply, "string_exception");
         });
     });
-    params.data = data;
-    bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+    openSimpleTips(std::move(data));
 }
 
 void GameController::checkMenu() {

@@ -30,16 +30,6 @@ namespace GC = GameConstants;
 
 namespace {
 
-void playSound(const char* key) {
-    Runtime* rt = Runtime::peek();
-    if (rt && rt->musicPlayer) rt->musicPlayer->playMyEffect(key);
-}
-
-std::string resPath(const char* key) {
-    Runtime* rt = Runtime::peek();
-    return rt && rt->gameRes ? rt->gameRes->get(key).value_or("") : "";
-}
-
 std::string seatText(std::optional<SeatId> seat) { return seat ? std::to_string(seat->value) : "none"; }
 
 }  // namespace
@@ -503,7 +493,7 @@ void GameView::userStandUp(std::optional<SeatId> seat) {
     // 8.
     if (desk && desk->getOpUin() && desk->getOpUin() == desk->getDealer()) updateDealer();
     // 9.
-    playSound("OUT");
+    table::playEffect("OUT");
 }
 
 void GameView::userExit(std::optional<std::int64_t> uin) {
@@ -526,7 +516,7 @@ void GameView::userExit(std::optional<std::int64_t> uin) {
     showSeatDownBtn();
     desk->removeExitUser(rec->uin);
     doUICheck({GC::CHECKUI_USERS}, "userExit");
-    playSound("OUT");
+    table::playEffect("OUT");
 }
 
 void GameView::userGiveUp(std::optional<std::int64_t> uin) {
@@ -576,23 +566,16 @@ void GameView::checkChipToSetDown(std::optional<std::int64_t> chips, std::option
     auto desk = table::desk();
     if (!desk) return;
     const auto selected = desk->getSelectedToSetDown();
-    const std::int64_t big = desk->getRoomInfo()->big_blind.value_or(0);
-    const std::int64_t ante = desk->getPreviousBet();
-    const std::int64_t need = (desk->getMustStraddle() == 1 ? 2 * big : big) + ante;
-    if (chips && *chips >= need && selected) {
+    if (chips && *chips >= table::sitStake(*desk) && selected) {
         UserReturnIndexArgs args;
         args.index = SeatPlace(*selected);
         args.chips = 0;
         args.seat = seat;
         table::bus().dispatch<ET::GAME_USER_RETURN_INDEX>(args);
     } else {
-        Runtime& rt = table::rt();
         const auto buyins = desk->getRoomBuyinList();
-        const double firstBuyin = buyins.empty() ? 0 : static_cast<double>(buyins.front());
-        const double rate = rt.cache ? rt.cache->Config.getChipsRate().value_or(1) : 1;
-        const double gold = rt.cache ? static_cast<double>(rt.cache->user.gold.value_or(0)) : 0;
         DialogOpenParams params;
-        params.name = gold < firstBuyin * rate ? "customerService" : "supply";
+        params.name = table::buyInDialogFor(buyins.empty() ? 0 : static_cast<double>(buyins.front()));
         params.data = SeatDialogData{selected ? std::optional<SeatPlace>(SeatPlace(*selected)) : std::nullopt};
         params.zorder = GC::GAME_LAYER_DIALOG_ZORDER_TOP;
         table::bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
@@ -666,14 +649,9 @@ void GameView::fixRightPosition() {
 
 void GameView::initDAndSAndBWidget() {
     const eng::Vec2 centre(winSize.width / 2, winSize.height / 2);
-    auto picture = [](const char* key) {
-        const std::string file = resPath(key);
-        auto sprite = file.empty() ? nullptr : eng::Sprite::create(file);
-        return sprite ? sprite : eng::Sprite::create();
-    };
-    smallBlindWidget = picture("game_small_blind_icon");
+    smallBlindWidget = table::picture("game_small_blind_icon");
     smallBlindWidget->setName("smallBlindWidget");
-    bigBlindWidget = picture("game_big_blind_icon");
+    bigBlindWidget = table::picture("game_big_blind_icon");
     bigBlindWidget->setName("bigBlindWidget");
     dealer = Dealer::create();
     for (const auto& n : {std::static_pointer_cast<eng::Node>(smallBlindWidget),

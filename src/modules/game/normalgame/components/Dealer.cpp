@@ -3,17 +3,13 @@
 #include "eng/Sprite.h"
 #include "modules/game/TableContext.h"
 #include "res/GameRes.h"
-#include "runtime/Runtime.h"
 
 namespace rarov {
 
 std::shared_ptr<Dealer> Dealer::create() {
     std::shared_ptr<Dealer> d(new Dealer());
     d->setName("dealer");
-    Runtime& rt = table::rt();
-    auto file = rt.gameRes ? rt.gameRes->get("dealer") : std::nullopt;
-    auto sprite = file ? eng::Sprite::create(*file) : nullptr;
-    if (!sprite) sprite = eng::Sprite::create();
+    auto sprite = table::picture("dealer");
     const eng::Size size = sprite->getContentSize();
     d->width = size.width;
     d->height = size.height;

@@ -1,9 +1,8 @@
 #include "modules/game/normalgame/components/IButton.h"
 
+#include "modules/game/TableContext.h"
 #include "eng/ui/Button.h"
 #include "framework/log/Log.h"
-#include "music/MusicPlayer.h"
-#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -27,7 +26,7 @@ void IButton::bind(bool keep) {
     _node->addTouchEventListener([weak](eng::ui::Widget*, eng::ui::TouchEventType type) {
         auto self = weak.lock();
         if (!self || !self->clickable || type != eng::ui::TouchEventType::Ended) return;
-        if (Runtime* rt = Runtime::peek(); rt && rt->musicPlayer) rt->musicPlayer->playMyEffect("BTN");
+        table::playEffect("BTN");
         self->click();
     });
 }

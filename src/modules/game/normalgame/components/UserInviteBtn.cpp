@@ -4,7 +4,6 @@
 #include "framework/event/GameEvent.h"
 #include "modules/game/TableContext.h"
 #include "res/GameRes.h"
-#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -12,8 +11,7 @@ std::shared_ptr<UserInviteBtn> UserInviteBtn::create(std::weak_ptr<eng::Node> pa
     std::shared_ptr<UserInviteBtn> n(new UserInviteBtn());
     n->setName("btn_invite");
     n->m_parent = std::move(parent);
-    std::string file;
-    if (Runtime& rt = table::rt(); rt.gameRes) file = rt.gameRes->get("invite_friend_btn").value_or("");
+    const std::string file = table::resPath("invite_friend_btn");
     n->_btn = eng::ui::Button::create(file, file, file);
     n->_btn->setName("btn_invite_friend");
     n->setContentSize(n->_btn->getContentSize());

@@ -25,26 +25,9 @@ namespace GC = GameConstants;
 
 namespace {
 
-std::string resPath(const char* key) {
-    Runtime* rt = Runtime::peek();
-    return rt && rt->gameRes ? rt->gameRes->get(key).value_or("") : "";
-}
-
 eng::Color3B colour(const char* key, eng::Color3B fallback) {
     Runtime* rt = Runtime::peek();
     return rt && rt->gameColor ? rt->gameColor->get(key).value_or(fallback) : fallback;
-}
-
-// A picture the seat needs; an empty sprite stands in while the resource is missing, so the seat
-// keeps its shape.
-std::shared_ptr<eng::Sprite> pictureOf(const char* key) {
-    const std::string file = resPath(key);
-    auto sprite = file.empty() ? nullptr : eng::Sprite::create(file);
-    if (!sprite) {
-        logd(std::string("the seat picture '") + key + "' is missing", User::TAG);
-        sprite = eng::Sprite::create();
-    }
-    return sprite;
 }
 
 void setOpacityOf(const std::shared_ptr<eng::Node>& n, std::uint8_t o) {
@@ -83,7 +66,7 @@ eng::ErrorOr<void> User::init() {
 
     // 2, 3. The template's parts.
     if (auto label = std::dynamic_pointer_cast<eng::ui::ImageView>(refs.find("btn_occupy_leave_txt"))) {
-        if (auto file = resPath("btn_im_back"); !file.empty()) label->loadTexture(file);
+        if (auto file = table::resPath("btn_im_back"); !file.empty()) label->loadTexture(file);
     }
     imgGoldBg = refs.find("img_gold_bg");
     ENG_TRY(lblMoney, refs.need<eng::ui::Text>("lbl_money"));
@@ -117,7 +100,7 @@ eng::ErrorOr<void> User::init() {
     nodeChipFly = eng::Node::create();
     nodeChipFly->setName("nodeChipFly");
     _node->addChild(nodeChipFly, MOVEING_ZORDER);
-    imgReversePokers = pictureOf("img_double_small_poker");
+    imgReversePokers = table::picture("img_double_small_poker");
     imgReversePokers->setName("imgReversePokers");
     imgReversePokers->setVisible(false);
     _node->addChild(imgReversePokers, 5);
@@ -159,7 +142,7 @@ eng::ErrorOr<void> User::init() {
     marks->addAllIn(false);
 
     // 13. The head picture.
-    _headImg = pictureOf("user_default1");
+    _headImg = table::picture("user_default1");
     _headImg->setName("_headImg");
     if (_headImg->getContentSize().width > 0) _headImg->setScale(userHeadWidth / _headImg->getContentSize().width);
     const eng::Size size = _node->getContentSize();
@@ -174,7 +157,7 @@ eng::ErrorOr<void> User::init() {
     hide();
 
     // 16. The auto-play mark.
-    autoPlayMark = pictureOf("sng_img_autoaply_mark");
+    autoPlayMark = table::picture("sng_img_autoaply_mark");
     autoPlayMark->setName("autoPlayMark");
     autoPlayMark->setPosition(size.width * 4 / 5, 30);
     autoPlayMark->setVisible(false);
