@@ -58,7 +58,6 @@ struct Bed {
         s.client = client;
         rarov::NetSerializer::Setup setup;
         setup.schema = &schema;
-        setup.events = &bus;
         setup.signKey = "bench-key";
         s.serializer = std::make_unique<rarov::NetSerializer>(setup);
         s.events = &bus;

@@ -45,9 +45,8 @@ struct EnterDeskArgs {
     nlohmann::json body = nlohmann::json::object();
 };
 
-// One marquee message, as the global layer queues it. NET_BROADCAST_OTHER_EVT carries the server's
-// push (a NetReply), which the global controller reads into `model`; the table's top prompts fill
-// one directly.
+// NET_BROADCAST_OTHER_EVT: one marquee message, as the global layer queues it. The link reads the
+// server's push into it; the table's top prompts fill one directly.
 struct BroadcastModel {
     std::optional<std::string> nick;
     std::optional<std::string> content{};

@@ -3,8 +3,9 @@
 // the events whose argument the table's parts have not fixed yet: they can be neither dispatched
 // nor handled until the part that raises or handles them gives them their type here.
 //
-// Server pushes carry the decoded reply (`NetReply`); the push table is checked against this
-// list where it is written (net/ETAdapter.cpp).
+// Server pushes carry the decoded reply (`NetReply`), or a record that the link reads from it (the
+// broadcast, which the table's prompts raise too); the push table is checked against this list
+// where it is written (net/ETAdapter.cpp).
 #pragma once
 
 #include "common/EventArgs.h"
@@ -30,7 +31,7 @@ struct RefreshFriendListArgs;
         using Result = RESULT;                \
     };
 
-RAROV_EVENT(NET_BROADCAST_OTHER_EVT, NetReply)
+RAROV_EVENT(NET_BROADCAST_OTHER_EVT, BroadcastArgs)
 RAROV_EVENT(NET_UPDATA_GOLD_EVT, NetReply)
 RAROV_EVENT(NET_INPUT_REQ, EnterDeskArgs)
 RAROV_EVENT(NET_INPUT_RSP, EventPending)

@@ -83,8 +83,6 @@ protected:
         s.client = client;
         NetSerializer::Setup setup;
         setup.schema = &schema;
-        setup.events = &bus;
-        setup.txt = &txt;
         setup.signKey = signKey;
         setup.version = "450";
         setup.channel = "desktop";

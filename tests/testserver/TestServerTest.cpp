@@ -84,7 +84,8 @@ protected:
     }
 
     std::string fingerprintOf(const Box& push) {
-        auto reply = serializer->unpackBox(push);
+        auto received = serializer->unpackBox(push);
+        const NetReply* reply = received ? std::get_if<NetReply>(&*received) : nullptr;
         if (!reply || !reply->model) return "(dropped)";
         return pb::getString(*reply->model, "fingerprint").value_or("(none)");
     }

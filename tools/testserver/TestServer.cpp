@@ -156,7 +156,7 @@ void TestServer::onBytes(std::uint64_t id, const char* data, std::size_t size) {
 void TestServer::onRequest(std::uint64_t id, const Box& box) {
     const int cmd = static_cast<int>(box.cmd);
     nlohmann::json line = {{"conn", id}, {"seq", box.seq}, {"cmd", cmd}, {"flag", box.flag}};
-    std::optional<std::string> inner = _serializer->unpackSafeShell(box.body, cmd);
+    auto inner = _serializer->unpackSafeShell(box.body, cmd);
     if (auto shell = _schema->newMessage(_serializer->pbAdapter().getSafeShellPBName());
         shell && shell->ParseFromString(box.body)) {
         nlohmann::json env = messageJson(*shell);
