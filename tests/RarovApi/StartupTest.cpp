@@ -22,6 +22,11 @@
 #include "support/TestRuntime.h"
 
 using namespace rarov;
+
+namespace rarov::test {
+// Exported, and not inlined, so that a trace can name it.
+[[gnu::noinline]] void throwFromTheDeckOfCards() { throw std::runtime_error("no card left"); }
+}  // namespace rarov::test
 namespace fs = std::filesystem;
 
 namespace {
@@ -276,6 +281,33 @@ TEST_F(StartupTest, TheTrapPrintsAndReportsWhatEscapesACallbackAndTheFrameGoesOn
     EXPECT_EQ(printed.substr(printed.size() - rule.size() - 1), rule + "\n");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].rfind("boom in a timer\nstack traceback:\n", 0), 0u);
+}
+
+// The trace of a trapped exception is the stack of its throw: it names the function that threw
+// and the callback it ran in, not the frame loop that caught it.
+TEST_F(StartupTest, TheTrapsTraceNamesTheFunctionThatThrew) {
+    std::string printed;
+    ErrorTrap::setPrinter([&](const std::string& t) { printed += t; });
+    rt = load();
+    std::vector<std::string> uploads;
+    rt->uploadError = [&](const std::string& report) { uploads.push_back(report); };
+    auto scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    scene->scheduleOnce([](float) { rarov::test::throwFromTheDeckOfCards(); }, 0);
+    scene->scheduleOnce([](float) { std::vector<int>().at(3); }, 0);  // thrown inside the C++ runtime
+    eng::Director::getInstance()->step(1.0f / 60);
+
+    // The first frame of a report's trace.
+    auto firstFrame = [](const std::string& report) {
+        const std::size_t at = report.find("stack traceback:\n\t");
+        if (at == std::string::npos) return std::string();
+        const std::size_t from = at + std::string("stack traceback:\n\t").size();
+        return report.substr(from, report.find('\n', from) - from);
+    };
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_NE(firstFrame(uploads[0]).find("rarov::test::throwFromTheDeckOfCards"), std::string::npos) << uploads[0];
+    EXPECT_NE(printed.find("rarov::test::throwFromTheDeckOfCards"), std::string::npos);
+    EXPECT_NE(firstFrame(uploads[1]).find("libstdc++"), std::string::npos) << uploads[1];
 }
 
 TEST_F(StartupTest, AFailingStartFunctionIsTrappedThenRaisedForTheHost) {
