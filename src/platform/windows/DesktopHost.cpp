@@ -149,15 +149,15 @@ void DesktopPlatform::requestVokReObtainIP(CodeCallback cb) {
     record("requestVokReObtainIP", {{"mode", mode}});
     if (mode == "never" || !cb) return;
     // The host answers later, never inside the request.
-    auto answer = [this, mode, cb](float) {
+    auto answer = _weak.bind([mode, cb](DesktopPlatform& self, float) {
         if (mode == "refresh") {
-            _settings["ip"] = _settings.value("reObtainHosts", nlohmann::json::array());
+            self._settings["ip"] = self._settings.value("reObtainHosts", nlohmann::json::array());
             cb(0);
         } else {
             cb(-1);
         }
-    };
-    eng::Director::getInstance()->getScheduler()->scheduleOnce(answer, nullptr, 0, false, _alive);
+    });
+    eng::Director::getInstance()->getScheduler()->scheduleOnce(answer, nullptr, 0, false, _weak.guard());
 }
 
 int DesktopPlatform::getVokMethod() { return number("inputMethod", 2); }
@@ -291,6 +291,11 @@ void DesktopNative::handleSdlEvent(const void* sdlEvent) {
 }
 
 void DesktopNative::reportApplicationAction(const std::string& type) {
+    if (type == "hide" || type == "show") {
+        const bool hide = type == "hide";
+        if (hide == _hidden) return;
+        _hidden = hide;
+    }
     if (_actions) _actions(type);
 }
 
