@@ -130,9 +130,8 @@ void BM_DecodeAndDispatchPushBurst(benchmark::State& state) {
 void BM_PushBurstOverLoopback(benchmark::State& state) {
     Bed bed;
     rarov::testserver::TestServer server(bed.serverOptions());
-    std::string error;
-    if (!server.listen(&error)) {
-        state.SkipWithError(error.c_str());
+    if (auto listening = server.listen(); !listening) {
+        state.SkipWithError(listening.error().reason.c_str());
         return;
     }
     bed.net->start({{"127.0.0.1", server.port()}});

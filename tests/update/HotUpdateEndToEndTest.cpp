@@ -130,12 +130,11 @@ protected:
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         server = std::make_unique<testserver::TestServer>(o);
-        std::string error;
-        auto s = testserver::Scenario::fromJson(
-            scenario({{"19", replies}, {"8056", enterReply()}}), &error);
-        ASSERT_TRUE(s) << error;
+        auto s = testserver::Scenario::fromJson(scenario({{"19", replies}, {"8056", enterReply()}}));
+        ASSERT_TRUE(s) << s.error().reason;
         server->setScenario(*s);
-        ASSERT_TRUE(server->listen(&error)) << error;
+        auto listening = server->listen();
+        ASSERT_TRUE(listening) << listening.error().reason;
     }
 
     void start() {

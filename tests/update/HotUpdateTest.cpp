@@ -137,11 +137,11 @@ protected:
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         tcp = std::make_unique<testserver::TestServer>(o);
-        std::string error;
-        auto s = testserver::Scenario::fromJson({{"commands", {{"101", nlohmann::json::object()}}}}, &error);
-        ASSERT_TRUE(s) << error;
+        auto s = testserver::Scenario::fromJson({{"commands", {{"101", nlohmann::json::object()}}}});
+        ASSERT_TRUE(s) << s.error().reason;
         tcp->setScenario(*s);
-        ASSERT_TRUE(tcp->listen(&error)) << error;
+        auto listening = tcp->listen();
+        ASSERT_TRUE(listening) << listening.error().reason;
     }
 
     void frame() {

@@ -98,25 +98,20 @@ void TestServer::setScenario(Scenario scenario) {
     _served.clear();
 }
 
-bool TestServer::listen(std::string* error) {
+eng::ErrorOr<void> TestServer::listen() {
     asio::error_code ec;
     auto address = asio::ip::make_address(_options.host, ec);
-    if (ec || !address.is_loopback()) {
-        if (error) *error = "the test server listens on loopback only, not on \"" + _options.host + "\"";
-        return false;
-    }
+    if (ec || !address.is_loopback())
+        return eng::fail("the test server listens on loopback only, not on \"" + _options.host + "\"");
     asio::ip::tcp::endpoint ep(address, static_cast<unsigned short>(_options.port));
     _impl->acceptor.open(ep.protocol(), ec);
     if (!ec) _impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) _impl->acceptor.bind(ep, ec);
     if (!ec) _impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-        if (error) *error = "cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + ec.message();
-        return false;
-    }
+    if (ec) return eng::fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + ec.message());
     _port = _impl->acceptor.local_endpoint().port();
     accept();
-    return true;
+    return {};
 }
 
 void TestServer::accept() {

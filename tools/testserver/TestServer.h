@@ -47,8 +47,8 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     void setScenario(Scenario scenario);
-    // Binds and listens; false with the reason.
-    bool listen(std::string* error = nullptr);
+    // Binds and listens; the reason when it cannot.
+    eng::ErrorOr<void> listen();
     int port() const { return _port; }
 
     // Does the ready socket work and fires due timers; returns how much happened.

@@ -84,10 +84,9 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    std::string error;
-    auto scenario = rarov::testserver::Scenario::fromFile(scenarioPath, &error);
+    auto scenario = rarov::testserver::Scenario::fromFile(scenarioPath);
     if (!scenario) {
-        std::fprintf(stderr, "rarov-testserver: %s\n", error.c_str());
+        std::fprintf(stderr, "rarov-testserver: %s\n", scenario.error().reason.c_str());
         return 2;
     }
     rarov::testserver::TestServer::Options options;
@@ -98,8 +97,8 @@ int main(int argc, char** argv) {
     try {
         rarov::testserver::TestServer server(options);
         server.setScenario(std::move(*scenario));
-        if (!server.listen(&error)) {
-            std::fprintf(stderr, "rarov-testserver: %s\n", error.c_str());
+        if (auto listening = server.listen(); !listening) {
+            std::fprintf(stderr, "rarov-testserver: %s\n", listening.error().reason.c_str());
             return 1;
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";

@@ -134,7 +134,12 @@ std::string DesktopPlatform::getImageCacheDirectory() { return folderSetting("im
 std::vector<ServerAddress> DesktopPlatform::getVokHost() {
     auto it = _settings.find("ip");
     if (it == _settings.end()) return {{kDefaultIp, kDefaultPort}};
-    return bridge::addressesFromJson(*it);
+    auto list = bridge::addressesFromJson(*it);
+    if (!list) {
+        logw("the \"ip\" setting is unusable (" + list.error().reason + "): no server", TAG);
+        return {};
+    }
+    return std::move(list).value();
 }
 
 std::optional<int> DesktopPlatform::getVokPort() { return number("port", kDefaultPort); }
