@@ -254,11 +254,12 @@ TEST_F(FrameworkTest, LogLineIsAFramedFiveLineBlockWithTheCaller) {
 }
 
 TEST_F(FrameworkTest, RefusedLogLevelsKeepTheLevelAndSayWhy) {
+    const int before = rt->zt.log.getLogLvl();
     for (int level : {0, 5, -1}) {
         SCOPED_TRACE(level);
         printed.clear();
         rt->zt.log.setLogLvl(level);
-        EXPECT_EQ(rt->zt.log.getLogLvl(), Log::DEBUG);
+        EXPECT_EQ(rt->zt.log.getLogLvl(), before);
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_NE(printed[0].find("[ERROR]["), std::string::npos);
         EXPECT_NE(printed[0].find("[Log] error on setLogLvl ---"), std::string::npos);

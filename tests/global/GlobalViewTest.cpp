@@ -66,6 +66,32 @@ TEST_F(GlobalViewTest, TheWaitShowsItsTextOneFrameLater) {
     }
 }
 
+// The text hangs under the spinner, centred and wrapped to 90 % of the width, and a toast over
+// the wait (the reconnecting notice comes with it) leaves it readable.
+TEST_F(GlobalViewTest, TheWaitTextHangsUnderTheSpinnerClearOfAToast) {
+    ASSERT_EQ(director()->getWinSize(), eng::Size(750, 1334));
+    view->showFullWait("Entering the table");
+    view->showToast(ToastArgs{"Connecting..."});
+    advance(0.6);
+    auto label = view->getChildByTag(GlobalView::kWaitTag)->findDescendant<eng::Label>("lbl_wait_text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getAnchorPoint(), eng::Vec2(0.5f, 1.0f));
+    EXPECT_NEAR(label->getPositionX(), 375, 0.01);
+    EXPECT_NEAR(label->getPositionY(), 658.72, 0.01);
+    EXPECT_NEAR(label->getDimensions().width, 675, 0.01);
+
+    auto world = [](const eng::Node& n) {
+        const eng::Size s = n.getContentSize();
+        const eng::Vec2 a = n.convertToWorldSpace({0, 0}), b = n.convertToWorldSpace({s.width, s.height});
+        return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    ASSERT_EQ(view->toastState().tbToastBG.size(), 1u);
+    auto toast = view->toastState().tbToastBG[0].lock();
+    ASSERT_NE(toast, nullptr);
+    const eng::Rect text = world(*label), picture = world(*toast);
+    EXPECT_LT(text.getMaxY(), picture.getMinY()) << "the text's top lies under the toast";
+}
+
 TEST_F(GlobalViewTest, ASecondShowKeepsTheFirstWaitAndItsText) {
     view->showFullWait("first");
     view->showFullWait("second");

@@ -70,7 +70,7 @@ std::shared_ptr<AbstractGameEntry> ModuleManager::createGameEntry(int gameType) 
     auto it = _factories.find(gameType);
     std::shared_ptr<AbstractGameEntry> entry = it != _factories.end() ? it->second() : nullptr;
     if (!entry) {
-        loge("ModuleManager:createGameEntry: wrong gameType!!!!!!!!!", TAG);
+        loge("ModuleManager:createGameEntry: wrong gameType " + std::to_string(gameType), TAG);
         return nullptr;
     }
     entry->setGameType(gameType);

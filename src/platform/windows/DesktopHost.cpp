@@ -221,7 +221,7 @@ void DesktopPlatform::notifyVokExit(const nlohmann::json& notice) {
 void DesktopPlatform::uploadError(const nlohmann::json& report) { record("uploadError", report); }
 
 std::optional<std::string> DesktopPlatform::produceQRCode(const std::string& t, int gameType) {
-    logi("produceQRCode " + t + " " + std::to_string(gameType), TAG);
+    logd("produceQRCode " + t + " " + std::to_string(gameType), TAG);
     return std::nullopt;
 }
 
@@ -233,7 +233,7 @@ std::string DesktopPlatform::noticesFile() const {
 void DesktopPlatform::record(const std::string& name, nlohmann::json args) {
     nlohmann::json line = {{"notice", name}, {"args", args}};
     std::string text = line.dump();
-    logi(text, TAG);
+    logd(text, TAG);
     std::ofstream out(noticesFile(), std::ios::app);
     if (out)
         out << text << '\n';
