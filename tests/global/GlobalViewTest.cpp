@@ -231,6 +231,29 @@ TEST_F(BroadcastTest, OrdinaryMessagesGoBeforeClubMessagesAndKeepTheirOrder) {
     EXPECT_EQ(marquee().getWaiting()[3].times, 2);
 }
 
+// A server's nick and text of any length: only what a pass can show is drawn, so a huge
+// broadcast crosses like any long one.
+TEST_F(BroadcastTest, AHugeBroadcastIsCutToWhatAPassShows) {
+    std::string huge;
+    while (huge.size() < 100 * 1024) huge += "Jackpot at table 7! ";
+    const std::string nick(100, 'N');
+    struct Case {
+        std::optional<int> level;
+        std::string shown;
+    } cases[] = {
+        {std::nullopt, nick.substr(0, Broadcast::kMaxNickChars) + "\u2026: " +
+                           huge.substr(0, Broadcast::kMaxLineChars - Broadcast::kMaxNickChars - 3) + "\u2026"},
+        {GameConstants::BROADCAST_LEVEL::SYSTEM, huge.substr(0, Broadcast::kMaxLineChars) + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        view->enterBroadcast(message(nick, huge, c.level));
+        ASSERT_TRUE(marquee().isShowing());
+        EXPECT_EQ(marquee().getShownText(), c.shown);
+        EXPECT_LT(passTime(), 60) << "a pass of the line takes under a minute";
+        marquee().stopCurBroadcast();
+    }
+}
+
 TEST_F(BroadcastTest, MoreThanTwentyWaitingLoseTheFirstWaiting) {
     view->enterBroadcast(message("shown", "now"));
     for (int i = 1; i <= 21; ++i) view->enterBroadcast(message("n" + std::to_string(i), "x"));
