@@ -261,6 +261,28 @@ TEST_F(BridgeNotices, EndFunctionClearsTheBusStopsTheLinkAndUnloads) {
 
 namespace {
 
+// The host keeps the end function as long as it likes: called after its adapter is gone (a
+// rebuilt load made a new one), it does nothing.
+TEST(BridgeEndFunction, KeptByTheHostPastItsAdapterItDoesNothing) {
+    test::BridgeRuntime host;
+    auto java = std::make_shared<test::FakeJava>();
+    auto objc = std::make_shared<test::FakeObjc>();
+    int stops = 0;
+    BridgeContext ctx;
+    ctx.stopNet = [&] { ++stops; };
+    auto android = std::make_unique<AndroidPlatform>(java, ctx);
+    auto ios = std::make_unique<IosPlatform>(objc, ctx);
+    ASSERT_EQ(java->calls.size(), 1u);
+    ASSERT_EQ(objc->calls.size(), 1u);
+    JavaCallback androidEnd = java->calls[0].callback();
+    HostCallback iosEnd = objc->calls[0].args->callbacks.at("endDirectorFunc");
+    android.reset();
+    ios.reset();
+    androidEnd("");
+    iosEnd(nullptr);
+    EXPECT_EQ(stops, 0);
+}
+
 TEST(BridgeFactory, PlatformNamePicksTheAdapter) {
     test::BridgeRuntime host;
     auto java = std::make_shared<test::FakeJava>();

@@ -178,7 +178,7 @@ void IosPlatform::notifyVokExit(const nlohmann::json& notice) {
 void IosPlatform::setEndDirectorFunc() {
     call(T, "setEndDirectorFunc",
          withCallback(nlohmann::json::object(), "endDirectorFunc",
-                      [this](const nlohmann::json&) { bridge::endDirector(context); }));
+                      _weak.bind([](IosPlatform& self, const nlohmann::json&) { bridge::endDirector(self.context); })));
 }
 
 void IosPlatform::uploadError(const nlohmann::json& report) { callJson(N, "uploadError", report); }
