@@ -7,11 +7,14 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
 #include "framework/StackTrace.h"
+
+extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*));
 
 namespace rarov::detail {
 
@@ -38,9 +41,20 @@ int thrownFrames(const void* object, void** frames) {
         // Newest first: a later exception may live at the same address.
         const Throw& t = t_throws[(t_next + kKeptThrows - 1 - i) % kKeptThrows];
         if (t.object != object || t.count <= 1) continue;
-        // Frame 0 is the hook itself.
-        const int n = t.count - 1;
-        std::memcpy(frames, t.frames.data() + 1, sizeof(void*) * static_cast<std::size_t>(n));
+        // The hook's own frames come first (as many as the compiler left): the trace starts
+        // after the hook.
+        int first = 1;
+        for (int f = 0; f < t.count; ++f) {
+            Dl_info info;
+            if (dladdr(t.frames[static_cast<std::size_t>(f)], &info) &&
+                info.dli_saddr == reinterpret_cast<void*>(&__cxa_throw)) {
+                first = f + 1;
+                break;
+            }
+        }
+        const int n = std::min(t.count - first, kThrowFrames);
+        if (n <= 0) return 0;
+        std::memcpy(frames, t.frames.data() + first, sizeof(void*) * static_cast<std::size_t>(n));
         return n;
     }
     return 0;

@@ -271,6 +271,7 @@ void Net::disconnect() { _client->disconnect(); }
 void Net::clean() {
     _client->deleteAllReplyCallbacks();
     _client->clearEvents();
+    _heldResends.clear();
     for (const auto& [id, cb] : _droppedReplyWaits) scheduler()->unschedule(id);
     _droppedReplyWaits.clear();
 }
@@ -283,6 +284,9 @@ void Net::pause() {
 void Net::resume() {
     _client->resumeEventPump();
     scheduler()->resumeTarget(held());
+    auto resends = std::move(_heldResends);
+    _heldResends.clear();
+    for (auto& [cmd, retry] : resends) retry();
 }
 
 void Net::stop() {
@@ -292,6 +296,7 @@ void Net::stop() {
     scheduler()->resumeTarget(held());
     for (const auto& [id, cb] : _droppedReplyWaits) scheduler()->unschedule(id);
     _droppedReplyWaits.clear();
+    _heldResends.clear();
     _client->stop();
     _listening = false;
 }
@@ -405,13 +410,25 @@ void Net::startResend(int cmd, std::function<void()> retry) {
         logw("no game scene: the retry of cmd " + std::to_string(cmd) + " is not scheduled", TAG);
         return;
     }
-    auto action = eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(std::move(retry)));
+    auto action = eng::Sequence::create(
+        eng::DelayTime::create(delay),
+        eng::CallFunc::create(_weak.bind([cmd, retry = std::move(retry)](Net& n) { n.runResend(cmd, retry); })));
     action->setTag(cmd);
     s->runAction(action);
 }
 
+void Net::runResend(int cmd, const std::function<void()>& retry) {
+    if (_client->isEventPumpPaused()) {
+        logd("the resend of cmd " + std::to_string(cmd) + " waits for the pump", TAG);
+        _heldResends[cmd] = retry;
+        return;
+    }
+    retry();
+}
+
 void Net::stopResendByCmd(int cmd) {
     if (auto s = scene()) s->stopAllActionsByTag(cmd);
+    _heldResends.erase(cmd);
 }
 
 void Net::stopAllResend() {
@@ -419,6 +436,7 @@ void Net::stopAllResend() {
         for (const auto& [cmd, record] : resendCmdList) s->stopAllActionsByTag(cmd);
     }
     resendCmdList.clear();
+    _heldResends.clear();
 }
 
 // ---- the speed probe --------------------------------------------------------------------------

@@ -10,8 +10,9 @@
 // a weak handle to it.
 //
 // Boxes that cannot be read are dropped with one log line each; a bad signature also shows the
-// player a toast. While the pump is paused, the speed probe and the time-outs of dropped replies
-// are held with the client's own reply time-outs.
+// player a toast. While the pump is paused nothing goes out or times out: the speed probe and the
+// time-outs of dropped replies are held with the client's own reply time-outs, and a resend
+// whose time comes waits for the resume (clean() drops it, as it drops what arrived).
 #pragma once
 
 #include <any>
@@ -149,6 +150,7 @@ private:
     void listen();
     void onClientEvent(const TcpEvent& ev);
     void onAddressAnswer(int code);
+    void runResend(int cmd, const std::function<void()>& retry);
     void onReply(double deadline, const std::function<void(const NetReply&)>& callback, const TcpEvent& ev);
     // The reply of a readable box, or nothing (logged once, with the toast for a bad signature).
     std::optional<NetReply> read(const Box& box, const char* what);
@@ -171,6 +173,8 @@ private:
     std::optional<double> _openedAt;
     std::uint64_t _probe = 0;  // the probe in flight; a stop moves it on
     std::map<eng::TimerId, std::function<void(const NetReply&)>> _droppedReplyWaits;
+    // Resends whose time came while the pump was paused, by command.
+    std::map<int, std::function<void()>> _heldResends;
     char _held = 0;
     // Last member: the handles held by the client, the host and the scheduler die first.
     eng::WeakFactory<Net> _weak{this};

@@ -361,6 +361,27 @@ TEST_F(GameNetRequestTest, PausedPumpHoldsTheProbeAndTheTimeOuts) {
     EXPECT_EQ(server->requestsFor(101).size(), probes + 1) << "the probe goes on every 10 s";
 }
 
+// A resend whose time comes in the background waits for the resume; the way back from the
+// background (clean, then resume) drops it like everything else of that time.
+TEST_P(GameNetPauseTest, AResendDueWhilePausedWaitsForTheResume) {
+    const bool cleanBeforeResume = GetParam();
+    connect({});
+    int runs = 0;
+    net->startResend(kEnter, [&] { ++runs; });
+    step();
+    ASSERT_EQ(runs, 1) << "the first resend goes at once";
+    net->startResend(kEnter, [&] { ++runs; });  // within 5 s: it waits 5 s
+    net->pause();
+    runFor(6);
+    EXPECT_EQ(runs, 1) << "nothing goes out in the background";
+    if (cleanBeforeResume) net->clean();
+    net->resume();
+    step();
+    EXPECT_EQ(runs, cleanBeforeResume ? 1 : 2);
+    runFor(6);
+    EXPECT_EQ(runs, cleanBeforeResume ? 1 : 2);
+}
+
 // A new load over the same connection: the old link's callbacks and timers are gone, the
 // connection is not.
 TEST_F(GameNetRequestTest, TeardownKeepsTheConnectionAndDropsTheRest) {
