@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "eng/ErrorOr.h"
 #include "net/Box.h"
 #include "net/ETAdapter.h"
 #include "net/NetReply.h"
@@ -121,6 +122,10 @@ public:
 
     // Numbers in a signature: whole values without a point, others in at most 14 significant digits.
     static std::string formatNumber(double value);
+
+    // Whether a schema can carry the link: it has the envelope with every field signed or read,
+    // none repeated, the text fields as text.
+    static eng::ErrorOr<void> checkSchema(const ProtoSchema& schema);
 
 private:
     struct Md5;

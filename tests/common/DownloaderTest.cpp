@@ -525,6 +525,8 @@ class ZipDownloaderTest : public DownloaderTest {
 protected:
     void SetUp() override {
         DownloaderTest::SetUp();
+        // A load against the test server, which speaks plain http.
+        rt->globals.HTTP_NAME = "http";
         ASSERT_TRUE(store.open(dir.str() + "settings.sqlite"));
     }
     // Packs the given relative paths (files made under src first) with the zip tool.

@@ -102,7 +102,7 @@ protected:
             loads.push_back({ps.ALREADY_HOTUPADED, *holder, ps.tcpClient.get()});
             if (tcp && !processTcpClient()->isRunning()) rt.gameNet->start(host->getVokHost());
             const int status = order ? order->patch_status.value_or(GC::PATCH_STATUS::NULL_) : GC::PATCH_STATUS::NULL_;
-            if (status != GC::PATCH_STATUS::NULL_ && !ps.ALREADY_HOTUPADED) (*holder)->startHotUpdate();
+            if (status != GC::PATCH_STATUS::NULL_ && !ps.ALREADY_HOTUPADED) (*holder)->startHotUpdate(*order);
             ps.ALREADY_HOTUPADED = false;
         };
     }
@@ -470,29 +470,61 @@ TEST_F(HotUpdateTest, AnOrderThatCannotBeTrustedFetchesNothing) {
     }
 }
 
-// Links in the update folder: a file link is replaced by the new file, its target untouched; a
-// folder link stops the install, so nothing is written through it, and the list stays as it was.
-TEST_F(HotUpdateTest, InstallingNeverWritesThroughALink) {
-    install(kV1);
-    publish("p2", kV2);
+// What stands in the live update folder: a link where a listed file goes is replaced by the new
+// file, its target untouched. A folder where a listed file goes, or a file or a link where a
+// listed folder must be, cannot take the new set: the list is refused before any file is fetched,
+// nothing is written through the link, and the forced update tells the host instead of looping.
+TEST_F(HotUpdateTest, TheListIsCheckedAgainstTheLiveTreeAndNothingIsWrittenThroughALink) {
     const fs::path outside = dir.path() / "outside";
-    writeFile(outside / "victim.txt", "keep me");
-    fs::remove(updateDir() / "res/b.txt");
-    fs::create_symlink(outside / "victim.txt", updateDir() / "res/b.txt");
-    fs::create_directory_symlink(outside, updateDir() / "res/sub");
-    start();
-    ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); }));
-    EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_failed")});
-    EXPECT_EQ(treeOf(outside), (Files{{"victim.txt", "keep me"}}));
-    EXPECT_EQ(readFile(updateDir() / "md5.txt"), listOf(kV1)) << "the installed list stays";
-    EXPECT_EQ(loads.size(), 1u);
-
-    // With the folder link gone the retry installs everything.
-    fs::remove(updateDir() / "res/sub");
-    ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
-    EXPECT_FALSE(fs::is_symlink(updateDir() / "res/b.txt"));
-    EXPECT_EQ(treeOf(updateDir()), withList(kV2, listOf(kV2)));
-    EXPECT_EQ(treeOf(outside), (Files{{"victim.txt", "keep me"}}));
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"a link where a file goes",
+         [&] {
+             fs::remove(updateDir() / "res/b.txt");
+             fs::create_symlink(outside / "victim.txt", updateDir() / "res/b.txt");
+         },
+         true},
+        {"a link where a folder must be", [&] { fs::create_directory_symlink(outside, updateDir() / "res/sub"); }, false},
+        {"a folder where a file goes",
+         [&] {
+             fs::remove(updateDir() / "res/b.txt");
+             fs::create_directories(updateDir() / "res/b.txt/in-the-way");
+         },
+         false},
+        {"a file where a folder must be", [&] { writeFile(updateDir() / "img", "a file"); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fresh();
+        install(kV1);
+        const std::string name = "live" + std::to_string(&k - cases);
+        publish(name, kV2);
+        writeFile(outside / "victim.txt", "keep me");
+        k.plant();
+        const Files before = treeOf(updateDir());
+        const int hitsBefore = http.totalHits();
+        start();
+        if (k.installs) {
+            ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
+            EXPECT_FALSE(fs::is_symlink(updateDir() / "res/b.txt"));
+            EXPECT_EQ(treeOf(updateDir()), withList(kV2, listOf(kV2)));
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); }));
+            pumpFor(2);
+            EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_refused")});
+            EXPECT_EQ(http.totalHits() - hitsBefore, 1) << "only the list is fetched, once";
+            EXPECT_EQ(treeOf(updateDir()), before) << "the update folder is as it was";
+            EXPECT_EQ(loads.size(), 1u);
+            ASSERT_FALSE(host->notices().empty());
+            EXPECT_EQ(host->notices().back().name, "notifyVokError");
+            EXPECT_EQ(host->notices().back().args["type"], GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL);
+        }
+        EXPECT_EQ(treeOf(outside), (Files{{"victim.txt", "keep me"}}));
+    }
 }
 
 // ---- the network rule ------------------------------------------------------------------------------
@@ -607,11 +639,10 @@ TEST_F(HotUpdateZipTest, APackageWithABadEntryIsRefusedWithANoticeAndTriedAgain)
 TEST(HotUpdateList, ParsesRowsAndRefusesAListWithAnyRowItCannotUse) {
     const std::string m = md5Hex("x");
     const std::string M = "9DD4E461268C8034F5C8564E155C67A6";
-    auto parsed = HotUpdateController::parseFileList(m + "|a.txt|1\r\n" + M + "|res/en/b.png|20|extra\n\n" + m +
-                                                     "|c d.txt|0");
-    ASSERT_FALSE(parsed.error) << *parsed.error;
-    using Row = HotUpdateController::FileRow;
-    EXPECT_EQ(parsed.rows, (std::vector<Row>{{m, "a.txt", 1}, {M, "res/en/b.png", 20}, {m, "c d.txt", 0}}));
+    auto parsed = FileList::parse(m + "|a.txt|1\r\n" + M + "|res/en/b.png|20|extra\n\n" + m + "|c d.txt|0");
+    ASSERT_TRUE(parsed) << parsed.error().reason;
+    using Row = FileRow;
+    EXPECT_EQ(*parsed, (std::vector<Row>{{m, "a.txt", 1}, {M, "res/en/b.png", 20}, {m, "c d.txt", 0}}));
 
     const std::pair<const char*, std::string> bad[] = {
         {"parent folder", m + "|../evil|1"},
@@ -634,12 +665,10 @@ TEST(HotUpdateList, ParsesRowsAndRefusesAListWithAnyRowItCannotUse) {
         {"file and folder", m + "|a|1\n" + m + "|a/b|1"},
     };
     for (const auto& [why, row] : bad) {
-        auto r = HotUpdateController::parseFileList(m + "|ok.txt|1\n" + row + "\n");
-        EXPECT_TRUE(r.error) << why;
-        EXPECT_TRUE(r.rows.empty()) << why;
+        EXPECT_FALSE(FileList::parse(m + "|ok.txt|1\n" + row + "\n")) << why;
     }
     // Our own installed list is read leniently: unusable rows are fetched again.
-    EXPECT_EQ(HotUpdateController::readInstalledList(m + "|a.txt|1\n" + m + "|../b|1\nbroken\n"),
+    EXPECT_EQ(FileList::readInstalled(m + "|a.txt|1\n" + m + "|../b|1\nbroken\n"),
               (std::vector<Row>{{m, "a.txt", 1}}));
 }
 
