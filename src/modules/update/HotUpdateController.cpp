@@ -213,8 +213,10 @@ void HotUpdateController::refuse(const std::string& why) {
         HotUpdateView::skipUpdate(GC::PATCH_STATUS::ADVICE);
         return;
     }
-    // A required update the module cannot install: the host decides what comes next.
+    // A required update the module cannot install: the host decides what comes next, and the
+    // player reads why meanwhile.
     notice("hot_update_refused");
+    if (auto v = getHotUpdateView()) v->showStandingNotice(overlay::text("hot_update_refused"));
     if (Platform* p = Runtime::current().host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL);
 }
 

@@ -281,6 +281,15 @@ void HotUpdateView::onNoticeFadedIn() {
     showFirstNotice();
 }
 
+void HotUpdateView::showStandingNotice(const std::string& text) {
+    setLoadingBarVisible(false);
+    showWidget(widget("panel_pass_or_update"), false);
+    if (auto* tip = asText(widget("lbl_update_tip"))) {
+        tip->setString(text);
+        tip->setVisible(true);
+    }
+}
+
 void HotUpdateView::showGameServerStopingTip() {
     showWidget(widget("lbl_update_tip"), false);
     auto* label = asText(widget("lbl_game_server_stoping"));

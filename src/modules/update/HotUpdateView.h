@@ -53,6 +53,9 @@ public:
     // A notice on this screen (separate from the global toasts); only `txt` is used.
     void showToast(const ToastArgs& record);
     void showGameServerStopingTip();
+    // A text that stays where the question's tip goes, the progress and the question hidden: for
+    // an update the module cannot install, when there is nothing left to do.
+    void showStandingNotice(const std::string& text);
     void setWaitingTipTextVisible(bool) {}
 
     // Widgets by name in the screen's layout; null for a name it lacks.
