@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "eng/ErrorOr.h"
 
 namespace eng::posix {
 
@@ -63,6 +66,26 @@ inline std::string shown(std::string_view s) {
         }
     }
     return out + "\"";
+}
+
+// A folder an update writes, as the folder holding it and its own name. Links on the way are
+// resolved, so what is made beside it lies on the same file system as the folder itself.
+struct Target {
+    std::filesystem::path parent;
+    std::string name;
+};
+
+inline ErrorOr<Target> resolveTarget(const std::string& given) {
+    namespace fs = std::filesystem;
+    std::string t = given;
+    while (t.size() > 1 && t.back() == '/') t.pop_back();
+    if (t.empty()) return fail("no folder given");
+    std::error_code ec;
+    fs::path target = fs::absolute(t, ec);
+    if (!ec) target = fs::weakly_canonical(target, ec);
+    if (ec || !target.has_filename() || target.filename() == "." || target.filename() == "..")
+        return fail("invalid folder " + shown(given));
+    return Target{target.parent_path(), target.filename().string()};
 }
 
 inline std::string randomHex() {

@@ -40,24 +40,6 @@ void removeTree(const fs::path& p) {
     fs::remove_all(p, ec);
 }
 
-struct Target {
-    fs::path parent;
-    std::string name;
-};
-
-ErrorOr<Target> resolveTarget(const std::string& given) {
-    std::string t = given;
-    while (t.size() > 1 && t.back() == '/') t.pop_back();
-    if (t.empty()) return fail("no folder given");
-    std::error_code ec;
-    fs::path target = fs::absolute(t, ec);
-    // Links on the way are resolved, so the new tree lies on the same file system as the live one.
-    if (!ec) target = fs::weakly_canonical(target, ec);
-    if (ec || !target.has_filename() || target.filename() == "." || target.filename() == "..")
-        return fail("invalid folder " + shown(given));
-    return Target{target.parent_path(), target.filename().string()};
-}
-
 // Fills `to` with the entries of `from`, recursively; `rel` names `from` in messages.
 ErrorOr<void> copyTree(int from, int to, const std::string& rel) {
     Fd listing(::fcntl(from, F_DUPFD_CLOEXEC, 0));

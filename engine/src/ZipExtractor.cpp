@@ -254,17 +254,10 @@ ErrorOr<ZipFiles> ZipExtractor::extract(const std::string& zipPath, const std::s
     std::vector<Entry> entries;
     if (auto err = readEntries(za.get(), limits, entries)) return fail(*err);
 
-    std::string t = targetDir;
-    while (t.size() > 1 && t.back() == '/') t.pop_back();
-    if (t.empty()) return fail("no target folder given");
-    std::error_code ec;
-    fs::path target = fs::absolute(t, ec);
-    // Resolving links keeps the staging folder on the same file system as the real target.
-    if (!ec) target = fs::weakly_canonical(target, ec);
-    if (ec || !target.has_filename() || target.filename() == "." || target.filename() == "..")
-        return fail("invalid target folder " + shown(targetDir));
-    const fs::path parent = target.parent_path();
-    const std::string targetName = target.filename().string();
+    ENG_TRY(const Target resolved, resolveTarget(targetDir));
+    const fs::path& parent = resolved.parent;
+    const std::string& targetName = resolved.name;
+    const fs::path target = parent / targetName;
 
     Fd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parentFd) return fail("cannot open " + shown(parent.string()) + ", the folder holding the target: " + errnoText(errno));

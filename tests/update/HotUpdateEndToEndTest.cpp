@@ -38,17 +38,6 @@ namespace fs = std::filesystem;
 namespace GC = GameConstants;
 using nlohmann::json;
 
-std::string listOf(const Files& files) {
-    std::string text;
-    for (const auto& [path, content] : files)
-        text += md5Hex(content) + "|" + path + "|" + std::to_string(content.size()) + "\n";
-    return text;
-}
-
-Files withList(Files files) {
-    files["md5.txt"] = listOf(files);
-    return files;
-}
 
 const Files kInstalled = {{"a.txt", "alpha"}, {"res/b.txt", "bravo one"}};
 const Files kPatch = {{"a.txt", "alpha"},

@@ -24,17 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string listOf(const Files& files) {
-    std::string text;
-    for (const auto& [path, content] : files)
-        text += md5Hex(content) + "|" + path + "|" + std::to_string(content.size()) + "\n";
-    return text;
-}
-
-Files withList(Files files) {
-    files["md5.txt"] = listOf(files);
-    return files;
-}
 
 // The live set has a file the new one replaces, one it keeps and one in a folder of its own.
 const Files kOld = withList({{"a.txt", "alpha one"}, {"keep/k.txt", "kept"}, {"res/en/b.txt", "bravo one"}});
