@@ -133,7 +133,9 @@ TEST_P(UpdateKillTest, AKillAtAnyStepLeavesTheOldSetOrTheNewSetLive) {
         else if (live == kNew) ++newSeen;
         else ADD_FAILURE() << "a mixed set is live: " << ::testing::PrintToString(live);
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
-        if (completed) EXPECT_EQ(live, kNew);
+        if (completed) {
+            EXPECT_EQ(live, kNew);
+        }
     }
     EXPECT_TRUE(completed);
     EXPECT_GT(oldSeen, 0) << "a kill before the switch keeps the old set";
