@@ -38,6 +38,10 @@ namespace rarov {
 class GameTxt;
 class GameRes;
 class Platform;
+// The table's chip and card widgets, which the flights below move (modules/game).
+class Card;
+class Chip;
+class ChipSeat;
 
 // Options of a head picture: see Util::updateUserHead.
 struct UserHeadOptions {
@@ -54,6 +58,46 @@ struct RichRun {
     std::string txt;
     std::optional<std::string> color;
     bool operator==(const RichRun&) const = default;
+};
+
+// Bet chips flying into a seat's bet stack (`userFlyChipForBet`).
+struct UserFlyChipForBetArgs {
+    std::weak_ptr<ChipSeat> user;
+    std::int64_t chips = 0;
+    std::optional<int> size_blind{};  // 1 small blind, 2 big blind, else an ordinary bet
+    float delay_time = 0.04f;
+    float move_time = 0.08f;
+    float max_delay_time = 0.24f;
+    std::function<void()> callback_func{};
+};
+// Pot chips flying to a winning seat (`flyChipsToUser`).
+struct FlyChipsToUserArgs {
+    std::weak_ptr<ChipSeat> user;
+    std::int64_t number = 0;
+    float delay_time = 0;
+    int z_order = 30;
+    std::weak_ptr<Chip> heapUtil{};              // the pot's chip widget the chips leave from
+    std::weak_ptr<eng::Node> parent{};           // carries the flying chip
+    std::function<void()> callback_func{};
+};
+// Bet chips flying from a seat's bet stack back into the seat (`flyChipsToSelf`).
+struct FlyChipsToSelfArgs {
+    std::weak_ptr<ChipSeat> user;
+    std::int64_t number = 0;
+    std::function<void()> callback_func{};
+};
+// One card dealt to where another lies (`giveCardsAnimation`).
+struct GiveCardsAnimationArgs {
+    std::weak_ptr<Card> c1;       // the card whose place and scale the dealt card takes
+    std::weak_ptr<Card> c2;       // the dealt card
+    std::weak_ptr<eng::Node> parent{};
+    eng::Vec2 dpoint;             // where the deal starts, in world space
+    std::optional<int> value{};
+    std::weak_ptr<eng::Node> first{};  // the stop on the way
+    bool action = false;          // the caller moves the card itself
+    int z = 0;
+    float delay = 0;
+    float atime = 0.5f;
 };
 
 class Util {
@@ -296,6 +340,25 @@ public:
     static bool isAtlasText(const eng::Node* node);
     static int getChipsTypeByBlind(std::optional<int> sizeBlind);
     static constexpr double getFlyChipsToSelfTime() { return 0.7; }
+
+    // ---- Chip flights and the card deal ------------------------------------------------------------
+    // Defined beside the chip widget (modules/game/normalgame/components/chip/UtilChips.cpp), whose
+    // types they move and whose sounds they play. Every landing checks that its seat, chip and
+    // parent still exist.
+
+    // Plays "ADD_CHIPS"; a chip of the blind's look flies from a third of the seat's height into
+    // its bet stack, which then grows by the chips. Returns the larger of delay + move time and
+    // the maximum delay: what the caller waits before its next step.
+    static float userFlyChipForBet(const UserFlyChipForBetArgs& args);
+    // Clears the desk's collect flag; plays "CHIP_TO_PLAYRE" and flies a chip of the amount from
+    // the pot widget's top centre to the seat's centre, where the seat's win burst starts. The
+    // pot widget's own amount is left to the caller.
+    static void flyChipsToUser(const FlyChipsToUserArgs& args);
+    // Plays "CHIP_TO_PLAYRE"; lowers the bet stack at once and flies a chip of the amount from it
+    // into the seat in 0.3 s (callers reserve getFlyChipsToSelfTime()).
+    static void flyChipsToSelf(const FlyChipsToSelfArgs& args);
+    // Deals `c2` from `dpoint` by way of `first` to where `c1` lies, then turns it to the value.
+    static void giveCardsAnimation(const GiveCardsAnimationArgs& args);
 
     // ---- Later work ------------------------------------------------------------------------------
 
