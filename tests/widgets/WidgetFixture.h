@@ -31,6 +31,7 @@
 #include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatTurnRing.h"
 #include "res/GameRes.h"
+#include "res/GameTxt.h"
 
 namespace rarov::test {
 
@@ -156,6 +157,8 @@ protected:
         OverlayFixture::SetUp();
         director()->setFrameSize(eng::Size(750, 1334));
         director()->setDesignResolutionSize(eng::Size(750, 1334), eng::ResolutionPolicy::ShowAll);
+        // The English table, whatever the test host's language.
+        rt->gameTxt->load("en");
         desk = cache::Desk::create(rt->cache->deskContext());
         rt->cache->desk = desk;
         rt->zt.event.on<ET::FORCE_REFRESH_GAME_EVENT>([this] { reloads.push_back(now()); });
