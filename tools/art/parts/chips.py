@@ -4,28 +4,25 @@ behind a chip's amount. The win-burst denominations are drawn with the other chi
 import make_art as A
 
 
-def marked_chip(body, stripe, dots):
-    """A chip whose centre carries `dots` small marks, so the blinds read apart at a glance."""
-    svg = A.chip_svg(body, stripe)
-    if not dots:
-        return svg
-    marks = []
-    c = 24
-    for i in range(dots):
-        dx = (i - (dots - 1) / 2) * 8
-        marks.append(A.el('circle', cx=float(c + dx), cy=float(c), r=3.2, fill=stripe))
-    return svg.replace('\n</svg>', '\n' + '\n'.join(marks) + '\n</svg>')
+# The pots' rows lie 40 units apart (0.555 and 0.585 of the screen height) and heaps stand at
+# 0.92: a chip of 36 stays clear of the row above.
+SIZE = 36
+
+
+def chip(body, stripe):
+    return A.chip_svg(body, stripe, SIZE)
 
 
 def chip_bg():
-    # 48 x 48 so that the middle third stretches and the rounded ends keep their shape.
-    body = [A.el('rect', x=0.5, y=2, width=47, height=44, rx=16, fill='#061612', opacity=0.62,
-                 stroke='#d9b44a', stroke_width=1, stroke_opacity=0.35)]
-    return A.svg(48, 48, body)
+    # As tall as a chip, its ends rounded within the outer thirds that nine-slicing keeps; opaque,
+    # so that the slices' shared edges do not show as seams.
+    body = [A.el('rect', x=0, y=1, width=SIZE, height=SIZE - 2, rx=12, fill='#0b2520')]
+    return A.svg(SIZE, SIZE, body)
 
 
 def make(w):
-    w.put('chip/img_chips_normal.svg', A.chip_svg('#d8262f', '#ffffff'))
-    w.put('chip/img_chips_small_blind.svg', marked_chip('#1f63c9', '#ffffff', 1))
-    w.put('chip/img_chips_big_blind.svg', marked_chip('#2b2b30', '#e3c35a', 2))
+    # Ordinary bets red, small blinds blue, big blinds black and gold.
+    w.put('chip/img_chips_normal.svg', chip('#d8262f', '#ffffff'))
+    w.put('chip/img_chips_small_blind.svg', chip('#1f63c9', '#ffffff'))
+    w.put('chip/img_chips_big_blind.svg', chip('#2b2b30', '#e3c35a'))
     w.put('chip/chip_bg.svg', chip_bg())
