@@ -146,7 +146,7 @@ TEST_F(SeatTurnAndBetsTest, TheParticleRunsClockwiseFromTwelveOClockAndSparksFol
     // The particle and the star come from their files.
     auto particle = seat->ring->getParticle();
     EXPECT_TRUE(endsWith(particle->getTexture()->getPath(), *rt->gameRes->get("particle_delay_time_img")));
-    EXPECT_EQ(particle->getConfig().maxParticles, 40);
+    EXPECT_EQ(particle->getConfig().maxParticles, 14);
     auto star = seat->ring->getStartAnimation();
     ASSERT_NE(star, nullptr);
     EXPECT_TRUE(star->isPlaying());

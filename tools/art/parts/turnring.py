@@ -36,9 +36,10 @@ def make(w):
     w.put('animations/delay_time/NewAnimation0.svg', star())
     w.put('animations/delay_time/particle_texture.plist', dump({
         'texture': 's_snow.png',
-        'maxParticles': 40, 'emissionRate': 45, 'duration': -1,
-        'life': 0.45, 'lifeVar': 0.15,
-        'startSize': 22, 'startSizeVar': 4, 'endSize': 4,
+        # About ten alive at a time: a short bright tail, cheap enough for nine rings at once.
+        'maxParticles': 14, 'emissionRate': 28, 'duration': -1,
+        'life': 0.35, 'lifeVar': 0.1,
+        'startSize': 26, 'startSizeVar': 4, 'endSize': 6,
         'speed': 18, 'speedVar': 10, 'angle': 90, 'angleVar': 180,
         'startColor': [255, 246, 200, 255], 'endColor': [255, 190, 70, 0],
         'posVar': [2, 2],
