@@ -13,8 +13,7 @@ using namespace rarov;
 
 namespace {
 
-constexpr double kStep = 1.0 / 600;
-void advanceFine(double seconds) { eng::Director::getInstance()->advance(seconds, kStep); }
+using test::advanceFine;
 
 // 750 x 1334: the rows and the x of each place of a row.
 constexpr float kRow1 = 0.555f * 1334, kRow2 = 0.585f * 1334, kRow3 = 0.625f * 1334;

@@ -10,11 +10,9 @@ using namespace rarov;
 
 namespace {
 
-// The clock runs in steps of 1/600 s here, so that an event's time is known to a few
-// thousandths: a frame for each action started from inside another's step, and one to spare.
-constexpr double kStep = 1.0 / 600;
-constexpr double kSlack = 3 * kStep;
-void advanceFine(double seconds) { eng::Director::getInstance()->advance(seconds, kStep); }
+using test::advanceFine;
+// A step for each action started from inside another's step, and one to spare.
+constexpr double kSlack = 3 * test::kFineStep;
 
 // A 660 x 170 board frame: card 108 x 151.2 at board scale 0.9, gap 5.4, the row 567.6 wide.
 constexpr float kSlotX[] = {100.2f, 213.6f, 327.0f, 443.4f, 559.8f};

@@ -13,8 +13,8 @@ using namespace rarov;
 namespace {
 
 namespace GC = GameConstants;
-constexpr double kStep = 1.0 / 600;
-void advanceFine(double seconds) { eng::Director::getInstance()->advance(seconds, kStep); }
+using test::advanceFine;
+constexpr double kStep = test::kFineStep;
 
 class SeatHoleCardsTest : public test::WidgetFixture {
 protected:

@@ -15,8 +15,7 @@ using namespace rarov;
 namespace {
 
 namespace GC = GameConstants;
-constexpr double kStep = 1.0 / 600;
-void advanceFine(double seconds) { eng::Director::getInstance()->advance(seconds, kStep); }
+using test::advanceFine;
 
 class SeatTurnAndBetsTest : public test::WidgetFixture {
 protected:

@@ -19,6 +19,7 @@
 #include "common/EventTypes.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
+#include "eng/Director.h"
 #include "eng/SdlRenderer.h"
 #include "eng/Texture.h"
 #include "eng/ui/LayoutReader.h"
@@ -150,6 +151,11 @@ public:
 private:
     TestSeat() = default;
 };
+
+// The clock in steps of 1/600 s, so that the time an event happens at is known to a few
+// thousandths (one step for each action started from inside another's step).
+inline constexpr double kFineStep = 1.0 / 600;
+inline void advanceFine(double seconds) { eng::Director::getInstance()->advance(seconds, kFineStep); }
 
 class WidgetFixture : public OverlayFixture {
 protected:

@@ -78,21 +78,26 @@ eng::Vec2 SeatBetStack::getNChipPosition() const {
     return _chip->getNCenterPosition();
 }
 
+UserFlyChipForBetArgs SeatBetStack::flight(std::int64_t chips, float delay, float move, float wait) const {
+    UserFlyChipForBetArgs args;
+    args.user = _seat;
+    args.chips = chips;
+    args.delay_time = delay;
+    args.move_time = move;
+    args.max_delay_time = wait;
+    return args;
+}
+
 float SeatBetStack::mustSpendBet(const MustSpendArgs& args) {
     auto host = _seat.lock();
     if (!host || !args.chips || *args.chips == 0 || !host->isOnDesk()) return 0;
-    UserFlyChipForBetArgs flight;
-    flight.user = _seat;
-    flight.chips = *args.chips;
-    flight.size_blind = args.size_blind;
-    flight.delay_time = kForcedDelay;
-    flight.move_time = kForcedMove;
-    flight.max_delay_time = kForcedWait;
+    auto forced = flight(*args.chips, kForcedDelay, kForcedMove, kForcedWait);
+    forced.size_blind = args.size_blind;
     std::weak_ptr<SeatHost> seat = _seat;
-    flight.callback_func = [seat] {
+    forced.callback_func = [seat] {
         if (auto s = seat.lock()) s->updateBaseInfo({});
     };
-    const float seconds = Util::userFlyChipForBet(flight);
+    const float seconds = Util::userFlyChipForBet(forced);
     if (host->showsLocalPlayer()) checkAllIn();
     auto desk = host->getDesk();
     auto record = desk ? desk->getUserByUin(host->getUin()) : nullptr;
@@ -104,19 +109,14 @@ float SeatBetStack::mustSpendBet(const MustSpendArgs& args) {
 }
 
 float SeatBetStack::flyChipAnimation(std::int64_t chips) {
-    UserFlyChipForBetArgs flight;
-    flight.user = _seat;
-    flight.chips = chips;
-    flight.delay_time = kBetDelay;
-    flight.move_time = kBetMove;
-    flight.max_delay_time = kBetWait;
-    flight.callback_func = _weak.bind([](SeatBetStack& stack) {
+    auto bet = flight(chips, kBetDelay, kBetMove, kBetWait);
+    bet.callback_func = _weak.bind([](SeatBetStack& stack) {
         stack.checkAllIn();
         if (Runtime* rt = Runtime::peek())
             rt->zt.event.dispatch<ET::GAME_ACTION_LAST_TIME_UPDATE>(
                 ActionLastTimeUpdateArgs{"collect_chips", kCollectWaitCut});
     });
-    return Util::userFlyChipForBet(flight);
+    return Util::userFlyChipForBet(bet);
 }
 
 float SeatBetStack::bet(const cache::DeskUserInfo& op) {

@@ -14,6 +14,7 @@
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/WeakFactory.h"
+#include "common/Util.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
 
 namespace rarov {
@@ -74,6 +75,7 @@ public:
 
 private:
     const Place& place() const;
+    UserFlyChipForBetArgs flight(std::int64_t chips, float delay, float move, float wait) const;
 
     std::weak_ptr<SeatHost> _seat;
     std::shared_ptr<Chip> _chip;
