@@ -223,7 +223,7 @@ TEST_F(PokerTableTest, ThreeAllInsOfDifferentSizesMakeAMainPotTwoSidePotsAndAnUn
     EXPECT_EQ(back->seat, 0);
     EXPECT_EQ(back->chips, 400);
     EXPECT_EQ(stack(0), 400);
-    EXPECT_FALSE(table->seat(0).allIn);
+    EXPECT_EQ(table->seat(0).status(), GC::USER_STATE_ALLIN) << "what the player was told stays true";
 
     const auto pots = table->pots();
     ASSERT_EQ(pots.size(), 3u);

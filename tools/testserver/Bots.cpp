@@ -45,7 +45,7 @@ double handStrength(const std::vector<int>& hole, const std::vector<int>& board)
     if (board.empty()) {
         const int a = card::rankOf(hole[0]), b = card::rankOf(hole[1]);
         const int hi = std::max(a, b), lo = std::min(a, b);
-        double s = a == b ? 0.55 + (hi - 2) / 27.0 : (hi + lo - 5) / 30.0;
+        double s = a == b ? 0.5 + (hi - 2) / 24.0 : (hi + lo - 8) / 36.0;
         if (card::suitOf(hole[0]) == card::suitOf(hole[1])) s += 0.05;
         if (hi - lo == 1) s += 0.03;
         return std::clamp(s, 0.0, 1.0);
@@ -67,8 +67,9 @@ double handStrength(const std::vector<int>& hole, const std::vector<int>& board)
 
 BotStyle pickStyle(BotStyle style, std::mt19937_64& rng) {
     if (style != BotStyle::Mixed) return style;
-    static constexpr BotStyle kMix[] = {BotStyle::Passive, BotStyle::Passive, BotStyle::Passive,
-                                        BotStyle::Aggressive, BotStyle::Aggressive, BotStyle::Aggressive,
+    // Few calling stations, or nearly every hand would go to a showdown.
+    static constexpr BotStyle kMix[] = {BotStyle::Passive, BotStyle::Aggressive, BotStyle::Aggressive,
+                                        BotStyle::Aggressive, BotStyle::Aggressive, BotStyle::Random,
                                         BotStyle::Random, BotStyle::Random, BotStyle::AllIn, BotStyle::AllIn};
     return kMix[below(rng, std::size(kMix))];
 }
@@ -86,29 +87,33 @@ std::optional<std::int64_t> botDecide(BotStyle style, const BotView& v, std::mt1
     };
     const bool canRaise = v.mayRaise && v.stack > call;
     const std::int64_t potRaise = v.currentBet + v.pot + call;
+    // A bigger share of the stack to call asks for a better hand; a cheap call is always made.
     auto callOrFold = [&](double need) -> std::optional<std::int64_t> {
         if (free) return 0;
-        if (s >= need || call * 5 <= v.pot) return call;
+        const double pressure = static_cast<double>(call) / static_cast<double>(std::max<std::int64_t>(1, v.stack + v.roundBet));
+        if (s >= need + 0.5 * pressure || call * 8 <= v.pot) return call;
         return std::nullopt;
     };
     switch (style) {
     case BotStyle::Passive:
-        return callOrFold(0.25);
+        // Checks or calls, whatever it holds.
+        return call;
     case BotStyle::Aggressive:
-        if (canRaise && (s > 0.55 || u < 0.15)) {
-            if (s > 0.85 && u < 0.5) return allIn;
+        if (canRaise && (s > 0.55 || u < 0.12)) {
+            if (s > 0.85 && u < 0.4) return allIn;
             return raiseTo(v.minRaiseTo + static_cast<std::int64_t>((potRaise - v.minRaiseTo) * uniform01(rng)));
         }
-        return callOrFold(u < 0.3 ? 0.0 : 0.3);
+        return callOrFold(u < 0.2 ? 0.15 : 0.35);
     case BotStyle::AllIn:
-        if ((s > 0.6 || u < 0.2) && (canRaise || v.stack <= call)) return allIn;
+        if ((s > 0.65 || u < 0.06) && (canRaise || v.stack <= call)) return allIn;
         return callOrFold(0.35);
     case BotStyle::Random: {
-        const std::uint64_t pick = below(rng, 5);
-        if (pick == 0 && !free) return std::nullopt;
-        if (pick == 2 && canRaise) return raiseTo(v.minRaiseTo);
-        if (pick == 3 && canRaise) return raiseTo(potRaise);
-        if (pick == 4 && (canRaise || v.stack <= call)) return allIn;
+        // Out of ten: fold 2, check or call 4, a minimum raise 2, a pot raise 1, all in 1.
+        const std::uint64_t pick = below(rng, 10);
+        if (pick < 2 && !free) return std::nullopt;
+        if (pick >= 6 && pick < 8 && canRaise) return raiseTo(v.minRaiseTo);
+        if (pick == 8 && canRaise) return raiseTo(potRaise);
+        if (pick == 9 && (canRaise || v.stack <= call)) return allIn;
         return call;
     }
     case BotStyle::Mixed:

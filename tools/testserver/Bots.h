@@ -1,6 +1,7 @@
 // The dealing test server's players: simple seeded bots that look at their cards, the board and
-// the bet they face, and choose a legal amount. Each style plays one way; "mixed" gives every bot
-// one of the others.
+// the bet they face, and choose a legal amount. "passive" checks or calls whatever it holds,
+// "aggressive" raises good hands and sometimes bluffs, "random" picks among the legal kinds of
+// action, "allin" pushes often (side pots); "mixed" gives every bot one of the others.
 #pragma once
 
 #include <cstdint>

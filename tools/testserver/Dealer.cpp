@@ -254,7 +254,7 @@ Dealer::Reply Dealer::sitDown(const Json& body) {
     }
     _deskChips = 0;
     _table.sit(static_cast<int>(seat), _o.playerUin, _o.playerNick, stack);
-    Json m = base();
+    Json m = {{"roomid", kRoomId}};
     m["op_uin"] = _o.playerUin;
     m["next_uin"] = nextUin();
     m["player_op_past_time"] = playerOpPastTime();
@@ -413,7 +413,7 @@ void Dealer::startHand() {
     _lastFormation = -1;
     if (const auto s = playerSeat()) _lastCards = _table.seat(*s).cards;
     const int button = _table.button();
-    Json m = base();
+    Json m;
     m["dealer"] = _table.seat(button).uin;
     m["dealer_seatid"] = button;
     m["sb_seatid"] = _table.smallBlindSeat();
@@ -754,7 +754,7 @@ void Dealer::botEnters() {
     emit(CMD::INPUT_GAME_EVT, deskJson(uin));
     _table.sit(*seat, uin, nick, buyIn());
     _bots[uin] = Bot{pickStyle(_o.botStyle, _botRng)};
-    Json m = base();
+    Json m = {{"roomid", kRoomId}};
     m["op_uin"] = uin;
     m["next_uin"] = nextUin();
     m["player_op_past_time"] = playerOpPastTime();

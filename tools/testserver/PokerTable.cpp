@@ -274,7 +274,7 @@ std::optional<Uncalled> PokerTable::returnUncalled() {
     seat.stack += back->chips;
     seat.handBet -= back->chips;
     seat.roundBet -= std::min(seat.roundBet, back->chips);
-    if (seat.stack > 0) seat.allIn = false;
+    // A seat that went all in stays so for the rest of the hand, its change back or not.
     return back;
 }
 

@@ -125,7 +125,7 @@ public:
     bool bettingOver() const;
     // Ends the betting round and deals the next street; the new cards.
     std::vector<int> nextStreet();
-    // Hands back the unmatched top of the largest stake.
+    // Hands back the unmatched top of the largest stake (the seat keeps its all-in status).
     std::optional<Uncalled> returnUncalled();
     std::vector<Pot> pots() const;
     // Showdown (or the last live seat takes all): pays the pots.
