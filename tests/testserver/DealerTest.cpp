@@ -54,6 +54,15 @@ TEST_F(DealerTest, WholeHandsKeepTheModelInStepWithTheDealer) {
     // The hands went through what the table must survive.
     std::size_t sidePots = 0, foldsToOne = 0;
     for (const auto& r : results) {
+        // Everything in the middle goes into the pots, and every pot is paid out whole.
+        std::int64_t pots = 0;
+        for (const auto& pot : r["result"]) {
+            std::int64_t paid = 0;
+            for (const auto& share : pot["settle"]) paid += share["chips"].get<std::int64_t>();
+            EXPECT_EQ(paid, pot["chips"].get<std::int64_t>()) << pot.dump();
+            pots += pot["chips"].get<std::int64_t>();
+        }
+        EXPECT_EQ(pots, r["total_before"].get<std::int64_t>());
         sidePots += r["result"].size() > 1;
         bool shown = false;
         for (const auto& u : r["users"]) shown = shown || u.contains("max_cards");

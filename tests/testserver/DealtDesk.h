@@ -203,12 +203,13 @@ protected:
             break;
         }
         case CMD::RESULT_EVT:
+            results.push_back(pushes.back().message);
+            results.back()["total_before"] = desk->getTotalChips();
             desk->setIsGameOverSettling(true);
             desk->updateCacheByOver(msg);
             desk->updateCardsFormation(msg, "multi_user_cards");
             desk->setIsGameSettling(true);
             desk->setIsMyGameSettling(true);
-            results.push_back(pushes.back().message);
             displayEndsAt = now + displayTime;
             break;
         case CMD::CMD_INVALID_POOL_NTF:
@@ -220,7 +221,8 @@ protected:
         // The turn shows after the deal or the board card has been animated.
         if (cmd != CMD::RESULT_EVT && desk->getNextUin() == myUin && playing) {
             const auto& o = dealer->options();
-            actAt = now + thinkTime + (cmd == CMD::GAME_STAR_EVT ? o.dealPause : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause : 0);
+            const double dealt = o.dealPause + (o.ante > 0 ? 2.0 : 0.0);
+            actAt = now + thinkTime + (cmd == CMD::GAME_STAR_EVT ? dealt : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause : 0);
         }
     }
 

@@ -430,7 +430,8 @@ void Dealer::startHand() {
     m["play_info"] = playInfo();
     m["total_buyin_chips"] = _totalBuyIn;
     emit(CMD::GAME_STAR_EVT, std::move(m));
-    beginTurn(_o.dealPause);
+    // The client shows the antes, the blinds and the deal before the first turn.
+    beginTurn(_o.dealPause + (_o.ante > 0 ? 2.0 : 0.0));
 }
 
 // Between hands: who leaves and who comes before the next deal.

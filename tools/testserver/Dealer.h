@@ -53,9 +53,9 @@ struct DealerOptions {
 
     // Seconds.
     double think = 1.0;       // a bot's turn
-    double dealPause = 3.0;   // from the hand start to the first turn
+    double dealPause = 4.0;   // from the hand start to the first turn (antes add two seconds)
     double collectPause = 1.0;  // from the last action of a round to the next board card
-    double boardPause = 1.5;  // from a board card to the next turn
+    double boardPause = 2.0;  // from a board card to the next turn
     double turnTime = 12;     // the player's turn (`op_time`); the server acts one second later
     double callTime = 20;     // what one time extension adds
     int callTimeLimit = 3;    // extensions per turn

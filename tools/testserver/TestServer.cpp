@@ -265,7 +265,9 @@ void TestServer::dealerAnswer(std::uint64_t id, int cmd, std::uint32_t seq, cons
     Dealer::Reply reply = _dealer->request(now(), cmd, body.is_object() ? body : nlohmann::json::object());
     _holdPushes = false;
     if (reply.ret == 0 && (cmd == CMD::INPUT || cmd == CMD::QUERY_DESK_ON_SHOW)) _dealConns.insert(id);
-    if (auto bytes = frame(cmd, reply.ret, seq, reply.ret == 0 ? reply.message : nlohmann::json(), Fault::None))
+    // A refusal carries no body, nor does the reply of a command without a response message.
+    const bool hasBody = reply.ret == 0 && _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
+    if (auto bytes = frame(cmd, reply.ret, seq, hasBody ? reply.message : nlohmann::json(), Fault::None))
         write(id, std::move(*bytes));
     auto held = std::move(_held);
     _held.clear();
