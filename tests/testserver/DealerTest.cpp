@@ -229,6 +229,29 @@ TEST_F(DealerTest, ShownCardsGoOutAfterTheResult) {
     EXPECT_EQ(shown["cards"], json::array({mine[0]}));
 }
 
+TEST_F(DealerTest, ChipsBoughtAtTheTableComeWithTheNextHand) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    deal(o);
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 1; }, 60));
+    EXPECT_EQ(send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", 7000}, {"action", 1}}).ret, Dealer::BUY_IN_RANGE)
+        << "the stack may not pass the room's most";
+    const auto bought = send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", 1000}, {"action", 1}, {"immediately", 1}});
+    ASSERT_EQ(bought.ret, 0);
+    EXPECT_EQ(bought.message["exchanged"], 0);
+    EXPECT_EQ(bought.message["total_buyin_chips"], 3000);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::RESULT_EVT] == 1; }, 400));
+    const std::int64_t after = dealer->table().seat(0).stack;
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 2; }, 800));
+    // The second hand: the player is the big blind.
+    EXPECT_EQ(desk->getUserByUin(kPlayer)->chips, after + 1000 - o.bigBlind);
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
 // The pushes a spectator gets over some hands, with the times they came.
 std::vector<std::string> spectate(DealerOptions o, int hands) {
     Dealer dealer(o);

@@ -271,7 +271,6 @@ Dealer::Reply Dealer::exchangeChips(const Json& body) {
     const std::int64_t amount = whole(body, "exchange_chips");
     if (amount <= 0 || amount > carryMax()) return {BUY_IN_RANGE};
     if (_gold < amount) return {NOT_ENOUGH_GOLD};
-    int exchanged = 0;
     if (const auto s = playerSeat()) {
         // Chips bought at the table come with the next hand.
         if (_table.seat(*s).stack + _pending + amount > carryMax()) return {BUY_IN_RANGE};
@@ -289,7 +288,7 @@ Dealer::Reply Dealer::exchangeChips(const Json& body) {
     }
     _gold -= amount;
     _totalBuyIn += amount;
-    return {0, {{"total_buyin_chips", _totalBuyIn}, {"exchanged", exchanged}}};
+    return {0, {{"total_buyin_chips", _totalBuyIn}, {"exchanged", 0}}};
 }
 
 Dealer::Reply Dealer::standUp() {

@@ -170,7 +170,7 @@ std::optional<PokerTable::Refusal> PokerTable::check(int s, std::int64_t chips) 
 }
 
 PokerTable::Bet PokerTable::act(int s, std::int64_t chips) {
-    if (auto refused = check(s, chips)) throw std::logic_error("an action the table refuses");
+    if (check(s, chips)) throw std::logic_error("an action the table refuses");
     Seat& seat = _seats[static_cast<std::size_t>(s)];
     const std::int64_t level = seat.roundBet + chips;
     Bet bet;
