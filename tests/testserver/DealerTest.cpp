@@ -252,6 +252,47 @@ TEST_F(DealerTest, ChipsBoughtAtTheTableComeWithTheNextHand) {
     EXPECT_EQ(failedChecks(), 0u) << describeFailures();
 }
 
+TEST_F(DealerTest, StandingOrLeavingInAHandFoldsFirst) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    deal(o);
+    playing = false;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return desk->getNextUin() == kPlayer; }, 60));
+
+    // Standing up on the button before putting anything in: a fold, then the seat empties.
+    auto before = pushes.size();
+    ASSERT_EQ(send(CMD::STAND_UP).ret, 0);
+    ASSERT_EQ(pushes.size(), before + 2);
+    EXPECT_EQ(pushes[before].cmd, CMD::GIVEUP_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].cmd, CMD::STAND_UP_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].message["users"].size(), 2u);
+    EXPECT_FALSE(desk->getUserByUin(kPlayer));
+    // The table keeps the chips: the check says so, and sitting again takes them.
+    EXPECT_EQ(send(CMD::CHECK_CHIP_TO_SET_DOWN).message["chips"], 2000);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}}).ret, 0);
+    EXPECT_EQ(desk->getUserByUin(kPlayer)->status, GC::USER_STATE_READY) << "seated for the next hand";
+
+    // Leaving in the next hand folds too; the chips go back to the gold.
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 2 && desk->getNextUin() != kPlayer; }, 200));
+    const std::int64_t stack = dealer->table().seat(0).stack;
+    before = pushes.size();
+    ASSERT_EQ(send(CMD::EXIT).ret, 0);
+    ASSERT_EQ(pushes.size(), before + 2);
+    EXPECT_EQ(pushes[before].cmd, CMD::GIVEUP_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].cmd, CMD::EXIT_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].message["op_user"]["gold"], o.playerGold - 2000 + stack);
+    EXPECT_FALSE(dealer->playerAtTable());
+    before = pushes.size();
+    runUntil([] { return false; }, now + 120);
+    EXPECT_EQ(pushes.size(), before) << "nothing more reaches a player who left";
+    EXPECT_EQ(dealer->handsStarted(), 2) << "and no hand starts without the player";
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
 // The pushes a spectator gets over some hands, with the times they came.
 std::vector<std::string> spectate(DealerOptions o, int hands) {
     Dealer dealer(o);
