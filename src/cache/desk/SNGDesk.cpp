@@ -110,6 +110,11 @@ void SNGDesk::updateRoomConfig(const Message* data, const RoomConfigPtr&) {
     }
 }
 
+RoomConfigPtr SNGDesk::roomInfoToWrite() {
+    if (!sngRoomConfig) sngRoomConfig = std::make_shared<SngRoomConfig>();
+    return sngRoomConfig;
+}
+
 RoomConfigPtr SNGDesk::getRoomInfo() const {
     if (sngRoomConfig) return sngRoomConfig;
     return std::make_shared<RoomConfig>();
