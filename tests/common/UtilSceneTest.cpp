@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -467,9 +468,22 @@ TEST_F(UtilSceneTest, SharePicCapturesTheScreenAndHandsItToTheHost) {
     auto renderer = eng::SdlRenderer::createOffscreen(150, 267);
     ASSERT_TRUE(renderer);
     director()->setRenderer(renderer.get());
+    // Something to see on the shared picture: the round default head in the middle.
+    auto head = eng::Sprite::create(*rt->gameRes->get("default_man_icon"));
+    ASSERT_TRUE(head);
+    head->setPosition(eng::Vec2(375, 667));
+    head->setScale(4);
+    scene->addChild(head);
     auto file = Util::sharePic([&](const std::string& f) { handed.push_back(f); });
     director()->setRenderer(nullptr);
     ASSERT_TRUE(file);
+    if (const char* shots = std::getenv("RAROV_SNAPSHOT_DIR"); shots && *shots) {
+        std::filesystem::create_directories(shots);
+        // The picture the host gets, decoded and written as PNG for a person to look at.
+        auto shot = eng::Texture::createFromFile(*file);
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(eng::saveTexture(*shot, (std::filesystem::path(shots) / "share_pic.png").string()));
+    }
     const std::string expected =
         dir.str() + "vudava_snap_" + std::to_string(static_cast<long long>(director()->getWallTime())) + ".jpg";
     EXPECT_EQ(*file, expected);
