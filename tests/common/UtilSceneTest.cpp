@@ -222,18 +222,27 @@ protected:
         server.stop();
         UtilSceneTest::TearDown();
     }
+    // A 120-point image widget on the scene, and the options most callers pass: a full URL, the
+    // picture in a node of its own, 60 points wide.
+    std::shared_ptr<eng::ui::ImageView> headWidget() {
+        auto image = eng::ui::ImageView::create();
+        image->setContentSize(eng::Size(120, 120));
+        host->addChild(image);
+        return image;
+    }
+    static UserHeadOptions addedHead() {
+        UserHeadOptions o;
+        o.url = true;
+        o.add = true;
+        o.scale = 60;
+        return o;
+    }
     test::HttpTestServer server{dir.path() / "server"};
 };
 
 TEST_F(UtilHeadTest, DefaultAtOnceThenTheDownloadedPictureReplacesIt) {
-    auto image = eng::ui::ImageView::create();
-    image->setContentSize(eng::Size(120, 120));
-    host->addChild(image);
-    UserHeadOptions o;
-    o.url = true;
-    o.add = true;
-    o.circle = false;
-    o.scale = 60;
+    auto image = headWidget();
+    UserHeadOptions o = addedHead();
     std::vector<std::string> results;
     o.scb = [&](const std::string& r) { results.push_back(r); };
     // No URL: only the default, no task.
@@ -332,14 +341,9 @@ TEST_F(UtilHeadTest, TheDefaultPictureFollowsTheOptions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto image = eng::ui::ImageView::create();
-        image->setContentSize(eng::Size(120, 120));
-        host->addChild(image);
-        UserHeadOptions o;
-        o.url = true;
-        o.add = true;
+        auto image = headWidget();
+        UserHeadOptions o = addedHead();
         o.circle = c.circle;
-        o.scale = 60;
         o.defaultPicture = c.defaultPicture;
         printed.clear();
         EXPECT_FALSE(Util::updateUserHead(image.get(), "", 1, o));
@@ -360,14 +364,9 @@ TEST_F(UtilHeadTest, TheDefaultPictureFollowsTheOptions) {
 }
 
 TEST_F(UtilHeadTest, APortraitFillsTheHeadWhoseDefaultDidNotLoad) {
-    auto image = eng::ui::ImageView::create();
-    image->setContentSize(eng::Size(120, 120));
-    host->addChild(image);
+    auto image = headWidget();
     std::vector<std::string> results;
-    UserHeadOptions o;
-    o.url = true;
-    o.add = true;
-    o.scale = 60;
+    UserHeadOptions o = addedHead();
     o.defaultPicture = "ui/no_such_head.png";
     o.scb = [&](const std::string& r) { results.push_back(r); };
     ASSERT_TRUE(Util::updateUserHead(image.get(), server.url("/static/face.png"), 0, o));
