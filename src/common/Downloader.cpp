@@ -51,7 +51,7 @@ Downloader::Downloader(std::string folder, int maxFiles, int maxParallel)
     if (!_directory.empty() && _directory.back() != '/') _directory += '/';
     if (!_directory.empty()) files()->createDirectory(_directory);
     readList();
-    scheduler()->scheduleUpdate(this, [this](float) { update(); }, false, _weak.guard());
+    scheduler()->scheduleUpdate(this, [this](float) { update(); }, false);
 }
 
 Downloader::~Downloader() {
@@ -216,7 +216,7 @@ int Downloader::execute(const std::string& url, double timeoutSeconds, SuccCallb
         s.path = path;
         s.validate = options.validate;
         s.refused = refused;
-        s.timer = scheduler()->scheduleOnce([this, id](float) { serveCached(id); }, this, 0.0f, false, _weak.guard());
+        s.timer = scheduler()->scheduleOnce([this, id](float) { serveCached(id); }, this, 0.0f, false);
         return id;
     }
     enqueue(std::move(task), url, timeoutSeconds, path, options.validate);
@@ -300,7 +300,7 @@ void Downloader::tryDownloadNextFrame() {
             _nextFrameTryScheduled = false;
             tryDownload();
         },
-        this, 0.0f, false, _weak.guard());
+        this, 0.0f, false);
 }
 
 void Downloader::tryDownload() {
@@ -323,7 +323,7 @@ void Downloader::tryDownload() {
                     if (alive.expired()) return;
                 }
             },
-            this, 0.0f, false, _weak.guard());
+            this, 0.0f, false);
         tryDownloadNextFrame();
         return;
     }
@@ -354,7 +354,7 @@ void Downloader::start(const ContainerPtr& c) {
                 _http->abort(c->request);
                 end(c, Ending::Timeout, 0);
             },
-            this, static_cast<float>(c->timeout), false, _weak.guard());
+            this, static_cast<float>(c->timeout), false);
     }
 }
 

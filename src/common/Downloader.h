@@ -164,9 +164,11 @@ private:
     bool _nextFrameTryScheduled = false;
 
     std::unique_ptr<eng::HttpClient> _http;
-    // Scheduler entries are guarded by it, so none fires after destruction, and a loop calling
-    // back checks it after each call, so it stops when a callback destroyed this object. Last, so
-    // its handles die first.
+    // A loop that calls back holds one of its handles and checks it after each call, so it stops
+    // when a callback destroyed this object. The scheduler entries are this object's own (the
+    // destructor unschedules them) and take no guard: the scheduler holds a guard for the length
+    // of the call, which would keep these handles from expiring inside it. Last, so its handles
+    // die first.
     eng::WeakFactory<Downloader> _weak{this};
 };
 

@@ -51,6 +51,10 @@ bool applyPicture(eng::Node* target, const std::string& file, bool circle) {
     return false;
 }
 
+void logNoDefault(const std::string& fallback) {
+    logw("default head picture not loaded: " + (fallback.empty() ? std::string("(no path)") : fallback), Util::TAG);
+}
+
 using PendingHead = HelperState::PendingHead;
 
 void forgetPendingHead(const eng::Node* node, bool withdraw) {
@@ -96,7 +100,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
         // leaves the widget without a head until the portrait comes.
         auto picture = eng::Sprite::create(fallback);
         if (!picture) {
-            logw("default head picture not loaded: " + (fallback.empty() ? std::string("(no path)") : fallback), TAG);
+            logNoDefault(fallback);
             picture = eng::Sprite::create();
             fit = o.scale.value_or(widthOf(widget));
         }
@@ -106,9 +110,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
         picture->setTag(kHeadTag);
         target = picture;
     } else {
-        if (!applyPicture(widget, fallback, false)) {
-            logw("default head picture not loaded: " + (fallback.empty() ? std::string("(no path)") : fallback), TAG);
-        }
+        if (!applyPicture(widget, fallback, false)) logNoDefault(fallback);
         if (o.scale) scaleToWidth(widget, *o.scale);
     }
     if (url.empty()) return std::nullopt;
