@@ -241,6 +241,14 @@ TEST_F(DisplayTest, LocalTimerTicksThenEnds) {
     EXPECT_EQ(ends, 1);
     advance(3);
     EXPECT_EQ(seen.size(), 3u) << "no tick after the end";
+
+    int forever = 0;
+    auto a = Display::get().addLocalTimer(host.get(), 0, 0.5f, 1, [&](eng::Node*, int) { ++forever; }, nullptr, nullptr);
+    advance(3.25);
+    EXPECT_EQ(forever, 4);
+    Display::get().removeLocalTimer(host.get(), a);
+    advance(3);
+    EXPECT_EQ(forever, 4) << "the ticks stop with the handle";
 }
 
 // A timer without a count ticks until the handle it returned is removed, whichever part of it
@@ -255,7 +263,6 @@ TEST_F(DisplayTest, RemovingAnEndlessLocalTimerStopsItsTicks) {
     } cases[] = {
         {"no lead-in", 0, false, 1.25, 2},
         {"a start callback", 0, true, 1.25, 2},
-        {"a start delay, removed while ticking", 1, false, 2.25, 2},
         {"a start delay and callback, removed while ticking", 1, true, 2.25, 2},
         {"removed during the start delay", 2, true, 1, 0},
     };
