@@ -1,11 +1,12 @@
-// `Util`: the small rules that decide what the player reads. Chip amounts with K, M, B and T,
+// `Util`: the small rules that decide what the player reads (chip amounts with K, M, B and T,
 // clock and date texts, UTF-8 measuring and cutting, short nicks, card pictures, the two rich-text
-// mark-ups and the quick-raise option names. The runtime owns the one instance; every member here
-// is pure, so tests and callers without a live runtime use them directly. Members that need the
-// text or resource table take it as a parameter; the overloads without one read the live
-// runtime's tables.
+// mark-ups, the quick-raise option names) and the helpers that act on the scene (head pictures,
+// files, delayed runs and timers, rich-text and chat nodes, touches and the back key).
 //
-// Absent input is answered with a fixed value, never with a failure.
+// The number, time, text, card, mark-up and custom-bet members are pure: those that need the text
+// or resource table take it as a parameter, and their overloads without one read the live
+// runtime's tables. The scene members need a live runtime and the engine's director. Absent input
+// is answered with a fixed value.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Math.h"
 
 namespace eng {
@@ -143,7 +145,8 @@ public:
     static std::string numberText(double value);
 
     struct DotNumber {
-        std::string text;  // "-" for a negative value, decimals only when the fraction is not 0
+        // "-" for any negative value (also one that rounds to 0); decimals only when not 0.
+        std::string text;
         double value = 0;  // the rounded absolute value
     };
     static DotNumber getDotNumber(double value, int decimals = 2);
@@ -169,7 +172,8 @@ public:
 
     // ---- Time (local time zone; stamps are whole seconds since the epoch) ------------------------
 
-    // "hh:mm:ss"; hours are not limited. Absent, 0 or negative gives "00:00:00".
+    // "hh:mm:ss", hours with as many digits as they need. Absent, 0, negative or undefined (NaN)
+    // gives "00:00:00"; counts above 2^53 seconds (infinity too) are taken as 2^53.
     static std::string getTimeStr(std::optional<double> seconds);
     // "hh:mm" of the stamp, or of now when absent.
     static std::string getDigitalTime(std::optional<std::int64_t> stamp = std::nullopt);
@@ -181,8 +185,9 @@ public:
     // How long ago, in the largest unit of `TimerUnitStr` that fits; absent without its name.
     static std::optional<std::string> formatTimer(const GameTxt& txt, std::int64_t past, std::int64_t now);
     static std::optional<std::string> formatTimer(std::int64_t past);
-    // Days, hours and minutes left, the seconds rounded up to minutes; empty for 0 and for a
-    // negative count; absent when a unit name it needs is missing.
+    // Days, hours and minutes left, the seconds rounded up to minutes; empty for 0, a negative
+    // count and NaN; counts above 2^53 seconds are taken as 2^53; absent when a unit name it needs
+    // is missing.
     static std::optional<std::string> formatRemainTime(const GameTxt& txt, double seconds);
     static std::optional<std::string> formatRemainTime(double seconds);
     // The local offset from UTC in hours (5.5 for UTC+5:30), daylight saving left out.
@@ -221,8 +226,9 @@ public:
     static std::string filterEmoji(std::string_view text, std::string_view platformName);
     // The same on the live runtime's device.
     static std::string filterEmoji(std::string_view text);
-    // Every occurrence of the (literal) pattern replaced; unchanged without text, pattern or
-    // replacement.
+    // Every match of the pattern (an ECMAScript regular expression) replaced by the replacement,
+    // put in as it stands; unchanged without text, pattern or replacement. A pattern that is not
+    // a regular expression is a programming error (std::regex_error).
     static std::string swapString(std::string_view text, std::string_view pattern,
                                   const std::optional<std::string>& replacement);
     // 1st, 2nd, 3rd, 4th ..., 11th, 12th, 13th, 21st ...
@@ -299,7 +305,8 @@ public:
     static constexpr double kDownloadTimeout = 30;
 
     // Shows the default picture at once, then the cached or downloaded portrait. The widget is a
-    // sprite or an image widget. Returns the download task id when a download was started.
+    // sprite or an image widget. A default picture that does not load is logged and leaves the
+    // head empty until the portrait comes. Returns the download task id when a download was started.
     static std::optional<int> updateUserHead(eng::Node* widget, const std::optional<std::string>& portrait,
                                              std::optional<int> sex, const UserHeadOptions& options);
     // The portrait URL of an id on the game server; empty for an absent or empty id.
@@ -310,6 +317,15 @@ public:
     static std::optional<int> downloadFile(const std::string& url, std::function<void(const std::string&)> onDone,
                                            std::function<void()> onFail, std::function<void()> onTimeout,
                                            const std::string& ext = "");
+    // Copies the resource found through the search paths byte for byte into `target` (replacing
+    // it); the reason when the resource cannot be read or the target cannot be written.
+    static eng::ErrorOr<void> copyFile(const std::string& resource, const std::string& target);
+    // The host's share kind for a picture file.
+    static constexpr int SHARE_TYPE_PICTURE = 1;
+    // Captures the screen into "vudava_snap_<seconds since the epoch>.jpg" in the writable folder
+    // and hands the file to the host to share; cb then gets the file. A failed capture is only
+    // logged. The file, or absent when nothing was captured.
+    static std::optional<std::string> sharePic(std::function<void(const std::string& file)> cb = {});
 
     // ---- Rich-text and chat nodes --------------------------------------------------------------------
 
@@ -378,7 +394,8 @@ public:
     static void removeTimer(std::uint64_t id);
 
     // A back-key listener bound to the node: a release calls cb unless another release was taken
-    // in the last 0.2 s (the debounce lives in the player stores, so it is one for all listeners).
+    // in the last 0.2 s (the debounce is the load's, in Runtime::helpers, so it is one for all
+    // listeners).
     struct KeyReleasedArgs {
         eng::Node* self = nullptr;
         std::function<void()> cb;

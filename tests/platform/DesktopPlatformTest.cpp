@@ -273,8 +273,8 @@ TEST(DesktopOverridesTest, CommandLineReplacesTheSettingsItNames) {
 namespace {
 
 TEST(DesktopSettingsFileTest, ShippedSettingsGiveTheTestAnswers) {
-    // From the source tree, whatever folder the test runs in.
-    std::filesystem::path file = std::filesystem::path(RAROV_SOURCE_DIR) / "apps/desktop/host-settings.json";
+    std::filesystem::path file =
+        std::filesystem::path(RAROV_SOURCE_DIR) / "apps/desktop/host-settings.json";
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     auto settings = nlohmann::json::parse(in);
