@@ -32,9 +32,8 @@ using namespace rarov;
 
 struct Wire {
     Wire() {
-        std::string error;
-        if (!schema.import(RAROV_FUZZ_RES_DIR, "rarov_net.proto", &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (auto imported = schema.import(RAROV_FUZZ_RES_DIR, "rarov_net.proto"); !imported) {
+            std::fprintf(stderr, "%s\n", imported.error().reason.c_str());
             __builtin_trap();
         }
         NetSerializer::Setup s;
@@ -47,9 +46,11 @@ struct Wire {
         serializer = std::make_unique<NetSerializer>(s);
         // Every push event reads its whole model, as a handler might.
         for (const auto& row : ETAdapter::rows()) {
-            events.on<NetReply>(row.event, [](const NetReply& r) {
+            events.addEvent(row.event, [](const std::any& a) -> std::any {
+                const NetReply& r = std::any_cast<const NetReply&>(a);
                 if (r.ret != 0 || !r.cmd) __builtin_trap();
                 if (r.model) (void)pb::shortText(*r.model);
+                return {};
             });
         }
         for (auto rows : {PBAdapter::rarovRows(), PBAdapter::omahaRows()}) {

@@ -274,7 +274,7 @@ namespace {
 
 TEST(DesktopSettingsFileTest, ShippedSettingsGiveTheTestAnswers) {
     std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / "../../apps/desktop/host-settings.json";
+        std::filesystem::path(RAROV_SOURCE_DIR) / "apps/desktop/host-settings.json";
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     auto settings = nlohmann::json::parse(in);
