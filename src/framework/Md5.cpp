@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace rarov {
 
@@ -48,6 +50,19 @@ std::string Md5::hex() {
     EVP_DigestFinal_ex(_ctx->ctx, digest, &length);
     EVP_DigestInit_ex(_ctx->ctx, EVP_md5(), nullptr);
     return hexOf(digest, length);
+}
+
+std::optional<std::string> md5HexOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Md5 digest;
+    std::vector<char> buf(64 * 1024);
+    while (in) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        if (in.gcount() > 0) digest.add(std::string_view(buf.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) return std::nullopt;
+    return digest.hex();
 }
 
 }  // namespace rarov

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace rarov {
 
 std::string md5Hex(std::string_view bytes);
+// Of a file's bytes, read in pieces (an updated file may be large); none when it cannot be read.
+std::optional<std::string> md5HexOfFile(const std::string& path);
 
 // A digest of pieces added one after another, without joining them first: the envelope's
 // signature is taken over the key and ten fields. Reusable: hex() starts it afresh.

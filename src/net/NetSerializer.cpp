@@ -169,25 +169,33 @@ NetSerializer::~NetSerializer() = default;
 
 void NetSerializer::setUidSource(std::function<std::int64_t()> uid) { _setup.uid = std::move(uid); }
 
+eng::ErrorOr<void> NetSerializer::checkSchema(const ProtoSchema& schema) {
+    const std::string name = std::string(PBAdapter::prefix) + "SafeShell";
+    const google::protobuf::Descriptor* type = schema.findMessage(name);
+    if (!type) return eng::fail("the message schema has no " + name);
+    for (const char* field : kSignedFields) {
+        const FieldDescriptor* f = type->FindFieldByName(field);
+        if (!f || f->is_repeated()) return eng::fail(std::string("SafeShell lacks the field ") + field);
+    }
+    // Version, channel, extra, body and sign are written as text.
+    for (const char* field : {"version", "channel", "extra", "body", "sign"}) {
+        const FieldDescriptor* f = type->FindFieldByName(field);
+        if (!f || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING)
+            return eng::fail("SafeShell's text fields are not text");
+    }
+    return {};
+}
+
 void NetSerializer::resolveSchema() {
     _prototypes.clear();
     *_shell = ShellFields{};
     _generation = pb::descriptorGeneration();
+    if (auto usable = checkSchema(*_setup.schema); !usable) throw std::logic_error(usable.error().reason);
     auto probe = _setup.schema->newMessage(_pbAdapter.getSafeShellPBName());
-    if (!probe) throw std::logic_error("the message schema has no " + _pbAdapter.getSafeShellPBName());
     _shell->type = probe->GetDescriptor();
     _shell->prototype = probe->GetReflection()->GetMessageFactory()->GetPrototype(_shell->type);
-    for (std::size_t i = 0; i < std::size(kSignedFields); ++i) {
-        _shell->signed_[i] = pb::field(_shell->type, kSignedFields[i]);
-        if (!_shell->signed_[i] || _shell->signed_[i]->is_repeated())
-            throw std::logic_error(std::string("SafeShell lacks the field ") + kSignedFields[i]);
-    }
+    for (std::size_t i = 0; i < std::size(kSignedFields); ++i) _shell->signed_[i] = pb::field(_shell->type, kSignedFields[i]);
     _shell->sign = pb::field(_shell->type, "sign");
-    // Version, channel, extra, body and sign are written as text.
-    for (const FieldDescriptor* f : {_shell->signed_[6], _shell->signed_[7], _shell->signed_[8], _shell->signed_[9], _shell->sign}) {
-        if (!f || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING)
-            throw std::logic_error("SafeShell's text fields are not text");
-    }
 }
 
 std::unique_ptr<Message> NetSerializer::newMessage(const std::string& fullName) {

@@ -132,6 +132,9 @@ public:
 
     // "8064 (PERIOD_STAT)": a command as the log names it.
     static std::string cmdText(int cmd);
+    // Whether a schema can carry the link: it has the envelope with every field signed or read,
+    // none repeated, the text fields as text.
+    static eng::ErrorOr<void> checkSchema(const ProtoSchema& schema);
 
 private:
     struct ShellFields;

@@ -195,6 +195,53 @@ TEST_F(StartupTest, SchemaFromTheUpdateFolderWinsAndIsCopiedByteForByte) {
     EXPECT_EQ(msg->GetDescriptor()->full_name(), "rarov.net.proto.SafeShell");
 }
 
+// An updated schema that does not import, or lacks what the envelope needs, would stop every
+// launch: the packaged one is used instead and the game server hears of it.
+TEST_F(StartupTest, AnUpdatedSchemaThatCannotCarryTheLinkGivesWayToThePackagedOneWithAReport) {
+    const std::string packagedSchema = readFile(fs::path(test::resourceRoot()) / "res/rarov_net.proto");
+    std::string noSign = packagedSchema;
+    const auto sign = noSign.find("optional string sign = 11;");
+    ASSERT_NE(sign, std::string::npos);
+    noSign.erase(sign, std::string("optional string sign = 11;").size());
+    const std::pair<const char*, std::string> cases[] = {
+        {"does not parse", packagedSchema + "\nmessage Broken { optional int32 = ; }\n"},
+        {"no envelope", "syntax = \"proto2\";\npackage rarov.net.proto;\nmessage Other { optional int32 n = 1; }\n"},
+        {"an envelope without its signature", noSign},
+    };
+    for (const auto& [why, schema] : cases) {
+        SCOPED_TRACE(why);
+        writeFile(updateFolder() / "res/rarov_net.proto", schema);
+        rt = load();
+        ASSERT_NE(rt->schema, nullptr);
+        EXPECT_NE(rt->schema->findMessage("rarov.net.proto.SafeShell"), nullptr);
+        EXPECT_EQ(readFile(writable.path() / "rarov_net.proto"), packagedSchema);
+        std::vector<std::string> reports;
+        for (const auto& n : host.platform->notices())
+            if (n.name == "uploadError") reports.push_back(n.args.value("content", ""));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("schema"), std::string::npos) << reports[0];
+        rt.reset();
+    }
+}
+
+// What an install cut short by a kill left beside the update folder: a live tree moved aside comes
+// back, the new trees and staging folders go, before anything reads the folder.
+TEST_F(StartupTest, StartUpPutsBackATreeMovedAsideAndRemovesWhatAnInstallLeft) {
+    const fs::path parent = writable.path();
+    writeFile(parent / "update.old-0123456789abcdef/res/en/marker.txt", "old set");
+    writeFile(parent / "update.next-fedcba9876543210/res/en/marker.txt", "half a new set");
+    writeFile(parent / "update.staging-00000000000000aa/a.txt", "package");
+    writeFile(parent / "elsewhere.next-1/keep.txt", "not ours");
+    rt = load();
+    EXPECT_EQ(readFile(updateFolder() / "res/en/marker.txt"), "old set");
+    EXPECT_EQ(files().fullPathForFilename("marker.txt"), (updateFolder() / "res/en/marker.txt").string());
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(parent))
+        if (e.path().filename().string().rfind("update", 0) == 0) beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"update"});
+    EXPECT_TRUE(fs::exists(parent / "elsewhere.next-1/keep.txt"));
+}
+
 TEST_F(StartupTest, AnUnwritableSchemaCopyStopsStartUp) {
     fs::create_directories(writable.path() / "rarov_net.proto" / "in-the-way");
     EXPECT_THROW(load(), std::runtime_error);

@@ -11,6 +11,7 @@
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
 #include "net/TcpClient.h"
+#include "support/DecodedReply.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::testserver {
@@ -84,8 +85,7 @@ protected:
     }
 
     std::string fingerprintOf(const Box& push) {
-        auto received = serializer->unpackBox(push);
-        const NetReply* reply = received ? std::get_if<NetReply>(&*received) : nullptr;
+        auto reply = test::decodedReply(*serializer, push);
         if (!reply || !reply->model) return "(dropped)";
         return pb::getString(*reply->model, "fingerprint").value_or("(none)");
     }
