@@ -1,6 +1,7 @@
 // Arguments of the bus events that several subsystems raise, one small struct per event kind.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,9 +46,8 @@ struct EnterDeskArgs {
     nlohmann::json body = nlohmann::json::object();
 };
 
-// One marquee message, as the global layer queues it. NET_BROADCAST_OTHER_EVT carries the server's
-// push (a NetReply), which the global controller reads into `model`; the table's top prompts fill
-// one directly.
+// NET_BROADCAST_OTHER_EVT: one marquee message, as the global layer queues it. The link reads the
+// server's push into it; the table's top prompts fill one directly.
 struct BroadcastModel {
     std::optional<std::string> nick;
     std::optional<std::string> content{};
@@ -104,11 +104,14 @@ struct TablePokerRemoveWidgetStyleArgs {
 
 // TABLE_POKER_INSERT_CARD: a card node announces itself, so that a card style change can give it
 // its new face. The registry reads the card's value and its deal flag through the two reads at
-// each change; a read that is not given counts as a face-down card or as not being dealt.
+// each change; a read that is not given counts as a face-down card or as not being dealt. A card
+// that is not a sprite (the image-view card of the list panels) gives `setFace`, which takes the
+// new face's picture; a sprite without it takes the picture as its texture.
 struct TablePokerInsertCardArgs {
-    std::weak_ptr<eng::Sprite> new_card;
+    std::weak_ptr<eng::Node> new_card;
     std::function<std::optional<int>()> value{};
     std::function<bool()> isGiveDeskCardActioning{};
+    std::function<void(const std::string& file)> setFace{};
 };
 
 }  // namespace rarov

@@ -3,8 +3,9 @@
 // the events whose argument the table's parts have not fixed yet: they can be neither dispatched
 // nor handled until the part that raises or handles them gives them their type here.
 //
-// Server pushes carry the decoded reply (`NetReply`); the push table is checked against this
-// list where it is written (net/ETAdapter.cpp).
+// Server pushes carry the decoded reply (`NetReply`), or a record that the link reads from it (the
+// broadcast, which the table's prompts raise too); the push table is checked against this list
+// where it is written (net/ETAdapter.cpp).
 #pragma once
 
 #include "common/EventArgs.h"
@@ -31,7 +32,7 @@ struct RefreshFriendListArgs;
         using Result = RESULT;                \
     };
 
-RAROV_EVENT(NET_BROADCAST_OTHER_EVT, NetReply)
+RAROV_EVENT(NET_BROADCAST_OTHER_EVT, BroadcastArgs)
 RAROV_EVENT(NET_UPDATA_GOLD_EVT, NetReply)
 RAROV_EVENT(NET_INPUT_REQ, EnterDeskArgs)
 RAROV_EVENT(NET_INPUT_RSP, EventPending)
@@ -118,7 +119,7 @@ RAROV_EVENT(EVT_NEW_PLAYER_GUIDE, void)
 RAROV_EVENT(BACKGROUND_TO_GAME, void)
 RAROV_EVENT(GET_INTO_BACKGROUND, void)
 RAROV_EVENT(SHOW_RISKCONTROLE_LAYER, EventPending)
-RAROV_EVENT(REMOVE_RISKCONTROLE_LAYER, EventPending)
+RAROV_EVENT(REMOVE_RISKCONTROLE_LAYER, RemoveRiskLayerArgs)
 RAROV_EVENT(USER_INSURANCE_TYPE_NOTIFY, NetReply)
 RAROV_EVENT(USER_DIVIDE_OR_MULTICARD_NOTIFY, NetReply)
 RAROV_EVENT(USER_AGREED_DIVIDE_NOTIFY, NetReply)

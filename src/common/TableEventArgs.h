@@ -217,4 +217,10 @@ struct RefreshDialogArgs {
     std::function<void(eng::Node& dialog)> cb{};
 };
 
+// REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one
+// when no name is given.
+struct RemoveRiskLayerArgs {
+    std::optional<std::string> name{};
+};
+
 }  // namespace rarov

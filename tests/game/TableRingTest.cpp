@@ -98,7 +98,7 @@ TEST_F(TableRingStillTest, StandingUpKeepsMyOldSeatAtTheBottomUntilSomeoneTakesI
     EXPECT_TRUE(button->isVisible()) << "the empty bottom seat offers itself" << dump();
     EXPECT_FALSE(button->isSeatedLook());
     EXPECT_EQ(nameAt(place(3)), "a");
-    EXPECT_EQ(desk()->getSelectedToSetDown(), 1) << "my place is remembered for a later sit-down";
+    EXPECT_EQ(desk()->getSelectedToSetDown(), std::optional<SeatPlace>(SeatPlace(1))) << "my place is remembered for a later sit-down";
 
     // Another player takes my old seat: the whole ring falls back to seat 0 at the bottom.
     sitPush(1002, {{1001, 6, "a"}, {1002, 4, "b"}});

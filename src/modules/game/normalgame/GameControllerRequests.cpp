@@ -175,7 +175,7 @@ void GameController::checkChipToSetDown(const CheckChipToSetDownArgs& args) {
     if (!isGPSAvailable()) return;
     auto d = desk();
     if (!d) return;
-    d->setSelectedToSetDown(args.index ? std::optional<int>(args.index->value) : std::nullopt);
+    d->setSelectedToSetDown(args.index);
     // The place can move under the player before the answer: the seat is the one it shows now.
     auto v = view();
     const auto seat = v && args.index ? v->getRightIndex(*args.index) : std::nullopt;

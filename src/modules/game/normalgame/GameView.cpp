@@ -74,7 +74,7 @@ eng::ErrorOr<void> GameView::init() {
     _userLayer->setName("_userLayer");
     addChild(_userLayer, USER_LIST_Z);
     _meIndex.reset();
-    if (rt.cache) rt.cache->user.meIndex = -1;
+    if (rt.cache) rt.cache->user.meIndex.reset();
     adjustDeskInfoPos();
     initChatOutDesk();
 
@@ -234,7 +234,7 @@ void GameView::updateMeIndex() {
         }
     }
     _meIndex = SeatId(value);
-    if (Runtime* rt = Runtime::peek(); rt && rt->cache) rt->cache->user.meIndex = value;
+    if (Runtime* rt = Runtime::peek(); rt && rt->cache) rt->cache->user.meIndex = _meIndex;
 }
 
 // ---- building the seats ---------------------------------------------------------------------------------
@@ -468,7 +468,7 @@ void GameView::userStandUp(std::optional<SeatId> seat) {
     _userChipToDesk(widget, kStandUpChipsFlight, {}, true, false);
     // 4. My own seat: the place is remembered for a later sit-down.
     if (widget == myself) {
-        if (desk) desk->setSelectedToSetDown(widget->index.value);
+        if (desk) desk->setSelectedToSetDown(widget->index);
         for (const auto& w : _rightUsers)
             if (!w->isVisible()) {
                 w->show();
