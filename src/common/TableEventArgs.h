@@ -18,6 +18,10 @@ namespace eng {
 class Node;
 }
 
+namespace google::protobuf {
+class Message;
+}
+
 namespace rarov {
 
 struct NetReply;
@@ -215,6 +219,25 @@ struct RemoveDialogArgs {
 struct RefreshDialogArgs {
     std::string name;
     std::function<void(eng::Node& dialog)> cb{};
+};
+
+// The data of "straddle", a name no dialog registry holds: my straddle record and the seconds the
+// table waits for the straddle.
+struct StraddleDialogData {
+    std::optional<int> available{};
+    std::optional<int> reason{};
+    std::optional<int> setting{};
+    std::optional<std::int64_t> amount{};
+    int delayTime = 3;
+};
+
+// ---- Insurance -----------------------------------------------------------------------------------
+
+// NO_NEED_BUY_INSURANCE_CHECK: the board shows 3 (before the turn) or 4 cards (before the
+// river); `data` is the board push that brought them, when there is one.
+struct NoNeedBuyInsuranceArgs {
+    int index = 0;
+    std::shared_ptr<const google::protobuf::Message> data{};
 };
 
 // REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one

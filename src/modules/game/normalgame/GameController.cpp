@@ -113,6 +113,7 @@ void GameController::onInitModuleEvent() {
     addModuleEvent<ET::NET_SIT_DOWN_EVT>(push(&C::processSitdownEvt));
     addModuleEvent<ET::NET_STAND_UP_RESPONSE_EVT>(push(&C::processStandUpEvt));
     addModuleEvent<ET::NET_GAME_STAR_EVT>(push(&C::processGameStartEvt));
+    addModuleEvent<ET::NET_GAME_STAR_REALY_EVT>(push(&C::processGameStartRealyEvt));
     addModuleEvent<ET::NET_OPEN_SHARE_CARDS_EVT>(push(&C::processOpenSharedCardsEvt));
     addModuleEvent<ET::NET_FOLLOW_RESPONSE_EVT>(push(&C::processFllowEvt));
     addModuleEvent<ET::NET_GIVEUP_RESPONSE_EVT>(push(&C::processGiveUpEvt));

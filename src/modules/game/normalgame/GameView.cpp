@@ -14,6 +14,8 @@
 #include "framework/log/Log.h"
 #include "modules/game/normalgame/components/BtnGameBegin.h"
 #include "modules/game/normalgame/components/Dealer.h"
+#include "modules/game/normalgame/components/DeskCards.h"
+#include "modules/game/normalgame/components/chip/TotalChipsLabel.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
 #include "modules/game/normalgame/components/UserInviteBtn.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
@@ -93,9 +95,16 @@ eng::ErrorOr<void> GameView::init() {
     return {};
 }
 
-std::unique_ptr<TableBoard> GameView::makeBoard(eng::Node&) { return std::make_unique<InertTableBoard>(); }
-std::unique_ptr<PotHeaps> GameView::makePotHeaps() { return std::make_unique<InertPotHeaps>(); }
-std::unique_ptr<PotLabel> GameView::makePotLabel(eng::ui::Text&) { return std::make_unique<InertPotLabel>(); }
+std::shared_ptr<TableBoard> GameView::makeBoard(eng::Node& layer) {
+    auto board = DeskCards::create(&layer);
+    board->setName("_deskCards");
+    layer.addChild(board, DESK_CARD_Z);
+    return board;
+}
+std::unique_ptr<PotHeaps> GameView::makePotHeaps() { return std::make_unique<GameChipHeaps>(*this); }
+std::unique_ptr<PotLabel> GameView::makePotLabel(eng::ui::Text& label) {
+    return std::make_unique<TotalChipsLabel>(label.self());
+}
 std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique<InertFocusLight>(); }
 std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget&) { return std::make_unique<InertStatusBar>(); }
 std::unique_ptr<ActionPanel> GameView::makeActionPanel(const std::shared_ptr<eng::ui::Widget>&) {

@@ -69,8 +69,9 @@ public:
     SeatHoleCards(const SeatHoleCards&) = delete;
     SeatHoleCards& operator=(const SeatHoleCards&) = delete;
 
-    // Slots at scale 0.325, their places remembered; the small picture placed between them.
-    void adjustElements();
+    // Slots at scale 0.325 (my seat's at its hand scale), their places remembered; the small
+    // picture placed between them.
+    void adjustElements(float slotScale = SCALE_CARD_OTHER);
     eng::Vec2 getTmgReversePokersPos() const;
 
     void giveCard(const GiveCardArgs& args);
@@ -126,13 +127,13 @@ public:
     // The top centre of the screen in the seat's space: where dealt cards start and folded ones go.
     eng::Vec2 getDealOrigin() const;
     bool isTurned(int i) const;
+    void setTurned(int i, bool turned);
 
     bool is_reverse = false;
     bool isFaceDown = false;
 
 private:
     int cardNum() const;
-    void setTurned(int i, bool turned);
     void setLabelText(const char* name, const std::string& text, bool visible);
 
     std::weak_ptr<SeatHost> _seat;
