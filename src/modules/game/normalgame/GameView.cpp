@@ -21,6 +21,7 @@
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
 #include "music/MusicPlayer.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
@@ -108,7 +109,14 @@ std::unique_ptr<PotLabel> GameView::makePotLabel(eng::ui::Text& label) {
 std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique<InertFocusLight>(); }
 std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget&) { return std::make_unique<InertStatusBar>(); }
 std::unique_ptr<ActionPanel> GameView::makeActionPanel(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertActionPanel>();
+    auto panel = std::make_unique<InertActionPanel>();
+    panel->myTurnStarts = eng::bindWeak(weakSelf(), [](GameView& v) { v.pushUpMyself(); });
+    panel->myTurnEnds = eng::bindWeak(weakSelf(), [](GameView& v) {
+        if (!v.myself) return;
+        v.myself->myChipHeap->pullDownMyself();
+        v.myself->setCardMovedEnabled(false);
+    });
+    return panel;
 }
 std::unique_ptr<PreselectPanel> GameView::makePreselectPanel(const std::shared_ptr<eng::ui::Widget>&) {
     return std::make_unique<InertPreselectPanel>();
