@@ -14,6 +14,7 @@
 #include "framework/log/Log.h"
 #include "modules/game/normalgame/components/BtnGameBegin.h"
 #include "modules/game/normalgame/components/Dealer.h"
+#include "modules/game/normalgame/components/GameUICheck.h"
 #include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/chip/TotalChipsLabel.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
@@ -125,7 +126,10 @@ std::unique_ptr<TimeBankButton> GameView::makeTimeBankButton(const std::shared_p
                                                              const std::vector<std::int64_t>&) {
     return std::make_unique<InertTimeBankButton>();
 }
-std::unique_ptr<UiSelfCheck> GameView::makeUiSelfCheck() { return std::make_unique<InertUiSelfCheck>(); }
+std::unique_ptr<UiSelfCheck> GameView::makeUiSelfCheck() {
+    return std::make_unique<GameUICheck>(weakSelf(), std::vector<std::string>{"totalTipsL", "_deskChipHeaps", "_rightUsers",
+                                                                            "myself", "_deskCards"});
+}
 std::unique_ptr<ChatUnreadDot> GameView::makeChatUnreadDot(const std::shared_ptr<eng::ui::Widget>&) {
     return std::make_unique<InertChatUnreadDot>();
 }

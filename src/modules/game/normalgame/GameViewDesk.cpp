@@ -10,6 +10,7 @@
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
+#include "framework/StackTrace.h"
 #include "framework/log/Log.h"
 #include "modules/game/normalgame/components/BtnGameBegin.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
@@ -51,7 +52,7 @@ bool GameView::doUICheck(std::initializer_list<int> kinds, const std::string&) {
             }
         }
     } catch (const std::exception& e) {
-        loge(std::string("the UI self-check failed: ") + e.what(), TAG);
+        loge(std::string("the UI self-check failed: ") + e.what() + "\n" + thrownStackTrace().value_or(""), TAG);
         return false;
     }
     if (!fatal) return false;

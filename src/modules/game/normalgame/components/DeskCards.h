@@ -80,8 +80,9 @@ public:
     const std::vector<std::shared_ptr<Card>>& getCurBatchDeskCards() const override { return _curBatchDeskCards; }
     void cleanCurBatchDeskCards() override { _curBatchDeskCards.clear(); }
     // The values of the cards in placement order.
-    std::vector<int> getValue() const;
-    void setValue(const std::optional<cache::Cards>& shareCards, const std::optional<std::vector<cache::MultiCards>>& runs);
+    std::vector<int> getValue() const override;
+    void setValue(const std::optional<cache::Cards>& shareCards,
+                  const std::optional<std::vector<cache::MultiCards>>& runs) override;
     void setCurBatchNum(std::optional<int> n = std::nullopt) override { curBatchNum = n; }
     std::optional<int> getCurBatchNum() const { return curBatchNum; }
     std::shared_ptr<Card> createCard() const { return Card::create(); }

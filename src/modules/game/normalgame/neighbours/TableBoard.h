@@ -11,6 +11,9 @@
 namespace rarov {
 
 class Card;
+namespace cache {
+struct MultiCards;
+}
 
 class TableBoard {
 public:
@@ -58,6 +61,11 @@ public:
     // The index of the last card whose flip has ended; 0 when none.
     virtual int getfanpaiIndex() const = 0;
     virtual void darkAll() = 0;
+    // The values of the cards in placement order (the main row, then the runs' rows).
+    virtual std::vector<int> getValue() const = 0;
+    // Lays the board out again at once from these cards and runs.
+    virtual void setValue(const std::optional<std::vector<int>>& shareCards,
+                          const std::optional<std::vector<cache::MultiCards>>& runs) = 0;
     virtual void _giveDeskCardAnimation(const DealArgs& args) = 0;
     virtual void _giveMultiDeskCardAnimation(const RunDealArgs& args) = 0;
     // The part of the card's time the view waits for.

@@ -1,6 +1,6 @@
 // The UI self-check (the widget is `GameUICheck`): it compares what the table shows with the desk
 // model for one kind of check (`CHECKUI_` of GameConstants), repairs what it can and answers true
-// on a mismatch it cannot repair. Until it lands, `InertUiSelfCheck` finds nothing wrong.
+// on a mismatch it cannot repair. `InertUiSelfCheck` finds nothing wrong (for views that switch it off).
 #pragma once
 
 namespace rarov {
