@@ -246,4 +246,21 @@ struct RemoveRiskLayerArgs {
     std::optional<std::string> name{};
 };
 
+// SHOW_RISKCONTROLE_LAYER: opens the insurance layer of that name. The settlement opens the tip
+// ("RiskTips"): type 3 an insurance pay-out (gold, insurancetype, deductgold, potchips), type 6
+// the result of one run (gold, givecard_count, winersnum and the one winner's nick, head and sex).
+struct ShowRiskLayerArgs {
+    std::string name;
+    int type = 0;
+    std::int64_t gold = 0;
+    std::optional<int> insurancetype{};
+    std::int64_t deductgold = 0;
+    std::int64_t potchips = 0;
+    std::optional<int> givecard_count{};
+    std::optional<int> winersnum{};
+    std::optional<std::string> onenick{};
+    std::optional<std::string> oneportrait{};
+    std::optional<int> onesex{};
+};
+
 }  // namespace rarov

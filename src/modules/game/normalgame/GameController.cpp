@@ -259,8 +259,7 @@ void GameController::removeRecordInDesk() {
 }
 
 void GameController::openProfitInDesk(const OpenProfitInDeskArgs&) {
-    // Module events live only as long as the view, so there is one whenever this runs.
-    if (auto v = view()) v->openProfitInDesk();
+    if (auto v = liveGameView()) v->openProfitInDesk();
 }
 
 void GameController::removeProfitInDesk() {

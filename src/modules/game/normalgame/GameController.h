@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "cache/ChatRecord.h"
 #include "common/TableEventArgs.h"
 #include "modules/game/AbstractGameController.h"
 #include "modules/game/normalgame/neighbours/SubControllers.h"
@@ -140,6 +141,10 @@ public:
     void editUserPermiNotify(const NetReply& reply);
     void handleInvalidPoolNofity(const NetReply& reply);
     void handleDeskManagerNofity(const NetReply& reply);
+    // A downloaded voice clip of another player is queued this long after it arrives.
+    static constexpr float kVoiceQueueDelay = 1;
+    // True for an http or https address on this host (and port).
+    static bool voiceAddressAllowed(const std::string& url, const std::string& host);
 
     // ---- local requests ----
     void processFllowReq(const FollowReqArgs& args);
@@ -232,6 +237,9 @@ protected:
     // ... with a text alone, modal and the only one open.
     static void openModalTips(const std::string& text);
     bool isGPSAvailable();
+    // The clip of a voice message through the voice cache; the log entry takes the file, and
+    // another player's clip is queued for playback.
+    void downloadVoice(const cache::VoiceData& voice, const std::string& url, bool mine);
     static std::shared_ptr<cache::Desk> desk();
 
 private:

@@ -3,6 +3,10 @@
 // thrown expressions, and the local notices of the table's own widgets. None carries a fingerprint.
 #include "modules/game/normalgame/GameController.h"
 
+#include <cctype>
+#include <string_view>
+#include <variant>
+
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "cache/desk/DeskRead.h"
@@ -49,7 +53,7 @@ void GameController::gameLeftTimeTips(const NetReply& reply) {
 void GameController::nofityChipsDetail(const NetReply& reply) {
     auto d = desk();
     if (d && reply.model) d->updateTotalChipsDetails(*reply.model);
-    if (auto v = view()) v->isChipDetail = true;
+    if (auto v = liveGameView()) v->isChipDetail = true;
 }
 
 void GameController::deskResetNtf(const NetReply&) {
@@ -127,8 +131,10 @@ void GameController::editUserPermiNotify(const NetReply& reply) {
                 const auto i = static_cast<std::size_t>(*at - 1);
                 return i < l.size() && l[i].is_string() ? l[i].get<std::string>() : "";
             };
-            text = texts->value("txt", std::string()) + " " + item("status", pb::getInt(*entry, "status")) + " " +
-                   item("stop", pb::getInt(*entry, "perm"));
+            // A code outside a list leaves its part out: the rest still reads.
+            for (const std::string& part : {texts->value("txt", std::string()), item("status", pb::getInt(*entry, "status")),
+                                            item("stop", pb::getInt(*entry, "perm"))})
+                if (!part.empty()) text += (text.empty() ? "" : " ") + part;
         }
         table::toast(text);
     }
@@ -233,19 +239,70 @@ void GameController::processGameChatEvt(const NetReply& reply) {
     } else if (type == GC::CHAT_CONTENT_TYPE::EXPRESSION) {
         if (sender && sender->widget) sender->widget->showPopChat(chat);
     } else if (type == GC::CHAT_CONTENT_TYPE::NORMAL_VOICE) {
-        // Voice clips are logged and played only while chat voice is on; the clip's download and
-        // queue belong to the voice player.
+        // Voice clips are logged and played only while chat voice is on.
         if (rt.musicPlayer && !rt.musicPlayer->getChatEffectsEnabled() && voiceController) {
             if (auto voice = voiceController->getVoiceData(m); voice && record && rt.cache) {
                 cache::VoiceData copy = *voice;
                 copy.broadcasting = false;
                 record->content = copy;
                 rt.cache->chat.push_back(*record);
+                downloadVoice(*voice, content, table::isMe(opUin));
             }
         }
     }
     if (type != GC::CHAT_CONTENT_TYPE::NORMAL_VOICE && type != GC::CHAT_CONTENT_TYPE::TENCENT_GVOICE)
         v->updateChatOrVoice(chat);
+}
+
+bool GameController::voiceAddressAllowed(const std::string& url, const std::string& host) {
+    std::string_view rest = url;
+    if (rest.substr(0, 7) == "http://") {
+        rest.remove_prefix(7);
+    } else if (rest.substr(0, 8) == "https://") {
+        rest.remove_prefix(8);
+    } else {
+        return false;
+    }
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.empty() || authority.size() != host.size()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(authority[i])) != std::tolower(static_cast<unsigned char>(host[i])))
+            return false;
+    return true;
+}
+
+void GameController::downloadVoice(const cache::VoiceData& voice, const std::string& url, bool mine) {
+    Runtime& rt = table::rt();
+    // Another player's clip address comes from the push: only the game server's own host.
+    if (!mine && !voiceAddressAllowed(url, rt.globals.HOST_NAME)) {
+        logw("a voice clip from " + std::to_string(voice.uin) + " is not on the game server; dropped", TAG);
+        return;
+    }
+    std::weak_ptr<GameView> weakView = view();
+    std::weak_ptr<TableVoice> weakVoice = voiceController;
+    Util::downloadFile(
+        url,
+        [voice, weakView, weakVoice, mine](const std::string& file) {
+            // The log entry takes the file even when the table was rebuilt meanwhile.
+            Runtime* r = Runtime::peek();
+            if (!r || !r->cache) return;
+            for (auto& entry : r->cache->chat) {
+                auto* kept = std::get_if<cache::VoiceData>(&entry.content);
+                if (kept && kept->uuid == voice.uuid && entry.op_uin == voice.uin && !kept->file) {
+                    kept->file = file;
+                    break;
+                }
+            }
+            auto v = weakView.lock();
+            if (mine || !v || !v->getParent()) return;
+            cache::VoiceData played = voice;
+            played.file = file;
+            v->delayRun(kVoiceQueueDelay, [weakVoice, played] {
+                if (auto vc = weakVoice.lock()) vc->addVoice(played);
+            });
+        },
+        [uin = voice.uin] { logw("a voice clip of " + std::to_string(uin) + " failed to download", TAG); },
+        [uin = voice.uin] { logw("a voice clip of " + std::to_string(uin) + " timed out", TAG); }, "amr");
 }
 
 // ---- local notices ----------------------------------------------------------------------------------------

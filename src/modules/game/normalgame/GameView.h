@@ -23,7 +23,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Seat.h"
@@ -225,8 +227,6 @@ public:
     };
     void showAtChangAllCards(const std::vector<ShownHand>& users);
     bool checkShowDownStage() const;
-    // The result display of a hand; the settlement draws it.
-    virtual void processGameOver(const NetReply&) {}
     virtual void resetUsersStatus();
     void updateDeskCardFormation(int index);
     void deskResetNtf();
@@ -235,11 +235,101 @@ public:
     void interactPhizAnimation(std::optional<std::int64_t> from, std::optional<std::int64_t> to, int id,
                                const std::optional<std::string>& nick, const std::optional<std::string>& openid);
     void updateRecordInDeskPageCounts();
-    // The multi-run and rest-of-board display; the settlement draws them.
-    virtual void processBatchResult(const BatchResultArgs&) {}
-    virtual void afterShowLeftCards() {}
-    virtual void userCheckLeftCards() {}
     bool isFaceDowned = false;
+
+    // ---- the end of a hand (GameViewSettle.cpp) ----
+    // The pending hand reveal's tag.
+    static constexpr int BEGIN_BILL_ACTION_TAG = 78433;
+    // From the end of a rest-of-board reveal to the clearing.
+    static constexpr double LEFTCARDDELAY = 3;
+    // The settlement's fixed steps.
+    static constexpr double kInsuranceStep = 1;
+    static constexpr double kFlightGap = 2;
+    static constexpr double kWinnerPayDelay = 0.3;
+    static constexpr double kBillPanelStep = 1.5;
+    static constexpr double kBillEndStep = 2.5;
+    static constexpr double kBillClearDelay = 1;
+    static constexpr double kHideEyesDelay = 3;
+    static constexpr double kThirdPotWordDelay = 1;
+    static constexpr double kOtherRevealWait = 2;
+    // A run: dealt this long after the collection; its result this long after its last card;
+    // its cards wait, wait again, move to their row and wait before the next run; the ordinary
+    // pass this long after the last run's result.
+    static constexpr double kFirstRunDelay = 1;
+    static constexpr double kRunResultDelay = 1;
+    static constexpr float kRunRowWait1 = 1;
+    static constexpr float kRunRowWait2 = 2;
+    static constexpr float kRunRowMove = 0.4f;
+    static constexpr float kRunRowWait3 = 1;
+    static constexpr double kLastPassDelay = 2;
+    static constexpr float kRunRowGap = 10;
+
+    // A chained step of the settlement: `cb` runs after `time` seconds on the billing node (at
+    // once for 0); `noanimation` makes the insurance pay-outs only run the step.
+    struct Step {
+        std::function<void()> cb;
+        double time = 0;
+        bool noanimation = false;
+    };
+    void RunCb(const Step& step);
+    void delayRunCb(double seconds, std::function<void()> fn);
+
+    // One settlement pass: the first on the result, a second ordinary one after a board's runs.
+    virtual void processGameOver(const NetReply& result);
+    virtual void riskBiling();
+    // Insurance pay-outs: the tips at once, a flight per paying claim at 1, 3, 5 ... s; then the
+    // step, after the last flight's start. Returns that start.
+    double showCoinActions(std::optional<Step> step = std::nullopt);
+    void flyChipsAfterWinInsurance(const std::shared_ptr<User>& widget, std::int64_t gold);
+    void showAndUpdateUser(double time = 0);
+    void beginBill();
+    struct Bill {
+        std::vector<cache::DeskUserPtr> wlist;                // the winners of the hand
+        std::vector<std::vector<cache::DeskUserPtr>> runs{};  // the winners of each run
+        bool is_multi_card = false;
+    };
+    void _biling(const Bill& bill);
+    void showWinAnimation(const std::vector<cache::DeskUserPtr>& wlist, bool is_multi_card);
+    void winAnimation(const std::shared_ptr<User>& user, const cache::DeskUserInfo& model, bool is_multi_card);
+    void showWord(std::optional<std::int64_t> uin, std::int64_t chips);
+    void endDelayClear(double clearDelayTime);
+    void delayToHideShowCard(double seconds);
+    // The pots' remaining shares to the players who are not winners (every seated player after
+    // runs); whether one was found and how many payments started.
+    std::pair<bool, int> _putLeftDeskChipsToUser();
+    bool _userHasChips(const std::shared_ptr<User>& widget) const;
+    virtual void lightCards(const std::vector<int>& cards);
+    virtual void checkStatusByBillingOver() {}
+    virtual void updateAutoPlayAndRank(const std::shared_ptr<User>&, const cache::DeskUserInfo&) {}
+    virtual void resetMyselfHandCardsLight() {}
+    virtual void lightShareCard() {}
+    virtual void resetUserHandCardsLight() {}
+    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&, std::optional<int>) {}
+
+    // ---- a board run several times, the rest of the board (GameViewSettle.cpp) ----
+    void doMultipleCard(const NetReply& result);
+    void giveMultiDeskCard(const NetReply& result);
+    void batchMultiDeskCardAnimation(int cur_batch, int next_batch);
+    void _giveMultiDeskCardAnimation(const TableBoard::RunDealArgs& card);
+    virtual void processBatchResult(const BatchResultArgs& args);
+    // The height of run r's row in the board's space, for a run card of height h.
+    static float runRowY(int r, int runs, float h);
+    virtual void showLeftCardOnGameEnd();
+    virtual void userCheckLeftCards();
+    virtual void afterShowLeftCards();
+    void showLeftCardToast(const std::string& txt);
+    void removeLeftCardToast();
+    float _checkLeftCardAnimation(const TableBoard::LeftCardArgs& card);
+
+    std::optional<int> _gameOverRef;
+    std::optional<NetReply> gameOverInfo;
+    bool isNormalBillingOver = false;
+    bool isLeftCardBillingOver = true;
+    std::set<int> batchHasBill;
+    std::vector<cache::MultiCards> multi_cards;
+    int batch_num = 0;
+    int cur_batch_index = 1;
+    std::optional<double> leftCardAnimationTime;
 
     // ---- panels, self-check, chat (the parts the entry needs) ----
     virtual void initUICheck();
@@ -442,6 +532,8 @@ private:
     std::shared_ptr<eng::Node> addTimeNode;
     std::shared_ptr<eng::Node> nodeHand;
     int _handNumber = 0;
+    // The hand whose end has been reported to the server.
+    int _endReportedHand = 0;
 };
 
 }  // namespace rarov

@@ -406,6 +406,7 @@ void GameView::gameClearAll() {
         desk->clearShareCard();
         desk->clearMultiCards();
     }
+    Util::targetStopDelayRun(this, BEGIN_BILL_ACTION_TAG);
     delEndDelayNode();
     clearAllActionNode();
     // Nothing of the last hand reaches this one: its pending steps, its collected stacks in
@@ -423,6 +424,7 @@ void GameView::gameClearAll() {
         widget->updateBaseInfo();
         if (rec->round_chips.value_or(0) > 0) widget->showStack(*rec->round_chips, rec->size_blind);
     }
+    _gameOverRef.reset();
 }
 
 double GameView::giveDeskCard(const std::vector<int>& cards, std::function<void(int index)> callback,
