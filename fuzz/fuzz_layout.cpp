@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         fuzz::fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir + "/fonts/DejaVuSans.ttf");
     }
     // Frames that "resType": "frame" widgets can name.
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json");
+    if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json")) __builtin_trap();
     return 0;
 }
 

@@ -273,8 +273,8 @@ TEST(DesktopOverridesTest, CommandLineReplacesTheSettingsItNames) {
 namespace {
 
 TEST(DesktopSettingsFileTest, ShippedSettingsGiveTheTestAnswers) {
-    std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / "../../apps/desktop/host-settings.json";
+    // From the source tree's root: __FILE__ may be relative to the build folder (ccache's base_dir).
+    std::filesystem::path file = std::filesystem::path(RAROV_SOURCE_DIR) / "apps/desktop/host-settings.json";
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     auto settings = nlohmann::json::parse(in);
