@@ -274,6 +274,11 @@ private:
             auto list = ListView::create();
             list->setItemsMargin(p.itemsMargin);
             if (p.itemsGravity) list->setGravity(*p.itemsGravity);
+            list->setBackGroundImageScale9Enabled(p.style.scale9);
+            list->setBackGroundImageCapInsets(p.style.capInsets);
+            ENG_TRY_VOID(picture(d, p.image, p.style.resType, [&](const std::string& n, TextureResType t) {
+                return list->setBackGroundImage(n, t);
+            }));
             w = list;
         } else if (d.kind == Kind::PageView) {
             w = PageView::create();

@@ -378,6 +378,8 @@ ErrorOr<ScrollProps> readScroll(Kind kind, const Fields& f) {
                                                                 {"top", ListView::Gravity::Top},
                                                                 {"bottom", ListView::Gravity::Bottom},
                                                                 {"centerVertical", ListView::Gravity::CenterVertical}}));
+        ENG_TRY(p.image, f.string("backgroundImage"));
+        ENG_TRY(p.style, readPictureStyle(f));
     }
     ENG_TRY(p.bounce, f.boolean("bounce", false));
     ENG_TRY(p.inertia, f.boolean("inertia", true));

@@ -118,6 +118,8 @@ struct ScrollProps {
     // Lists only.
     float itemsMargin = 0;
     std::optional<ListView::Gravity> itemsGravity;
+    std::string image;
+    PictureStyle style;
 };
 struct TextFieldProps {
     TextStyle text;

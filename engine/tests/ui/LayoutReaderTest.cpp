@@ -314,7 +314,8 @@ TEST_F(LayoutReaderTest, TextKindsGetTheirTextsAndStyles) {
 TEST_F(LayoutReaderTest, ScrollingContainersTakeTheirChildrenAsContent) {
     auto r = load(R"({"kind": "Panel", "children": [
         {"kind": "ListView", "name": "list", "size": [300, 200], "direction": "horizontal", "itemsMargin": 12,
-         "itemsGravity": "centerVertical", "bounce": true, "children": [
+         "itemsGravity": "centerVertical", "bounce": true, "backgroundImage": "pics/box.png", "scale9": true,
+         "children": [
            {"kind": "Panel", "name": "row_a", "size": [100, 50]},
            {"kind": "Panel", "name": "row_b", "size": [100, 50]},
            {"kind": "Panel", "name": "row_c", "size": [100, 50]}]},
@@ -336,6 +337,10 @@ TEST_F(LayoutReaderTest, ScrollingContainersTakeTheirChildrenAsContent) {
         ASSERT_EQ(list->getItems().size(), 3u);
         EXPECT_EQ(list->getItems()[2]->getName(), "row_c");
         EXPECT_EQ(list->getIndex(need<Widget>(list, "row_b").get()), 1);
+        EXPECT_EQ(list->getBackGroundImageFile(), "pics/box.png");
+        EXPECT_TRUE(list->isBackGroundImageScale9Enabled());
+        ASSERT_NE(list->getBackGroundImageRenderer(), nullptr);
+        EXPECT_EQ(list->getBackGroundImageRenderer()->getContentSize(), Size(300, 200));
     }
     if (auto scroll = need<ScrollView>(r->root, "scroll")) {
         EXPECT_EQ(scroll->getContentSize(), Size(300, 400));
@@ -507,6 +512,8 @@ TEST_F(LayoutReaderTest, AMissingPictureIsAWarningUnlessStrict) {
          ": widget 'root/panel/btn_sit': picture 'ui/sit_down.png' not found"},
         {"a panel's background", R"({"kind": "Panel", "name": "bg", "backgroundImage": "ui/felt.png"})",
          ": widget 'root/panel/bg': picture 'ui/felt.png' not found"},
+        {"a list's background", R"({"kind": "ListView", "name": "list", "backgroundImage": "ui/rows.png"})",
+         ": widget 'root/panel/list': picture 'ui/rows.png' not found"},
     };
     for (bool strict : {false, true}) {
         for (const auto& c : cases) {

@@ -65,7 +65,7 @@ void GlobalView::showFullWait(const std::optional<std::string>& text) {
         panel->setContentSize(win);
         Runtime::current().zt.event.dispatchEvent(
             ET::TABLE_POKER_UPDATE_WIDGET_STYLE,
-            TablePokerUpdateWidgetStyleArgs{panel, StyleKey(std::string("game_bg_portrait")), std::nullopt, {}, "pan_bg"});
+            TablePokerUpdateWidgetStyleArgs{panel, StyleKey(std::string("game_bg_portrait")), std::nullopt, "pan_bg"});
     }
     eng::Node& host = panel ? *panel : *layout;
 
