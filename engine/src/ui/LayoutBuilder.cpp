@@ -98,11 +98,13 @@ private:
         return {};
     }
 
-    // Loads a picture through `load`; an empty name means none. The value says whether it was had.
-    template <class Load>
-    ErrorOr<bool> picture(const WidgetDesc& d, const std::string& name, TextureResType type, Load&& load) {
+    // Loads a picture with the widget's setter `load`; an empty name means none. The value says
+    // whether it was had.
+    template <class W>
+    ErrorOr<bool> picture(const WidgetDesc& d, const std::string& name, TextureResType type, W& widget,
+                          bool (W::*load)(const std::string&, TextureResType)) {
         if (name.empty()) return false;
-        if (load(name, type)) return true;
+        if ((widget.*load)(name, type)) return true;
         ENG_TRY_VOID(missing(d, "picture", name, type));
         return false;
     }
@@ -148,8 +150,7 @@ private:
         if (p.colorOpacity) w->setBackGroundColorOpacity(*p.colorOpacity);
         w->setBackGroundImageScale9Enabled(p.style.scale9);
         w->setBackGroundImageCapInsets(p.style.capInsets);
-        ENG_TRY_VOID(picture(d, p.image, p.style.resType,
-                             [&](const std::string& n, TextureResType t) { return w->setBackGroundImage(n, t); }));
+        ENG_TRY_VOID(picture(d, p.image, p.style.resType, *w, &Layout::setBackGroundImage));
         w->setLayoutType(p.layoutType);
         w->setContentSize(d.size.value_or(Size()));
         return std::shared_ptr<Widget>(w);
@@ -159,8 +160,7 @@ private:
         auto w = ImageView::create();
         w->setScale9Enabled(p.style.scale9);
         w->setCapInsets(p.style.capInsets);
-        ENG_TRY(bool found, picture(d, p.image, p.style.resType,
-                                    [&](const std::string& n, TextureResType t) { return w->loadTexture(n, t); }));
+        ENG_TRY(bool found, picture(d, p.image, p.style.resType, *w, &ImageView::loadTexture));
         applyContentSize(*w, d, p.style.scale9 || !found);
         return std::shared_ptr<Widget>(w);
     }
@@ -170,12 +170,9 @@ private:
         w->setScale9Enabled(p.style.scale9);
         w->setCapInsets(p.style.capInsets);
         auto t = p.style.resType;
-        ENG_TRY(bool found,
-                picture(d, p.normal, t, [&](const std::string& n, TextureResType r) { return w->loadTextureNormal(n, r); }));
-        ENG_TRY_VOID(picture(d, p.pressed, t,
-                             [&](const std::string& n, TextureResType r) { return w->loadTexturePressed(n, r); }));
-        ENG_TRY_VOID(picture(d, p.disabled, t,
-                             [&](const std::string& n, TextureResType r) { return w->loadTextureDisabled(n, r); }));
+        ENG_TRY(bool found, picture(d, p.normal, t, *w, &Button::loadTextureNormal));
+        ENG_TRY_VOID(picture(d, p.pressed, t, *w, &Button::loadTexturePressed));
+        ENG_TRY_VOID(picture(d, p.disabled, t, *w, &Button::loadTextureDisabled));
         const TextStyle& s = p.title;
         if (s.font) w->setTitleFontName(*s.font);
         if (s.fontSize) w->setTitleFontSize(*s.fontSize);
@@ -213,20 +210,11 @@ private:
     Made makeCheckBox(const WidgetDesc& d, const CheckBoxProps& p) {
         auto w = CheckBox::create();
         auto t = p.style.resType;
-        ENG_TRY(bool found, picture(d, p.normal, t, [&](const std::string& n, TextureResType r) {
-                    return w->loadTextureBackGround(n, r);
-                }));
-        ENG_TRY_VOID(picture(d, p.pressed, t, [&](const std::string& n, TextureResType r) {
-            return w->loadTextureBackGroundSelected(n, r);
-        }));
-        ENG_TRY_VOID(picture(d, p.cross, t,
-                             [&](const std::string& n, TextureResType r) { return w->loadTextureFrontCross(n, r); }));
-        ENG_TRY_VOID(picture(d, p.disabled, t, [&](const std::string& n, TextureResType r) {
-            return w->loadTextureBackGroundDisabled(n, r);
-        }));
-        ENG_TRY_VOID(picture(d, p.crossDisabled, t, [&](const std::string& n, TextureResType r) {
-            return w->loadTextureFrontCrossDisabled(n, r);
-        }));
+        ENG_TRY(bool found, picture(d, p.normal, t, *w, &CheckBox::loadTextureBackGround));
+        ENG_TRY_VOID(picture(d, p.pressed, t, *w, &CheckBox::loadTextureBackGroundSelected));
+        ENG_TRY_VOID(picture(d, p.cross, t, *w, &CheckBox::loadTextureFrontCross));
+        ENG_TRY_VOID(picture(d, p.disabled, t, *w, &CheckBox::loadTextureBackGroundDisabled));
+        ENG_TRY_VOID(picture(d, p.crossDisabled, t, *w, &CheckBox::loadTextureFrontCrossDisabled));
         w->setSelected(p.selected);
         applyContentSize(*w, d, !found);
         return std::shared_ptr<Widget>(w);
@@ -237,8 +225,7 @@ private:
         w->setScale9Enabled(p.style.scale9);
         w->setCapInsets(p.style.capInsets);
         w->setDirection(p.direction);
-        ENG_TRY(bool found, picture(d, p.image, p.style.resType,
-                                    [&](const std::string& n, TextureResType t) { return w->loadTexture(n, t); }));
+        ENG_TRY(bool found, picture(d, p.image, p.style.resType, *w, &LoadingBar::loadTexture));
         w->setPercent(p.percent);
         applyContentSize(*w, d, p.style.scale9 || !found);
         return std::shared_ptr<Widget>(w);
@@ -249,19 +236,11 @@ private:
         w->setScale9Enabled(p.style.scale9);
         w->setCapInsets(p.style.capInsets);
         auto t = p.style.resType;
-        ENG_TRY(bool found,
-                picture(d, p.bar, t, [&](const std::string& n, TextureResType r) { return w->loadBarTexture(n, r); }));
-        ENG_TRY_VOID(picture(d, p.progressBar, t,
-                             [&](const std::string& n, TextureResType r) { return w->loadProgressBarTexture(n, r); }));
-        ENG_TRY_VOID(picture(d, p.ballNormal, t, [&](const std::string& n, TextureResType r) {
-            return w->loadSlidBallTextureNormal(n, r);
-        }));
-        ENG_TRY_VOID(picture(d, p.ballPressed, t, [&](const std::string& n, TextureResType r) {
-            return w->loadSlidBallTexturePressed(n, r);
-        }));
-        ENG_TRY_VOID(picture(d, p.ballDisabled, t, [&](const std::string& n, TextureResType r) {
-            return w->loadSlidBallTextureDisabled(n, r);
-        }));
+        ENG_TRY(bool found, picture(d, p.bar, t, *w, &Slider::loadBarTexture));
+        ENG_TRY_VOID(picture(d, p.progressBar, t, *w, &Slider::loadProgressBarTexture));
+        ENG_TRY_VOID(picture(d, p.ballNormal, t, *w, &Slider::loadSlidBallTextureNormal));
+        ENG_TRY_VOID(picture(d, p.ballPressed, t, *w, &Slider::loadSlidBallTexturePressed));
+        ENG_TRY_VOID(picture(d, p.ballDisabled, t, *w, &Slider::loadSlidBallTextureDisabled));
         w->setMaxPercent(p.maxPercent);
         w->setPercent(p.percent);
         applyContentSize(*w, d, p.style.scale9 || !found);
@@ -276,9 +255,7 @@ private:
             if (p.itemsGravity) list->setGravity(*p.itemsGravity);
             list->setBackGroundImageScale9Enabled(p.style.scale9);
             list->setBackGroundImageCapInsets(p.style.capInsets);
-            ENG_TRY_VOID(picture(d, p.image, p.style.resType, [&](const std::string& n, TextureResType t) {
-                return list->setBackGroundImage(n, t);
-            }));
+            ENG_TRY_VOID(picture(d, p.image, p.style.resType, *list, &ListView::setBackGroundImage));
             w = list;
         } else if (d.kind == Kind::PageView) {
             w = PageView::create();
