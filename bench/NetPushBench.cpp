@@ -58,7 +58,6 @@ struct Bed {
         s.client = client;
         rarov::NetSerializer::Setup setup;
         setup.schema = &schema;
-        setup.events = &bus;
         setup.signKey = "bench-key";
         s.serializer = std::make_unique<rarov::NetSerializer>(setup);
         s.events = &bus;
@@ -131,9 +130,8 @@ void BM_DecodeAndDispatchPushBurst(benchmark::State& state) {
 void BM_PushBurstOverLoopback(benchmark::State& state) {
     Bed bed;
     rarov::testserver::TestServer server(bed.serverOptions());
-    std::string error;
-    if (!server.listen(&error)) {
-        state.SkipWithError(error.c_str());
+    if (auto listening = server.listen(); !listening) {
+        state.SkipWithError(listening.error().reason.c_str());
         return;
     }
     bed.net->start({{"127.0.0.1", server.port()}});

@@ -59,9 +59,10 @@ void BM_UnpackBox(benchmark::State& state) {
     box.cmd = CMD::PERIOD_STAT;
     box.body = w.serializer->packSafeShell(stats->SerializeAsString(), CMD::PERIOD_STAT);
     for (auto _ : state) {
-        auto reply = w.serializer->unpackBox(box);
+        auto received = w.serializer->unpackBox(box);
+        const NetReply* reply = received ? std::get_if<NetReply>(&*received) : nullptr;
         if (!reply || !reply->model) state.SkipWithError("the reply was dropped");
-        benchmark::DoNotOptimize(reply);
+        benchmark::DoNotOptimize(received);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

@@ -1,42 +1,42 @@
 // The update's file list, as a server serves it: whatever the bytes, a list is either refused
-// whole or every row it keeps names a safe relative path with a proper MD5 and size, each path
-// once. The lenient reader of the installed list keeps only rows that pass the same checks.
+// whole or every row it keeps names a safe relative path with a proper MD5 and a size within the
+// limit of one file, each path once. The lenient reader of the installed list keeps only rows that
+// pass the same checks, and the sum of any rows is refused rather than wrapped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string_view>
 
-#include "modules/update/HotUpdateController.h"
+#include "modules/update/FileList.h"
 
 namespace {
 
-using rarov::HotUpdateController;
+using rarov::FileList;
+using rarov::FileRow;
 
 void check(bool ok) {
     if (!ok) std::abort();
 }
 
-void checkRow(const HotUpdateController::FileRow& row) {
-    check(HotUpdateController::isPatchName(row.md5));
-    check(!HotUpdateController::checkRowPath(row.path).has_value());
-    check(row.size >= 0);
+void checkRow(const FileRow& row) {
+    check(FileList::isMd5(row.md5));
+    check(!FileList::checkRowPath(row.path).has_value());
+    check(row.size >= 0 && row.size <= FileList::kMaxFileBytes);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto parsed = HotUpdateController::parseFileList(text);
-    if (parsed.error) {
-        check(parsed.rows.empty());
-    } else {
+    if (const auto parsed = FileList::parse(text)) {
         std::set<std::string_view> paths;
-        for (const auto& row : parsed.rows) {
+        for (const auto& row : *parsed) {
             checkRow(row);
             check(paths.insert(row.path).second);
         }
+        if (const auto total = FileList::totalBytes(*parsed)) check(*total >= 0 && *total <= FileList::kMaxTotalBytes);
     }
-    for (const auto& row : HotUpdateController::readInstalledList(text)) checkRow(row);
+    for (const auto& row : FileList::readInstalled(text)) checkRow(row);
     return 0;
 }

@@ -32,24 +32,29 @@ using namespace rarov;
 
 struct Wire {
     Wire() {
-        std::string error;
-        if (!schema.import(RAROV_FUZZ_RES_DIR, "rarov_net.proto", &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (auto imported = schema.import(RAROV_FUZZ_RES_DIR, "rarov_net.proto"); !imported) {
+            std::fprintf(stderr, "%s\n", imported.error().reason.c_str());
             __builtin_trap();
         }
         NetSerializer::Setup s;
         s.schema = &schema;
-        s.events = &events;
         s.signKey = "fuzz-key";
         s.regKey = "fuzz-reg";
         s.version = "1.0.0";
         s.channel = "fuzz";
         serializer = std::make_unique<NetSerializer>(s);
-        // Every push event reads its whole model, as a handler might.
+        // Every push event reads its whole argument, as a handler might.
         for (const auto& row : ETAdapter::rows()) {
-            events.on<NetReply>(row.event, [](const NetReply& r) {
-                if (r.ret != 0 || !r.cmd) __builtin_trap();
-                if (r.model) (void)pb::shortText(*r.model);
+            events.addEvent(row.event, [](const std::any& a) -> std::any {
+                if (const auto* r = std::any_cast<NetReply>(&a)) {
+                    if (r->ret != 0 || !r->cmd) __builtin_trap();
+                    if (r->model) (void)pb::shortText(*r->model);
+                } else if (const auto* b = std::any_cast<BroadcastArgs>(&a)) {
+                    (void)b->model.nick.value_or("").size();
+                } else {
+                    __builtin_trap();
+                }
+                return {};
             });
         }
         for (auto rows : {PBAdapter::rarovRows(), PBAdapter::omahaRows()}) {
@@ -67,11 +72,25 @@ Wire& wire() {
     return w;
 }
 
-void check(const Box& box, const std::optional<NetReply>& reply) {
-    if (!reply) return;
+// A readable box gives its reply or a bad signature; a reply is well formed. Returns the reply.
+std::optional<NetReply> check(const Box& box, const eng::ErrorOr<NetSerializer::Received>& received) {
+    if (!received) {
+        if (received.error().reason.empty()) __builtin_trap();
+        return std::nullopt;
+    }
+    const auto* reply = std::get_if<NetReply>(&*received);
+    if (!reply) return std::nullopt;
     if (reply->cmd != static_cast<int>(box.cmd) || reply->ret != box.ret) __builtin_trap();
     if (reply->ret != 0 && reply->model) __builtin_trap();
     if (reply->model) (void)pb::shortText(*reply->model);
+    return *reply;
+}
+
+// As the link does with a box that answers no request.
+void push(const Box& box, const std::optional<NetReply>& reply) {
+    if (!reply || box.ret != 0) return;
+    NetReply copy = *reply;
+    (void)wire().serializer->etAdapter().dispatchPush(wire().events, static_cast<int>(box.cmd), std::move(copy));
 }
 
 }  // namespace
@@ -101,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (const Box& box : boxes) {
             if (box.body.size() > kMaxBoxBytes) __builtin_trap();
-            check(box, w.serializer->unpackBox(box));
-            w.serializer->onMessage(box);
+            push(box, check(box, w.serializer->unpackBox(box)));
         }
         return 0;
     }
@@ -110,11 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Box box;
     box.cmd = static_cast<std::uint32_t>(w.cmds[data[1] % w.cmds.size()]);
     box.body = w.serializer->packSafeShell(std::string_view(rest, restSize), static_cast<int>(box.cmd));
-    auto reply = w.serializer->unpackBox(box);
-    check(box, reply);
-    // A correctly signed envelope is dropped only for a body its message cannot take.
+    auto received = w.serializer->unpackBox(box);
+    auto reply = check(box, received);
+    // A correctly signed envelope is read, and dropped only for a body its message cannot take.
+    if (received && !reply) __builtin_trap();
     if (!reply && restSize == 0) __builtin_trap();
-    w.serializer->onMessage(box);
+    push(box, reply);
     (void)w.serializer->getDataBySignedBody({std::string(rest, restSize), std::string(rest, std::min<size_t>(restSize, 32))},
                                             static_cast<int>(box.cmd));
     return 0;

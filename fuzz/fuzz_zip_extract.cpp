@@ -61,13 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxTotalBytes = 4 << 20;
     limits.maxEntryBytes = 1 << 20;
     limits.maxEntries = 256;
-    const eng::ZipResult r = eng::ZipExtractor::extract(zip.string(), target.string(), limits);
+    const auto r = eng::ZipExtractor::extract(zip.string(), target.string(), limits);
 
     const auto after = snapshot(target);
-    if (r.ok) {
-        if (!r.error.empty()) __builtin_trap();
+    if (r) {
         // Every file written is there as a file; what the package did not replace is kept.
-        for (const auto& f : r.files) {
+        for (const auto& f : *r) {
             auto it = after.find(fs::path(f).lexically_normal().string());
             if (it == after.end() || it->second == "/") __builtin_trap();
         }
@@ -76,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (it == after.end() || (it->second == "/") != (contents == "/")) __builtin_trap();
         }
     } else {
-        if (r.error.empty() || !r.files.empty()) __builtin_trap();
+        if (r.error().reason.empty()) __builtin_trap();
         if (after != before) __builtin_trap();
     }
-    // Only the archive and the target may remain: the staging folder is always removed.
+    // Only the archive and the target may remain: the staging folder and the new tree always go.
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(work, ec)) {
         if (e.path() != zip && e.path() != target) __builtin_trap();

@@ -35,6 +35,7 @@ namespace {
 
 struct Options {
     bool headless = false;
+    bool unpaced = false;
     long frames = -1;
     std::string screenshot;
     int width = 375;
@@ -49,7 +50,7 @@ struct Options {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: rarov-desktop [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] "
+                 "usage: rarov-desktop [--headless] [--unpaced] [--frames N] [--screenshot FILE.png] [--size WxH] "
                  "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
                  "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
                  "[--language CODE]\n");
@@ -69,6 +70,8 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--unpaced") {
+            o.unpaced = true;
         } else if (a == "--frames") {
             auto v = value("--frames");
             if (!v) return std::nullopt;
@@ -355,6 +358,8 @@ int main(int argc, char** argv) {
     config.width = options->width;
     config.height = options->height;
     config.headless = options->headless;
+    // Paced, frames and the link's time-outs both follow real time; unpaced, both follow the frames.
+    config.paced = !options->unpaced;
     config.resourceRoot = findResources(argv[0], options->resources);
 
     int status = 0;

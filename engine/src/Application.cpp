@@ -52,6 +52,9 @@ bool Application::init(const AppConfig& config) {
         if (ww > 0) _pixelScale = out.width / static_cast<float>(ww);
     }
 
+    // Unpaced, the frames are the clock.
+    if (!config.paced) director->useManualClocks(SystemWallClock().now());
+
     Size out = _renderer->getOutputSize();
     director->setFrameSize(out);
     director->setDesignResolutionSize(Director::kDesignSize, Director::policyForFrame(out));
@@ -87,14 +90,17 @@ void Application::run(long maxFrames) {
     Uint64 last = SDL_GetPerformanceCounter();
     for (long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
         float dt = kFixedStep;
-        if (!_config.headless) {
+        // The first paced frame has no time of its own yet: it takes the fixed step.
+        if (_config.paced && frame > 0) {
             Uint64 now = SDL_GetPerformanceCounter();
             // A long stall (a dragged window, a debugger) must not make everything jump.
             dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(freq), 0.0f, 0.25f);
             last = now;
+        } else {
+            last = SDL_GetPerformanceCounter();
         }
         if (!runFrame(dt)) break;
-        if (!_config.headless) {
+        if (_config.paced) {
             Uint64 spent = SDL_GetPerformanceCounter() - last;
             double ms = 1000.0 * static_cast<double>(spent) / static_cast<double>(freq);
             if (ms < 1000.0 / 60.0) SDL_Delay(static_cast<Uint32>(1000.0 / 60.0 - ms));

@@ -357,6 +357,11 @@ void AudioEngine::unloadEffect(const std::string& file) {
     _backend->unload(file);
 }
 
+void AudioEngine::unloadAllEffects() {
+    const std::vector<std::string> files(_loaded.begin(), _loaded.end());
+    for (const std::string& file : files) unloadEffect(file);
+}
+
 void AudioEngine::setEffectsVolume(float volume) {
     _effectsVolume = clampVolume(volume);
     _backend->setEffectsVolume(_effectsVolume);

@@ -7,12 +7,14 @@
 #include "eng/Audio.h"
 #include "eng/EventDispatcher.h"
 #include "eng/FileUtils.h"
+#include "eng/FontRegistry.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Renderer.h"
 #include "eng/Scheduler.h"
 #include "eng/Skeleton.h"
 #include "eng/SpriteFrameCache.h"
 #include "eng/Texture.h"
+#include "eng/ui/LayoutReader.h"
 
 namespace eng {
 
@@ -194,6 +196,16 @@ void Director::setAudioEngine(std::unique_ptr<AudioEngine> audio) { _audio = std
 
 void Director::endAudioEngine() { _audio.reset(); }
 
+void Director::purgeResourceCaches() {
+    ui::LayoutReader::getInstance()->purge();
+    SpriteFrameCache::getInstance()->purge();
+    _textureCache->removeAllTextures();
+    SkeletonDataCache::getInstance()->purge();
+    FontRegistry::getInstance()->purge();
+    if (_audio) _audio->unloadAllEffects();
+    _fileUtils->purgeCachedEntries();
+}
+
 KeyValueStore* Director::getKeyValueStore() {
     if (!_store) _store = std::make_unique<KeyValueStore>();
     if (_storeWanted) {
@@ -238,6 +250,7 @@ void Director::removeAllScenes() {
 
 void Director::reset() {
     removeAllScenes();
+    purgeResourceCaches();
 
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
@@ -254,9 +267,7 @@ void Director::reset() {
     _fileUtils->setDefaultResourceRoot(root);
     _textureCache = std::make_unique<TextureCache>(_fileUtils.get());
     _audio.reset();
-    // Frames and skeleton data hold textures of the old cache and paths of the old search order.
     SpriteFrameCache::getInstance()->reset();
-    SkeletonDataCache::getInstance()->reset();
 
     _totalTime = 0;
     _totalFrames = 0;

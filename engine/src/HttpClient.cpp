@@ -85,7 +85,7 @@ struct Transfer {
     curl_off_t progressNow = 0, progressTotal = 0;
     curl_off_t reportedNow = -1, reportedTotal = -1;
 
-    std::uint64_t maxBody = 0;
+    std::optional<std::uint64_t> maxBody;
     std::uint64_t received = 0;
     bool tooLarge = false;
     bool writeFailed = false;
@@ -119,7 +119,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t len = size * count;
     if (len == 0) return 0;
-    if (t->maxBody && (t->received + len > t->maxBody || t->received + len < t->received)) {
+    if (t->maxBody && (len > *t->maxBody || t->received > *t->maxBody - len)) {
         t->tooLarge = true;
         return 0;  // anything but len makes libcurl stop with CURLE_WRITE_ERROR
     }
@@ -217,10 +217,11 @@ RequestId HttpClient::Impl::start(Kind kind, const std::string& url, const std::
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, options.redirectsHttpsOnly ? "https" : "http,https");
 #else
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS,
+                     static_cast<long>(options.redirectsHttpsOnly ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -228,9 +229,10 @@ RequestId HttpClient::Impl::start(Kind kind, const std::string& url, const std::
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, toMillis(options.timeoutSeconds));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, toMillis(options.connectTimeoutSeconds));
-    if (t->maxBody &&
-        t->maxBody <= static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
+    // A body announced over the cap fails before any of it arrives (0 would mean no limit here).
+    if (t->maxBody && *t->maxBody > 0 &&
+        *t->maxBody <= static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*t->maxBody));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (t->progress) {
@@ -298,7 +300,7 @@ HttpResponse HttpClient::Impl::finish(Transfer& t, CURLcode rc) {
 
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         setFailure(r, HttpError::TooLarge,
-                   "response body exceeds " + std::to_string(t.maxBody) + " bytes");
+                   "response body exceeds " + std::to_string(t.maxBody.value_or(0)) + " bytes");
     } else if (t.writeFailed) {
         setFailure(r, HttpError::Io, "cannot write " + t.partPath);
     } else if (rc != CURLE_OK) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "eng/FontRegistry.h"
 #include "eng/Renderer.h"
@@ -14,8 +16,6 @@
 namespace eng {
 
 namespace {
-
-constexpr double kMaxWrap = std::numeric_limits<int>::max();
 
 SDL_Color sdlColor(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
@@ -89,6 +89,58 @@ std::string normalizeNewlines(const std::string& s) {
         out += s[i];
     }
     return out;
+}
+
+// The byte length of the first `chars` characters of UTF-8 text.
+size_t utf8Prefix(std::string_view s, int chars) {
+    size_t i = 0;
+    for (int n = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (n++ == chars) break;
+    }
+    return i;
+}
+
+// Text cut at a character boundary to at most `bytes` bytes.
+std::string_view cutBytes(std::string_view s, size_t bytes) {
+    if (s.size() <= bytes) return s;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
+// What of the text can show in a texture of `maxWidth` by `maxHeight` pixels: without wrapping,
+// the lines that fit, each cut where it leaves the width; with wrapping (whose line breaks SDL_ttf
+// finds), the text up to the byte limit, the height cut after rendering.
+std::string fitText(TTF_Font* font, std::string_view text, bool wrapped, int maxWidth, int maxHeight, float lineSkip) {
+    text = cutBytes(text, Label::kMaxRenderedBytes);
+    if (wrapped) return std::string(text);
+    const size_t maxLines = std::max<size_t>(1, static_cast<size_t>(static_cast<float>(maxHeight) / std::max(1.0f, lineSkip)));
+    std::string out;
+    size_t lines = 0, start = 0;
+    while (start <= text.size() && lines < maxLines) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        int extent = 0, count = 0;
+        if (!line.empty() && TTF_MeasureUTF8(font, line.c_str(), maxWidth, &extent, &count) == 0)
+            line.resize(utf8Prefix(line, count));
+        if (lines++) out += '\n';
+        out += line;
+        start = end + 1;
+    }
+    return out;
+}
+
+// The top `height` rows of a surface (taking ownership); smaller ones stay as they are.
+SDL_Surface* cropHeight(SDL_Surface* s, int height) {
+    if (!s || s->h <= height) return s;
+    SDL_Surface* top = newCanvas(s->w, height);
+    if (top) {
+        for (int y = 0; y < height; ++y) std::memcpy(pixelAt(top, 0, y), pixelAt(s, 0, y), static_cast<size_t>(s->w) * 4);
+    }
+    SDL_FreeSurface(s);
+    return top;
 }
 
 // Where a block of `inner` length goes in a box of `outer` length; whole units keep the
@@ -191,29 +243,37 @@ void Label::render() {
     FontRegistry* fonts = FontRegistry::getInstance();
     TTF_Font* font = fonts->openFont(_fontName, pixelSize(), 0);
     float lineSkip = font ? static_cast<float>(TTF_FontLineSkip(font)) : 0;
-    std::string text = normalizeNewlines(_text);
     int outline = _outlineSize;
     TTF_Font* outlineFont = outline > 0 && font ? fonts->openFont(_fontName, pixelSize(), outline) : nullptr;
     if (!outlineFont) outline = 0;
+    // The text's own block, outline and shadow left out, within the texture's limit.
+    const int shadowX = _shadowEnabled ? static_cast<int>(std::min(std::fabs(_shadowOffset.x), 64.0f)) : 0;
+    const int shadowY = _shadowEnabled ? static_cast<int>(std::min(std::fabs(_shadowOffset.y), 64.0f)) : 0;
+    const int maxWidth = kMaxTextureSide - 2 * outline - shadowX;
+    const int maxHeight = kMaxTextureSide - 2 * outline - shadowY;
+    std::string text = normalizeNewlines(_text);
+    if (font) text = fitText(font, text, _dimensions.width > 0, maxWidth, maxHeight, lineSkip);
 
     if (font && !text.empty()) {
         ++_renderCount;
         // The outline adds `outline` on both sides, so the text wraps that much narrower to keep
         // the whole block within the width.
-        // Clamped first: a layout's area may be wider than any int.
+        // Clamped first: a layout's area may be wider than any int, or than the texture's limit.
         int wrap = _dimensions.width > 0
-                       ? std::max(1, static_cast<int>(std::min<double>(_dimensions.width, kMaxWrap)) - 2 * outline)
+                       ? std::max(1, static_cast<int>(std::min<double>(_dimensions.width, maxWidth + 2 * outline)) - 2 * outline)
                        : 0;
         TTF_SetFontWrappedAlign(font, wrappedAlign(_hAlign));
-        SDL_Surface* body = toRgba32(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), sdlColor(_textColor), wrap));
+        SDL_Surface* body = cropHeight(
+            toRgba32(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), sdlColor(_textColor), wrap)), maxHeight);
         if (body) {
             _lineCount = lineSkip > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(body->h) / lineSkip))) : 1;
             _blockSize = Size(static_cast<float>(body->w + 2 * outline), static_cast<float>(body->h + 2 * outline));
             SDL_Surface* rim = nullptr;
             if (outline > 0) {
                 TTF_SetFontWrappedAlign(outlineFont, wrappedAlign(_hAlign));
-                rim = toRgba32(TTF_RenderUTF8_Blended_Wrapped(outlineFont, text.c_str(), sdlColor(_outlineColor),
-                                                              wrap > 0 ? wrap + 2 * outline : 0));
+                rim = cropHeight(toRgba32(TTF_RenderUTF8_Blended_Wrapped(outlineFont, text.c_str(), sdlColor(_outlineColor),
+                                                                         wrap > 0 ? wrap + 2 * outline : 0)),
+                                 maxHeight + 2 * outline);
             }
             // The outline glyphs are `outline` bigger on each side, so the body sits `outline` in.
             int bw = body->w + 2 * outline, bh = body->h + 2 * outline;

@@ -1,8 +1,15 @@
 #include "eng/Action.h"
 #include "eng/Actions.h"
+#include "eng/Audio.h"
 #include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/FontRegistry.h"
 #include "eng/Node.h"
 #include "eng/Scheduler.h"
+#include "eng/Skeleton.h"
+#include "eng/Sprite.h"
+#include "eng/SpriteFrameCache.h"
+#include "eng/ui/LayoutReader.h"
 
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
@@ -306,6 +313,93 @@ TEST_F(DirectorTest, ResetLeavesNoSceneActionOrTimer) {
     EXPECT_EQ(rawCalls, 6);
     EXPECT_EQ(slotCalls, 6);
     EXPECT_EQ(orphan->getPositionX(), 0);
+}
+
+// ---- resource caches ------------------------------------------------------------------------------
+
+// Every cache of what resource files hold reads the files anew after a purge and after a reset:
+// a layout, a picture, a sprite sheet, a skeleton, a resolved path, a font and a sound.
+TEST_F(DirectorTest, PurgeAndResetMakeEveryResourceCacheReadTheFilesAnew) {
+    test::TempDir early("purge-early"), late("purge-late");
+    auto searchBoth = [&] {
+        dir->getFileUtils()->setDefaultResourceRoot(ENG_TEST_RES_DIR);
+        dir->getFileUtils()->setSearchPaths({early.root().string(), late.root().string(), ENG_TEST_RES_DIR});
+    };
+    auto writeVersion = [&](const std::string& name, int side) {
+        early.writeText("ui/screen.ExportJson", R"({"version": 1, "root": {"kind": "Panel", "name": ")" + name + R"("}})");
+        early.writeSolidPng("pic.png", side, side, {200, 60, 60, 255});
+        early.writeText("sheet.json", R"({"image": "pic.png", "frames": {"f.png": {"x":0,"y":0,"w":)" +
+                                          std::to_string(side) + R"(,"h":1}}})");
+        early.writeText("figure.json", R"({"parts": [{"name": ")" + name + R"(", "image": "pic.png"}]})");
+        early.writeText("sound.wav", name);
+    };
+    struct Seen {
+        std::string layout, skeleton, path;
+        float picture = 0, frame = 0;
+        int soundLoads = 0;
+    };
+    SilentAudioBackend* backend = nullptr;
+    auto look = [&] {
+        Seen s;
+        auto layout = ui::LayoutReader::getInstance()->load("ui/screen.ExportJson");
+        s.layout = layout ? layout->root->getName() : "<" + layout.error().reason + ">";
+        auto texture = dir->getTextureCache()->addImage("pic.png");
+        s.picture = texture ? texture->getContentSize().width : 0;
+        (void)SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json");  // looked at below
+        auto frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png");
+        s.frame = frame ? frame->getRect().size.width : 0;
+        auto figure = SkeletonDataCache::getInstance()->load(dir->getFileUtils()->fullPathForFilename("figure.json"));
+        s.skeleton = figure && !(*figure)->getParts().empty() ? (*figure)->getParts()[0].name : "<none>";
+        s.path = dir->getFileUtils()->fullPathForFilename("moved.txt");
+        FontRegistry::getInstance()->openFont(FontRegistry::kDefaultFontFile, 20);
+        dir->getAudioEngine()->preloadEffect(dir->getFileUtils()->fullPathForFilename("sound.wav"));
+        s.soundLoads = backend->loadCount(dir->getFileUtils()->fullPathForFilename("sound.wav"));
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> purge;
+    } purgers[] = {
+        {"purgeResourceCaches", [&] { dir->purgeResourceCaches(); }},
+        {"reset", [&] {
+             dir->reset();
+             searchBoth();
+         }},
+    };
+    for (const auto& p : purgers) {
+        SCOPED_TRACE(p.name);
+        dir->reset();
+        searchBoth();
+        auto audio = std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>());
+        backend = static_cast<SilentAudioBackend*>(&audio->backend());
+        dir->setAudioEngine(std::move(audio));
+        std::filesystem::remove(early.path("moved.txt"));
+        late.writeText("moved.txt", "late");
+        writeVersion("one", 4);
+        const Seen before = look();
+        ASSERT_EQ(before.layout, "one");
+        ASSERT_EQ(before.picture, 4);
+        ASSERT_EQ(before.soundLoads, 1);
+        ASSERT_GT(FontRegistry::getInstance()->getOpenFontCount(), 0u);
+
+        // The files change on disk, as an update changes them.
+        writeVersion("two", 8);
+        early.writeText("moved.txt", "early");
+        p.purge();
+        if (!dir->getAudioEngine() || &dir->getAudioEngine()->backend() != backend) {
+            auto fresh = std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>());
+            backend = static_cast<SilentAudioBackend*>(&fresh->backend());
+            dir->setAudioEngine(std::move(fresh));
+        }
+        EXPECT_EQ(FontRegistry::getInstance()->getOpenFontCount(), 0u);
+        const Seen after = look();
+        EXPECT_EQ(after.layout, "two");
+        EXPECT_EQ(after.picture, 8);
+        EXPECT_EQ(after.frame, 8);
+        EXPECT_EQ(after.skeleton, "two");
+        EXPECT_EQ(after.path, early.path("moved.txt"));
+        EXPECT_EQ(after.soundLoads, std::string(p.name) == "reset" ? 1 : 2) << "the sound is loaded again";
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,6 +61,8 @@ class H(BaseHTTPRequestHandler):
             if n > 0: self.reply(302, b'moved', [('Location', '/redirect/%d' % (n - 1))])
             else: self.reply(200, b'landed')
         elif p == '/to-file': self.reply(302, b'', [('Location', 'file:///etc/passwd')])
+        elif p == '/to-http': self.reply(302, b'', [('Location', 'http://' + self.headers['Host'] + '/ok')])
+        elif p == '/to-https': self.reply(302, b'', [('Location', 'https://127.0.0.1:9/ok')])
         elif p == '/bytes': self.reply(200, pattern(num('n')))
         elif p == '/chunked':
             data = pattern(num('n'))
@@ -290,6 +293,7 @@ TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnHttp) {
         HttpError error;
         std::string body;
         std::string effectivePath;
+        bool httpsOnly = false;
     };
     const std::vector<Case> cases = {
         {"/redirect/2", true, true, HttpError::None, "landed", "/redirect/0"},
@@ -297,10 +301,19 @@ TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnHttp) {
         {"/redirect/6", true, false, HttpError::Network, "", ""},
         {"/redirect/1", false, false, HttpError::HttpStatus, "moved", "/redirect/1"},
         {"/to-file", true, false, HttpError::ProtocolNotAllowed, "", ""},
+        {"/to-http", true, true, HttpError::None, "hello", "/ok"},
+        // Kept to https: a 302 to plain http is refused, relative or not; one to https is followed
+        // (and fails only because nothing answers there).
+        {"/to-http", true, false, HttpError::ProtocolNotAllowed, "", "", true},
+        {"/redirect/1", true, false, HttpError::ProtocolNotAllowed, "", "", true},
+        {"/to-https", true, false, HttpError::Network, "", "", true},
     };
     HttpClient client;
     std::vector<Calls> calls(cases.size());
-    ASSERT_TRUE(getEach(client, cases, calls, [](HttpOptions& o, const Case& c) { o.followRedirects = c.follow; }));
+    ASSERT_TRUE(getEach(client, cases, calls, [](HttpOptions& o, const Case& c) {
+        o.followRedirects = c.follow;
+        o.redirectsHttpsOnly = c.httpsOnly;
+    }));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].path);
         const auto& c = cases[i];
@@ -451,7 +464,7 @@ TEST_F(HttpClientTest, BodyCapRejectsLargerBodies) {
     const std::vector<Case> cases = {
         {"/bytes?n=5000", 5000, true},    {"/bytes?n=5000", 4999, false},
         {"/chunked?n=5000", 5000, true},  {"/chunked?n=5000", 4999, false},
-        {"/chunked?n=60000", 1000, false},
+        {"/chunked?n=60000", 1000, false}, {"/bytes?n=5000", 0, false},
     };
     HttpClient client;
     std::vector<Calls> calls(cases.size());
@@ -482,16 +495,16 @@ TEST_F(HttpClientTest, DownloadReplacesTargetOnlyOnSuccess) {
 
     struct Case {
         std::string path;
-        std::uint64_t cap;
+        std::optional<std::uint64_t> cap;
         HttpError error;
     };
     const std::vector<Case> failures = {
-        {"/status/404", 0, HttpError::HttpStatus},
+        {"/status/404", {}, HttpError::HttpStatus},
         {"/bytes?n=5000", 100, HttpError::TooLarge},
         {"/chunked?n=60000", 10000, HttpError::TooLarge},
-        {"/short", 0, HttpError::Network},
-        {"/close", 0, HttpError::Network},
-        {"/to-file", 0, HttpError::ProtocolNotAllowed},
+        {"/short", {}, HttpError::Network},
+        {"/close", {}, HttpError::Network},
+        {"/to-file", {}, HttpError::ProtocolNotAllowed},
     };
     HttpClient client;
     std::vector<Calls> calls(failures.size());

@@ -260,6 +260,44 @@ TEST_F(LabelTest, WrapWidthBreaksIntoLinesWithinTheWidth) {
     EXPECT_LE(label->getTexture()->getPixelsWide(), 100);
 }
 
+// However much text comes, the texture stays within its limit, and what fits is the text's start;
+// the label still holds the whole text.
+TEST_F(LabelTest, HugeTextStaysWithinTheTextureLimit) {
+    std::string word = "broadcast ";
+    std::string huge;
+    while (huge.size() < 100 * 1024) huge += word;
+    std::string manyLines;
+    for (int i = 0; i < 2000; ++i) manyLines += "line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        const std::string& text;
+        Size dimensions;
+        int outline;
+    };
+    const Case cases[] = {
+        {"one long line", huge, Size(0, 0), 0},
+        {"one long line, outlined", huge, Size(0, 0), 3},
+        {"many lines", manyLines, Size(0, 0), 0},
+        {"wrapped", huge, Size(675, 0), 0},
+        {"wrapped wider than the limit", huge, Size(100000, 0), 2},
+    };
+    const int max = Label::kMaxTextureSide;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto label = make(c.text, 35, c.dimensions);
+        if (c.outline) label->enableOutline(Color4B(0, 0, 0, 255), c.outline);
+        ASSERT_NE(label->getTexture(), nullptr);
+        EXPECT_LE(label->getTexture()->getPixelsWide(), max);
+        EXPECT_LE(label->getTexture()->getPixelsHigh(), max);
+        EXPECT_GT(std::max(label->getTexture()->getPixelsWide(), label->getTexture()->getPixelsHigh()), max * 3 / 4)
+            << "what fits is shown";
+        EXPECT_EQ(label->getString().size(), c.text.size());
+    }
+    // Text that fits is not touched.
+    auto small = make("line 1\nline 2", 35);
+    EXPECT_EQ(small->getLineCount(), 2);
+}
+
 TEST_F(LabelTest, FixedDimensionsAreTheContentSize) {
     for (const char* text : {"Hi", "a much longer text that overflows the box by far\nand more\nand more", ""}) {
         SCOPED_TRACE(text);

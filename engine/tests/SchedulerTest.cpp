@@ -2,6 +2,7 @@
 #include "eng/Director.h"
 #include "eng/Node.h"
 #include "eng/Scheduler.h"
+#include "eng/WeakFactory.h"
 
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
@@ -294,6 +295,50 @@ TEST_F(SchedulerTest, ExpiredGuardStopsTheEntry) {
             EXPECT_FALSE(sch->isScheduled(id));
         }
     }
+}
+
+}  // namespace
+
+// ---- weak handles ------------------------------------------------------------------------------
+
+namespace {
+
+struct Owner {
+    int calls = 0;
+    WeakFactory<Owner> weak{this};
+};
+
+TEST_F(SchedulerTest, AFactorysHandlesDieWithItEvenInsideACallbackItGuards) {
+    auto owner = std::make_unique<Owner>();
+    WeakPtr<Owner> handle = owner->weak.weak();
+    auto bump = owner->weak.bind([](Owner& o) { ++o.calls; });
+    bool seenDeadInside = false;
+    int later = 0;
+    sch->scheduleOnce(
+        [&](float) {
+            owner.reset();  // the callback destroys the owner of its own guard
+            seenDeadInside = handle.expired();
+            bump();  // must not touch the dead owner
+        },
+        nullptr, 0.1f, false, owner->weak.guard());
+    sch->scheduleOnce([&](float) { ++later; }, nullptr, 0.2f, false, handle.get()->weak.guard());
+    steps(30);
+    EXPECT_TRUE(seenDeadInside);
+    EXPECT_EQ(later, 0) << "an entry guarded by a dead factory never fires";
+}
+
+TEST_F(SchedulerTest, InvalidateDropsEarlierHandlesAndBindWorksOnSharedOwners) {
+    Owner owner;
+    auto before = owner.weak.weak();
+    owner.weak.invalidate();
+    EXPECT_TRUE(before.expired());
+    EXPECT_EQ(owner.weak.weak().get(), &owner);
+
+    auto shared = std::make_shared<int>(4);
+    auto twice = bindWeak(std::weak_ptr<int>(shared), [](int& v, int by) { return v * by; });
+    EXPECT_EQ(twice(2), 8);
+    shared.reset();
+    EXPECT_EQ(twice(2), 0) << "a gone target gives the empty result";
 }
 
 }  // namespace

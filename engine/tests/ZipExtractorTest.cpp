@@ -179,12 +179,11 @@ TEST_F(ZipExtractorTest, MatchesUnzipToolOnArchiveFromZipTool) {
     const fs::path out = root_ / "out";
     const auto r = eng::ZipExtractor::extract(zip_.string(), out.string());
 
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.error.empty());
+    ASSERT_TRUE(r) << r.error().reason;
     EXPECT_EQ(snapshot(out), snapshot(ref));
     EXPECT_EQ(snapshot(out), snapshot(src));
 
-    std::vector<std::string> files = r.files, expected;
+    std::vector<std::string> files = *r, expected;
     for (const auto& [rel, what] : snapshot(ref))
         if (what != "dir") expected.push_back(rel);
     std::sort(files.begin(), files.end());
@@ -221,8 +220,8 @@ TEST_F(ZipExtractorTest, UpdatesExistingTargetKeepingUnrelatedFiles) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         const auto r = eng::ZipExtractor::extract(zip_.string(), target_.string() + "/");
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.files, (std::vector<std::string>{"shared.txt", "sub/shared2.txt", "sub/new.txt",
+        ASSERT_TRUE(r) << r.error().reason;
+        EXPECT_EQ(*r, (std::vector<std::string>{"shared.txt", "sub/shared2.txt", "sub/new.txt",
                                                      "fresh/deeper/f.txt", "linked.txt"}));
         EXPECT_EQ(snapshot(target_), expected);
         EXPECT_EQ(readFile(root_ / "outside/victim.txt"), "must not change");
@@ -363,10 +362,8 @@ TEST_F(ZipExtractorTest, RefusesHostileOrBrokenPackagesWithoutTouchingAnything) 
 
         const auto r = eng::ZipExtractor::extract(zip_.string(), target_.string(), c.limits);
 
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.empty());
-        EXPECT_NE(r.error.find(c.errorNames), std::string::npos) << r.error;
-        EXPECT_TRUE(r.files.empty());
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error().reason.find(c.errorNames), std::string::npos) << r.error().reason;
         // Covers the target, its surroundings (no staging folder left) and the link's far side.
         EXPECT_EQ(snapshot(root_), before);
     }
@@ -389,7 +386,7 @@ TEST_F(ZipExtractorTest, LimitsAreInclusiveAndFailureCreatesNoTarget) {
                                         << c.limits.maxEntryBytes);
         fs::remove_all(target_);
         const auto r = eng::ZipExtractor::extract(zip_.string(), target_.string(), c.limits);
-        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.ok(), c.ok) << (r ? "" : r.error().reason);
         EXPECT_EQ(fs::exists(target_), c.ok);
         EXPECT_EQ(namesIn(target_.parent_path()), c.ok ? std::vector<std::string>{"target"} : std::vector<std::string>{});
     }
@@ -408,8 +405,8 @@ TEST_F(ZipExtractorTest, FailureWhileMovingIntoTargetRestoresIt) {
 
     const auto r = eng::ZipExtractor::extract(zip_.string(), target_.string());
 
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("locked/f.txt"), std::string::npos) << r.error;
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().reason.find("locked/f.txt"), std::string::npos) << r.error().reason;
     EXPECT_EQ(snapshot(root_), before);
 }
 

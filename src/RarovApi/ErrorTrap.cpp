@@ -41,7 +41,9 @@ void ErrorTrap::uninstall() { eng::setCallbackErrorHandler(nullptr); }
 std::string ErrorTrap::stackTrace() { return rarov::stackTrace(1); }
 
 std::string ErrorTrap::handle(const std::string& message) {
-    std::string trace = stackTrace();
+    // Inside the catch that trapped an exception, the stack of its throw tells where it came from;
+    // the stack here is only the frame loop's.
+    std::string trace = thrownStackTrace().value_or(stackTrace());
     printer()(kRule + "\n" + message + "\n\n" + trace);
     // A report that fails must not come back here.
     if (!g_reporting) {

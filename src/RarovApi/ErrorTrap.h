@@ -1,6 +1,6 @@
 // The global error trap: whatever escapes a callback of the frame loop (or the start function)
 // is printed between two 40-hyphen lines with a stack trace and reported through the login
-// object's error upload.
+// object's error upload. The trace of an exception is the stack where it was thrown.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,8 @@ public:
     static void install();
     static void uninstall();
 
-    // Prints and reports one error; returns the message.
+    // Prints and reports one error; returns the message. Called inside a catch block, the trace is
+    // that of the exception's throw; elsewhere, the current stack.
     static std::string handle(const std::string& message);
     // The current call stack, one frame a line.
     static std::string stackTrace();

@@ -5,10 +5,6 @@
 #include "RarovApi/ErrorTrap.h"
 #include "RarovApi/RarovMain.h"
 #include "eng/Director.h"
-#include "eng/FileUtils.h"
-#include "eng/Skeleton.h"
-#include "eng/SpriteFrameCache.h"
-#include "eng/Texture.h"
 #include "platform/BridgeAlgorithms.h"
 #include "platform/Platform.h"
 
@@ -41,11 +37,8 @@ void rebuild() {
     // The old tree leaves while its own load is still there for its exit hooks.
     d->removeAllScenes();
     g_module.reset();
-    // Pictures, frames, animations and paths are found afresh in the updated folder.
-    eng::SpriteFrameCache::getInstance()->purge();
-    d->getTextureCache()->removeAllTextures();
-    eng::SkeletonDataCache::getInstance()->purge();
-    d->getFileUtils()->purgeCachedEntries();
+    // Everything read from resource files is read afresh from the updated folder.
+    d->purgeResourceCaches();
     try {
         g_module = RarovMain::load(std::move(host));
     } catch (const std::exception& e) {

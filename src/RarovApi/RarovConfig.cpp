@@ -1,5 +1,6 @@
 #include "RarovApi/RarovConfig.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "runtime/Runtime.h"
@@ -13,7 +14,9 @@
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/ModuleManager/GameModes.h"
 #include "runtime/ProcessState.h"
+#include "modules/update/UpdateInstaller.h"
 #include "net/Net.h"
+#include "net/NetSerializer.h"
 #include "net/TcpClient.h"
 #include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
@@ -40,6 +43,7 @@ std::string textOf(const nlohmann::json& j, const char* key) {
 
 RarovConfig::RarovConfig(Runtime& rt) : _rt(rt) {
     if (rt.host.native) _updateFolder = rt.host.native->getUpdatePath() + "/";
+    cleanUpdateFolder();
     setDesignResolution();
     loadModules();
     initGlobalConstants();
@@ -49,6 +53,14 @@ RarovConfig::RarovConfig(Runtime& rt) : _rt(rt) {
     importProto();
     loadNet();
     readEntryConfig();
+}
+
+void RarovConfig::cleanUpdateFolder() {
+    // Before anything reads the update folder: an update cut short leaves the old set or the new
+    // one live, and its leftovers beside the folder go here.
+    if (_updateFolder.empty()) return;
+    if (auto clean = UpdateInstaller::cleanLeftovers(_updateFolder); !clean)
+        logw("the update folder's leftovers cannot all be removed: " + clean.error().reason, TAG);
 }
 
 void RarovConfig::setDesignResolution() {
@@ -174,20 +186,50 @@ std::string RarovConfig::getProtoFilePath() const {
     return files().fullPathForFilename(kSchemaPath);
 }
 
+std::string RarovConfig::getPackagedProtoFilePath() const {
+    // Search paths are kept absolute and normalised.
+    std::string update;
+    if (!_updateFolder.empty()) {
+        std::error_code ec;
+        update = std::filesystem::absolute(_updateFolder, ec).lexically_normal().generic_string();
+        if (update.empty() || update.back() != '/') update += '/';
+    }
+    for (const std::string& dir : files().getSearchPaths()) {
+        if (!update.empty() && dir.rfind(update, 0) == 0) continue;
+        if (files().isFileExist(dir + kSchemaPath)) return dir + kSchemaPath;
+    }
+    return {};
+}
+
 bool RarovConfig::copyFileToLocal(const std::string& from, const std::string& name) {
     auto bytes = files().getDataFromFile(from);
     if (!bytes) return false;
     return files().writeDataToFile(*bytes, files().getWritablePath() + name);
 }
 
-void RarovConfig::importProto() {
-    std::string from = getProtoFilePath();
+eng::ErrorOr<void> RarovConfig::importProtoFrom(const std::string& from) {
     if (from.empty() || !copyFileToLocal(from, kSchemaFile))
         throw std::runtime_error("cannot copy the message schema to the writable folder");
     _rt.schema = makeOwned<ProtoSchema>();
-    if (auto imported = _rt.schema->import(files().getWritablePath(), kSchemaFile); !imported)
-        throw std::runtime_error("cannot import the message schema: " + imported.error().reason);
-    logi("message schema imported from " + from, TAG);
+    ENG_TRY_VOID(_rt.schema->import(files().getWritablePath(), kSchemaFile));
+    ENG_TRY_VOID(NetSerializer::checkSchema(*_rt.schema));
+    return {};
+}
+
+void RarovConfig::importProto() {
+    const std::string from = getProtoFilePath();
+    auto imported = importProtoFrom(from);
+    const std::string packaged = getPackagedProtoFilePath();
+    if (!imported && !packaged.empty() && packaged != from) {
+        // An updated schema that cannot carry the link must not keep the module from starting.
+        const std::string report = "the updated message schema " + from + " cannot be used, the packaged one is: " +
+                                   imported.error().reason;
+        loge(report, TAG);
+        _reports.push_back(report);
+        imported = importProtoFrom(packaged);
+    }
+    if (!imported) throw std::runtime_error("cannot import the message schema: " + imported.error().reason);
+    logd("message schema imported from " + (_reports.empty() ? from : packaged), TAG);
 }
 
 void RarovConfig::loadNet() {

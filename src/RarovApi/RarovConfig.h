@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/EventArgs.h"
+#include "eng/ErrorOr.h"
 
 namespace rarov {
 
@@ -31,13 +32,20 @@ public:
     // The schema to import: the update folder's copy when it has one, else the packaged one;
     // empty when neither exists.
     std::string getProtoFilePath() const;
+    // The packaged schema, found past the update folder; empty when there is none.
+    std::string getPackagedProtoFilePath() const;
     // Copies a file byte for byte to the writable folder under `name` (replacing an older copy).
     static bool copyFileToLocal(const std::string& from, const std::string& name);
     // Hands the host bridge what it reads of the live load: its language, host shell, vibration
     // switch and event bus (each read at the call, from whatever load is live then).
     static void bindBridgeContext(BridgeContext& context);
 
+    // What start-up met that the game server should hear of (sent as error reports once the
+    // login object exists).
+    const std::vector<std::string>& getReports() const { return _reports; }
+
 private:
+    void cleanUpdateFolder();
     void setDesignResolution();
     void loadModules();
     void initGlobalConstants();
@@ -48,8 +56,12 @@ private:
     void loadNet();
     void readEntryConfig();
 
+    // Copies `from` to the writable folder and imports it.
+    eng::ErrorOr<void> importProtoFrom(const std::string& from);
+
     Runtime& _rt;
     std::string _updateFolder;  // ends in "/"
+    std::vector<std::string> _reports;
 };
 
 }  // namespace rarov

@@ -68,11 +68,12 @@ int RarovGame::getRegisterCmd(int loginType) {
 
 void RarovGame::enterScene() {
     loginTryNum = 0;
-    // Before the link starts: after an update restart the login goes out at once and must carry
-    // the list of what is now installed.
-    std::string& listMd5 = ProcessState::get().STRING_UPDATE_FILE_MD5;
-    listMd5 = HotUpdateController::installedListMd5();
-    if (listMd5.empty()) logi("no installed resource list", TAG);
+    // Before the link starts, once per load: after an update restart the update has set it to
+    // what it installed, and the login goes out at once with it.
+    ProcessState& ps = ProcessState::get();
+    if (!ps.ALREADY_HOTUPADED || ps.STRING_UPDATE_FILE_MD5.empty())
+        ps.STRING_UPDATE_FILE_MD5 = HotUpdateController::installedListMd5();
+    if (ps.STRING_UPDATE_FILE_MD5.empty()) logi("no installed resource list", TAG);
     init(LoginWhenConnected::AfterUpdate);
     auto scene = eng::Scene::create();
     auto* d = eng::Director::getInstance();
@@ -199,7 +200,7 @@ void RarovGame::enterHotUpdate() {
     } else if (status == GC::PATCH_STATUS::ADVICE && _rt.settings.ADVICE_HOTUPADED_SKIP) {
         enterDesk();
     } else if (_rt.moduleManager) {
-        _rt.moduleManager->startHotUpdate();
+        _rt.moduleManager->startHotUpdate(*order);
     }
     ps.ALREADY_HOTUPADED = false;
 }

@@ -29,6 +29,7 @@ std::unique_ptr<Runtime> RarovMain::load(HostServices host) {
     Runtime* r = rt.get();
     rt->enterScene = [r] { r->REVAREDIV->enterScene(); };
     rt->uploadError = [r](const std::string& text) { r->REVAREDIV->uploadError(text); };
+    for (const std::string& report : config.getReports()) rt->uploadError(report);
     ErrorTrap::install();
     if (const LoginHook& hook = loginHook()) hook(*rt);
     return rt;

@@ -13,7 +13,7 @@ cache::DeskContext Cache::deskContext() {
     c.setDefaultCustomAddBetValueList = [this](int count) { GlobalInfo.setDefaultCustomAddBetValueList(count); };
     c.getCustomAddBetList = [this](int count) { return GlobalInfo.getCustomAddBetList(count); };
     c.getRealCustomAddBetList = [this](int count) { return GlobalInfo.getRealCustomAddBetList(count); };
-    c.setMttEventId = [this](std::int64_t eventId) { MttFlag.setEventId(eventId); };
+    c.setMttEventId = [this](std::optional<std::int64_t> eventId) { MttFlag.setEventId(eventId); };
     return c;
 }
 

@@ -25,7 +25,8 @@ void Config::saveConfig(const google::protobuf::Message* reply) {
             _errorMsg.erase(static_cast<int>(*id));
     }
     for (const auto& [code, text] : _local) _errorMsg[code] = text;
-    if (auto v = pb::getInt(*reply, "viewer_chat_config")) viewer_chat_config = static_cast<int>(*v);
+    const auto chat = pb::getInt(*reply, "viewer_chat_config");
+    viewer_chat_config = chat ? std::optional<int>(static_cast<int>(*chat)) : std::nullopt;
     chips_rate = pb::getDouble(*reply, "chips_rate");
 }
 

@@ -23,18 +23,17 @@ public:
 
     // From the login reply: server texts in reply order, then the built-in ones over them.
     // Texts of earlier logins stay unless replaced; an entry without a text removes its code's.
-    // The chip rate is the reply's (absent when it has none); the chat setting changes only
-    // when the reply carries one.
+    // The chat setting and the chip rate are the reply's, absent when it has none.
     void saveConfig(const google::protobuf::Message* reply);
 
-    int getViewerChatConfig() const { return viewer_chat_config; }
+    std::optional<int> getViewerChatConfig() const { return viewer_chat_config; }
     std::optional<double> getChipsRate() const { return chips_rate; }
     // The text for a return code, or nothing.
     std::optional<std::string> getErrorMsg(int code) const;
 
     std::map<int, std::string> _errorMsg;
-    // 0: players neither seated nor managing the room may not chat.
-    int viewer_chat_config = 1;
+    // 0: players neither seated nor managing the room may not chat; 1 until the first login.
+    std::optional<int> viewer_chat_config = 1;
     // Coins per chip; absent before login.
     std::optional<double> chips_rate;
 

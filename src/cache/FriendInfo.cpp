@@ -102,16 +102,25 @@ void FriendInfo::createRemarkMap(const google::protobuf::Message* notice) {
         logd("no remark names in the enter notice", TAG);
         return;
     }
-    auto json = ZtJson::decode(*text);
-    if (!json || !json->is_object()) {
-        logd("remark names are not a JSON object; none kept", TAG);
+    auto names = readRemarkMap(*text);
+    if (!names) {
+        logw("remark names not read (" + names.error().reason + "); none kept", TAG);
         return;
     }
-    for (const auto& [openid, name] : json->items()) {
-        if (name.is_string()) remarkMap[openid] = name.get<std::string>();
-    }
+    remarkMap = std::move(*names);
     // Names are the player's private notes: only their count goes to the log.
     logd("remark names kept: " + std::to_string(remarkMap.size()), TAG);
+}
+
+eng::ErrorOr<std::map<std::string, std::string>> FriendInfo::readRemarkMap(std::string_view json) {
+    auto decoded = ZtJson::decode(json);
+    if (!decoded) return eng::fail("not JSON");
+    if (!decoded->is_object()) return eng::fail("not a JSON object");
+    std::map<std::string, std::string> names;
+    for (const auto& [openid, name] : decoded->items()) {
+        if (name.is_string()) names[openid] = name.get<std::string>();
+    }
+    return names;
 }
 
 std::string FriendInfo::getRemarkByOpenid(const std::optional<std::string>& openid) const {

@@ -6,7 +6,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "eng/ErrorOr.h"
 
 namespace google::protobuf {
 class Message;
@@ -98,6 +101,9 @@ public:
     // From the player's own enter notice: the notice's `remark_map` (a JSON object from openid to
     // remark name) replaces the map; missing or broken JSON leaves it empty.
     void createRemarkMap(const google::protobuf::Message* notice);
+    // The remark names of a `remark_map` text; the reason when it is not a JSON object. Entries
+    // whose name is not a text are left out.
+    static eng::ErrorOr<std::map<std::string, std::string>> readRemarkMap(std::string_view json);
     // The remark name, or "" when there is none.
     std::string getRemarkByOpenid(const std::optional<std::string>& openid) const;
     // Nothing unless both are given.

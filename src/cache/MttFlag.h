@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace rarov::cache {
 
@@ -10,11 +11,13 @@ class MttFlag {
 public:
     static constexpr const char* TAG = "MttFlag";
 
-    void setEventId(std::int64_t id) {
+    // Every tournament desk record passes its event id, absent when it has none: anything but the
+    // stored id clears the flags.
+    void setEventId(std::optional<std::int64_t> id) {
         if (id != eventId) sycFlag = finalFlag = moneyFlag = departDeskFlag = false;
         eventId = id;
     }
-    std::int64_t getEventId() const { return eventId; }
+    std::optional<std::int64_t> getEventId() const { return eventId; }
 
     void setSycFlag(bool f) { sycFlag = f; }
     bool getSycFlag() const { return sycFlag; }
@@ -25,7 +28,7 @@ public:
     void setDepartDeskFlag(bool f) { departDeskFlag = f; }
     bool getDepartDeskFlag() const { return departDeskFlag; }
 
-    std::int64_t eventId = 0;
+    std::optional<std::int64_t> eventId = 0;
     // Hand-for-hand dealing began.
     bool sycFlag = false;
     // The final table was reached.

@@ -102,20 +102,21 @@ void Profit::updateWithData(const pb::Message* msg) {
     std::vector<ProfitRow> online;
     std::vector<ProfitRow> offline;
 
-    // A field the row lacks counts as the wire's default, 0: no buy-in, seated, off line.
+    // Only a row that says so is seated or a spectator: a row without `just_view` is filed as
+    // not seated (among those who left, when it bought in) and among no spectators; a spectator
+    // without a status is off line.
     for (const pb::Message* e : pb::repeated(*msg, "data_list")) {
         ProfitRow row;
         profitRowFields().apply(*e, row);
-        const int justView = row.just_view.value_or(0);
-        if (justView == 0) {
+        if (row.just_view == 0) {
             nowList.push_back(row);
         } else if (row.exchange_chips.value_or(0) > 0) {
             // Bought in earlier and no longer seated; may stand among the spectators too.
             leaveList.push_back(row);
         }
-        if (justView == 1) {
+        if (row.just_view == 1) {
             viewList.push_back(row);
-            (row.status.value_or(0) == 1 ? online : offline).push_back(row);
+            (row.status == 1 ? online : offline).push_back(row);
         }
     }
     onlineViewList = std::move(online);
@@ -130,8 +131,8 @@ void Profit::fillSpectators(const pb::Message& msg, std::vector<SpectatorRow>& o
     for (const pb::Message* e : pb::repeated(msg, "viewer_list")) {
         SpectatorRow row;
         spectatorFields().apply(*e, row);
-        // A row without the flag is off line, as the wire's default says.
-        (row.is_online.value_or(false) ? online : offline).push_back(std::move(row));
+        // Only a row that says it is off line is: one without the flag counts as on line.
+        (row.is_online == false ? offline : online).push_back(std::move(row));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Seat.h"
+
 namespace google::protobuf {
 class Message;
 }
@@ -112,8 +114,9 @@ public:
     std::optional<std::string> pre_openid;
     // True while the table is rebuilt after a desk re-query.
     bool come_back = false;
-    // The local player's seat index for the seat rotation; -1 when not seated.
-    int meIndex = -1;
+    // The seat id shown at place 1, from which the table view turns the seats
+    // (seats::placeOf); absent until the view first places the seats.
+    std::optional<SeatId> meIndex;
 
     // From the login reply; nothing without one.
     void updateCacheByLogin(const google::protobuf::Message* reply);

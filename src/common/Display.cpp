@@ -10,6 +10,7 @@
 #include "eng/EventDispatcher.h"
 #include "eng/SpriteFrameCache.h"
 #include "eng/ui/TextAtlas.h"
+#include "framework/log/Log.h"
 #include "platform/ZNative.h"
 #include "res/GameRes.h"
 
@@ -22,8 +23,11 @@ std::string resPath(const char* key) {
     return p ? *p : std::string();
 }
 
+// A ring whose picture does not load still counts down; it only draws nothing.
 std::shared_ptr<eng::ProgressTimer> makeRing(const char* key, float percent, uint8_t opacity) {
-    auto ring = eng::ProgressTimer::create(eng::Sprite::create(resPath(key)));
+    auto picture = eng::Sprite::create(resPath(key));
+    if (!picture) logw(std::string("countdown ring without its picture: ") + key, Display::TAG);
+    auto ring = eng::ProgressTimer::create(std::move(picture));
     ring->setType(eng::ProgressTimer::Type::Radial);
     ring->setReverseDirection(true);
     ring->setPercentage(percent);
@@ -93,7 +97,13 @@ void CountDownHolder::resetRemainTime(std::optional<double> seconds) {
     isEnd = false;
 }
 
-float CountDownHolder::getRadian() const { return _outer->getSprite()->getContentSize().width / 2; }
+float CountDownHolder::getRadian() const {
+    if (!_outer || !_outer->getSprite()) {
+        logw("countdown radius asked without an outer ring picture", Display::TAG);
+        return 0;
+    }
+    return _outer->getSprite()->getContentSize().width / 2;
+}
 
 void CountDownHolder::step(float dt) {
     _remaining -= dt;
@@ -253,6 +263,57 @@ void Display::showScalePop(const PopOptions& o) {
                                           })));
 }
 
+namespace {
+
+// A lead-in (start delay, start callback) followed by ticks for ever, as one action, so that
+// stopping the handle the caller keeps stops the ticks too.
+class LeadInThenForever final : public eng::Action {
+public:
+    LeadInThenForever(std::shared_ptr<eng::Sequence> lead, std::shared_ptr<eng::RepeatForever> loop)
+        : _lead(std::move(lead)), _loop(std::move(loop)) {}
+
+    void startWithTarget(eng::Node* target) override {
+        eng::Action::startWithTarget(target);
+        _looping = false;
+        startInner(_lead.get(), this, target);
+    }
+    void stop() override {
+        if (_looping) {
+            _loop->stop();
+        } else {
+            _lead->stop();
+        }
+        eng::Action::stop();
+    }
+    void step(float dt) override {
+        if (_looping) {
+            _loop->step(dt);
+            return;
+        }
+        eng::Node* target = _target;
+        _lead->step(dt);
+        if (isCancelled() || !_lead->isDone()) return;
+        // The part of the frame the lead-in did not use counts towards the first tick.
+        const double over = _lead->getElapsed() - _lead->getDuration();
+        _lead->stop();
+        _looping = true;
+        startInner(_loop.get(), this, target);
+        if (over > 1e-9) _loop->step(static_cast<float>(over));
+    }
+    bool isDone() const override { return false; }
+    eng::ActionPtr clone() const override {
+        return std::make_shared<LeadInThenForever>(std::static_pointer_cast<eng::Sequence>(_lead->clone()),
+                                                   std::static_pointer_cast<eng::RepeatForever>(_loop->clone()));
+    }
+
+private:
+    std::shared_ptr<eng::Sequence> _lead;
+    std::shared_ptr<eng::RepeatForever> _loop;
+    bool _looping = false;
+};
+
+}  // namespace
+
 std::shared_ptr<eng::Action> Display::addLocalTimer(eng::Node* node, int count, float interval, float startDelay,
                                                     std::function<void(eng::Node*, int)> onTick,
                                                     std::function<void(eng::Node*)> onEnd,
@@ -268,10 +329,9 @@ std::shared_ptr<eng::Action> Display::addLocalTimer(eng::Node* node, int count, 
     if (delay > 0) steps.push_back(eng::DelayTime::create(delay));
     if (onStart) steps.push_back(eng::CallFunc::create([node, onStart] { onStart(node); }));
     if (count <= 0) {
-        if (steps.empty()) return node->runAction(eng::RepeatForever::create(tick));
-        // The forever part cannot sit inside a sequence; it starts when the lead-in is done.
-        steps.push_back(eng::CallFunc::create([node, tick] { node->runAction(eng::RepeatForever::create(tick)); }));
-        return node->runAction(eng::Sequence::create(steps));
+        auto forever = eng::RepeatForever::create(tick);
+        if (steps.empty()) return node->runAction(forever);
+        return node->runAction(std::make_shared<LeadInThenForever>(eng::Sequence::create(steps), forever));
     }
     steps.push_back(eng::Repeat::create(tick, static_cast<unsigned>(count)));
     steps.push_back(eng::DelayTime::create(interval));

@@ -36,7 +36,6 @@ struct CountDownOptions {
     std::string timeUnit;
     uint8_t opacity = 155;
     bool fold = false;
-    bool bolBg = false;  // accepted, no effect
 };
 
 class CountDownHolder : public eng::Node {
@@ -53,7 +52,7 @@ public:
 
     // Whole seconds (fractions dropped); also the new full time. Re-arms the end callback.
     void resetRemainTime(std::optional<double> seconds);
-    // Half the outer ring picture's width; requires the outer ring.
+    // Half the outer ring picture's width; 0 (logged) without an outer ring or its picture.
     float getRadian() const;
     eng::Color3B getCurrentColor() const { return _color; }
 
@@ -123,7 +122,8 @@ public:
     void backAction(const PopOptions& o);
     void showScalePop(const PopOptions& o);
 
-    // count <= 0 ticks for ever.
+    // One action on the node: the start delay, onStart, then `count` ticks and onEnd, or ticks
+    // for ever when count <= 0. Stopping the returned action stops every part of it.
     std::shared_ptr<eng::Action> addLocalTimer(eng::Node* node, int count, float interval, float startDelay,
                                                std::function<void(eng::Node*, int)> onTick,
                                                std::function<void(eng::Node*)> onEnd,

@@ -47,17 +47,14 @@ Downloader::Downloader(std::string folder, int maxFiles, int maxParallel)
     : _directory(std::move(folder)),
       _maxCacheNum(std::max(1, maxFiles)),
       _maxConcurrentNum(std::max(1, maxParallel)),
-      _http(std::make_unique<eng::HttpClient>()),
-      _alive(std::make_shared<bool>(true)) {
+      _http(std::make_unique<eng::HttpClient>()) {
     if (!_directory.empty() && _directory.back() != '/') _directory += '/';
     if (!_directory.empty()) files()->createDirectory(_directory);
     readList();
-    scheduler()->scheduleUpdate(this, [this](float) { update(); }, false, _alive);
+    scheduler()->scheduleUpdate(this, [this](float) { update(); }, false);
 }
 
 Downloader::~Downloader() {
-    *_alive = false;
-    _alive.reset();
     if (eng::Director* d = eng::Director::peekInstance()) {
         d->getScheduler()->unscheduleUpdate(this);
         d->getScheduler()->unscheduleAllForTarget(this);
@@ -101,6 +98,21 @@ bool Downloader::isDecodablePicture(const std::string& path) { return eng::Textu
 
 // ---- the list -------------------------------------------------------------------------------
 
+eng::ErrorOr<Downloader::ListFile> Downloader::parseList(std::string_view text) {
+    nlohmann::json list = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (list.is_discarded()) return eng::fail("not JSON");
+    if (!list.is_array()) return eng::fail("not a JSON array");
+    ListFile file;
+    for (const auto& v : list) {
+        if (v.is_string() && isCacheName(v.get<std::string>())) {
+            file.names.push_back(v.get<std::string>());
+        } else {
+            ++file.dropped;
+        }
+    }
+    return file;
+}
+
 void Downloader::readList() {
     const std::string listPath = _directory + LIST_FILE_NAME;
     bool rewrite = false;
@@ -109,25 +121,19 @@ void Downloader::readList() {
         std::optional<std::string> text = files()->getStringFromFile(listPath);
         if (!text) {
             loge(kPermissionDenied, TAG);
+        } else if (auto list = parseList(*text); !list) {
+            logw("list file " + listPath + " unusable (" + list.error().reason + "): a new one is written", TAG);
+            rewrite = true;
         } else {
-            nlohmann::json list = nlohmann::json::parse(*text, nullptr, false);
-            if (!list.is_array()) {
-                rewrite = true;
-            } else {
-                for (const auto& v : list) {
-                    // A name that is not ours could point anywhere once eviction deletes it.
-                    if (!v.is_string() || !isCacheName(v.get<std::string>())) {
-                        rewrite = true;
-                        continue;
-                    }
-                    const std::string name = v.get<std::string>();
-                    if (std::find(_filenameList.begin(), _filenameList.end(), name) != _filenameList.end() ||
-                        !isRegularFile(_directory + name)) {
-                        rewrite = true;
-                        continue;
-                    }
-                    _filenameList.push_back(name);
+            if (list->dropped > 0) rewrite = true;
+            for (std::string& name : list->names) {
+                // Listed twice, or gone from the folder.
+                if (std::find(_filenameList.begin(), _filenameList.end(), name) != _filenameList.end() ||
+                    !isRegularFile(_directory + name)) {
+                    rewrite = true;
+                    continue;
                 }
+                _filenameList.push_back(std::move(name));
             }
         }
     }
@@ -210,7 +216,7 @@ int Downloader::execute(const std::string& url, double timeoutSeconds, SuccCallb
         s.path = path;
         s.validate = options.validate;
         s.refused = refused;
-        s.timer = scheduler()->scheduleOnce([this, id](float) { serveCached(id); }, this, 0.0f, false, _alive);
+        s.timer = scheduler()->scheduleOnce([this, id](float) { serveCached(id); }, this, 0.0f, false);
         return id;
     }
     enqueue(std::move(task), url, timeoutSeconds, path, options.validate);
@@ -294,7 +300,7 @@ void Downloader::tryDownloadNextFrame() {
             _nextFrameTryScheduled = false;
             tryDownload();
         },
-        this, 0.0f, false, _alive);
+        this, 0.0f, false);
 }
 
 void Downloader::tryDownload() {
@@ -309,15 +315,15 @@ void Downloader::tryDownload() {
         for (const Task& t : c->tasks) _delivering.insert(t.id);
         scheduler()->scheduleOnce(
             [this, c](float) {
-                std::shared_ptr<bool> alive = _alive;
+                const auto alive = _weak.weak();
                 const ContainerPtr keep = c;  // outlives this entry if a callback destroys us
                 for (const Task& t : keep->tasks) {
                     if (!_delivering.erase(t.id)) continue;
                     if (t.succCallback && isRegularFile(keep->path)) t.succCallback(keep->path);
-                    if (!*alive) return;
+                    if (alive.expired()) return;
                 }
             },
-            this, 0.0f, false, _alive);
+            this, 0.0f, false);
         tryDownloadNextFrame();
         return;
     }
@@ -348,18 +354,18 @@ void Downloader::start(const ContainerPtr& c) {
                 _http->abort(c->request);
                 end(c, Ending::Timeout, 0);
             },
-            this, static_cast<float>(c->timeout), false, _alive);
+            this, static_cast<float>(c->timeout), false);
     }
 }
 
 void Downloader::update() {
-    std::shared_ptr<bool> alive = _alive;
+    const auto alive = _weak.weak();
     _http->poll();
     std::vector<Finished> done;
     done.swap(_finished);
     for (const Finished& f : done) {
         onResponse(f);
-        if (!*alive) return;
+        if (alive.expired()) return;
     }
 }
 
@@ -397,7 +403,7 @@ void Downloader::end(const ContainerPtr& c, Ending how, long status) {
     if (how == Ending::Success) addToList(fs::path(c->path).filename().string());
     tryDownload();
 
-    std::shared_ptr<bool> alive = _alive;
+    const auto alive = _weak.weak();
     for (const Task& t : c->tasks) _delivering.insert(t.id);
     for (const Task& t : c->tasks) {
         // A callback may have removed a later task of the same download.
@@ -409,7 +415,7 @@ void Downloader::end(const ContainerPtr& c, Ending how, long status) {
         } else if (t.timeoutCallback) {
             t.timeoutCallback();
         }
-        if (!*alive) return;
+        if (alive.expired()) return;
     }
 }
 

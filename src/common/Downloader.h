@@ -13,11 +13,14 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Node.h"
+#include "eng/WeakFactory.h"
 
 namespace eng {
 class HttpClient;
@@ -73,6 +76,14 @@ public:
     static std::string encodeUrlComponent(const std::string& text);
     // A `validate` for pictures: the file decodes as PNG, JPEG or SVG.
     static bool isDecodablePicture(const std::string& path);
+    // The names of a list file's text, in order; the reason when it is not a JSON array. Entries
+    // that are not names this cache makes are left out and counted (eviction deletes what the
+    // list names, so a foreign name could point anywhere).
+    struct ListFile {
+        std::vector<std::string> names;
+        std::size_t dropped = 0;
+    };
+    static eng::ErrorOr<ListFile> parseList(std::string_view text);
 
     const std::string& getFolder() const { return _directory; }
     int getMaxFiles() const { return _maxCacheNum; }
@@ -153,9 +164,12 @@ private:
     bool _nextFrameTryScheduled = false;
 
     std::unique_ptr<eng::HttpClient> _http;
-    // Scheduler entries hold it weakly, so none fires after destruction; false once destroyed, so a
-    // loop calling back stops when a callback destroyed this object.
-    std::shared_ptr<bool> _alive;
+    // A loop that calls back holds one of its handles and checks it after each call, so it stops
+    // when a callback destroyed this object. The scheduler entries are this object's own (the
+    // destructor unschedules them) and take no guard: the scheduler holds a guard for the length
+    // of the call, which would keep these handles from expiring inside it. Last, so its handles
+    // die first.
+    eng::WeakFactory<Downloader> _weak{this};
 };
 
 }  // namespace rarov

@@ -1,6 +1,7 @@
 // Arguments of the bus events that several subsystems raise, one small struct per event kind.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,9 +46,8 @@ struct EnterDeskArgs {
     nlohmann::json body = nlohmann::json::object();
 };
 
-// One marquee message, as the global layer queues it. NET_BROADCAST_OTHER_EVT carries the server's
-// push (a NetReply), which the global controller reads into `model`; the table's top prompts fill
-// one directly.
+// NET_BROADCAST_OTHER_EVT: one marquee message, as the global layer queues it. The link reads the
+// server's push into it; the table's top prompts fill one directly.
 struct BroadcastModel {
     std::optional<std::string> nick;
     std::optional<std::string> content{};
@@ -103,11 +103,48 @@ struct TablePokerRemoveWidgetStyleArgs {
 
 // TABLE_POKER_INSERT_CARD: a card node announces itself, so that a card style change can give it
 // its new face. The registry reads the card's value and its deal flag through the two reads at
-// each change; a read that is not given counts as a face-down card or as not being dealt.
+// each change; a read that is not given counts as a face-down card or as not being dealt. A card
+// that is not a sprite (the image-view card of the list panels) gives `setFace`, which takes the
+// new face's picture; a sprite without it takes the picture as its texture.
 struct TablePokerInsertCardArgs {
-    std::weak_ptr<eng::Sprite> new_card;
+    std::weak_ptr<eng::Node> new_card;
     std::function<std::optional<int>()> value{};
     std::function<bool()> isGiveDeskCardActioning{};
+    std::function<void(const std::string& file)> setFace{};
+};
+
+// ---- The board, the turn and the bets ---------------------------------------------------------
+
+// DESKCARD_FORMATION_NOTIFY: a board card starts to turn face up; `index` is its slot (1 to 5), or
+// the run counter for the cards of a board run several times.
+struct DeskCardFormationArgs {
+    int index = 0;
+};
+
+// MUTIDESK_BATCH_RESULT_NOTIFY: the last card of one run of the board has started to turn.
+struct MultiDeskBatchResultArgs {
+    std::weak_ptr<eng::Node> card;
+};
+
+// REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one
+// when no name is given.
+struct RemoveRiskLayerArgs {
+    std::optional<std::string> name{};
+};
+
+// GAME_CHANGE_BUTTON_STATUS: a seat's turn starts. `time` is the seconds of the turn already
+// used, `totalTime` the turn's length; both whole seconds. Ignored without a uin.
+struct TurnButtonStatusArgs {
+    std::optional<std::int64_t> uin;
+    int time = 0;
+    int totalTime = 0;
+};
+
+// GAME_ACTION_LAST_TIME_UPDATE: shortens one of the table view's waits (`name`, e.g.
+// "collect_chips") by `minusTime` seconds, not below 0.
+struct ActionLastTimeUpdateArgs {
+    std::string name;
+    double minusTime = 0;
 };
 
 }  // namespace rarov

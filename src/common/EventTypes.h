@@ -3,8 +3,9 @@
 // the events whose argument the table's parts have not fixed yet: they can be neither dispatched
 // nor handled until the part that raises or handles them gives them their type here.
 //
-// Server pushes carry the decoded reply (`NetReply`); the push table is checked against this
-// list where it is written (net/ETAdapter.cpp).
+// Server pushes carry the decoded reply (`NetReply`), or a record that the link reads from it (the
+// broadcast, which the table's prompts raise too); the push table is checked against this list
+// where it is written (net/ETAdapter.cpp).
 #pragma once
 
 #include "common/EventArgs.h"
@@ -30,7 +31,7 @@ struct RefreshFriendListArgs;
         using Result = RESULT;                \
     };
 
-RAROV_EVENT(NET_BROADCAST_OTHER_EVT, NetReply)
+RAROV_EVENT(NET_BROADCAST_OTHER_EVT, BroadcastArgs)
 RAROV_EVENT(NET_UPDATA_GOLD_EVT, NetReply)
 RAROV_EVENT(NET_INPUT_REQ, EnterDeskArgs)
 RAROV_EVENT(NET_INPUT_RSP, EventPending)
@@ -55,7 +56,7 @@ RAROV_EVENT(NET_STAND_UP_RESPONSE_EVT, NetReply)
 RAROV_EVENT(NET_CHAT_REQ, EventPending)
 RAROV_EVENT(NET_CHAT_RSP, EventPending)
 RAROV_EVENT(NET_CHAT_NOTICE_EVT, NetReply)
-RAROV_EVENT(GAME_CHANGE_BUTTON_STATUS, EventPending)
+RAROV_EVENT(GAME_CHANGE_BUTTON_STATUS, TurnButtonStatusArgs)
 RAROV_EVENT(GAME_HIDE_MY_TURNS_BNT, EventPending)
 RAROV_EVENT(GAME_MUTEX_CBOXBUTTON, EventPending)
 RAROV_EVENT(GAME_MENU_ACTION, EventPending)
@@ -117,7 +118,7 @@ RAROV_EVENT(EVT_NEW_PLAYER_GUIDE, void)
 RAROV_EVENT(BACKGROUND_TO_GAME, void)
 RAROV_EVENT(GET_INTO_BACKGROUND, void)
 RAROV_EVENT(SHOW_RISKCONTROLE_LAYER, EventPending)
-RAROV_EVENT(REMOVE_RISKCONTROLE_LAYER, EventPending)
+RAROV_EVENT(REMOVE_RISKCONTROLE_LAYER, RemoveRiskLayerArgs)
 RAROV_EVENT(USER_INSURANCE_TYPE_NOTIFY, NetReply)
 RAROV_EVENT(USER_DIVIDE_OR_MULTICARD_NOTIFY, NetReply)
 RAROV_EVENT(USER_AGREED_DIVIDE_NOTIFY, NetReply)
@@ -150,18 +151,18 @@ RAROV_EVENT(USERSTATUS_CHANGE_NOTIFY, NetReply)
 RAROV_EVENT(OCCUPY_SEAT_REQ, EventPending)
 RAROV_EVENT(OCCUPY_SEAT_NOTIFY, NetReply)
 RAROV_EVENT(GET_SUPPLY_CHIPS_INFO, EventPending)
-RAROV_EVENT(MUTIDESK_BATCH_RESULT_NOTIFY, EventPending)
-RAROV_EVENT(MUTIDESK_AFTERSHOW_LEFTCARDS_NOTIFY, EventPending)
+RAROV_EVENT(MUTIDESK_BATCH_RESULT_NOTIFY, MultiDeskBatchResultArgs)
+RAROV_EVENT(MUTIDESK_AFTERSHOW_LEFTCARDS_NOTIFY, void)
 RAROV_EVENT(PERIOD_STAT, NetReply)
 RAROV_EVENT(PERIOD_STAT_NOTIFY, EventPending)
-RAROV_EVENT(DESKCARD_FORMATION_NOTIFY, EventPending)
+RAROV_EVENT(DESKCARD_FORMATION_NOTIFY, DeskCardFormationArgs)
 RAROV_EVENT(SNG_PERIOD_STAT, EventPending)
 RAROV_EVENT(OPEN_VIEW_CHAT_IN_DESK, EventPending)
 RAROV_EVENT(REMOVE_VIEW_CHAT_IN_DESK, EventPending)
 RAROV_EVENT(DESK_HANDS_INDEX_NOTIFY, NetReply)
 RAROV_EVENT(USER_PROP_CHANGE_NOTIFY, NetReply)
 RAROV_EVENT(GAME_WIFI_SIGNALS_CHANGE_NOTIFY, EventPending)
-RAROV_EVENT(GAME_ACTION_LAST_TIME_UPDATE, EventPending)
+RAROV_EVENT(GAME_ACTION_LAST_TIME_UPDATE, ActionLastTimeUpdateArgs)
 RAROV_EVENT(SET_BTN_EANBLE_WHEN_RISK, EventPending)
 RAROV_EVENT(USER_CONFIRM_GAME_START, NetReply)
 RAROV_EVENT(EDIT_USER_PERMS_NOTIFY, NetReply)

@@ -164,6 +164,8 @@ inline constexpr int SERVER_STOP = 3;
 inline constexpr int INPUT_DESK_FAIL = 4;
 inline constexpr int USER_LOGIN_ELSE_WHERE = 5;
 inline constexpr int QUERY_DESK_FAIL = 6;
+// Ours: a required hot update that cannot be installed; the module stays on its notice.
+inline constexpr int HOT_UPDATE_FAIL = 7;
 }  // namespace NOTIFY_VOK_ERROR
 
 // `patch_status` of the login reply's patch order (ours). An absent field reads 0: no update.

@@ -187,7 +187,8 @@ Util::DotNumber Util::getDotNumber(double value, int decimals) {
     } else {
         out.text = numberText(out.value);
     }
-    if (value < 0 && rounded != 0) out.text.insert(0, "-");
+    // A negative value keeps its sign even when it rounds to 0: "-0" still tells a loss.
+    if (value < 0) out.text.insert(0, "-");
     return out;
 }
 

@@ -1,11 +1,12 @@
-// `Util`: the small rules that decide what the player reads. Chip amounts with K, M, B and T,
+// `Util`: the small rules that decide what the player reads (chip amounts with K, M, B and T,
 // clock and date texts, UTF-8 measuring and cutting, short nicks, card pictures, the two rich-text
-// mark-ups and the quick-raise option names. The runtime owns the one instance; every member here
-// is pure, so tests and callers without a live runtime use them directly. Members that need the
-// text or resource table take it as a parameter; the overloads without one read the live
-// runtime's tables.
+// mark-ups, the quick-raise option names) and the helpers that act on the scene (head pictures,
+// files, delayed runs and timers, rich-text and chat nodes, touches and the back key).
 //
-// Absent input is answered with a fixed value, never with a failure.
+// The number, time, text, card, mark-up and custom-bet members are pure: those that need the text
+// or resource table take it as a parameter, and their overloads without one read the live
+// runtime's tables. The scene members need a live runtime and the engine's director. Absent input
+// is answered with a fixed value.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Math.h"
 
 namespace eng {
@@ -38,6 +40,10 @@ namespace rarov {
 class GameTxt;
 class GameRes;
 class Platform;
+// The table's chip and card widgets, which the flights below move (modules/game).
+class Card;
+class Chip;
+class ChipSeat;
 
 // Options of a head picture: see Util::updateUserHead.
 struct UserHeadOptions {
@@ -54,6 +60,46 @@ struct RichRun {
     std::string txt;
     std::optional<std::string> color;
     bool operator==(const RichRun&) const = default;
+};
+
+// Bet chips flying into a seat's bet stack (`userFlyChipForBet`).
+struct UserFlyChipForBetArgs {
+    std::weak_ptr<ChipSeat> user;
+    std::int64_t chips = 0;
+    std::optional<int> size_blind{};  // 1 small blind, 2 big blind, else an ordinary bet
+    float delay_time = 0.04f;
+    float move_time = 0.08f;
+    float max_delay_time = 0.24f;
+    std::function<void()> callback_func{};
+};
+// Pot chips flying to a winning seat (`flyChipsToUser`).
+struct FlyChipsToUserArgs {
+    std::weak_ptr<ChipSeat> user;
+    std::int64_t number = 0;
+    float delay_time = 0;
+    int z_order = 30;
+    std::weak_ptr<Chip> heapUtil{};              // the pot's chip widget the chips leave from
+    std::weak_ptr<eng::Node> parent{};           // carries the flying chip
+    std::function<void()> callback_func{};
+};
+// Bet chips flying from a seat's bet stack back into the seat (`flyChipsToSelf`).
+struct FlyChipsToSelfArgs {
+    std::weak_ptr<ChipSeat> user;
+    std::int64_t number = 0;
+    std::function<void()> callback_func{};
+};
+// One card dealt to where another lies (`giveCardsAnimation`).
+struct GiveCardsAnimationArgs {
+    std::weak_ptr<Card> c1;       // the card whose place and scale the dealt card takes
+    std::weak_ptr<Card> c2;       // the dealt card
+    std::weak_ptr<eng::Node> parent{};
+    eng::Vec2 dpoint;             // where the deal starts, in world space
+    std::optional<int> value{};
+    std::weak_ptr<eng::Node> first{};  // the stop on the way
+    bool action = false;          // the caller moves the card itself
+    int z = 0;
+    float delay = 0;
+    float atime = 0.5f;
 };
 
 class Util {
@@ -99,7 +145,8 @@ public:
     static std::string numberText(double value);
 
     struct DotNumber {
-        std::string text;  // "-" for a negative value, decimals only when the fraction is not 0
+        // "-" for any negative value (also one that rounds to 0); decimals only when not 0.
+        std::string text;
         double value = 0;  // the rounded absolute value
     };
     static DotNumber getDotNumber(double value, int decimals = 2);
@@ -125,7 +172,8 @@ public:
 
     // ---- Time (local time zone; stamps are whole seconds since the epoch) ------------------------
 
-    // "hh:mm:ss"; hours are not limited. Absent, 0 or negative gives "00:00:00".
+    // "hh:mm:ss", hours with as many digits as they need. Absent, 0, negative or undefined (NaN)
+    // gives "00:00:00"; counts above 2^53 seconds (infinity too) are taken as 2^53.
     static std::string getTimeStr(std::optional<double> seconds);
     // "hh:mm" of the stamp, or of now when absent.
     static std::string getDigitalTime(std::optional<std::int64_t> stamp = std::nullopt);
@@ -137,8 +185,9 @@ public:
     // How long ago, in the largest unit of `TimerUnitStr` that fits; absent without its name.
     static std::optional<std::string> formatTimer(const GameTxt& txt, std::int64_t past, std::int64_t now);
     static std::optional<std::string> formatTimer(std::int64_t past);
-    // Days, hours and minutes left, the seconds rounded up to minutes; empty for 0 and for a
-    // negative count; absent when a unit name it needs is missing.
+    // Days, hours and minutes left, the seconds rounded up to minutes; empty for 0, a negative
+    // count and NaN; counts above 2^53 seconds are taken as 2^53; absent when a unit name it needs
+    // is missing.
     static std::optional<std::string> formatRemainTime(const GameTxt& txt, double seconds);
     static std::optional<std::string> formatRemainTime(double seconds);
     // The local offset from UTC in hours (5.5 for UTC+5:30), daylight saving left out.
@@ -177,8 +226,9 @@ public:
     static std::string filterEmoji(std::string_view text, std::string_view platformName);
     // The same on the live runtime's device.
     static std::string filterEmoji(std::string_view text);
-    // Every occurrence of the (literal) pattern replaced; unchanged without text, pattern or
-    // replacement.
+    // Every match of the pattern (an ECMAScript regular expression) replaced by the replacement,
+    // put in as it stands; unchanged without text, pattern or replacement. A pattern that is not
+    // a regular expression is a programming error (std::regex_error).
     static std::string swapString(std::string_view text, std::string_view pattern,
                                   const std::optional<std::string>& replacement);
     // 1st, 2nd, 3rd, 4th ..., 11th, 12th, 13th, 21st ...
@@ -255,7 +305,8 @@ public:
     static constexpr double kDownloadTimeout = 30;
 
     // Shows the default picture at once, then the cached or downloaded portrait. The widget is a
-    // sprite or an image widget. Returns the download task id when a download was started.
+    // sprite or an image widget. A default picture that does not load is logged and leaves the
+    // head empty until the portrait comes. Returns the download task id when a download was started.
     static std::optional<int> updateUserHead(eng::Node* widget, const std::optional<std::string>& portrait,
                                              std::optional<int> sex, const UserHeadOptions& options);
     // The portrait URL of an id on the game server; empty for an absent or empty id.
@@ -266,6 +317,15 @@ public:
     static std::optional<int> downloadFile(const std::string& url, std::function<void(const std::string&)> onDone,
                                            std::function<void()> onFail, std::function<void()> onTimeout,
                                            const std::string& ext = "");
+    // Copies the resource found through the search paths byte for byte into `target` (replacing
+    // it); the reason when the resource cannot be read or the target cannot be written.
+    static eng::ErrorOr<void> copyFile(const std::string& resource, const std::string& target);
+    // The host's share kind for a picture file.
+    static constexpr int SHARE_TYPE_PICTURE = 1;
+    // Captures the screen into "vudava_snap_<seconds since the epoch>.jpg" in the writable folder
+    // and hands the file to the host to share; cb then gets the file. A failed capture is only
+    // logged. The file, or absent when nothing was captured.
+    static std::optional<std::string> sharePic(std::function<void(const std::string& file)> cb = {});
 
     // ---- Rich-text and chat nodes --------------------------------------------------------------------
 
@@ -297,6 +357,25 @@ public:
     static int getChipsTypeByBlind(std::optional<int> sizeBlind);
     static constexpr double getFlyChipsToSelfTime() { return 0.7; }
 
+    // ---- Chip flights and the card deal ------------------------------------------------------------
+    // Defined beside the chip widget (modules/game/normalgame/components/chip/UtilChips.cpp), whose
+    // types they move and whose sounds they play. Every landing checks that its seat, chip and
+    // parent still exist.
+
+    // Plays "ADD_CHIPS"; a chip of the blind's look flies from a third of the seat's height into
+    // its bet stack, which then grows by the chips. Returns the larger of delay + move time and
+    // the maximum delay: what the caller waits before its next step.
+    static float userFlyChipForBet(const UserFlyChipForBetArgs& args);
+    // Clears the desk's collect flag; plays "CHIP_TO_PLAYRE" and flies a chip of the amount from
+    // the pot widget's top centre to the seat's centre, where the seat's win burst starts. The
+    // pot widget's own amount is left to the caller.
+    static void flyChipsToUser(const FlyChipsToUserArgs& args);
+    // Plays "CHIP_TO_PLAYRE"; lowers the bet stack at once and flies a chip of the amount from it
+    // into the seat in 0.3 s (callers reserve getFlyChipsToSelfTime()).
+    static void flyChipsToSelf(const FlyChipsToSelfArgs& args);
+    // Deals `c2` from `dpoint` by way of `first` to where `c1` lies, then turns it to the value.
+    static void giveCardsAnimation(const GiveCardsAnimationArgs& args);
+
     // ---- Later work ------------------------------------------------------------------------------
 
     // Runs fn once after `delay` seconds as an action on the node (0 = next frame), so removing the
@@ -315,7 +394,8 @@ public:
     static void removeTimer(std::uint64_t id);
 
     // A back-key listener bound to the node: a release calls cb unless another release was taken
-    // in the last 0.2 s (the debounce lives in the player stores, so it is one for all listeners).
+    // in the last 0.2 s (the debounce is the load's, in Runtime::helpers, so it is one for all
+    // listeners).
     struct KeyReleasedArgs {
         eng::Node* self = nullptr;
         std::function<void()> cb;

@@ -1,4 +1,5 @@
-// Util members for head pictures and downloaded files.
+// Util members for head pictures, downloaded and copied files, and the shared screen picture.
+#include <cmath>
 #include <filesystem>
 
 #include "runtime/Runtime.h"
@@ -7,10 +8,13 @@
 #include "common/Util.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/ImageTools.h"
+#include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
 #include "eng/ui/ImageView.h"
 #include "framework/log/Log.h"
+#include "platform/Platform.h"
 #include "res/GameRes.h"
 
 namespace rarov {
@@ -45,6 +49,10 @@ bool applyPicture(eng::Node* target, const std::string& file, bool circle) {
     }
     if (auto* image = dynamic_cast<eng::ui::ImageView*>(target)) return image->loadTexture(full);
     return false;
+}
+
+void logNoDefault(const std::string& fallback) {
+    logw("default head picture not loaded: " + (fallback.empty() ? std::string("(no path)") : fallback), Util::TAG);
 }
 
 using PendingHead = HelperState::PendingHead;
@@ -84,22 +92,31 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
 
     std::shared_ptr<eng::Node> target = widget->shared_from_this();
     forgetPendingHead(widget, true);
+    // The width the portrait takes once it is shown.
+    std::optional<float> fit = o.scale;
     if (o.add) {
         if (auto old = widget->getChildByTag(kHeadTag)) old->removeFromParent();
+        // A default that does not load (a bad path, a missing key, a picture an update broke)
+        // leaves the widget without a head until the portrait comes.
         auto picture = eng::Sprite::create(fallback);
+        if (!picture) {
+            logNoDefault(fallback);
+            picture = eng::Sprite::create();
+            fit = o.scale.value_or(widthOf(widget));
+        }
         picture->setPosition(eng::Vec2(widget->getContentSize().width / 2, widget->getContentSize().height / 2));
         scaleToWidth(picture.get(), o.scale.value_or(widthOf(widget)));
         widget->addChild(picture, 0);
         picture->setTag(kHeadTag);
         target = picture;
     } else {
-        applyPicture(widget, fallback, false);
+        if (!applyPicture(widget, fallback, false)) logNoDefault(fallback);
         if (o.scale) scaleToWidth(widget, *o.scale);
     }
     if (url.empty()) return std::nullopt;
 
     std::weak_ptr<eng::Node> weak = target;
-    auto apply = [weak, o](const std::string& path) {
+    auto apply = [weak, o, fit](const std::string& path) {
         auto t = weak.lock();
         if (!t) return;
         forgetPendingHead(t.get(), false);
@@ -107,7 +124,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
             logw("head picture not shown: " + path, TAG);
             return;
         }
-        if (o.scale) scaleToWidth(t.get(), *o.scale);
+        if (fit) scaleToWidth(t.get(), *fit);
         if (o.scb) o.scb("success");
     };
 
@@ -180,6 +197,37 @@ std::optional<int> Util::downloadFile(const std::string& url, std::function<void
             if (onFail) onFail();
         },
         std::move(onTimeout), options);
+}
+
+eng::ErrorOr<void> Util::copyFile(const std::string& resource, const std::string& target) {
+    auto* files = eng::Director::getInstance()->getFileUtils();
+    const std::string source = files->fullPathForFilename(resource);
+    if (source.empty()) return eng::fail("no resource " + resource);
+    auto data = files->getDataFromFile(source);
+    if (!data) return eng::fail("cannot read " + source);
+    if (!files->writeDataToFile(*data, target)) return eng::fail("cannot write " + target);
+    return {};
+}
+
+std::optional<std::string> Util::sharePic(std::function<void(const std::string& file)> cb) {
+    eng::Director* director = eng::Director::getInstance();
+    auto* renderer = dynamic_cast<eng::SdlRenderer*>(director->getRenderer());
+    const auto seconds = static_cast<long long>(std::floor(director->getWallTime()));
+    const std::string file =
+        director->getFileUtils()->getWritablePath() + "vudava_snap_" + std::to_string(seconds) + ".jpg";
+    if (!renderer) {
+        logw("screen not captured: nothing is drawn", TAG);
+        return std::nullopt;
+    }
+    director->drawScene();
+    if (!eng::captureScreen(*renderer, file)) {
+        logw("screen not captured into " + file, TAG);
+        return std::nullopt;
+    }
+    Runtime* rt = Runtime::peek();
+    if (rt && rt->zt.platform) rt->zt.platform->shareVok(file, SHARE_TYPE_PICTURE);
+    if (cb) cb(file);
+    return file;
 }
 
 }  // namespace rarov

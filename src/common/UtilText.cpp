@@ -1,6 +1,7 @@
 // Util: UTF-8 measuring and cutting, nicks, trimming and small text rules. Every walk over bytes
 // stops at the end of the text, so a sequence cut short keeps the bytes that remain.
 #include <cstdlib>
+#include <regex>
 
 #include "common/Util.h"
 
@@ -180,16 +181,17 @@ std::string Util::filterEmoji(std::string_view text, std::string_view platformNa
 std::string Util::swapString(std::string_view text, std::string_view pattern,
                              const std::optional<std::string>& replacement) {
     if (text.empty() || pattern.empty() || !replacement) return std::string(text);
+    const std::regex re(pattern.begin(), pattern.end(), std::regex::ECMAScript);
     std::string out;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = text.find(pattern, pos);
-        if (hit == std::string_view::npos) break;
-        out.append(text.substr(pos, hit - pos));
+    auto rest = text.begin();
+    // The replacement is put in as it stands: no "$1" or "$&" inside it refers to the match.
+    for (std::regex_iterator<std::string_view::const_iterator> it(text.begin(), text.end(), re), end; it != end;
+         ++it) {
+        out.append(rest, (*it)[0].first);
         out.append(*replacement);
-        pos = hit + pattern.size();
+        rest = (*it)[0].second;
     }
-    out.append(text.substr(pos));
+    out.append(rest, text.end());
     return out;
 }
 

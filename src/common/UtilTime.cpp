@@ -1,4 +1,5 @@
 // Util: clock, date and "how long" texts in the device's local time zone.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -26,11 +27,19 @@ std::string twoDigits(long long n) {
 
 constexpr const char* kUnitList = "TimerUnitStr";
 
+// Counts of seconds from the server or the host are clamped to 2^53 before they become whole
+// numbers: every whole number up to it is exact in a double, and a larger, infinite or undefined
+// count has no whole value.
+constexpr double kMaxSeconds = 9007199254740992.0;
+long long wholeSeconds(double seconds) {
+    return static_cast<long long>(std::floor(std::min(seconds, kMaxSeconds)));
+}
+
 }  // namespace
 
 std::string Util::getTimeStr(std::optional<double> seconds) {
     if (!seconds || !(*seconds > 0)) return "00:00:00";
-    const auto t = static_cast<long long>(std::floor(*seconds));
+    const long long t = wholeSeconds(*seconds);
     const long long s = t % 60;
     const long long m = (t / 60) % 60;
     const long long h = t / 3600;
@@ -83,7 +92,8 @@ std::optional<std::string> Util::formatTimer(std::int64_t past) {
 
 std::optional<std::string> Util::formatRemainTime(const GameTxt& txt, double seconds) {
     if (!(seconds > 0)) return std::string();
-    const auto minutesTotal = static_cast<long long>(std::ceil(seconds / 60));
+    const double clamped = std::min(seconds, kMaxSeconds);
+    const auto minutesTotal = static_cast<long long>(std::ceil(clamped / 60));
     const long long days = minutesTotal / 1440;
     const long long hours = minutesTotal % 1440 / 60;
     const long long minutes = minutesTotal % 60;

@@ -1,5 +1,7 @@
 #include "common/ZipDownloader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -34,6 +36,18 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+bool UpdateUrls::httpsOnly() {
+    Runtime* rt = Runtime::peek();
+    return !rt || rt->globals.HTTP_NAME != "http";
+}
+
+bool UpdateUrls::isAllowed(const std::string& url) {
+    if (!Downloader::isFetchableUrl(url)) return false;
+    std::string head = url.substr(0, 8);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head == "https://" || !httpsOnly();
+}
+
 // ---- the updater ----------------------------------------------------------------------------
 
 ZipPackageUpdater::ZipPackageUpdater(eng::KeyValueStore& store, std::string packageUrl, std::string versionFileUrl,
@@ -41,15 +55,13 @@ ZipPackageUpdater::ZipPackageUpdater(eng::KeyValueStore& store, std::string pack
     : _store(store),
       _packageUrl(std::move(packageUrl)),
       _versionFileUrl(std::move(versionFileUrl)),
-      _http(std::make_unique<eng::HttpClient>()),
-      _alive(std::make_shared<bool>(true)) {
+      _http(std::make_unique<eng::HttpClient>()) {
     setStoragePath(std::move(storagePath));
-    eng::Director::getInstance()->getScheduler()->scheduleUpdate(this, [this](float) { poll(); }, false, _alive);
+    eng::Director::getInstance()->getScheduler()->scheduleUpdate(
+        this, _weak.bind([](ZipPackageUpdater& u, float) { u.poll(); }), false, _weak.guard());
 }
 
 ZipPackageUpdater::~ZipPackageUpdater() {
-    *_alive = false;
-    _alive.reset();
     if (eng::Director* d = eng::Director::peekInstance()) d->getScheduler()->unscheduleUpdate(this);
 }
 
@@ -72,7 +84,7 @@ void ZipPackageUpdater::update() {
     _result.reset();
     _progress.reset();
     _step = Step::Version;
-    if (!Downloader::isFetchableUrl(_versionFileUrl) || !Downloader::isFetchableUrl(_packageUrl)) {
+    if (!UpdateUrls::isAllowed(_versionFileUrl) || !UpdateUrls::isAllowed(_packageUrl)) {
         // Reported from the next frame, like every other outcome.
         _result = Result{};
         return;
@@ -81,17 +93,18 @@ void ZipPackageUpdater::update() {
     o.connectTimeoutSeconds = _connectTimeout;
     o.timeoutSeconds = _transferTimeout;
     o.maxBodyBytes = kMaxVersionBytes;
+    o.redirectsHttpsOnly = UpdateUrls::httpsOnly();
     _http->get(_versionFileUrl, o, [this](const eng::HttpResponse& r) { _result = Result{r.ok, r.status, r.body}; });
 }
 
 void ZipPackageUpdater::poll() {
-    std::shared_ptr<bool> alive = _alive;
     _http->poll();
+    // At most one callback a frame, and it is the last thing done: it may destroy this object.
     if (_progress) {
         const int percent = *_progress;
         _progress.reset();
         if (auto cb = _delegate.onProgress) cb(percent);
-        if (!*alive) return;
+        return;
     }
     if (!_result) return;
     Result r = std::move(*_result);
@@ -117,8 +130,14 @@ void ZipPackageUpdater::onVersion(const Result& r) {
     eng::HttpOptions o;
     o.connectTimeoutSeconds = _connectTimeout;
     o.timeoutSeconds = _transferTimeout;
+    o.redirectsHttpsOnly = UpdateUrls::httpsOnly();
+    // Never more than the listed size, nor than a whole package may hold.
+    const std::uint64_t limit = eng::ZipLimits{}.maxTotalBytes;
+    o.maxBodyBytes = std::min(_packageSize.value_or(limit), limit);
     o.progress = [this](std::uint64_t done, std::uint64_t total) {
+        if (total == 0) total = _packageSize.value_or(0);
         if (total == 0) return;
+        done = std::min(done, total);
         const int percent = static_cast<int>(done * 100 / total);
         if (percent != _lastPercent) _progress = _lastPercent = percent;
     };
@@ -135,10 +154,10 @@ void ZipPackageUpdater::onPackage(const Result& r) {
     }
     _store.setStringForKey(SK::ZIP_DOWNLOAD_VERSION, _version);
     _store.flush();
-    eng::ZipResult unpacked = eng::ZipExtractor::extract(zip, _storagePath);
+    const auto unpacked = eng::ZipExtractor::extract(zip, _storagePath, {}, _check);
     fs::remove(zip, ec);
-    if (!unpacked.ok) {
-        loge("package refused: " + unpacked.error, TAG);
+    if (!unpacked) {
+        loge("package refused: " + unpacked.error().reason, TAG);
         return fail(ERROR_UNCOMPRESS);
     }
     _store.setStringForKey(SK::ZIP_CURRENT_VERSION, _version);
@@ -154,11 +173,20 @@ void ZipPackageUpdater::onPackage(const Result& r) {
 ZipDownloader::ZipDownloader(eng::KeyValueStore& store)
     : _store(store), _asm(std::make_unique<ZipPackageUpdater>(store, kPlaceholder, kPlaceholder, kPlaceholder)) {
     _asm->setConnectionTimeout(5.0);
-    _asm->setDelegate({[this](int code) { onError(code); }, [this](int percent) { onProgress(percent); },
-                       [this] { onSuccess(); }});
+    _asm->setDelegate({_weak.bind([](ZipDownloader& z, int code) { z.onError(code); }),
+                       _weak.bind([](ZipDownloader& z, int percent) { z.onProgress(percent); }),
+                       _weak.bind([](ZipDownloader& z) { z.onSuccess(); })});
 }
 
-ZipDownloader::~ZipDownloader() { *_alive = false; }
+ZipDownloader::~ZipDownloader() {
+    if (eng::Director* d = eng::Director::peekInstance()) d->getScheduler()->unscheduleAllForTarget(this);
+}
+
+void ZipDownloader::runNext() {
+    // On the next frame: the task's callback comes first and may destroy this object.
+    eng::Director::getInstance()->getScheduler()->scheduleOnce(_weak.bind([](ZipDownloader& z, float) { z.run(); }),
+                                                               this, 0, false, _weak.guard());
+}
 
 void ZipDownloader::addTask(ZipTask task) {
     _queue.push_front(std::move(task));
@@ -177,6 +205,8 @@ void ZipDownloader::run() {
     _asm->setPackageUrl(_args.zipurl);
     _asm->setVersionFileUrl(_args.versionurl);
     _asm->setStoragePath(_args.path);
+    _asm->setPackageSize(_args.size);
+    _asm->setCheck(_args.check);
     cleanDownload();
     logd("current version: " + _store.getStringForKey(SK::ZIP_CURRENT_VERSION) +
              ", downloaded version: " + _store.getStringForKey(SK::ZIP_DOWNLOAD_VERSION),
@@ -206,18 +236,15 @@ void ZipDownloader::onProgress(int percent) {
 }
 
 void ZipDownloader::onError(int code) {
-    std::shared_ptr<bool> alive = _alive;
-    if (auto cb = _args.errorcb) cb(code);
-    if (!*alive) return;
     logd("--- ZipDownloader error ---- , what happed ----" + std::to_string(code), TAG);
-    run();
+    runNext();
+    if (auto cb = _args.errorcb) cb(code);
 }
 
 void ZipDownloader::onSuccess() {
     logd(" ---- ZipDownloader onSuccess --- ", TAG);
-    std::shared_ptr<bool> alive = _alive;
+    runNext();
     if (auto cb = _args.successcb) cb();
-    if (*alive) run();
 }
 
 }  // namespace rarov

@@ -10,12 +10,23 @@
 #include <optional>
 #include <string>
 
+#include "eng/WeakFactory.h"
+#include "eng/ZipExtractor.h"
+
 namespace eng {
 class HttpClient;
 class KeyValueStore;
 }  // namespace eng
 
 namespace rarov {
+
+// What an update fetches gets installed: while the load talks to the release server it travels
+// over https only, redirects included.
+struct UpdateUrls {
+    static bool httpsOnly();
+    // http or https, only https when httpsOnly().
+    static bool isAllowed(const std::string& url);
+};
 
 // The package updater: keeps its current and downloaded version in the key-value store under
 // `SK::ZIP_CURRENT_VERSION` and `SK::ZIP_DOWNLOAD_VERSION`. One update at a time; its callbacks
@@ -45,6 +56,11 @@ public:
     void setVersionFileUrl(std::string url) { _versionFileUrl = std::move(url); }
     void setStoragePath(std::string path);
     void setConnectionTimeout(double seconds) { _connectTimeout = seconds; }
+    // The package's listed size: the download stops there, and never goes past the limit of a
+    // whole package whatever is listed. Unset: the limit alone.
+    void setPackageSize(std::optional<std::uint64_t> bytes) { _packageSize = bytes; }
+    // Reads the new tree before it goes live; a failure refuses the package.
+    void setCheck(eng::ZipExtractor::Check check) { _check = std::move(check); }
     // Whole-transfer limit of each request; 0 = none.
     void setTransferTimeout(double seconds) { _transferTimeout = seconds; }
     void setDelegate(Delegate delegate) { _delegate = std::move(delegate); }
@@ -74,6 +90,8 @@ private:
     std::string _storagePath;
     double _connectTimeout = 5.0;
     double _transferTimeout = 600.0;
+    std::optional<std::uint64_t> _packageSize;
+    eng::ZipExtractor::Check _check;
     Delegate _delegate;
     bool _busy = false;
     Step _step = Step::Idle;
@@ -82,13 +100,16 @@ private:
     std::optional<int> _progress;
     int _lastPercent = -1;
     std::unique_ptr<eng::HttpClient> _http;
-    std::shared_ptr<bool> _alive;
+    eng::WeakFactory<ZipPackageUpdater> _weak{this};
 };
 
 struct ZipTask {
     std::string zipurl;
     std::string versionurl;
     std::string path;
+    // The package's listed size in bytes, and the check of the new tree (both optional).
+    std::optional<std::uint64_t> size;
+    eng::ZipExtractor::Check check;
     std::function<void(int percent)> progresscb;
     std::function<void(int code)> errorcb;
     std::function<void()> successcb;
@@ -121,6 +142,8 @@ public:
     ZipPackageUpdater& getUpdater() { return *_asm; }
 
 private:
+    void runNext();
+
     eng::KeyValueStore& _store;
     int _status = ready;
     // Newest first.
@@ -128,8 +151,8 @@ private:
     // The package updater (`asm` is a keyword).
     std::unique_ptr<ZipPackageUpdater> _asm;
     ZipTask _args;
-    // False once destroyed: a task's callback may restart the module and destroy this object.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // A task's callback may end the module and destroy this object.
+    eng::WeakFactory<ZipDownloader> _weak{this};
 };
 
 }  // namespace rarov

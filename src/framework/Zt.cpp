@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 #include <cstring>
 
 #include "eng/Director.h"
@@ -25,26 +29,52 @@ std::string Device::codeForLanguage(std::string_view iso) {
     return "en";
 }
 
-Device Device::detect() {
-    Device d;
+DeviceProbe DeviceProbe::ofThisMachine() {
+    DeviceProbe p;
 #if defined(__ANDROID__)
-    d.platform = "android";
+    p.target = Target::Android;
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+    p.target = Target::Ios;
+    p.tablet = SDL_IsTablet() == SDL_TRUE;
 #elif defined(__APPLE__)
-    d.platform = "mac";
+    p.target = Target::Mac;
+#elif defined(_WIN32) && defined(WINAPI_FAMILY) && defined(WINAPI_FAMILY_PHONE_APP) && \
+    WINAPI_FAMILY == WINAPI_FAMILY_PHONE_APP
+    p.target = Target::WindowsPhone;
+#elif defined(_WIN32) && defined(__WINRT__)
+    p.target = Target::WinRT;
 #elif defined(_WIN32)
-    d.platform = "windows";
+    p.target = Target::Windows;
 #elif defined(__linux__)
-    d.platform = "linux";
+    p.target = Target::Linux;
 #else
-    d.platform = "unknown";
+    p.target = Target::Other;
 #endif
-    d.model = "unknown";
-    d.language = "en";
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) d.language = codeForLanguage(locales[0].language);
+        if (locales[0].language) p.systemLanguage = locales[0].language;
         SDL_free(locales);
     }
-    d.writablePath = eng::Director::getInstance()->getFileUtils()->getWritablePath();
+    p.writablePath = eng::Director::getInstance()->getFileUtils()->getWritablePath();
+    return p;
+}
+
+Device Device::detect(const DeviceProbe& probe) {
+    using T = DeviceProbe::Target;
+    Device d;
+    switch (probe.target) {
+    case T::Android: d.platform = "android"; break;
+    case T::Ios: d.platform = "ios"; break;
+    case T::Mac: d.platform = "mac"; break;
+    case T::Windows: d.platform = "windows"; break;
+    case T::WinRT: d.platform = "winrt"; break;
+    case T::WindowsPhone: d.platform = "wp8"; break;
+    // The desktop build's own name: it picks the desktop stub like "windows" and "mac".
+    case T::Linux: d.platform = "linux"; break;
+    case T::Other: d.platform = "unknown"; break;
+    }
+    d.model = probe.target == T::Ios ? (probe.tablet ? "ipad" : "iphone") : "unknown";
+    d.language = probe.systemLanguage.empty() ? "en" : codeForLanguage(probe.systemLanguage);
+    d.writablePath = probe.writablePath;
     return d;
 }
 

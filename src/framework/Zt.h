@@ -16,8 +16,26 @@ namespace rarov {
 class Platform;
 class Downloader;
 
+// What device detection reads of the build and the machine. Tests hand in their own, so every
+// target can be checked on the one the tests run on.
+struct DeviceProbe {
+    enum class Target { Android, Ios, Mac, Windows, WinRT, WindowsPhone, Linux, Other };
+    Target target = Target::Other;
+    // On iOS: the device is an iPad.
+    bool tablet = false;
+    // The system's preferred language as an ISO 639-1 code, with or without a region; empty
+    // when the system names none.
+    std::string systemLanguage;
+    std::string writablePath;
+
+    // The target this build was compiled for, and the machine it runs on.
+    static DeviceProbe ofThisMachine();
+};
+
 struct Device {
+    // "android", "ios", "mac", "windows", "winrt", "wp8", "linux" (the desktop build) or "unknown".
     std::string platform;
+    // "iphone" or "ipad" on iOS, "unknown" everywhere else.
     std::string model;
     std::string language;
     std::string writablePath;
@@ -26,8 +44,9 @@ struct Device {
     // of Chinese, German, Spanish, Korean and Japanese are the module's own ("cn", "gr", "sp",
     // "kr", "jp"), and every language not listed is "en".
     static std::string codeForLanguage(std::string_view isoLanguage);
+    static Device detect(const DeviceProbe& probe);
     // Facts of the machine the module runs on.
-    static Device detect();
+    static Device detect() { return detect(DeviceProbe::ofThisMachine()); }
 };
 
 struct ZtJson {

@@ -66,10 +66,7 @@ std::optional<std::string> MusicPlayer::fullPath(const std::string& file) const 
 bool MusicPlayer::later(float delay, std::function<void()> fn) {
     eng::Node* scene = _hooks.gameScene ? _hooks.gameScene() : nullptr;
     if (!scene) return false;
-    std::weak_ptr<bool> alive = _alive;
-    Util::targetDelayRun(scene, delay, [alive, fn = std::move(fn)] {
-        if (alive.lock()) fn();
-    });
+    Util::targetDelayRun(scene, delay, _weak.bind([fn = std::move(fn)](MusicPlayer&) { fn(); }));
     return true;
 }
 
@@ -107,7 +104,7 @@ void MusicPlayer::playChipEffect() {
         // Without a game scene the scheduler takes the reset, or the chip sound would stay silent.
         auto reset = [this] { chipCount = 0; };
         if (!later(kChipResetDelay, reset)) {
-            Util::runOnce(kChipResetDelay, reset, _alive);
+            Util::runOnce(kChipResetDelay, reset, _weak.guard());
         }
     }
 }

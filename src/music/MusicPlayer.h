@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "eng/WeakFactory.h"
+
 namespace eng {
 class AudioEngine;
 class KeyValueStore;
@@ -96,8 +98,8 @@ private:
 
     eng::KeyValueStore& _store;
     Hooks _hooks;
-    // Delayed steps hold this and check it, so a player destroyed with the runtime is never reached.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Delayed steps hold its handles, so a player destroyed with the runtime is never reached.
+    eng::WeakFactory<MusicPlayer> _weak{this};
 };
 
 }  // namespace rarov

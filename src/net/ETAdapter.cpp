@@ -1,13 +1,32 @@
 #include "net/ETAdapter.h"
 
+#include <array>
+
 #include "common/CMD.h"
 #include "common/ET.h"
+#include "common/EventTypes.h"
+#include "framework/event/GameEvent.h"
+#include "net/Pb.h"
 
 namespace rarov {
 
+BroadcastArgs PushPayload<BroadcastArgs>::from(NetReply&& reply) {
+    BroadcastArgs record;
+    if (!reply.model) return record;
+    record.model.nick = pb::getString(*reply.model, "nick");
+    record.model.content = pb::getString(*reply.model, "content");
+    if (auto level = pb::getInt(*reply.model, "level")) record.model.level = static_cast<int>(*level);
+    return record;
+}
+
 namespace {
 
-constexpr ETAdapter::Row kRows[] = {
+struct PushRow {
+    int cmd;
+    int event;
+};
+
+constexpr PushRow kPushes[] = {
     {CMD::INPUT_GAME_EVT, ET::NET_INPUT_GAME_EVT},
     {CMD::SIT_DOWN_EVT, ET::NET_SIT_DOWN_EVT},
     {CMD::EXIT_RESPONSE_EVT, ET::NET_EXIT_RESPONSE_EVT},
@@ -94,26 +113,41 @@ constexpr ETAdapter::Row kRows[] = {
     {CMD::CMD_GAME_RESTART_DESK_NOTIFY, ET::GAME_RESTART_DESK_NOTIFY},
 };
 
-constexpr bool everyPushCarriesTheReply() {
-    for (const ETAdapter::Row& row : kRows)
-        if (!eventCarries<NetReply>(row.event)) return false;
-    return true;
+// One function per pushed event, made from its signature: the argument is built from the reply.
+template <int Id>
+void dispatchPushAs(GameEvent& bus, NetReply&& reply) {
+    using Args = EventArgsOf<Id>;
+    static_assert(BuiltFromReply<Args>,
+                  "a pushed event's argument cannot be built from a NetReply (common/EventTypes.h, net/ETAdapter.h)");
+    bus.dispatch<Id>(PushPayload<Args>::from(std::move(reply)));
 }
-// A push is dispatched with its decoded reply, so its event must be declared to carry one.
-static_assert(everyPushCarriesTheReply(), "a pushed event is not declared with NetReply in common/EventTypes.h");
+
+template <std::size_t... I>
+constexpr std::array<ETAdapter::Row, sizeof...(I)> makeRows(std::index_sequence<I...>) {
+    return {ETAdapter::Row{kPushes[I].cmd, kPushes[I].event, &dispatchPushAs<kPushes[I].event>}...};
+}
+
+constexpr auto kRows = makeRows(std::make_index_sequence<std::size(kPushes)>());
 
 }  // namespace
 
 std::span<const ETAdapter::Row> ETAdapter::rows() { return kRows; }
 
 ETAdapter::ETAdapter() {
-    for (const Row& r : kRows) _events.emplace(r.cmd, r.event);
+    for (const Row& r : kRows) _rows.emplace(r.cmd, &r);
 }
 
 std::optional<int> ETAdapter::findEventByCmd(int cmd) const {
-    auto it = _events.find(cmd);
-    if (it == _events.end()) return std::nullopt;
-    return it->second;
+    auto it = _rows.find(cmd);
+    if (it == _rows.end()) return std::nullopt;
+    return it->second->event;
+}
+
+bool ETAdapter::dispatchPush(GameEvent& bus, int cmd, NetReply&& reply) const {
+    auto it = _rows.find(cmd);
+    if (it == _rows.end()) return false;
+    it->second->dispatch(bus, std::move(reply));
+    return true;
 }
 
 }  // namespace rarov

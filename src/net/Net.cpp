@@ -51,9 +51,11 @@ Net::Net(Services s)
       _wallClock(std::move(s.wallClock)),
       _monotonicClock(std::move(s.monotonicClock)) {
     _client->setConnectTimeout(kConnectTimeout);
+    // A new link: a pump that the last one paused (hidden, then ended) runs again.
+    _client->resumeEventPump();
     listen();
     // The client's pump runs once a frame for as long as this link lives.
-    scheduler()->scheduleUpdate(this, [this](float) { _client->poll(); }, false, _alive);
+    scheduler()->scheduleUpdate(this, _weak.bind([](Net& n, float) { n._client->poll(); }), false, _weak.guard());
 }
 
 Net::~Net() {
@@ -64,6 +66,7 @@ Net::~Net() {
     if (auto* d = eng::Director::peekInstance()) {
         d->getScheduler()->unscheduleUpdate(this);
         d->getScheduler()->unscheduleAllForTarget(this);
+        d->getScheduler()->unscheduleAllForTarget(held());
         if (auto s = scene()) {
             for (const auto& [cmd, record] : resendCmdList) s->stopAllActionsByTag(cmd);
         }
@@ -73,7 +76,7 @@ Net::~Net() {
 void Net::listen() {
     if (_listening) return;
     _listening = true;
-    _client->addEventCallback([this](const TcpEvent& ev) { onClientEvent(ev); });
+    _client->addEventCallback(_weak.bind([](Net& n, const TcpEvent& ev) { n.onClientEvent(ev); }));
 }
 
 void Net::onClientEvent(const TcpEvent& ev) {
@@ -139,7 +142,7 @@ Net::ConnectResult Net::connect() {
     const ServerAddress& a = addressList[index];
     currIp = a.ip;
     currPort = a.port;
-    logi("try " + std::to_string(connectTryTimes) + ": " + addressText(a.ip, a.port), TAG);
+    logd("try " + std::to_string(connectTryTimes) + ": " + addressText(a.ip, a.port), TAG);
     _client->setAddress(a.ip, a.port);
     if (!_client->isRunning()) {
         _client->start();
@@ -151,7 +154,7 @@ Net::ConnectResult Net::connect() {
 
 void Net::onConnect() {
     _openedAt = monoNow();
-    logi("connected to " + addressText(currIp.value_or(""), currPort.value_or(0)), TAG);
+    logd("connected to " + addressText(currIp.value_or(""), currPort.value_or(0)), TAG);
     if (_events) _events->dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
     if (currIp != oldIp || currPort != oldPort) {
         if (_platform && currIp && currPort) _platform->updateVokHostAndPort(addressList, *currIp, *currPort);
@@ -187,12 +190,11 @@ void Net::reconnect() {
 
 void Net::onConnectError() {
     if (reconnectTimerId) return;
-    reconnectTimerId = scheduler()->scheduleOnce(
-        [this](float) {
-            clearReconnectSchedule();
-            if (!connect()) onAllAddressFailed();
-        },
-        this, static_cast<float>(kRetryDelay), false, _alive);
+    reconnectTimerId = scheduler()->scheduleOnce(_weak.bind([](Net& n, float) {
+                                                     n.clearReconnectSchedule();
+                                                     if (!n.connect()) n.onAllAddressFailed();
+                                                 }),
+                                                 this, static_cast<float>(kRetryDelay), false, _weak.guard());
 }
 
 void Net::clearReconnectSchedule() {
@@ -217,13 +219,11 @@ void Net::requestVokReObtainIP(std::optional<bool>) {
     }
     isReqReObtainIPing = true;
     logi("asking the host for server addresses", TAG);
-    std::weak_ptr<int> alive = _alive;
-    _platform->requestVokReObtainIP([this, alive](int code) {
-        if (alive.expired()) return;
+    _platform->requestVokReObtainIP(_weak.bind([](Net& n, int code) {
         // Handled a moment later on the scheduler: the answer may come before any scene exists.
-        scheduler()->scheduleOnce([this, code](float) { onAddressAnswer(code); }, this,
-                                  static_cast<float>(kAddressAnswerDelay), false, _alive);
-    });
+        scheduler()->scheduleOnce(n._weak.bind([code](Net& self, float) { self.onAddressAnswer(code); }), &n,
+                                  static_cast<float>(kAddressAnswerDelay), false, n._weak.guard());
+    }));
 }
 
 void Net::onAddressAnswer(int code) {
@@ -238,11 +238,11 @@ void Net::onAddressAnswer(int code) {
                 _events->dispatch<ET::GLOBAL_TOAST>(toast);
                 _events->dispatch<ET::GAME_SERVER_STOPING_TIP>();
             }
-            scheduler()->scheduleOnce(
-                [this](float) {
-                    if (_platform) _platform->notifyVokError(GameConstants::NOTIFY_VOK_ERROR::SERVER_STOP);
-                },
-                this, static_cast<float>(kServerStopNoticeDelay), false, _alive);
+            scheduler()->scheduleOnce(_weak.bind([](Net& n, float) {
+                                          if (n._platform)
+                                              n._platform->notifyVokError(GameConstants::NOTIFY_VOK_ERROR::SERVER_STOP);
+                                      }),
+                                      this, static_cast<float>(kServerStopNoticeDelay), false, _weak.guard());
             return;
         }
         if (_events) _events->dispatch<ET::LOGIN_NET_IP_CHANGE>();
@@ -271,19 +271,32 @@ void Net::disconnect() { _client->disconnect(); }
 void Net::clean() {
     _client->deleteAllReplyCallbacks();
     _client->clearEvents();
+    _heldResends.clear();
     for (const auto& [id, cb] : _droppedReplyWaits) scheduler()->unschedule(id);
     _droppedReplyWaits.clear();
 }
 
-void Net::pause() { _client->pauseEventPump(); }
+void Net::pause() {
+    _client->pauseEventPump();
+    scheduler()->pauseTarget(held());
+}
 
-void Net::resume() { _client->resumeEventPump(); }
+void Net::resume() {
+    _client->resumeEventPump();
+    scheduler()->resumeTarget(held());
+    auto resends = std::move(_heldResends);
+    _heldResends.clear();
+    for (auto& [cmd, retry] : resends) retry();
+}
 
 void Net::stop() {
     clearReconnectSchedule();
     stopNetSpeedTestFunc();
+    // The next link starts with nothing held.
+    scheduler()->resumeTarget(held());
     for (const auto& [id, cb] : _droppedReplyWaits) scheduler()->unschedule(id);
     _droppedReplyWaits.clear();
+    _heldResends.clear();
     _client->stop();
     _listening = false;
 }
@@ -298,54 +311,84 @@ void Net::send(NetRequest request) {
     if (!request.body.is_object()) request.body = nlohmann::json::object();
     Box box = netSerializer->packBox(cmd, request.body);
     const double deadline = monoNow() + timeout;
-    auto callback = std::move(request.callback);
-    _client->send(
-        std::move(box),
-        [this, cmd, deadline, callback = std::move(callback)](const TcpEvent& ev) {
-            if (ev.kind != TcpEvent::Recv || !ev.box) {
-                if (callback) callback(timeoutReply());
-                return;
-            }
-            if (!callback) return;
-            std::optional<NetReply> reply = netSerializer->unpackBox(*ev.box);
-            if (!reply) {
-                loge("the reply to cmd " + std::to_string(cmd) + " was dropped; the request waits for its time-out",
-                     TAG);
-                awaitTimeout(callback, deadline);
-                return;
-            }
-            callback(*reply);
-        },
-        timeout, std::move(request.handler));
+    _client->send(std::move(box),
+                  _weak.bind([deadline, callback = std::move(request.callback)](Net& n, const TcpEvent& ev) {
+                      n.onReply(deadline, callback, ev);
+                  }),
+                  timeout, std::move(request.handler));
+}
+
+void Net::onReply(double deadline, const std::function<void(const NetReply&)>& callback, const TcpEvent& ev) {
+    if (ev.kind != TcpEvent::Recv || !ev.box) {
+        if (callback) callback(timeoutReply());
+        return;
+    }
+    if (!callback) return;
+    std::optional<NetReply> reply = read(*ev.box, "a reply");
+    if (!reply) {
+        // Dropped: it counts as no reply, so the request still gets its time-out when due.
+        awaitTimeout(callback, deadline);
+        return;
+    }
+    callback(*reply);
+}
+
+std::optional<NetReply> Net::read(const Box& box, const char* what) {
+    auto received = netSerializer->unpackBox(box);
+    if (!received) {
+        loge(std::string(what) + " is dropped: " + received.error().reason, TAG);
+        return std::nullopt;
+    }
+    if (auto* bad = std::get_if<NetSerializer::BadSignature>(&*received)) {
+        const int cmd = static_cast<int>(box.cmd);
+        loge(std::string(what) + " is dropped: command " + NetSerializer::cmdText(cmd) + ": signature " + bad->got +
+                 " does not match " + bad->expected,
+             TAG);
+        ToastArgs toast;
+        toast.txt = (_txt ? _txt->get("net_serializer_sign_error").value_or("") : std::string()) + std::to_string(cmd);
+        if (_events) _events->dispatch<ET::GLOBAL_TOAST>(toast);
+        return std::nullopt;
+    }
+    return std::get<NetReply>(std::move(*received));
 }
 
 void Net::awaitTimeout(std::function<void(const NetReply&)> callback, double deadline) {
     const double left = std::max(0.0, deadline - monoNow());
     auto id = std::make_shared<eng::TimerId>(0);
-    *id = scheduler()->scheduleOnce(
-        [this, id](float) {
-            auto it = _droppedReplyWaits.find(*id);
-            if (it == _droppedReplyWaits.end()) return;
-            auto cb = std::move(it->second);
-            _droppedReplyWaits.erase(it);
-            cb(timeoutReply());
-        },
-        this, static_cast<float>(left), false, _alive);
+    *id = scheduler()->scheduleOnce(_weak.bind([id](Net& n, float) {
+                                        auto it = n._droppedReplyWaits.find(*id);
+                                        if (it == n._droppedReplyWaits.end()) return;
+                                        auto cb = std::move(it->second);
+                                        n._droppedReplyWaits.erase(it);
+                                        cb(timeoutReply());
+                                    }),
+                                    held(), static_cast<float>(left), false, _weak.guard());
     _droppedReplyWaits[*id] = std::move(callback);
 }
 
 void Net::onMsg(const Box& box) {
+    const int cmd = static_cast<int>(box.cmd);
+    // A failure code that answers no request has nobody to tell.
     if (box.ret != 0) {
-        loge("dropped box cmd " + std::to_string(box.cmd) + " with return code " + std::to_string(box.ret) +
-                 " that answers no request",
+        loge("push " + NetSerializer::cmdText(cmd) + " with return code " + std::to_string(box.ret) +
+                 " answers no request; dropped",
              TAG);
         return;
     }
-    netSerializer->onMessage(box);
+    std::optional<NetReply> reply = read(box, "a push");
+    if (!reply) return;
+    if (!_events) return;
+    if (!netSerializer->etAdapter().dispatchPush(*_events, cmd, std::move(*reply)))
+        loge("push " + NetSerializer::cmdText(cmd) + " has no event; dropped", TAG);
 }
 
 pb::MessagePtr Net::getDataBySignedBody(const NetSerializer::SignedBody& signedBody, int cmd) {
-    return netSerializer->getDataBySignedBody(signedBody, cmd);
+    auto model = netSerializer->getDataBySignedBody(signedBody, cmd);
+    if (!model) {
+        logw(model.error().reason, TAG);
+        return nullptr;
+    }
+    return *model;
 }
 
 // ---- resends ----------------------------------------------------------------------------------
@@ -367,13 +410,25 @@ void Net::startResend(int cmd, std::function<void()> retry) {
         logw("no game scene: the retry of cmd " + std::to_string(cmd) + " is not scheduled", TAG);
         return;
     }
-    auto action = eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(std::move(retry)));
+    auto action = eng::Sequence::create(
+        eng::DelayTime::create(delay),
+        eng::CallFunc::create(_weak.bind([cmd, retry = std::move(retry)](Net& n) { n.runResend(cmd, retry); })));
     action->setTag(cmd);
     s->runAction(action);
 }
 
+void Net::runResend(int cmd, const std::function<void()>& retry) {
+    if (_client->isEventPumpPaused()) {
+        logd("the resend of cmd " + std::to_string(cmd) + " waits for the pump", TAG);
+        _heldResends[cmd] = retry;
+        return;
+    }
+    retry();
+}
+
 void Net::stopResendByCmd(int cmd) {
     if (auto s = scene()) s->stopAllActionsByTag(cmd);
+    _heldResends.erase(cmd);
 }
 
 void Net::stopAllResend() {
@@ -381,6 +436,7 @@ void Net::stopAllResend() {
         for (const auto& [cmd, record] : resendCmdList) s->stopAllActionsByTag(cmd);
     }
     resendCmdList.clear();
+    _heldResends.clear();
 }
 
 // ---- the speed probe --------------------------------------------------------------------------
@@ -388,9 +444,10 @@ void Net::stopAllResend() {
 void Net::startNetSpeedTestFunc() {
     stopNetSpeedTestFunc();
     netSpeedTestFunc();
-    netSpeedTestFuncID = scheduler()->schedule([this](float) { netSpeedTestFunc(); }, this,
+    // Held while the pump is paused: nothing goes out in the background.
+    netSpeedTestFuncID = scheduler()->schedule(_weak.bind([](Net& n, float) { n.netSpeedTestFunc(); }), held(),
                                                static_cast<float>(kSpeedTestInterval), eng::kRepeatForever,
-                                               static_cast<float>(kSpeedTestInterval), false, _alive);
+                                               static_cast<float>(kSpeedTestInterval), false, _weak.guard());
 }
 
 void Net::stopNetSpeedTestFunc() {
@@ -407,9 +464,9 @@ void Net::netSpeedTestFunc() {
     NetRequest r;
     r.cmd = CMD::CMD_NETWORK_SPEED_TEST;
     // A probe answered after a stop leaves the stopped reading alone.
-    r.callback = [this, probe = ++_probe](const NetReply&) {
-        if (probe == _probe) netSpeedTestBackTime = monoNow();
-    };
+    r.callback = _weak.bind([probe = ++_probe](Net& n, const NetReply&) {
+        if (probe == n._probe) n.netSpeedTestBackTime = n.monoNow();
+    });
     send(std::move(r));
 }
 

@@ -6,7 +6,13 @@
 //
 // The TCP client is the process's: a rebuild of the runtime makes a new Net over the same client,
 // whose connection stays as it was. A Net that goes away takes its event callback, the reply
-// callbacks of its requests and its scheduler entries with it.
+// callbacks of its requests and its scheduler entries with it. Every callback it hands out holds
+// a weak handle to it.
+//
+// Boxes that cannot be read are dropped with one log line each; a bad signature also shows the
+// player a toast. While the pump is paused nothing goes out or times out: the speed probe and the
+// time-outs of dropped replies are held with the client's own reply time-outs, and a resend
+// whose time comes waits for the resume (clean() drops it, as it drops what arrived).
 #pragma once
 
 #include <any>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "eng/Node.h"
+#include "eng/WeakFactory.h"
 #include "net/Box.h"
 #include "net/NetReply.h"
 #include "net/NetSerializer.h"
@@ -143,11 +150,17 @@ private:
     void listen();
     void onClientEvent(const TcpEvent& ev);
     void onAddressAnswer(int code);
+    void runResend(int cmd, const std::function<void()>& retry);
+    void onReply(double deadline, const std::function<void(const NetReply&)>& callback, const TcpEvent& ev);
+    // The reply of a readable box, or nothing (logged once, with the toast for a bad signature).
+    std::optional<NetReply> read(const Box& box, const char* what);
     // A reply that was dropped leaves its request waiting: the time-out still comes when due.
     void awaitTimeout(std::function<void(const NetReply&)> callback, double deadline);
     double wallNow() const;
     double monoNow() const;
     std::shared_ptr<eng::Node> scene() const;
+    // The scheduler target of what a paused pump holds: the probe and the dropped replies' waits.
+    const void* held() const { return &_held; }
 
     std::shared_ptr<TcpClient> _client;
     GameEvent* _events = nullptr;
@@ -160,8 +173,11 @@ private:
     std::optional<double> _openedAt;
     std::uint64_t _probe = 0;  // the probe in flight; a stop moves it on
     std::map<eng::TimerId, std::function<void(const NetReply&)>> _droppedReplyWaits;
-    // Last member: handles held by host answers and scheduler guards die first.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Resends whose time came while the pump was paused, by command.
+    std::map<int, std::function<void()>> _heldResends;
+    char _held = 0;
+    // Last member: the handles held by the client, the host and the scheduler die first.
+    eng::WeakFactory<Net> _weak{this};
 };
 
 }  // namespace rarov

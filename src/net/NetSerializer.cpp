@@ -2,7 +2,6 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
-#include <openssl/evp.h>
 
 #include <charconv>
 #include <cmath>
@@ -11,14 +10,10 @@
 
 #include "runtime/Runtime.h"
 #include "common/CMD.h"
-#include "common/ET.h"
 #include "common/Util.h"
-#include "framework/event/GameEvent.h"
 #include "framework/log/Log.h"
-#include "common/EventArgs.h"
 #include "net/ProtoSchema.h"
 #include "platform/ZNative.h"
-#include "res/GameTxt.h"
 
 namespace rarov {
 
@@ -34,17 +29,6 @@ constexpr std::string_view kSeparator = "|";
 constexpr const char* kSignedFields[] = {"sign_type", "encrypt_type", "uid",   "random", "time",
                                          "time_zone", "version",      "channel", "extra", "body"};
 
-std::string hex(const unsigned char* digest, unsigned len) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(len * 2);
-    for (unsigned i = 0; i < len; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -52,11 +36,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-std::string cmdText(int cmd) {
-    const CMD::Row* row = CMD::find(cmd);
-    return std::to_string(cmd) + (row ? " (" + std::string(row->name) + ")" : std::string());
 }
 
 bool isIntegerField(FieldDescriptor::CppType t) {
@@ -145,27 +124,10 @@ std::optional<std::string> textOf(const json& v) {
 
 }  // namespace
 
-// One reusable MD5 context; everything runs on the main thread.
-struct NetSerializer::Md5 {
-    Md5() : md(EVP_MD_fetch(nullptr, "MD5", nullptr)), ctx(EVP_MD_CTX_new()) {
-        if (!md || !ctx) throw std::runtime_error("MD5 is not available");
-    }
-    ~Md5() {
-        EVP_MD_CTX_free(ctx);
-        EVP_MD_free(md);
-    }
-    void begin() { EVP_DigestInit_ex(ctx, md, nullptr); }
-    void add(std::string_view part) { EVP_DigestUpdate(ctx, part.data(), part.size()); }
-    std::string end() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned len = 0;
-        EVP_DigestFinal_ex(ctx, digest, &len);
-        return hex(digest, len);
-    }
-
-    EVP_MD* md;
-    EVP_MD_CTX* ctx;
-};
+std::string NetSerializer::cmdText(int cmd) {
+    const CMD::Row* row = CMD::find(cmd);
+    return std::to_string(cmd) + (row ? " (" + std::string(row->name) + ")" : std::string());
+}
 
 // The envelope's descriptors, resolved once per schema.
 struct NetSerializer::ShellFields {
@@ -178,8 +140,6 @@ struct NetSerializer::ShellFields {
 NetSerializer::Setup NetSerializer::setupFrom(Runtime& rt) {
     Setup s;
     s.schema = rt.schema.get();
-    s.events = &rt.zt.event;
-    s.txt = rt.gameTxt.get();
     if (rt.host.native) {
         s.signKey = rt.host.native->getSignKey();
         s.regKey = rt.host.native->getKey();
@@ -196,7 +156,7 @@ NetSerializer::Setup NetSerializer::setupFrom(Runtime& rt) {
 NetSerializer::NetSerializer(Runtime& rt) : NetSerializer(setupFrom(rt)) {}
 
 NetSerializer::NetSerializer(Setup setup)
-    : _setup(std::move(setup)), _md5(std::make_unique<Md5>()), _shell(std::make_unique<ShellFields>()) {
+    : _setup(std::move(setup)), _shell(std::make_unique<ShellFields>()) {
     if (!_setup.schema) throw std::logic_error("NetSerializer needs the message schema");
     if (!_setup.random) _setup.random = [] { return 0.0; };
     if (!_setup.now) _setup.now = [] { return 0.0; };
@@ -209,25 +169,33 @@ NetSerializer::~NetSerializer() = default;
 
 void NetSerializer::setUidSource(std::function<std::int64_t()> uid) { _setup.uid = std::move(uid); }
 
+eng::ErrorOr<void> NetSerializer::checkSchema(const ProtoSchema& schema) {
+    const std::string name = std::string(PBAdapter::prefix) + "SafeShell";
+    const google::protobuf::Descriptor* type = schema.findMessage(name);
+    if (!type) return eng::fail("the message schema has no " + name);
+    for (const char* field : kSignedFields) {
+        const FieldDescriptor* f = type->FindFieldByName(field);
+        if (!f || f->is_repeated()) return eng::fail(std::string("SafeShell lacks the field ") + field);
+    }
+    // Version, channel, extra, body and sign are written as text.
+    for (const char* field : {"version", "channel", "extra", "body", "sign"}) {
+        const FieldDescriptor* f = type->FindFieldByName(field);
+        if (!f || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING)
+            return eng::fail("SafeShell's text fields are not text");
+    }
+    return {};
+}
+
 void NetSerializer::resolveSchema() {
     _prototypes.clear();
     *_shell = ShellFields{};
     _generation = pb::descriptorGeneration();
+    if (auto usable = checkSchema(*_setup.schema); !usable) throw std::logic_error(usable.error().reason);
     auto probe = _setup.schema->newMessage(_pbAdapter.getSafeShellPBName());
-    if (!probe) throw std::logic_error("the message schema has no " + _pbAdapter.getSafeShellPBName());
     _shell->type = probe->GetDescriptor();
     _shell->prototype = probe->GetReflection()->GetMessageFactory()->GetPrototype(_shell->type);
-    for (std::size_t i = 0; i < std::size(kSignedFields); ++i) {
-        _shell->signed_[i] = pb::field(_shell->type, kSignedFields[i]);
-        if (!_shell->signed_[i] || _shell->signed_[i]->is_repeated())
-            throw std::logic_error(std::string("SafeShell lacks the field ") + kSignedFields[i]);
-    }
+    for (std::size_t i = 0; i < std::size(kSignedFields); ++i) _shell->signed_[i] = pb::field(_shell->type, kSignedFields[i]);
     _shell->sign = pb::field(_shell->type, "sign");
-    // Version, channel, extra, body and sign are written as text.
-    for (const FieldDescriptor* f : {_shell->signed_[6], _shell->signed_[7], _shell->signed_[8], _shell->signed_[9], _shell->sign}) {
-        if (!f || f->is_repeated() || f->cpp_type() != FieldDescriptor::CPPTYPE_STRING)
-            throw std::logic_error("SafeShell's text fields are not text");
-    }
 }
 
 std::unique_ptr<Message> NetSerializer::newMessage(const std::string& fullName) {
@@ -255,28 +223,19 @@ std::string NetSerializer::formatNumber(double value) {
 }
 
 std::string NetSerializer::createSign(const Envelope& e) const {
-    _md5->begin();
-    _md5->add(_setup.signKey);
-    for (std::int64_t n : {e.sign_type, e.encrypt_type, e.uid, e.random, e.time}) {
-        _md5->add(kSeparator);
-        _md5->add(std::to_string(n));
-    }
-    _md5->add(kSeparator);
-    _md5->add(formatNumber(e.time_zone));
-    for (const std::string* text : {&e.version, &e.channel, &e.extra, &e.body}) {
-        _md5->add(kSeparator);
-        _md5->add(*text);
-    }
-    return _md5->end();
+    _md5.add(_setup.signKey);
+    for (std::int64_t n : {e.sign_type, e.encrypt_type, e.uid, e.random, e.time}) _md5.add(kSeparator).add(std::to_string(n));
+    _md5.add(kSeparator).add(formatNumber(e.time_zone));
+    for (const std::string* text : {&e.version, &e.channel, &e.extra, &e.body}) _md5.add(kSeparator).add(*text);
+    return _md5.hex();
 }
 
 std::string NetSerializer::createSign(const Message& shell) const {
     const auto* r = shell.GetReflection();
     const auto* type = shell.GetDescriptor();
-    _md5->begin();
-    _md5->add(_setup.signKey);
+    _md5.add(_setup.signKey);
     for (std::size_t i = 0; i < std::size(kSignedFields); ++i) {
-        _md5->add(kSeparator);
+        _md5.add(kSeparator);
         // By name: the message may come from a schema imported after this object resolved its own.
         const FieldDescriptor* f = pb::field(type, kSignedFields[i]);
         if (!f || f->is_repeated()) continue;
@@ -284,38 +243,38 @@ std::string NetSerializer::createSign(const Message& shell) const {
         switch (f->cpp_type()) {
         case FieldDescriptor::CPPTYPE_STRING: {
             std::string scratch;
-            _md5->add(r->GetStringReference(shell, f, &scratch));
+            _md5.add(r->GetStringReference(shell, f, &scratch));
             break;
         }
         case FieldDescriptor::CPPTYPE_DOUBLE:
-            _md5->add(formatNumber(r->GetDouble(shell, f)));
+            _md5.add(formatNumber(r->GetDouble(shell, f)));
             break;
         case FieldDescriptor::CPPTYPE_FLOAT:
-            _md5->add(formatNumber(r->GetFloat(shell, f)));
+            _md5.add(formatNumber(r->GetFloat(shell, f)));
             break;
         case FieldDescriptor::CPPTYPE_INT32:
-            _md5->add(std::to_string(r->GetInt32(shell, f)));
+            _md5.add(std::to_string(r->GetInt32(shell, f)));
             break;
         case FieldDescriptor::CPPTYPE_INT64:
-            _md5->add(std::to_string(r->GetInt64(shell, f)));
+            _md5.add(std::to_string(r->GetInt64(shell, f)));
             break;
         case FieldDescriptor::CPPTYPE_UINT32:
-            _md5->add(std::to_string(r->GetUInt32(shell, f)));
+            _md5.add(std::to_string(r->GetUInt32(shell, f)));
             break;
         case FieldDescriptor::CPPTYPE_UINT64:
-            _md5->add(std::to_string(r->GetUInt64(shell, f)));
+            _md5.add(std::to_string(r->GetUInt64(shell, f)));
             break;
         case FieldDescriptor::CPPTYPE_BOOL:
-            _md5->add(r->GetBool(shell, f) ? "1" : "0");
+            _md5.add(r->GetBool(shell, f) ? "1" : "0");
             break;
         case FieldDescriptor::CPPTYPE_ENUM:
-            _md5->add(std::to_string(r->GetEnumValue(shell, f)));
+            _md5.add(std::to_string(r->GetEnumValue(shell, f)));
             break;
         default:
             break;
         }
     }
-    return _md5->end();
+    return _md5.hex();
 }
 
 // ---- Packing -----------------------------------------------------------------------------------
@@ -465,109 +424,56 @@ Box NetSerializer::packBox(int cmd, const json& body) {
 
 // ---- Unpacking ---------------------------------------------------------------------------------
 
-const std::string* NetSerializer::openShell(std::string_view body, int cmd, Message& shell, std::string& scratch) {
-    if (!shell.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
-        loge("command " + cmdText(cmd) + ": the envelope does not parse; dropped", TAG);
-        return nullptr;
-    }
-    const std::string expected = createSign(shell);
-    std::string signScratch;
-    const std::string& got = shell.GetReflection()->GetStringReference(shell, _shell->sign, &signScratch);
-    if (!equalIgnoringCase(expected, got)) {
-        loge("command " + cmdText(cmd) + ": signature " + got + " does not match " + expected + "; dropped", TAG);
-        if (_setup.events) {
-            ToastArgs toast;
-            auto text = _setup.txt ? _setup.txt->get("net_serializer_sign_error") : std::nullopt;
-            toast.txt = text.value_or("") + std::to_string(cmd);
-            _setup.events->dispatch<ET::GLOBAL_TOAST>(toast);
-        }
-        return nullptr;
-    }
-    return &shell.GetReflection()->GetStringReference(shell, _shell->signed_[9], &scratch);
-}
-
-std::optional<std::string> NetSerializer::unpackSafeShell(std::string_view body, int cmd) {
+eng::ErrorOr<NetSerializer::Opened> NetSerializer::openShell(std::string_view body, int cmd) {
     if (_generation != pb::descriptorGeneration()) resolveSchema();
     std::unique_ptr<Message> shell(_shell->prototype->New());
+    if (!shell->ParseFromArray(body.data(), static_cast<int>(body.size())))
+        return eng::fail("command " + cmdText(cmd) + ": the envelope does not parse");
+    std::string expected = createSign(*shell);
     std::string scratch;
-    const std::string* inner = openShell(body, cmd, *shell, scratch);
-    if (!inner) return std::nullopt;
-    return *inner;
+    const std::string& got = shell->GetReflection()->GetStringReference(*shell, _shell->sign, &scratch);
+    if (!equalIgnoringCase(expected, got)) return Opened(BadSignature{got, std::move(expected)});
+    return Opened(shell->GetReflection()->GetString(*shell, _shell->signed_[9]));
 }
 
-std::optional<NetReply> NetSerializer::unpackBox(const Box& box) {
+eng::ErrorOr<std::string> NetSerializer::unpackSafeShell(std::string_view body, int cmd) {
+    ENG_TRY(Opened opened, openShell(body, cmd));
+    if (auto* bad = std::get_if<BadSignature>(&opened))
+        return eng::fail("command " + cmdText(cmd) + ": signature " + bad->got + " does not match " + bad->expected);
+    return std::get<std::string>(std::move(opened));
+}
+
+eng::ErrorOr<NetSerializer::Received> NetSerializer::unpackBox(const Box& box) {
     const int cmd = static_cast<int>(box.cmd);
     NetReply reply;
     reply.cmd = cmd;
     reply.ret = box.ret;
-    if (box.ret != 0) return reply;
-    if (box.body.empty()) {
-        logw("command " + cmdText(cmd) + ": a reply without a body; dropped", TAG);
-        return std::nullopt;
-    }
-    if (_generation != pb::descriptorGeneration()) resolveSchema();
-    std::unique_ptr<Message> shell(_shell->prototype->New());
-    std::string scratch;
-    const std::string* inner = openShell(box.body, cmd, *shell, scratch);
-    if (!inner) return std::nullopt;
-    if (inner->empty()) return reply;
+    if (box.ret != 0) return Received(std::move(reply));
+    if (box.body.empty()) return eng::fail("command " + cmdText(cmd) + ": a box without a body");
+    ENG_TRY(Opened opened, openShell(box.body, cmd));
+    if (auto* bad = std::get_if<BadSignature>(&opened)) return Received(std::move(*bad));
+    const std::string& inner = std::get<std::string>(opened);
+    if (inner.empty()) return Received(std::move(reply));
     const std::string* name = _pbAdapter.findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
-    if (!name) {
-        loge("command " + cmdText(cmd) + " has no message in the response table; dropped", TAG);
-        return std::nullopt;
-    }
+    if (!name) return eng::fail("command " + cmdText(cmd) + " has no message in the response table");
     auto model = newMessage(*name);
-    if (!model) {
-        loge("the schema has no " + *name + " for command " + cmdText(cmd) + "; dropped", TAG);
-        return std::nullopt;
-    }
-    if (!model->ParseFromString(*inner)) {
-        loge("command " + cmdText(cmd) + ": the body does not parse as " + *name + "; dropped", TAG);
-        return std::nullopt;
-    }
+    if (!model) return eng::fail("the schema has no " + *name + " for command " + cmdText(cmd));
+    if (!model->ParseFromString(inner))
+        return eng::fail("command " + cmdText(cmd) + ": the body does not parse as " + *name);
     reply.model = std::move(model);
-    return reply;
+    return Received(std::move(reply));
 }
 
-void NetSerializer::onMessage(const Box& box) {
-    const int cmd = static_cast<int>(box.cmd);
-    // A failure code that answers no request has nobody to tell.
-    if (box.ret != 0) {
-        loge("command " + cmdText(cmd) + ": return code " + std::to_string(box.ret) + " without a request; dropped", TAG);
-        return;
-    }
-    auto reply = unpackBox(box);
-    if (!reply) {
-        loge("push " + cmdText(cmd) + " dropped", TAG);
-        return;
-    }
-    auto event = _etAdapter.findEventByCmd(cmd);
-    if (!event) {
-        loge("push " + cmdText(cmd) + " has no event; dropped", TAG);
-        return;
-    }
-    if (_setup.events) _setup.events->dispatchEvent(*event, *reply);
-}
-
-pb::MessagePtr NetSerializer::getDataBySignedBody(const SignedBody& signedBody, int cmd) {
-    _md5->begin();
-    _md5->add(_setup.regKey);
-    _md5->add(signedBody.body);
-    if (!equalIgnoringCase(_md5->end(), signedBody.sign)) {
-        loge("command " + cmdText(cmd) + ": the signed body does not match its signature", TAG);
-        return nullptr;
-    }
+eng::ErrorOr<pb::MessagePtr> NetSerializer::getDataBySignedBody(const SignedBody& signedBody, int cmd) {
+    _md5.add(_setup.regKey).add(signedBody.body);
+    if (!equalIgnoringCase(_md5.hex(), signedBody.sign))
+        return eng::fail("command " + cmdText(cmd) + ": the signed body does not match its signature");
     const std::string* name = _pbAdapter.findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
-    if (!name) {
-        loge("command " + cmdText(cmd) + " has no message in the response table", TAG);
-        return nullptr;
-    }
+    if (!name) return eng::fail("command " + cmdText(cmd) + " has no message in the response table");
     auto model = newMessage(*name);
-    if (!model || !model->ParseFromString(signedBody.body)) {
-        loge("command " + cmdText(cmd) + ": the signed body does not parse as " + *name, TAG);
-        return nullptr;
-    }
-    return model;
+    if (!model || !model->ParseFromString(signedBody.body))
+        return eng::fail("command " + cmdText(cmd) + ": the signed body does not parse as " + *name);
+    return pb::MessagePtr(std::move(model));
 }
 
 }  // namespace rarov

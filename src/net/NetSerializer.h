@@ -1,5 +1,7 @@
 // Boxes to and from the server: the signed SafeShell envelope around every message body, request
-// records filled into messages, replies turned into NetReply values and pushes into events.
+// records filled into messages, and received boxes read into NetReply values. What a box that is
+// dropped means to the player (a toast for a bad signature) and where a push goes are the link's
+// business (Net): this class only reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 
+#include "eng/ErrorOr.h"
+#include "framework/Md5.h"
 #include "net/Box.h"
 #include "net/ETAdapter.h"
 #include "net/NetReply.h"
@@ -23,8 +28,6 @@ class FieldDescriptor;
 
 namespace rarov {
 
-class GameEvent;
-class GameTxt;
 class ProtoSchema;
 class Runtime;
 
@@ -41,8 +44,6 @@ public:
     // they are kept in memory only and never logged.
     struct Setup {
         const ProtoSchema* schema = nullptr;
-        GameEvent* events = nullptr;  // pushes and the signature toast; none: nothing is dispatched
-        const GameTxt* txt = nullptr;
         std::string signKey;
         std::string regKey;
         std::string version;
@@ -73,7 +74,16 @@ public:
         std::string sign;
     };
 
-    // The runtime's schema, bus, texts, host keys, version, channel, clock and random source.
+    // An envelope signed with another key. The box is dropped like any unreadable one, but the
+    // player is told of it, so it comes back as a value of its own.
+    struct BadSignature {
+        std::string got;
+        std::string expected;
+    };
+    // What a readable box holds: its reply, or a signature that does not match.
+    using Received = std::variant<NetReply, BadSignature>;
+
+    // The runtime's schema, host keys, version, channel, clock and random source.
     static Setup setupFrom(Runtime& rt);
 
     explicit NetSerializer(Setup setup);
@@ -102,19 +112,17 @@ public:
     std::string createSign(const Envelope& envelope) const;
     std::string createSign(const google::protobuf::Message& shell) const;
 
-    // The reply of a received box, or nothing when the box is dropped: a return code of 0 with
-    // an empty box body, an envelope that does not parse or whose signature does not match, or a
-    // body that has no response message or does not parse. A dropped reply counts as no reply.
-    std::optional<NetReply> unpackBox(const Box& box);
-    // The envelope's inner body, or nothing when it does not parse or its signature does not match.
-    std::optional<std::string> unpackSafeShell(std::string_view body, int cmd);
+    // The reply of a received box (a failure code as it is, without reading the body), or its bad
+    // signature. An error, with the reason, for a box to drop: a return code of 0 with an empty
+    // box body, an envelope that does not parse, or a body that has no response message or does
+    // not parse. A dropped reply counts as no reply.
+    eng::ErrorOr<Received> unpackBox(const Box& box);
+    // The envelope's inner body; an error when it does not parse or its signature does not match.
+    eng::ErrorOr<std::string> unpackSafeShell(std::string_view body, int cmd);
 
-    // A box that answers no request: decoded and dispatched under its command's event id.
-    void onMessage(const Box& box);
-
-    // The response message of `cmd` in a body signed with the registration key; null when the
+    // The response message of `cmd` in a body signed with the registration key; an error when the
     // signature does not match, the command has no response message or the body does not parse.
-    pb::MessagePtr getDataBySignedBody(const SignedBody& signedBody, int cmd);
+    eng::ErrorOr<pb::MessagePtr> getDataBySignedBody(const SignedBody& signedBody, int cmd);
 
     const PBAdapter& pbAdapter() const { return _pbAdapter; }
     const ETAdapter& etAdapter() const { return _etAdapter; }
@@ -122,21 +130,28 @@ public:
     // Numbers in a signature: whole values without a point, others in at most 14 significant digits.
     static std::string formatNumber(double value);
 
+    // "8064 (PERIOD_STAT)": a command as the log names it.
+    static std::string cmdText(int cmd);
+    // Whether a schema can carry the link: it has the envelope with every field signed or read,
+    // none repeated, the text fields as text.
+    static eng::ErrorOr<void> checkSchema(const ProtoSchema& schema);
+
 private:
-    struct Md5;
     struct ShellFields;
+    // A parsed envelope: its inner body, or the signature that does not match.
+    using Opened = std::variant<std::string, BadSignature>;
 
     void resolveSchema();
     std::unique_ptr<google::protobuf::Message> newMessage(const std::string& fullName);
-    // The parsed envelope's inner body, or null (logged, with the toast on a bad signature).
-    const std::string* openShell(std::string_view body, int cmd, google::protobuf::Message& shell, std::string& scratch);
+    eng::ErrorOr<Opened> openShell(std::string_view body, int cmd);
     bool fillField(google::protobuf::Message& msg, const google::protobuf::FieldDescriptor* f,
                    const nlohmann::json& value, bool add) const;
 
     Setup _setup;
     PBAdapter _pbAdapter;
     ETAdapter _etAdapter;
-    std::unique_ptr<Md5> _md5;
+    // Mutable: signing reads nothing but the key and the fields.
+    mutable Md5 _md5;
     std::unique_ptr<ShellFields> _shell;
     std::uint64_t _generation = 0;
     std::unordered_map<const std::string*, const google::protobuf::Message*> _prototypes;

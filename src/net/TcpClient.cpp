@@ -2,6 +2,7 @@
 
 #include "runtime/ProcessState.h"
 
+#include <algorithm>
 #include <array>
 
 #include <asio.hpp>
@@ -36,6 +37,8 @@ void TcpClient::setAddress(std::string host, int port) {
 }
 
 void TcpClient::start() {
+    // A new link: a pump paused by the last one (hidden, then ended) must not hold this one.
+    if (_pausedAt) resumeEventPump();
     _running = true;
     beginAttempt();
 }
@@ -87,6 +90,24 @@ void TcpClient::clearEvents() {
         if (it != _pending.end()) it->second.answered = false;
     }
     _queue.clear();
+    _queuedPushes = 0;
+}
+
+void TcpClient::pauseEventPump() {
+    if (_pausedAt) return;
+    _pausedAt = _clock();
+    _droppedPushes = 0;
+}
+
+void TcpClient::resumeEventPump() {
+    if (!_pausedAt) return;
+    // The time-outs count on from where they stopped.
+    const double held = std::max(0.0, _clock() - *_pausedAt);
+    for (auto& [seq, p] : _pending) p.deadline += held;
+    _pausedAt.reset();
+    if (_droppedPushes > 0)
+        logi(std::to_string(_droppedPushes) + " pushes were dropped while the pump was paused", TAG);
+    _droppedPushes = 0;
 }
 
 void TcpClient::stop() {
@@ -94,7 +115,30 @@ void TcpClient::stop() {
     _callbacks.clear();
     _pending.clear();
     _queue.clear();
+    _queuedPushes = 0;
     closeSocket();
+    _pausedAt.reset();
+    _droppedPushes = 0;
+}
+
+void TcpClient::queueEvent(TcpEvent ev) {
+    if (ev.kind == TcpEvent::Recv) {
+        // A running pump empties the queue every frame; only a paused one lets pushes pile up.
+        if (_pausedAt && _queuedPushes >= kMaxQueuedPushes) dropOldestPush();
+        ++_queuedPushes;
+    }
+    _queue.push_back({std::move(ev), 0});
+}
+
+void TcpClient::dropOldestPush() {
+    for (auto it = _queue.begin(); it != _queue.end(); ++it) {
+        if (it->replySeq || it->event.kind != TcpEvent::Recv) continue;
+        _queue.erase(it);
+        --_queuedPushes;
+        if (_droppedPushes++ == 0)
+            logw("over " + std::to_string(kMaxQueuedPushes) + " pushes wait: the oldest are dropped", TAG);
+        return;
+    }
 }
 
 void TcpClient::queueReply(std::uint32_t seq, TcpEvent ev) {
@@ -124,16 +168,17 @@ void TcpClient::beginAttempt() {
     // still arrives here, in poll()).
     _io->resolver.async_resolve(
         _host, std::to_string(port),
-        [this, attempt](const asio::error_code& err, asio::ip::tcp::resolver::results_type results) {
-            if (attempt != _attempt) return;
+        _weak.bind([attempt](TcpClient& self, const asio::error_code& err,
+                             const asio::ip::tcp::resolver::results_type& results) {
+            if (attempt != self._attempt) return;
             if (err || results.empty()) {
-                lose(TcpEvent::Error, TcpEvent::kOpenError, "cannot resolve " + _host + ": " + err.message());
+                self.lose(TcpEvent::Error, TcpEvent::kOpenError, "cannot resolve " + self._host + ": " + err.message());
                 return;
             }
             std::vector<std::pair<std::string, unsigned short>> endpoints;
             for (const auto& r : results) endpoints.emplace_back(r.endpoint().address().to_string(), r.endpoint().port());
-            connectTo(attempt, endpoints, 0);
-        });
+            self.connectTo(attempt, endpoints, 0);
+        }));
 }
 
 void TcpClient::connectTo(std::uint64_t attempt, const std::vector<std::pair<std::string, unsigned short>>& endpoints,
@@ -142,16 +187,16 @@ void TcpClient::connectTo(std::uint64_t attempt, const std::vector<std::pair<std
     asio::ip::tcp::endpoint ep(asio::ip::make_address(endpoints[index].first), endpoints[index].second);
     asio::error_code ignored;
     if (_io->socket.is_open()) _io->socket.close(ignored);
-    _io->socket.async_connect(ep, [this, attempt, endpoints, index](const asio::error_code& err) {
-        if (attempt != _attempt) return;
+    _io->socket.async_connect(ep, _weak.bind([attempt, endpoints, index](TcpClient& self, const asio::error_code& err) {
+        if (attempt != self._attempt) return;
         if (!err) {
-            onOpen(attempt);
+            self.onOpen(attempt);
         } else if (index + 1 < endpoints.size()) {
-            connectTo(attempt, endpoints, index + 1);
+            self.connectTo(attempt, endpoints, index + 1);
         } else {
-            lose(TcpEvent::Error, TcpEvent::kOpenError, err.message());
+            self.lose(TcpEvent::Error, TcpEvent::kOpenError, err.message());
         }
-    });
+    }));
 }
 
 void TcpClient::onOpen(std::uint64_t attempt) {
@@ -165,16 +210,16 @@ void TcpClient::onOpen(std::uint64_t attempt) {
 }
 
 void TcpClient::readMore(std::uint64_t attempt) {
-    _io->socket.async_read_some(asio::buffer(_io->readBuffer),
-                                [this, attempt](const asio::error_code& err, std::size_t n) {
-                                    if (attempt != _attempt) return;
-                                    if (err) {
-                                        lose(TcpEvent::Close, 0, err.message());
-                                        return;
-                                    }
-                                    onBytes(attempt, _io->readBuffer.data(), n);
-                                    if (attempt == _attempt) readMore(attempt);
-                                });
+    _io->socket.async_read_some(
+        asio::buffer(_io->readBuffer), _weak.bind([attempt](TcpClient& self, const asio::error_code& err, std::size_t n) {
+            if (attempt != self._attempt) return;
+            if (err) {
+                self.lose(TcpEvent::Close, 0, err.message());
+                return;
+            }
+            self.onBytes(attempt, self._io->readBuffer.data(), n);
+            if (attempt == self._attempt) self.readMore(attempt);
+        }));
 }
 
 void TcpClient::onBytes(std::uint64_t, const char* data, std::size_t size) {
@@ -210,15 +255,16 @@ void TcpClient::writeNext(std::uint64_t attempt) {
     _writing = true;
     auto bytes = std::make_shared<std::string>(std::move(_writes.front()));
     _writes.pop_front();
-    asio::async_write(_io->socket, asio::buffer(*bytes), [this, attempt, bytes](const asio::error_code& err, std::size_t) {
-        if (attempt != _attempt) return;
-        _writing = false;
-        if (err) {
-            lose(TcpEvent::Close, 0, err.message());
-            return;
-        }
-        writeNext(attempt);
-    });
+    asio::async_write(_io->socket, asio::buffer(*bytes),
+                      _weak.bind([attempt, bytes](TcpClient& self, const asio::error_code& err, std::size_t) {
+                          if (attempt != self._attempt) return;
+                          self._writing = false;
+                          if (err) {
+                              self.lose(TcpEvent::Close, 0, err.message());
+                              return;
+                          }
+                          self.writeNext(attempt);
+                      }));
 }
 
 void TcpClient::closeSocket() {
@@ -244,6 +290,8 @@ void TcpClient::checkDeadlines() {
     const double now = _clock();
     if ((_state == State::Resolving || _state == State::Connecting) && now >= _connectDeadline)
         lose(TcpEvent::Timeout, TcpEvent::kOpenError, "connect timed out");
+    // A paused pump holds the reply time-outs (resumeEventPump moves them on).
+    if (_pausedAt) return;
     for (auto& [seq, p] : _pending) {
         if (p.answered || now < p.deadline) continue;
         p.answered = true;
@@ -258,10 +306,11 @@ std::size_t TcpClient::poll() {
     checkDeadlines();
     // Only what was queued before the callbacks start: what they cause waits for the next pump.
     std::size_t n = _queue.size();
-    while (n-- > 0 && !_queue.empty() && !_paused) {
+    while (n-- > 0 && !_queue.empty() && !_pausedAt) {
         Queued q = std::move(_queue.front());
         _queue.pop_front();
         ++ran;
+        if (!q.replySeq && q.event.kind == TcpEvent::Recv) --_queuedPushes;
         if (q.replySeq) {
             auto it = _pending.find(q.replySeq);
             if (it == _pending.end()) continue;

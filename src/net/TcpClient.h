@@ -7,6 +7,10 @@
 // is that request's reply; a box with seq 0 is a push and goes to the event callbacks; a box with
 // any other seq answers a request that is no longer waited for (timed out or dropped) and is
 // dropped, so a late reply never passes for a push.
+//
+// A paused pump holds everything that would call back: queued events wait, reply time-outs stop
+// counting, and the pushes that wait are capped (the oldest go). stop() and start() begin a new
+// link with the pump running.
 #pragma once
 
 #include <any>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/WeakFactory.h"
 #include "net/Box.h"
 
 namespace rarov {
@@ -42,6 +47,9 @@ class TcpClient {
 public:
     static constexpr const char* TAG = "TcpClient";
     static constexpr double kDefaultConnectTimeout = 5;
+    // Pushes that may wait in the queue of a paused pump; beyond it the oldest is dropped. The
+    // return from the background queries the table afresh, so old pushes are worth nothing then.
+    static constexpr std::size_t kMaxQueuedPushes = 256;
 
     using EventCallback = std::function<void(const TcpEvent&)>;
     // Called once per request: Recv with the reply, Timeout, or Error (kSendError).
@@ -61,7 +69,7 @@ public:
 
     // Whether start() has run (and stop() has not since).
     bool isRunning() const { return _running; }
-    // Starts the worker and connects to the set address.
+    // Starts the worker and connects to the set address; the pump runs.
     void start();
     // Connects again to the set address, dropping an attempt or a connection under way; only
     // while the worker runs.
@@ -85,12 +93,14 @@ public:
     void deleteAllReplyCallbacks();
     // Queued events and queued reply deliveries are dropped.
     void clearEvents();
-    // While paused no callback runs; the socket work goes on and events wait in the queue.
-    void pauseEventPump() { _paused = true; }
-    void resumeEventPump() { _paused = false; }
-    bool isEventPumpPaused() const { return _paused; }
+    // While paused no callback runs: the socket work goes on, events wait in the queue (pushes
+    // up to kMaxQueuedPushes) and reply time-outs are held, counting on from where they were.
+    void pauseEventPump();
+    void resumeEventPump();
+    bool isEventPumpPaused() const { return _pausedAt.has_value(); }
 
     // Closes everything and drops every callback and queued event; nothing calls back afterwards.
+    // The pump runs again for the next link.
     void stop();
 
     // Does the socket work that is ready, raises due time-outs, and, unless paused, runs the
@@ -99,6 +109,7 @@ public:
 
     std::size_t pendingReplyCount() const { return _pending.size(); }
     std::size_t queuedEventCount() const { return _queue.size(); }
+    std::size_t queuedPushCount() const { return _queuedPushes; }
 
 private:
     enum class State { Idle, Resolving, Connecting, Open };
@@ -125,7 +136,8 @@ private:
     void closeSocket();
     void lose(TcpEvent::Kind kind, int code, std::string detail);
     void checkDeadlines();
-    void queueEvent(TcpEvent ev) { _queue.push_back({std::move(ev), 0}); }
+    void queueEvent(TcpEvent ev);
+    void dropOldestPush();
     void queueReply(std::uint32_t seq, TcpEvent ev);
     std::uint32_t nextSeq();
 
@@ -135,7 +147,10 @@ private:
     int _port = 0;
     double _connectTimeout = kDefaultConnectTimeout;
     bool _running = false;
-    bool _paused = false;
+    // When the pump was paused, on the client's clock; none while it runs.
+    std::optional<double> _pausedAt;
+    std::size_t _queuedPushes = 0;
+    std::size_t _droppedPushes = 0;  // since the pump was paused
     State _state = State::Idle;
     std::uint64_t _attempt = 0;  // bumped whenever the socket is dropped: stale handlers see it
     double _connectDeadline = 0;
@@ -146,6 +161,8 @@ private:
     std::map<std::uint32_t, Pending> _pending;
     std::deque<Queued> _queue;
     std::vector<std::shared_ptr<EventCallback>> _callbacks;
+    // Last member: the socket handlers' handles die first.
+    eng::WeakFactory<TcpClient> _weak{this};
 };
 
 // The process's TCP client (kept in ProcessState so that a rebuilt runtime carries on over the

@@ -1,5 +1,9 @@
 #include "platform/BridgeAlgorithms.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
 #include "platform/ZNative.h"
@@ -72,18 +76,39 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
+namespace {
+constexpr int kMinInt = std::numeric_limits<int>::min();
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
+int clampToInt(long long n) { return n < kMinInt ? kMinInt : n > kMaxInt ? kMaxInt : static_cast<int>(n); }
+
+// Clamped before the cast: a double outside int's range has no int, and the cast would be undefined.
+std::optional<int> clampToInt(double d) {
+    if (std::isnan(d)) return std::nullopt;
+    if (d <= static_cast<double>(kMinInt)) return kMinInt;
+    if (d >= static_cast<double>(kMaxInt)) return kMaxInt;
+    return static_cast<int>(d);
+}
+}  // namespace
+
 std::optional<int> numberOf(const nlohmann::json& v) {
-    if (v.is_number_integer() || v.is_number_unsigned()) return static_cast<int>(v.get<long long>());
-    if (v.is_number_float()) return static_cast<int>(v.get<double>());
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        return u > static_cast<unsigned long long>(kMaxInt) ? kMaxInt : static_cast<int>(u);
+    }
+    if (v.is_number_integer()) return clampToInt(v.get<long long>());
+    if (v.is_number_float()) return clampToInt(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        try {
-            size_t used = 0;
-            long long n = std::stoll(s, &used);
-            if (used == s.size()) return static_cast<int>(n);
-        } catch (const std::exception&) {
-        }
+        const char* end = s.data() + s.size();
+        long long n = 0;
+        auto [at, ec] = std::from_chars(s.data(), end, n);
+        if (at != end || s.empty()) return std::nullopt;
+        // A whole number too long for any integer: the end of the range on its side.
+        if (ec == std::errc::result_out_of_range) return s.front() == '-' ? kMinInt : kMaxInt;
+        if (ec != std::errc()) return std::nullopt;
+        return clampToInt(n);
     }
     return std::nullopt;
 }
@@ -94,9 +119,17 @@ std::optional<std::string> textOf(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-std::vector<ServerAddress> addressesFromJson(const nlohmann::json& list) {
+eng::ErrorOr<nlohmann::json> readObject(std::string_view text) {
+    if (text.empty()) return eng::fail("no text");
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return eng::fail("not JSON");
+    if (!j.is_object()) return eng::fail(std::string("a JSON ") + j.type_name() + ", not an object");
+    return j;
+}
+
+eng::ErrorOr<std::vector<ServerAddress>> addressesFromJson(const nlohmann::json& list) {
+    if (!list.is_array()) return eng::fail(std::string("a JSON ") + list.type_name() + ", not a list of addresses");
     std::vector<ServerAddress> out;
-    if (!list.is_array()) return out;
     for (const auto& e : list) {
         if (!e.is_object()) continue;
         std::string ip = e.contains("ip") ? textOf(e["ip"]).value_or("") : "";
@@ -108,10 +141,10 @@ std::vector<ServerAddress> addressesFromJson(const nlohmann::json& list) {
     return out;
 }
 
-std::vector<ServerAddress> parseAddressList(std::string_view text) {
-    if (text.empty()) return {};
+eng::ErrorOr<std::vector<ServerAddress>> readAddressList(std::string_view text) {
+    if (text.empty()) return eng::fail("no text");
     auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return {};
+    if (j.is_discarded()) return eng::fail("not JSON");
     return addressesFromJson(j);
 }
 
@@ -138,9 +171,8 @@ bool accountChanged(const std::optional<std::string>& openid, const std::optiona
     return openid != marks.pre_openid || accessToken != marks.pre_access_token;
 }
 
-nlohmann::json createArgsFromJson(std::string_view text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return nlohmann::json::object();
+eng::ErrorOr<nlohmann::json> readCreateArgs(std::string_view text) {
+    ENG_TRY(nlohmann::json j, readObject(text));
     auto name = j.contains("room_name") ? textOf(j["room_name"]) : std::nullopt;
     j["room_name"] = percentDecode(name.value_or(""));
     return j;

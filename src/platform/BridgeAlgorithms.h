@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Node.h"
 #include "platform/Platform.h"
 
@@ -40,10 +41,16 @@ std::string cutUtf8(std::string_view text, size_t limit);
 // %XX sequences only; "+" stays "+", and a "%" not followed by two hex digits stays as it is.
 std::string percentDecode(std::string_view text);
 
-// The host's JSON array of {ip, port}; absent, empty or undecodable text gives an empty list.
-// Entries without a non-empty `ip` or with a port outside 1-65535 are dropped.
-std::vector<ServerAddress> parseAddressList(std::string_view text);
-std::vector<ServerAddress> addressesFromJson(const nlohmann::json& list);
+// The readers of the host's JSON give the reason when the text is unusable; the adapters turn
+// that into the answer the operation gives for bad input (an empty list, an empty record).
+
+// A JSON object in the host's text.
+eng::ErrorOr<nlohmann::json> readObject(std::string_view text);
+
+// The host's JSON array of {ip, port}; an error for empty text, text that is not JSON or JSON that
+// is not a list. Entries without a non-empty `ip` or with a port outside 1-65535 are dropped.
+eng::ErrorOr<std::vector<ServerAddress>> readAddressList(std::string_view text);
+eng::ErrorOr<std::vector<ServerAddress>> addressesFromJson(const nlohmann::json& list);
 std::string addressListJson(const std::vector<ServerAddress>& list);
 
 // The working address to the front, cyclic order kept; unchanged when it is not in the list;
@@ -54,11 +61,13 @@ std::vector<ServerAddress> rotateAddresses(const std::vector<ServerAddress>& lis
 bool accountChanged(const std::optional<std::string>& openid, const std::optional<std::string>& accessToken,
                     const LoginMarks& marks);
 
-// `RoomCreateArgs` from the host's JSON text: `room_name` percent-decoded (empty when absent);
-// an empty record when the text does not decode to an object.
-nlohmann::json createArgsFromJson(std::string_view text);
+// `RoomCreateArgs` from the host's JSON text: `room_name` percent-decoded (empty when absent); an
+// error when the text is not a JSON object.
+eng::ErrorOr<nlohmann::json> readCreateArgs(std::string_view text);
 
-// A host value as a number or text, whatever form it came in.
+// A host value as a number or text, whatever form it came in. Numbers beyond the range of int
+// (huge, infinite, or a long row of digits) are clamped to its ends, fractions cut towards zero;
+// NaN and text that is not a whole number are no number.
 std::optional<int> numberOf(const nlohmann::json& value);
 std::optional<std::string> textOf(const nlohmann::json& value);
 

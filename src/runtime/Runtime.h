@@ -75,7 +75,7 @@ struct Globals {
 // The helpers' state of one load (head pictures waiting for a download, the back-key debounce):
 // it goes with the load, so a rebuilt runtime starts with none of it.
 struct HelperState {
-    // The back key's debounce: 1 from a press until its 0.3 s have passed.
+    // The back key's debounce: 1 from a press until its 0.2 s have passed (Util::registerKeyReleased).
     int backKeyCount = 0;
     // The head-picture download each widget waits for, by the widget's address (checked against
     // the weak handle, since an address can be reused), so that a newer request withdraws an

@@ -22,6 +22,11 @@
 #include "support/TestRuntime.h"
 
 using namespace rarov;
+
+namespace rarov::test {
+// Exported, and not inlined, so that a trace can name it.
+[[gnu::noinline]] void throwFromTheDeckOfCards() { throw std::runtime_error("no card left"); }
+}  // namespace rarov::test
 namespace fs = std::filesystem;
 
 namespace {
@@ -190,6 +195,53 @@ TEST_F(StartupTest, SchemaFromTheUpdateFolderWinsAndIsCopiedByteForByte) {
     EXPECT_EQ(msg->GetDescriptor()->full_name(), "rarov.net.proto.SafeShell");
 }
 
+// An updated schema that does not import, or lacks what the envelope needs, would stop every
+// launch: the packaged one is used instead and the game server hears of it.
+TEST_F(StartupTest, AnUpdatedSchemaThatCannotCarryTheLinkGivesWayToThePackagedOneWithAReport) {
+    const std::string packagedSchema = readFile(fs::path(test::resourceRoot()) / "res/rarov_net.proto");
+    std::string noSign = packagedSchema;
+    const auto sign = noSign.find("optional string sign = 11;");
+    ASSERT_NE(sign, std::string::npos);
+    noSign.erase(sign, std::string("optional string sign = 11;").size());
+    const std::pair<const char*, std::string> cases[] = {
+        {"does not parse", packagedSchema + "\nmessage Broken { optional int32 = ; }\n"},
+        {"no envelope", "syntax = \"proto2\";\npackage rarov.net.proto;\nmessage Other { optional int32 n = 1; }\n"},
+        {"an envelope without its signature", noSign},
+    };
+    for (const auto& [why, schema] : cases) {
+        SCOPED_TRACE(why);
+        writeFile(updateFolder() / "res/rarov_net.proto", schema);
+        rt = load();
+        ASSERT_NE(rt->schema, nullptr);
+        EXPECT_NE(rt->schema->findMessage("rarov.net.proto.SafeShell"), nullptr);
+        EXPECT_EQ(readFile(writable.path() / "rarov_net.proto"), packagedSchema);
+        std::vector<std::string> reports;
+        for (const auto& n : host.platform->notices())
+            if (n.name == "uploadError") reports.push_back(n.args.value("content", ""));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("schema"), std::string::npos) << reports[0];
+        rt.reset();
+    }
+}
+
+// What an install cut short by a kill left beside the update folder: a live tree moved aside comes
+// back, the new trees and staging folders go, before anything reads the folder.
+TEST_F(StartupTest, StartUpPutsBackATreeMovedAsideAndRemovesWhatAnInstallLeft) {
+    const fs::path parent = writable.path();
+    writeFile(parent / "update.old-0123456789abcdef/res/en/marker.txt", "old set");
+    writeFile(parent / "update.next-fedcba9876543210/res/en/marker.txt", "half a new set");
+    writeFile(parent / "update.staging-00000000000000aa/a.txt", "package");
+    writeFile(parent / "elsewhere.next-1/keep.txt", "not ours");
+    rt = load();
+    EXPECT_EQ(readFile(updateFolder() / "res/en/marker.txt"), "old set");
+    EXPECT_EQ(files().fullPathForFilename("marker.txt"), (updateFolder() / "res/en/marker.txt").string());
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(parent))
+        if (e.path().filename().string().rfind("update", 0) == 0) beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"update"});
+    EXPECT_TRUE(fs::exists(parent / "elsewhere.next-1/keep.txt"));
+}
+
 TEST_F(StartupTest, AnUnwritableSchemaCopyStopsStartUp) {
     fs::create_directories(writable.path() / "rarov_net.proto" / "in-the-way");
     EXPECT_THROW(load(), std::runtime_error);
@@ -276,6 +328,33 @@ TEST_F(StartupTest, TheTrapPrintsAndReportsWhatEscapesACallbackAndTheFrameGoesOn
     EXPECT_EQ(printed.substr(printed.size() - rule.size() - 1), rule + "\n");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].rfind("boom in a timer\nstack traceback:\n", 0), 0u);
+}
+
+// The trace of a trapped exception is the stack of its throw: it names the function that threw
+// and the callback it ran in, not the frame loop that caught it.
+TEST_F(StartupTest, TheTrapsTraceNamesTheFunctionThatThrew) {
+    std::string printed;
+    ErrorTrap::setPrinter([&](const std::string& t) { printed += t; });
+    rt = load();
+    std::vector<std::string> uploads;
+    rt->uploadError = [&](const std::string& report) { uploads.push_back(report); };
+    auto scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    scene->scheduleOnce([](float) { rarov::test::throwFromTheDeckOfCards(); }, 0);
+    scene->scheduleOnce([](float) { std::vector<int>().at(3); }, 0);  // thrown inside the C++ runtime
+    eng::Director::getInstance()->step(1.0f / 60);
+
+    // The first frame of a report's trace.
+    auto firstFrame = [](const std::string& report) {
+        const std::size_t at = report.find("stack traceback:\n\t");
+        if (at == std::string::npos) return std::string();
+        const std::size_t from = at + std::string("stack traceback:\n\t").size();
+        return report.substr(from, report.find('\n', from) - from);
+    };
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_NE(firstFrame(uploads[0]).find("rarov::test::throwFromTheDeckOfCards"), std::string::npos) << uploads[0];
+    EXPECT_NE(printed.find("rarov::test::throwFromTheDeckOfCards"), std::string::npos);
+    EXPECT_NE(firstFrame(uploads[1]).find("libstdc++"), std::string::npos) << uploads[1];
 }
 
 TEST_F(StartupTest, AFailingStartFunctionIsTrappedThenRaisedForTheHost) {

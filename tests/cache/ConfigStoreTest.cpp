@@ -93,9 +93,10 @@ TEST(ConfigStore, ViewerChatAndChipRateFollowTheLatestLogin) {
     EXPECT_EQ(config.getViewerChatConfig(), 0);
     EXPECT_EQ(config.getChipsRate(), 2.5);
 
-    // A reply without them: chat permission has no absent state and stays; the rate is absent.
+    // A reply without them leaves both absent: an earlier login's ban on spectators' chat does
+    // not outlive a login that sets none.
     config.saveConfig(serverMessage("UserLoginRsp", "").get());
-    EXPECT_EQ(config.getViewerChatConfig(), 0);
+    EXPECT_EQ(config.getViewerChatConfig(), std::nullopt);
     EXPECT_FALSE(config.getChipsRate());
 
     config.saveConfig(serverMessage("UserLoginRsp", "viewer_chat_config: 1 chips_rate: 100").get());

@@ -70,6 +70,19 @@ TEST_F(FriendInfoTest, TheOwnEnterNoticeReplacesTheRemarkMap) {
     EXPECT_TRUE(info.remarkMap.empty());
 }
 
+TEST(RemarkMapReader, GivesTheNamesOrTheReason) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"{o1: Uncle", "not JSON"}, {"", "not JSON"}, {"[\"o1\"]", "not a JSON object"}, {"\"o1\"", "not a JSON object"}};
+    for (const auto& [text, reason] : refused) {
+        auto names = cache::FriendInfo::readRemarkMap(text);
+        ASSERT_FALSE(names) << text;
+        EXPECT_EQ(names.error().reason, reason) << text;
+    }
+    auto names = cache::FriendInfo::readRemarkMap(R"({"o1":"Uncle","o2":7})");
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, (std::map<std::string, std::string>{{"o1", "Uncle"}}));
+}
+
 TEST_F(FriendInfoTest, FriendListFillsTheThreeSlotsWithCountsAndAnnouncesIt) {
     std::vector<int> announced;
     bus.on<ET::REFRESH_FRIEND_LISTVIEW>([&](const cache::RefreshFriendListArgs& a) { announced.push_back(a.chooice); });
@@ -285,10 +298,13 @@ TEST(AdminStore, OneMembersFlagsAreKeptByOpenid) {
 TEST(MttFlagStore, AnotherEventClearsAllFourFlagsTheSameEventKeepsThem) {
     struct Case {
         const char* name;
-        std::int64_t nextId;
+        std::optional<std::int64_t> nextId;
         bool kept;
     };
-    const Case cases[] = {{"same event", 42, true}, {"another event", 43, false}, {"back to none", 0, false}};
+    const Case cases[] = {{"same event", 42, true},
+                          {"another event", 43, false},
+                          {"back to none", 0, false},
+                          {"a record without an event", std::nullopt, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cache::MttFlag f;

@@ -64,7 +64,8 @@ TEST_F(ProfitTest, OrdinaryRowsAreFiledBySeatBuyInAndOnlineStatus) {
         {"left, neither seat nor spectator", 8, {{"just_view", 2}, {"exchange_chips", 100}},           false, true,  false, false, false},
         {"no seat, no buy-in",               9, {{"just_view", 2}, {"exchange_chips", 0}},             false, false, false, false, false},
         {"negative buy-in",                 10, {{"just_view", 2}, {"exchange_chips", -5}},            false, false, false, false, false},
-        {"no just_view: the wire's 0",      11, {{"exchange_chips", 40}},                              true,  false, false, false, false},
+        {"no just_view, bought in",         11, {{"exchange_chips", 40}},                              false, true,  false, false, false},
+        {"no just_view, no buy-in",         12, {{"status", 1}},                                       false, false, false, false, false},
     };
     // clang-format on
     auto msg = message("PeriodStatRsp");
@@ -200,8 +201,9 @@ TEST_F(ProfitTest, SitAndGoReplyReplacesSpectatorsButKeepsTheOrdinaryViewList) {
     EXPECT_EQ(p.openid, "o11");
     EXPECT_EQ(p.sex, 1);
 
-    EXPECT_EQ(uins<SpectatorRow>(profit.getOnlineViewList()), (std::vector<std::int64_t>{21, 24}));
-    EXPECT_EQ(uins<SpectatorRow>(profit.getLeaveViewList()), (std::vector<std::int64_t>{22, 23}));
+    // Only the row that says it is off line is; one without the flag is on line.
+    EXPECT_EQ(uins<SpectatorRow>(profit.getOnlineViewList()), (std::vector<std::int64_t>{21, 23, 24}));
+    EXPECT_EQ(uins<SpectatorRow>(profit.getLeaveViewList()), (std::vector<std::int64_t>{22}));
     const auto& first = std::get<std::vector<SpectatorRow>>(profit.getOnlineViewList())[0];
     EXPECT_EQ(first.nick, "Di");
     EXPECT_EQ(first.portrait, "p");
@@ -257,8 +259,8 @@ TEST_F(ProfitTest, TournamentKeepsTableRowsWhenAPushHasNoneAndReplacesRankingAnd
     EXPECT_EQ(uins(profit.getMTTNowList()), (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(profit.getMTTNowList()[0].remain_chips, 900);
     EXPECT_EQ(uins(profit.getMTTRankList()), (std::vector<std::int64_t>{3}));
-    EXPECT_TRUE(profit.getMTTOnlineViewList().empty());
-    EXPECT_EQ(uins(profit.getMTTleaveViewList()), (std::vector<std::int64_t>{8}));
+    EXPECT_EQ(uins(profit.getMTTOnlineViewList()), (std::vector<std::int64_t>{8})) << "no flag: on line";
+    EXPECT_TRUE(profit.getMTTleaveViewList().empty());
 
     // New table rows replace the old ones; a message without a ranking empties it.
     auto moved = message("MttPeriodStatRsp");

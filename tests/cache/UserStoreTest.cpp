@@ -121,7 +121,7 @@ TEST(UserStore, ALaterLoginOverwritesLoginFieldsAndKeepsTheClientFields) {
              EXPECT_EQ(u.pre_openid, "open-1");
              EXPECT_EQ(u.pre_access_token, "token-1");
              EXPECT_TRUE(u.come_back);
-             EXPECT_EQ(u.meIndex, 3);
+             EXPECT_EQ(u.meIndex, SeatId(3));
          }},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(UserStore, ALaterLoginOverwritesLoginFieldsAndKeepsTheClientFields) {
         u.pre_openid = "open-1";
         u.pre_access_token = "token-1";
         u.come_back = true;
-        u.meIndex = 3;
+        u.meIndex = SeatId(3);
         auto reply = serverMessage("UserLoginRsp", c.reply);
         ASSERT_TRUE(reply);
         u.updateCacheByLogin(reply.get());

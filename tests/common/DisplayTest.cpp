@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "common/Util.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/FileUtils.h"
 #include "res/GameRes.h"
 #include "support/TestRuntime.h"
 
@@ -235,12 +239,75 @@ TEST_F(DisplayTest, LocalTimerTicksThenEnds) {
     EXPECT_EQ(ends, 0);
     advance(1);
     EXPECT_EQ(ends, 1);
+    advance(3);
+    EXPECT_EQ(seen.size(), 3u) << "no tick after the end";
 
     int forever = 0;
     auto a = Display::get().addLocalTimer(host.get(), 0, 0.5f, 1, [&](eng::Node*, int) { ++forever; }, nullptr, nullptr);
     advance(3.25);
     EXPECT_EQ(forever, 4);
     Display::get().removeLocalTimer(host.get(), a);
+    advance(3);
+    EXPECT_EQ(forever, 4) << "the ticks stop with the handle";
+}
+
+// A timer without a count ticks until the handle it returned is removed, whichever part of it
+// (start delay, start callback, ticks) is running when that happens.
+TEST_F(DisplayTest, RemovingAnEndlessLocalTimerStopsItsTicks) {
+    struct Case {
+        const char* name;
+        float startDelay;
+        bool withStart;
+        double removeAt;
+        int ticksAtRemoval;
+    } cases[] = {
+        {"no lead-in", 0, false, 1.25, 2},
+        {"a start callback", 0, true, 1.25, 2},
+        {"a start delay and callback, removed while ticking", 1, true, 2.25, 2},
+        {"removed during the start delay", 2, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = eng::Node::create();
+        host->addChild(node);
+        int ticks = 0, starts = 0;
+        auto timer = Display::get().addLocalTimer(
+            node.get(), 0, 0.5f, c.startDelay, [&](eng::Node*, int) { ++ticks; }, nullptr,
+            c.withStart ? std::function<void(eng::Node*)>([&](eng::Node*) { ++starts; }) : nullptr);
+        ASSERT_TRUE(timer);
+        advance(c.removeAt);
+        EXPECT_EQ(ticks, c.ticksAtRemoval);
+        Display::get().removeLocalTimer(node.get(), timer);
+        advance(5);
+        EXPECT_EQ(ticks, c.ticksAtRemoval) << "ticks after removal";
+        EXPECT_EQ(starts, c.withStart && c.removeAt >= c.startDelay ? 1 : 0);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        node->removeFromParent();
+    }
+}
+
+TEST_F(DisplayTest, ACountdownWithoutItsOuterRingHasRadiusZero) {
+    // No outer ring asked for.
+    CountDownOptions inner;
+    inner.bolInner = true;
+    auto h = Display::get().addCountDown(host.get(), 5, 1, nullptr, nullptr, inner);
+    ASSERT_TRUE(h);
+    EXPECT_FLOAT_EQ(h->getRadian(), 0);
+    Display::get().removeCountDown(host.get(), h.get());
+
+    // An outer ring whose picture an update broke: the countdown still runs.
+    std::filesystem::create_directories(dir.path() / "update/ui/playgame");
+    std::ofstream(dir.path() / "update/ui/playgame/game_user_timer.png") << "not a picture";
+    auto* files = eng::Director::getInstance()->getFileUtils();
+    files->addSearchPath((dir.path() / "update").string(), true);
+    int ends = 0;
+    CountDownOptions outer;
+    outer.bolOut = true;
+    h = Display::get().addCountDown(host.get(), 1, 1, nullptr, [&] { ++ends; }, outer);
+    ASSERT_TRUE(h);
+    EXPECT_FLOAT_EQ(h->getRadian(), 0);
+    advance(1.5);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(DisplayTest, PopActionsEndInPlaceAndCallBack) {

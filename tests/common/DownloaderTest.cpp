@@ -499,6 +499,36 @@ TEST_F(DownloaderTest, PictureThatDoesNotDecodeIsRemovedAndFetchedAgain) {
     EXPECT_EQ(d.getFilenameList().size(), 1u);
 }
 
+TEST(DownloaderNames, ListFileReasons) {
+    const std::string a = Downloader::genNameByUrl("http://a/");
+    const std::string b = Downloader::genNameByUrl("http://b/") + ".amr";
+    struct Case {
+        std::string text;
+        std::optional<std::string> reason;
+        std::vector<std::string> names;
+        std::size_t dropped;
+    } cases[] = {
+        {"[\"" + a + "\", \"" + b + "\"]", std::nullopt, {a, b}, 0},
+        {"[]", std::nullopt, {}, 0},
+        {"[\"" + a + "\", \"../x\", 3, null]", std::nullopt, {a}, 3},
+        {"", "not JSON", {}, 0},
+        {"[\"abc\", ", "not JSON", {}, 0},
+        {"{\"a\": 1}", "not a JSON array", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto list = Downloader::parseList(c.text);
+        if (c.reason) {
+            ASSERT_FALSE(list);
+            EXPECT_EQ(list.error().reason, *c.reason);
+            continue;
+        }
+        ASSERT_TRUE(list) << list.error().reason;
+        EXPECT_EQ(list->names, c.names);
+        EXPECT_EQ(list->dropped, c.dropped);
+    }
+}
+
 TEST(DownloaderNames, NamesAndUrlParts) {
     EXPECT_EQ(Downloader::genNameByUrl(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Downloader::genNameByUrl("http://a/b.png"), "7ef3a44149b1be9298df924c6e2b1705");
@@ -525,6 +555,8 @@ class ZipDownloaderTest : public DownloaderTest {
 protected:
     void SetUp() override {
         DownloaderTest::SetUp();
+        // A load against the test server, which speaks plain http.
+        rt->globals.HTTP_NAME = "http";
         ASSERT_TRUE(store.open(dir.str() + "settings.sqlite"));
     }
     // Packs the given relative paths (files made under src first) with the zip tool.

@@ -1,10 +1,15 @@
 // Util members that act on the scene: delayed runs, timers, touches, head pictures, rich-text
 // and chat nodes, and the small table helpers.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <thread>
 
 #include "RarovApi/RarovMain.h"
@@ -15,13 +20,18 @@
 #include "common/Util.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/FileUtils.h"
 #include "eng/Label.h"
+#include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
+#include "eng/ImageTools.h"
+#include "eng/Texture.h"
 #include "eng/ui/CheckBox.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/RichText.h"
 #include "eng/ui/TextAtlas.h"
 #include "framework/Functions.h"
+#include "platform/windows/DesktopHost.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
 #include "support/HttpTestServer.h"
@@ -212,18 +222,27 @@ protected:
         server.stop();
         UtilSceneTest::TearDown();
     }
+    // A 120-point image widget on the scene, and the options most callers pass: a full URL, the
+    // picture in a node of its own, 60 points wide.
+    std::shared_ptr<eng::ui::ImageView> headWidget() {
+        auto image = eng::ui::ImageView::create();
+        image->setContentSize(eng::Size(120, 120));
+        host->addChild(image);
+        return image;
+    }
+    static UserHeadOptions addedHead() {
+        UserHeadOptions o;
+        o.url = true;
+        o.add = true;
+        o.scale = 60;
+        return o;
+    }
     test::HttpTestServer server{dir.path() / "server"};
 };
 
 TEST_F(UtilHeadTest, DefaultAtOnceThenTheDownloadedPictureReplacesIt) {
-    auto image = eng::ui::ImageView::create();
-    image->setContentSize(eng::Size(120, 120));
-    host->addChild(image);
-    UserHeadOptions o;
-    o.url = true;
-    o.add = true;
-    o.circle = false;
-    o.scale = 60;
+    auto image = headWidget();
+    UserHeadOptions o = addedHead();
     std::vector<std::string> results;
     o.scb = [&](const std::string& r) { results.push_back(r); };
     // No URL: only the default, no task.
@@ -302,6 +321,95 @@ TEST_F(UtilHeadTest, ANewerPortraitForTheSameWidgetWithdrawsTheOlderDownload) {
     EXPECT_EQ(sprite->getTexture(), newer);
 }
 
+// The picture shown before the portrait: the options choose it, and one that does not load leaves
+// an empty head (never a crash) that the portrait still fills at the asked width.
+TEST_F(UtilHeadTest, TheDefaultPictureFollowsTheOptions) {
+    const std::string plain = *rt->gameRes->get("user_default1");
+    const std::string round = *rt->gameRes->get("default_girl_icon");
+    ASSERT_NE(plain, round);
+    struct Case {
+        const char* name;
+        bool circle;
+        std::optional<std::string> defaultPicture;
+        std::optional<std::string> shown;  // absent: no picture
+    } cases[] = {
+        {"plain", false, std::nullopt, plain},
+        {"round", true, std::nullopt, round},
+        {"a given default wins over the round one", true, "ui/global/global_toast.png", "ui/global/global_toast.png"},
+        {"a default that does not exist", false, "ui/no_such_head.png", std::nullopt},
+        {"an empty default", true, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = headWidget();
+        UserHeadOptions o = addedHead();
+        o.circle = c.circle;
+        o.defaultPicture = c.defaultPicture;
+        printed.clear();
+        EXPECT_FALSE(Util::updateUserHead(image.get(), "", 1, o));
+        auto* picture = dynamic_cast<eng::Sprite*>(image->getChildByTag(Util::kHeadTag).get());
+        ASSERT_TRUE(picture);
+        if (c.shown) {
+            ASSERT_TRUE(picture->getTexture());
+            EXPECT_TRUE(picture->getTexture()->getPath().ends_with(*c.shown)) << picture->getTexture()->getPath();
+            EXPECT_NEAR(picture->getContentSize().width * picture->getScaleX(), 60, 0.01);
+        } else {
+            EXPECT_FALSE(picture->getTexture());
+            EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [](const std::string& b) {
+                return b.find("default head picture not loaded") != std::string::npos;
+            }));
+        }
+        image->removeFromParent();
+    }
+}
+
+TEST_F(UtilHeadTest, APortraitFillsTheHeadWhoseDefaultDidNotLoad) {
+    auto image = headWidget();
+    std::vector<std::string> results;
+    UserHeadOptions o = addedHead();
+    o.defaultPicture = "ui/no_such_head.png";
+    o.scb = [&](const std::string& r) { results.push_back(r); };
+    ASSERT_TRUE(Util::updateUserHead(image.get(), server.url("/static/face.png"), 0, o));
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, (std::vector<std::string>{"success"}));
+    auto* picture = dynamic_cast<eng::Sprite*>(image->getChildByTag(Util::kHeadTag).get());
+    ASSERT_TRUE(picture && picture->getTexture());
+    EXPECT_NEAR(picture->getContentSize().width * picture->getScaleX(), 60, 0.01);
+
+    // Without `add` the widget itself keeps what it had and still takes the portrait.
+    auto sprite = eng::Sprite::create("ui/global/global_toast.png");
+    host->addChild(sprite);
+    const auto before = sprite->getTexture();
+    results.clear();
+    o.add = false;
+    EXPECT_FALSE(Util::updateUserHead(sprite.get(), server.url("/static/face.png"), 0, o)) << "cached now";
+    EXPECT_EQ(results, (std::vector<std::string>{"success"}));
+    EXPECT_NE(sprite->getTexture(), before);
+}
+
+TEST_F(UtilHeadTest, ARoundHeadShowsTheHostsCircleCut) {
+    // A fully opaque square portrait, so a transparent corner can only come from the cut.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 60, 20, 255));
+    auto square = eng::Texture::createFromSurface(surface);
+    ASSERT_TRUE(eng::saveTexture(*square, (server.staticDir() / "square.png").string()));
+
+    auto sprite = eng::Sprite::create();
+    host->addChild(sprite);
+    std::vector<std::string> results;
+    UserHeadOptions o;
+    o.url = true;
+    o.circle = true;
+    o.scb = [&](const std::string& r) { results.push_back(r); };
+    ASSERT_TRUE(Util::updateUserHead(sprite.get(), server.url("/static/square.png"), 0, o));
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    auto texture = sprite->getTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getPixel(1, 1).a, 0) << "the corner is cut away";
+    EXPECT_EQ(texture->getPixel(texture->getPixelsWide() / 2, texture->getPixelsHigh() / 2).a, 255);
+}
+
 TEST_F(UtilHeadTest, PortraitIdsBecomeEncodedServerUrls) {
     EXPECT_EQ(Util::getHURLByUin(std::nullopt), "");
     EXPECT_EQ(Util::getHURLByUin(""), "");
@@ -309,6 +417,80 @@ TEST_F(UtilHeadTest, PortraitIdsBecomeEncodedServerUrls) {
     EXPECT_EQ(url, rt->globals.HTTP_NAME + "://" + rt->globals.HOST_NAME + "/cdn/portrait/a%20b%2F..%2Fc%3Fd");
     EXPECT_EQ(Util::getCacheIcon(42, 1), *rt->gameRes->get("user_default1"));
     EXPECT_EQ(Util::getCacheIcon(42, std::nullopt), *rt->gameRes->get("user_default0"));
+}
+
+// ---- files and the shared screen -----------------------------------------------------------
+
+TEST_F(UtilSceneTest, CopyFileCopiesAResourceByteForByteOrSaysWhyNot) {
+    const std::string target = dir.str() + "copy/mask.png";
+    std::filesystem::create_directories(dir.path() / "copy");
+    auto copied = Util::copyFile(*rt->gameRes->get("mask_png"), target);
+    ASSERT_TRUE(copied) << copied.error().reason;
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string original = read(director()->getFileUtils()->fullPathForFilename(*rt->gameRes->get("mask_png")));
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ(read(target), original);
+
+    auto missing = Util::copyFile("no/such/resource.png", target);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().reason.find("no/such/resource.png"), std::string::npos);
+    EXPECT_EQ(read(target), original) << "the target is left alone";
+
+    // A target below a file cannot be written.
+    auto unwritable = Util::copyFile(*rt->gameRes->get("mask_png"), target + "/inside.png");
+    ASSERT_FALSE(unwritable);
+    EXPECT_NE(unwritable.error().reason.find("cannot write"), std::string::npos);
+}
+
+// Records what the module asks the host to share.
+class SharingPlatform : public DesktopPlatform {
+public:
+    SharingPlatform() : DesktopPlatform(nlohmann::json::object()) {}
+    void shareVok(const std::string& filepath, int type) override { shared.push_back({filepath, type}); }
+    std::vector<std::pair<std::string, int>> shared;
+};
+
+TEST_F(UtilSceneTest, SharePicCapturesTheScreenAndHandsItToTheHost) {
+    SharingPlatform platform;
+    rt->zt.platform = &platform;
+    std::vector<std::string> handed;
+    // Nothing is drawn without a renderer: logged, nothing shared.
+    EXPECT_FALSE(Util::sharePic([&](const std::string& f) { handed.push_back(f); }));
+    EXPECT_TRUE(platform.shared.empty());
+    EXPECT_TRUE(handed.empty());
+
+    director()->setFrameSize(eng::Size(150, 267));
+    director()->setDesignResolutionSize(eng::Size(750, 1334), eng::ResolutionPolicy::ShowAll);
+    auto renderer = eng::SdlRenderer::createOffscreen(150, 267);
+    ASSERT_TRUE(renderer);
+    director()->setRenderer(renderer.get());
+    // Something to see on the shared picture: the round default head in the middle.
+    auto head = eng::Sprite::create(*rt->gameRes->get("default_man_icon"));
+    ASSERT_TRUE(head);
+    head->setPosition(eng::Vec2(375, 667));
+    head->setScale(4);
+    scene->addChild(head);
+    auto file = Util::sharePic([&](const std::string& f) { handed.push_back(f); });
+    director()->setRenderer(nullptr);
+    ASSERT_TRUE(file);
+    if (const char* shots = std::getenv("RAROV_SNAPSHOT_DIR"); shots && *shots) {
+        std::filesystem::create_directories(shots);
+        // The picture the host gets, decoded and written as PNG for a person to look at.
+        auto shot = eng::Texture::createFromFile(*file);
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(eng::saveTexture(*shot, (std::filesystem::path(shots) / "share_pic.png").string()));
+    }
+    const std::string expected =
+        dir.str() + "vudava_snap_" + std::to_string(static_cast<long long>(director()->getWallTime())) + ".jpg";
+    EXPECT_EQ(*file, expected);
+    EXPECT_TRUE(eng::Texture::createFromFile(*file)) << "a picture the host can read";
+    ASSERT_EQ(platform.shared.size(), 1u);
+    EXPECT_EQ(platform.shared[0], (std::pair<std::string, int>{expected, Util::SHARE_TYPE_PICTURE}));
+    EXPECT_EQ(handed, std::vector<std::string>{expected});
+    rt->zt.platform = rt->host.platform.get();
 }
 
 // ---- rich text and chat --------------------------------------------------------------------

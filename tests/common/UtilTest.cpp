@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,7 +196,7 @@ TEST(UtilNumbers, DotNumberRoundsHalfUpAndPadsDecimals) {
     const Case cases[] = {
         {3.14159, 2, "3.14", 3.14}, {2, 2, "2", 2},          {2.5, 2, "2.50", 2.5},
         {1.02, 2, "1.02", 1.02},    {1.999, 2, "2", 2},       {-1.234, 2, "-1.23", 1.23},
-        {0.05, 1, "0.1", 0.1},      {-0.001, 2, "0", 0},      {7.25, 0, "7", 7},
+        {0.05, 1, "0.1", 0.1},      {-0.001, 2, "-0", 0},      {7.25, 0, "7", 7},
     };
     for (const Case& c : cases) {
         const Util::DotNumber d = Util::getDotNumber(c.value, c.decimals);
@@ -287,6 +289,9 @@ TEST(UtilTime, ClockTexts) {
     const Case cases[] = {
         {std::nullopt, "00:00:00"}, {0, "00:00:00"},      {-3, "00:00:00"},   {59.7, "00:00:59"},
         {3661, "01:01:01"},         {86399, "23:59:59"},  {360000, "100:00:00"},
+        // Counts without a whole value stop at 2^53 seconds instead of overflowing.
+        {std::nan(""), "00:00:00"}, {-INFINITY, "00:00:00"}, {INFINITY, "2501999792983:36:32"},
+        {1e300, "2501999792983:36:32"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::getTimeStr(c.seconds), c.expected);
 }
@@ -367,6 +372,9 @@ TEST(UtilTime, RemainingTime) {
         {86'400, "1Day  "},
         {90'061, "1Day  1Hour  2Minute"},
         {3 * 86'400 + 59, "3Day  1Minute"},
+        {std::nan(""), ""},
+        {INFINITY, "104249991374Day  7Hour  37Minute"},
+        {1e300, "104249991374Day  7Hour  37Minute"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::formatRemainTime(txt, c.seconds), c.expected) << c.seconds;
 
@@ -578,13 +586,27 @@ TEST(UtilText, EmojiFilter) {
 }
 
 TEST(UtilText, SwapString) {
-    EXPECT_EQ(Util::swapString("a-b-c", "-", std::string("+")), "a+b+c");
-    EXPECT_EQ(Util::swapString("a-b-c", "-", std::string("")), "abc");
-    EXPECT_EQ(Util::swapString("a.b", ".", std::string("%")), "a%b") << "the pattern is literal";
-    EXPECT_EQ(Util::swapString("aaa", "aa", std::string("b")), "ba");
-    EXPECT_EQ(Util::swapString("a-b", "-", std::nullopt), "a-b");
-    EXPECT_EQ(Util::swapString("a-b", "", std::string("x")), "a-b");
-    EXPECT_EQ(Util::swapString("", "-", std::string("x")), "");
+    struct Case {
+        const char* name;
+        std::string text, pattern;
+        std::optional<std::string> replacement;
+        std::string expected;
+    } cases[] = {
+        {"every match", "a-b-c", "-", "+", "a+b+c"},
+        {"an empty replacement", "a-b-c", "-", "", "abc"},
+        {"a pattern, not a literal", "a1b22c333", "[0-9]+", "#", "a#b#c#"},
+        {"a class", "x  y\tz", "\\s+", "_", "x_y_z"},
+        {"an escaped dot is a dot", "1.5.0", "\\.", ",", "1,5,0"},
+        {"matches do not overlap", "aaa", "aa", "b", "ba"},
+        {"the replacement is put in as it stands", "ab", "(a)", "$1$&", "$1$&b"},
+        {"no match", "abc", "x", "y", "abc"},
+        {"UTF-8 passes through", "\xE4\xB8\xADx\xE4\xB8\xAD", "x", "-", "\xE4\xB8\xAD-\xE4\xB8\xAD"},
+        {"no replacement", "a-b", "-", std::nullopt, "a-b"},
+        {"no pattern", "a-b", "", "x", "a-b"},
+        {"no text", "", "-", "x", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Util::swapString(c.text, c.pattern, c.replacement), c.expected) << c.name;
+    EXPECT_THROW(Util::swapString("a", "(", std::string("x")), std::regex_error) << "a broken pattern is a bug";
 }
 
 TEST(UtilText, EnglishRank) {

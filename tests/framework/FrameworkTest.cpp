@@ -6,6 +6,7 @@
 
 #include "runtime/Runtime.h"
 #include "eng/Director.h"
+#include "common/Util.h"
 #include "framework/Zt.h"
 #include "framework/event/GameEvent.h"
 #include "framework/log/Log.h"
@@ -254,11 +255,12 @@ TEST_F(FrameworkTest, LogLineIsAFramedFiveLineBlockWithTheCaller) {
 }
 
 TEST_F(FrameworkTest, RefusedLogLevelsKeepTheLevelAndSayWhy) {
+    const int before = rt->zt.log.getLogLvl();
     for (int level : {0, 5, -1}) {
         SCOPED_TRACE(level);
         printed.clear();
         rt->zt.log.setLogLvl(level);
-        EXPECT_EQ(rt->zt.log.getLogLvl(), Log::DEBUG);
+        EXPECT_EQ(rt->zt.log.getLogLvl(), before);
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_NE(printed[0].find("[ERROR]["), std::string::npos);
         EXPECT_NE(printed[0].find("[Log] error on setLogLvl ---"), std::string::npos);
@@ -291,6 +293,48 @@ TEST(DeviceFacts, LanguageCodes) {
                         {"fr", "fr"}, {"id", "id"}, {"in", "id"}, {"pt_BR", "pt"}, {"ar", "ar"}, {"hu", "hu"},
                         {"ru", "ru"}, {"it", "it"}, {"nl", "en"}, {"", "en"}, {"EN", "en"}};
     for (const Row& r : rows) EXPECT_EQ(Device::codeForLanguage(r.iso), r.code) << r.iso;
+}
+
+TEST(DeviceFacts, EachTargetNamesItsPlatformAndModel) {
+    using T = DeviceProbe::Target;
+    struct Row {
+        T target;
+        bool tablet;
+        const char* platform;
+        const char* model;
+    };
+    const Row rows[] = {
+        {T::Ios, false, "ios", "iphone"},       {T::Ios, true, "ios", "ipad"},
+        {T::Android, false, "android", "unknown"}, {T::Android, true, "android", "unknown"},
+        {T::Mac, false, "mac", "unknown"},       {T::Windows, false, "windows", "unknown"},
+        {T::WinRT, false, "winrt", "unknown"},   {T::WindowsPhone, false, "wp8", "unknown"},
+        {T::Linux, false, "linux", "unknown"},   {T::Other, false, "unknown", "unknown"},
+    };
+    for (const Row& r : rows) {
+        DeviceProbe probe;
+        probe.target = r.target;
+        probe.tablet = r.tablet;
+        probe.systemLanguage = "de_DE";
+        probe.writablePath = "/w/";
+        const Device d = Device::detect(probe);
+        SCOPED_TRACE(r.platform);
+        EXPECT_EQ(d.platform, r.platform);
+        EXPECT_EQ(d.model, r.model);
+        EXPECT_EQ(d.language, "gr");
+        EXPECT_EQ(d.writablePath, "/w/");
+    }
+    DeviceProbe silent;
+    EXPECT_EQ(Device::detect(silent).language, "en") << "a system that names no language";
+
+    // The emoji filter leaves iOS text alone, iPad included.
+    const std::string text = "a\xF0\x9F\x98\x80" "b";
+    DeviceProbe ipad;
+    ipad.target = T::Ios;
+    ipad.tablet = true;
+    EXPECT_EQ(Util::filterEmoji(text, Device::detect(ipad).platform), text);
+    DeviceProbe phone;
+    phone.target = T::Android;
+    EXPECT_EQ(Util::filterEmoji(text, Device::detect(phone).platform), "ab");
 }
 
 TEST_F(FrameworkTest, OneRuntimeAtATimeAndTheDesktopIsLinux) {

@@ -349,6 +349,23 @@ TEST_F(GlobalControllerTest, ABroadcastPushCrossesTheMarquee) {
     EXPECT_EQ(marquee.getWaiting()[0].times, 1) << "a system message crosses once";
 }
 
+// The table's top prompts raise the same event with the record itself; it queues behind the
+// server's broadcast like any ordinary one, and a push without its message queues nothing.
+TEST_F(GlobalControllerTest, APromptsBroadcastRecordQueuesLikeAPush) {
+    enterTable({});
+    server->push(148, {{"nick", "Rina"}, {"content", "Good luck at table 7!"}});
+    runFor(0.5);
+    rt->zt.event.dispatch<ET::NET_BROADCAST_OTHER_EVT>(
+        BroadcastArgs{BroadcastModel{"Table 3", "Final table in 5 minutes", std::nullopt, 2}});
+    server->push(148, nullptr);
+    runFor(0.5);
+    const Broadcast& marquee = globalView()->getBroadcast();
+    ASSERT_EQ(marquee.getWaiting().size(), 1u);
+    EXPECT_EQ(marquee.getWaiting()[0].nick, "Table 3");
+    EXPECT_EQ(marquee.getWaiting()[0].content, "Final table in 5 minutes");
+    EXPECT_EQ(marquee.getWaiting()[0].times, 2);
+}
+
 struct PropCase {
     int type;
     std::optional<std::int64_t> cards, diamonds;

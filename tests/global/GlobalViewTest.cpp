@@ -66,6 +66,32 @@ TEST_F(GlobalViewTest, TheWaitShowsItsTextOneFrameLater) {
     }
 }
 
+// The text hangs under the spinner, centred and wrapped to 90 % of the width, and a toast over
+// the wait (the reconnecting notice comes with it) leaves it readable.
+TEST_F(GlobalViewTest, TheWaitTextHangsUnderTheSpinnerClearOfAToast) {
+    ASSERT_EQ(director()->getWinSize(), eng::Size(750, 1334));
+    view->showFullWait("Entering the table");
+    view->showToast(ToastArgs{"Connecting..."});
+    advance(0.6);
+    auto label = view->getChildByTag(GlobalView::kWaitTag)->findDescendant<eng::Label>("lbl_wait_text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getAnchorPoint(), eng::Vec2(0.5f, 1.0f));
+    EXPECT_NEAR(label->getPositionX(), 375, 0.01);
+    EXPECT_NEAR(label->getPositionY(), 658.72, 0.01);
+    EXPECT_NEAR(label->getDimensions().width, 675, 0.01);
+
+    auto world = [](const eng::Node& n) {
+        const eng::Size s = n.getContentSize();
+        const eng::Vec2 a = n.convertToWorldSpace({0, 0}), b = n.convertToWorldSpace({s.width, s.height});
+        return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    ASSERT_EQ(view->toastState().tbToastBG.size(), 1u);
+    auto toast = view->toastState().tbToastBG[0].lock();
+    ASSERT_NE(toast, nullptr);
+    const eng::Rect text = world(*label), picture = world(*toast);
+    EXPECT_LT(text.getMaxY(), picture.getMinY()) << "the text's top lies under the toast";
+}
+
 TEST_F(GlobalViewTest, ASecondShowKeepsTheFirstWaitAndItsText) {
     view->showFullWait("first");
     view->showFullWait("second");
@@ -203,6 +229,29 @@ TEST_F(BroadcastTest, OrdinaryMessagesGoBeforeClubMessagesAndKeepTheirOrder) {
     EXPECT_EQ(marquee().getWaiting()[3].content, "c1");
     EXPECT_EQ(marquee().getWaiting()[3].type, Broadcast::CLUB);
     EXPECT_EQ(marquee().getWaiting()[3].times, 2);
+}
+
+// A server's nick and text of any length: only what a pass can show is drawn, so a huge
+// broadcast crosses like any long one.
+TEST_F(BroadcastTest, AHugeBroadcastIsCutToWhatAPassShows) {
+    std::string huge;
+    while (huge.size() < 100 * 1024) huge += "Jackpot at table 7! ";
+    const std::string nick(100, 'N');
+    struct Case {
+        std::optional<int> level;
+        std::string shown;
+    } cases[] = {
+        {std::nullopt, nick.substr(0, Broadcast::kMaxNickChars) + "\u2026: " +
+                           huge.substr(0, Broadcast::kMaxLineChars - Broadcast::kMaxNickChars - 3) + "\u2026"},
+        {GameConstants::BROADCAST_LEVEL::SYSTEM, huge.substr(0, Broadcast::kMaxLineChars) + "\u2026"},
+    };
+    for (const Case& c : cases) {
+        view->enterBroadcast(message(nick, huge, c.level));
+        ASSERT_TRUE(marquee().isShowing());
+        EXPECT_EQ(marquee().getShownText(), c.shown);
+        EXPECT_LT(passTime(), 60) << "a pass of the line takes under a minute";
+        marquee().stopCurBroadcast();
+    }
 }
 
 TEST_F(BroadcastTest, MoreThanTwentyWaitingLoseTheFirstWaiting) {

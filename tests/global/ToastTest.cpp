@@ -180,6 +180,24 @@ TEST_F(ToastTest, APictureIsAtLeastItsMinimumAndALongTextStaysInsideTheWindow) {
     }
 }
 
+// A server's text of any length is cut to what a toast can show before it becomes a texture; the
+// queue keeps the text as it came, so the same text is still recognised.
+TEST_F(ToastTest, AHugeTextIsCutToWhatAToastShows) {
+    std::string huge;
+    while (huge.size() < 100 * 1024) huge += "Server says no. ";
+    toast(huge);
+    ASSERT_EQ(pictures().size(), 1u);
+    const std::string shown = textOf(pictures()[0]);
+    EXPECT_EQ(shown, huge.substr(0, Toast::kMaxChars) + "\u2026");
+    EXPECT_EQ(pending(), std::vector<std::string>{huge});
+    toast(huge);
+    EXPECT_EQ(pending().size(), 1u);
+    // Texts that fit are shown whole.
+    view->removeToast();
+    toast("Seat taken");
+    EXPECT_EQ(textOf(pictures()[0]), "Seat taken");
+}
+
 TEST_F(ToastTest, TheQueueBelongsToTheLoadsGlobalView) {
     toast("a");
     toast("b");

@@ -161,7 +161,13 @@ class PatchDecisionTest : public ModuleRig, public ::testing::WithParamInterface
 TEST_P(PatchDecisionTest, UpdateOrDeskEntry) {
     const PatchCase& c = GetParam();
     json extra = json::object();
-    if (c.status) extra["patch_update"] = {{"patch_status", *c.status}, {"update_type", 0}};
+    // A whole order whose list nobody serves: an update it starts keeps trying.
+    if (c.status)
+        extra["patch_update"] = {{"patch_status", *c.status},
+                                 {"update_type", 0},
+                                 {"patch_md5sum", "0123456789abcdef0123456789abcdef"},
+                                 {"patch_file_list", "http://127.0.0.1:9/md5.txt"},
+                                 {"patch_url_prefix", "http://127.0.0.1:9/"}};
     serve(scenario({{"19", loginReply(extra)}, {"8056", enterReply()}}));
     ProcessState::get().ALREADY_HOTUPADED = c.alreadyUpdated;
     load();

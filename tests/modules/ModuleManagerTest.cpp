@@ -139,7 +139,7 @@ TEST_F(ModuleManagerTest, ReloadRebuildsTheViewAndCleaningDropsTheHandlersOnly) 
 TEST_F(ModuleManagerTest, TheUpdateBringsTheStartScreenBack) {
     manager().initGameEntry(50);
     ASSERT_EQ(manager().hotUpdateController->getHotUpdateView(), nullptr);
-    manager().startHotUpdate();
+    manager().startHotUpdate({});
     auto screen = manager().hotUpdateController->getHotUpdateView();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->getParent(), scene.get());
@@ -147,11 +147,11 @@ TEST_F(ModuleManagerTest, TheUpdateBringsTheStartScreenBack) {
     EXPECT_TRUE(rt->globals.GAME_HOT_UPDATE);
 }
 
-TEST_F(ModuleManagerTest, TheStartScreenReadsTheLatestPatchOrder) {
+TEST_F(ModuleManagerTest, TheStartScreenAsksWithThePromptOfTheOrderItFollows) {
     cache::PatchUpdate order;
     order.patch_status = GC::PATCH_STATUS::FORCE;
     order.update_prompt = "New cards!";
-    rt->cache->user.patch_update = order;
+    manager().startHotUpdate(order);
     auto screen = manager().hotUpdateController->getHotUpdateView();
     ASSERT_TRUE(screen);
     screen->createLoadingTipUI(10, [] {});

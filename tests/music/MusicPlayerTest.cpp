@@ -196,6 +196,27 @@ TEST_F(MusicPlayerTest, WithoutAGameSceneAFadeStopsAfterOneStepAndCanStartAgain)
     EXPECT_FLOAT_EQ(m.getBackGroundMusicVolume(), 0.98f);
 }
 
+// The fade steps and the throttle's reset wait on the game scene or the scheduler; a player gone
+// before they run is never reached (the sanitizer build would catch the access).
+TEST_F(MusicPlayerTest, StepsOfADestroyedPlayerDoNothing) {
+    auto m = makePlayer(true);
+    m->setBackGroundMusicVolume(1);
+    m->backgroundSineOut();
+    m->playChipEffect();
+    m->playChipEffect();
+    const float when = m->getBackGroundMusicVolume();
+    m.reset();
+    director()->advance(1.0);
+    EXPECT_FLOAT_EQ(director()->getAudioEngine()->getMusicVolume(), when);
+
+    rt->gameScene.reset();
+    m = makePlayer(true);
+    m->playChipEffect();
+    m->playChipEffect();
+    m.reset();
+    director()->advance(1.0);
+}
+
 TEST_F(MusicPlayerTest, EveryKeyHasASoundThatDecodes) {
     for (int id = 1; id <= 10; ++id) {
         auto key = MusicPlayer::phizSoundKey(id);

@@ -135,12 +135,14 @@ TEST_F(GameNetRequestTest, ServerChecksTheClientSignature) {
     EXPECT_EQ(answers[0].reply.ret, kTimeout);
 }
 
-// A box that answers no request is a push only with return code 0.
+// A box that answers no request is a push only with return code 0; only a bad signature shows
+// the player a toast.
 struct PushCase {
     const char* name;
     int ret;
     testserver::Fault fault;
     int dispatched;
+    bool toast;
 };
 // Test names show the case, not the record's bytes.
 void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
@@ -150,22 +152,27 @@ class GameNetPushTest : public GameNetRequestTest, public ::testing::WithParamIn
 TEST_P(GameNetPushTest, PushIsDispatchedOnlyWhenItIsSound) {
     const PushCase c = GetParam();
     connect({});
-    int dispatched = 0;
-    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const NetReply& r) {
-        ++dispatched;
-        EXPECT_EQ(r.cmd, kBroadcast);
-    });
-    server->push(kBroadcast, nlohmann::json::object(), c.ret, c.fault);
+    std::vector<BroadcastArgs> dispatched;
+    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const BroadcastArgs& b) { dispatched.push_back(b); });
+    server->push(kBroadcast, {{"nick", "Ann"}, {"content", "tables open"}}, c.ret, c.fault);
     runFor(0.2);
-    EXPECT_EQ(dispatched, c.dispatched);
+    ASSERT_EQ(dispatched.size(), static_cast<std::size_t>(c.dispatched));
+    if (!dispatched.empty()) {
+        EXPECT_EQ(dispatched[0].model.nick, "Ann");
+        EXPECT_EQ(dispatched[0].model.content, "tables open");
+    }
+    EXPECT_EQ(toasts, c.toast ? std::vector<std::string>{txt.get("net_serializer_sign_error").value_or("") + "148"}
+                              : std::vector<std::string>{});
     EXPECT_TRUE(net->isConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pushes, GameNetPushTest,
-                         ::testing::Values(PushCase{"Sound", 0, testserver::Fault::None, 1},
-                                           PushCase{"NonZeroReturnCode", 3, testserver::Fault::None, 0},
-                                           PushCase{"WrongSignature", 0, testserver::Fault::WrongSignature, 0},
-                                           PushCase{"EmptyBoxBody", 0, testserver::Fault::EmptyBoxBody, 0}),
+                         ::testing::Values(PushCase{"Sound", 0, testserver::Fault::None, 1, false},
+                                           PushCase{"NonZeroReturnCode", 3, testserver::Fault::None, 0, false},
+                                           PushCase{"WrongSignature", 0, testserver::Fault::WrongSignature, 0, true},
+                                           PushCase{"EmptyBoxBody", 0, testserver::Fault::EmptyBoxBody, 0, false},
+                                           PushCase{"BodyThatDoesNotParse", 0, testserver::Fault::BadMessage, 0,
+                                                    false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A frame the client cannot read closes the connection, and the cycle opens a new one.
@@ -181,7 +188,7 @@ class GameNetBadFrameTest : public GameNetRequestTest, public ::testing::WithPar
 TEST_P(GameNetBadFrameTest, FrameClosesTheConnection) {
     connect({});
     int dispatched = 0;
-    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const NetReply&) { ++dispatched; });
+    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const BroadcastArgs&) { ++dispatched; });
     runFor(3);
     GetParam().send(*server);
     ASSERT_TRUE(runUntil([&] { return opens == 2; }, 1));
@@ -311,7 +318,7 @@ TEST_P(GameNetPauseTest, CleanWhilePausedDropsWhatArrived) {
     const bool cleanBeforeResume = GetParam();
     connect({{std::to_string(kEnter), {{"delay", 0.5}, {"message", nlohmann::json::object()}}}});
     int pushes = 0;
-    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const NetReply&) { ++pushes; });
+    bus.on<ET::NET_BROADCAST_OTHER_EVT>([&](const BroadcastArgs&) { ++pushes; });
     std::vector<Answer> answers;
     sendEnter(answers, 5);
     net->pause();
@@ -331,6 +338,49 @@ TEST_P(GameNetPauseTest, CleanWhilePausedDropsWhatArrived) {
 
 INSTANTIATE_TEST_SUITE_P(Resume, GameNetPauseTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "CleanThenResume" : "ResumeOnly"; });
+
+// Nothing goes out or times out in the background: a paused pump holds the speed probe and the
+// time-out of a request whose reply was dropped, and both go on from where they were.
+TEST_F(GameNetRequestTest, PausedPumpHoldsTheProbeAndTheTimeOuts) {
+    connect({{std::to_string(kEnter), {{"fault", "wrong_signature"}, {"message", nlohmann::json::object()}}}});
+    std::vector<Answer> answers;
+    sendEnter(answers, 3);
+    runFor(0.5);  // the reply came and was dropped: 2.5 s of the time-out are left
+    const std::size_t probes = server->requestsFor(101).size();
+    net->pause();
+    runFor(25);
+    EXPECT_TRUE(answers.empty()) << "no time-out in the background";
+    EXPECT_EQ(server->requestsFor(101).size(), probes) << "no probe in the background";
+    net->resume();
+    runFor(2.4);
+    EXPECT_TRUE(answers.empty());
+    runFor(0.2);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].reply.ret, kTimeout);
+    runFor(10);
+    EXPECT_EQ(server->requestsFor(101).size(), probes + 1) << "the probe goes on every 10 s";
+}
+
+// A resend whose time comes in the background waits for the resume; the way back from the
+// background (clean, then resume) drops it like everything else of that time.
+TEST_P(GameNetPauseTest, AResendDueWhilePausedWaitsForTheResume) {
+    const bool cleanBeforeResume = GetParam();
+    connect({});
+    int runs = 0;
+    net->startResend(kEnter, [&] { ++runs; });
+    step();
+    ASSERT_EQ(runs, 1) << "the first resend goes at once";
+    net->startResend(kEnter, [&] { ++runs; });  // within 5 s: it waits 5 s
+    net->pause();
+    runFor(6);
+    EXPECT_EQ(runs, 1) << "nothing goes out in the background";
+    if (cleanBeforeResume) net->clean();
+    net->resume();
+    step();
+    EXPECT_EQ(runs, cleanBeforeResume ? 1 : 2);
+    runFor(6);
+    EXPECT_EQ(runs, cleanBeforeResume ? 1 : 2);
+}
 
 // A new load over the same connection: the old link's callbacks and timers are gone, the
 // connection is not.

@@ -83,8 +83,6 @@ protected:
         s.client = client;
         NetSerializer::Setup setup;
         setup.schema = &schema;
-        setup.events = &bus;
-        setup.txt = &txt;
         setup.signKey = signKey;
         setup.version = "450";
         setup.channel = "desktop";
@@ -104,11 +102,11 @@ protected:
         o.schemaPath = schemaPath();
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         server = std::make_unique<testserver::TestServer>(o);
-        std::string error;
-        auto parsed = testserver::Scenario::fromJson(scenario, &error);
-        EXPECT_TRUE(parsed) << error;
+        auto parsed = testserver::Scenario::fromJson(scenario);
+        EXPECT_TRUE(parsed) << parsed.error().reason;
         if (parsed) server->setScenario(*parsed);
-        EXPECT_TRUE(server->listen(&error)) << error;
+        auto listening = server->listen();
+        EXPECT_TRUE(listening) << listening.error().reason;
         return *server;
     }
 

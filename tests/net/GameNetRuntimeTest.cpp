@@ -25,13 +25,12 @@ protected:
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         server = std::make_unique<testserver::TestServer>(o);
-        std::string error;
         auto s = testserver::Scenario::fromJson(
-            {{"commands", {{"101", nlohmann::json::object()}, {"8056", {{"delay", 1}, {"message", nlohmann::json::object()}}}}}},
-            &error);
-        ASSERT_TRUE(s) << error;
+            {{"commands", {{"101", nlohmann::json::object()}, {"8056", {{"delay", 1}, {"message", nlohmann::json::object()}}}}}});
+        ASSERT_TRUE(s) << s.error().reason;
         server->setScenario(*s);
-        ASSERT_TRUE(server->listen(&error)) << error;
+        auto listening = server->listen();
+        ASSERT_TRUE(listening) << listening.error().reason;
         host = makeHost({{"ip", {{{"ip", "127.0.0.1"}, {"port", server->port()}}}}}, {{"signKey", "runtime-key"}});
     }
     void TearDown() override {

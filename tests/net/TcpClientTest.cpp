@@ -1,5 +1,6 @@
 // The TCP client's own promises: a reply callback runs exactly once, a late reply never passes
-// for a push, and after stop() nothing calls back.
+// for a push, a paused pump holds the time-outs and keeps only the newest pushes, and after
+// stop() nothing calls back.
 #include "net/TcpClient.h"
 
 #include "net/GameNetRig.h"
@@ -14,7 +15,10 @@ protected:
         net.reset();  // the client alone, with a callback of the test's own
         serve({{"commands", {{"8056", {{"delay", 2}, {"message", nlohmann::json::object()}}}}}});
         client->setAddress("127.0.0.1", server->port());
-        client->addEventCallback([this](const TcpEvent& ev) { events.push_back(ev.kind); });
+        client->addEventCallback([this](const TcpEvent& ev) {
+            events.push_back(ev.kind);
+            if (ev.box) pushed.push_back(static_cast<int>(ev.box->cmd));
+        });
         client->start();
         ASSERT_TRUE(runUntil([&] { return client->isConnected(); }, 1));
         NetSerializer::Setup s;
@@ -34,6 +38,7 @@ protected:
 
     std::unique_ptr<NetSerializer> serializer;
     std::vector<TcpEvent::Kind> events;
+    std::vector<int> pushed;
     std::vector<TcpEvent::Kind> replies;
 };
 
@@ -47,15 +52,41 @@ TEST_F(TcpClientTest, LateReplyIsDroppedNotPushed) {
     EXPECT_EQ(count(events, TcpEvent::Recv), 1) << "a push (seq 0) still reaches the event callback";
 }
 
-// A reply that arrived while paused and was cleared away leaves its request waiting for the time-out.
-TEST_F(TcpClientTest, ClearedReplyStillTimesOut) {
+// A reply that arrived while paused and was cleared away leaves its request waiting for the
+// time-out, which counts only the time the pump ran.
+TEST_F(TcpClientTest, ClearedReplyStillTimesOutOnTheTimeThePumpRan) {
     send(3);
+    runFor(1);
     client->pauseEventPump();
-    runFor(2.5);
+    runFor(2.5);  // the reply (due at 2 s) waits
     client->clearEvents();
     client->resumeEventPump();
-    runFor(1);
+    runFor(1.9);
+    EXPECT_TRUE(replies.empty()) << "2.9 s of running pump";
+    runFor(0.2);
     EXPECT_EQ(replies, std::vector<TcpEvent::Kind>{TcpEvent::Timeout});
+}
+
+// Pushes that pile up behind a paused pump are capped; the newest stay, in order.
+TEST_F(TcpClientTest, PausedPumpKeepsTheNewestPushes) {
+    client->pauseEventPump();
+    const int burst = static_cast<int>(TcpClient::kMaxQueuedPushes) + 44;
+    for (int i = 0; i < burst; ++i) server->push(20000 + i, nullptr);
+    runFor(0.5);
+    EXPECT_TRUE(pushed.empty());
+    EXPECT_EQ(client->queuedPushCount(), TcpClient::kMaxQueuedPushes);
+    client->resumeEventPump();
+    runFor(0.1);
+    ASSERT_EQ(pushed.size(), TcpClient::kMaxQueuedPushes);
+    EXPECT_EQ(pushed.front(), 20044);
+    EXPECT_EQ(pushed.back(), 20000 + burst - 1);
+    EXPECT_TRUE(std::is_sorted(pushed.begin(), pushed.end()));
+
+    // A running pump takes every push, however many come at once.
+    pushed.clear();
+    for (int i = 0; i < burst; ++i) server->push(30000 + i, nullptr);
+    runFor(0.2);
+    EXPECT_EQ(pushed.size(), static_cast<std::size_t>(burst));
 }
 
 TEST_F(TcpClientTest, NothingCallsBackAfterStop) {

@@ -1,5 +1,5 @@
-// Boxes and envelopes: packing, the signature, request filling, unpacking and push dispatch,
-// and the command tables against the shipped schema.
+// Boxes and envelopes: packing, the signature, request filling, unpacking, the per-event push
+// dispatch, and the command tables against the shipped schema.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -11,10 +11,10 @@
 #include "common/ET.h"
 #include "framework/event/GameEvent.h"
 #include "common/EventArgs.h"
+#include "net/ETAdapter.h"
 #include "net/NetSerializer.h"
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
-#include "res/GameTxt.h"
 
 namespace {
 
@@ -30,16 +30,12 @@ protected:
             auto imported = schema.import(schemaFolder(), "rarov_net.proto");
             ASSERT_TRUE(imported) << imported.error().reason;
         }
-        ASSERT_TRUE(txt.loadFromString(R"({"net_serializer_sign_error": "Data check failed: "})", "en"));
         serializer = std::make_unique<NetSerializer>(setup());
-        events.on<ET::GLOBAL_TOAST>([this](const ToastArgs& a) { toasts.push_back(a.txt); });
     }
 
     NetSerializer::Setup setup() {
         NetSerializer::Setup s;
         s.schema = &schema;
-        s.events = &events;
-        s.txt = &txt;
         s.signKey = "k3y";
         s.regKey = "r3g";
         s.version = "1.2.0";
@@ -74,10 +70,8 @@ protected:
 
     ProtoSchema schema;
     GameEvent events;
-    GameTxt txt;
     double timeZone = 7;
     std::unique_ptr<NetSerializer> serializer;
-    std::vector<std::string> toasts;
 };
 
 // ---- Packing and the signature -------------------------------------------------------------------
@@ -337,6 +331,7 @@ TEST_F(WireTest, UnpackingReplies) {
         return shell->SerializeAsString();
     };
 
+    // dropped: an error, the box unread; badSignature: read as a bad signature, for the toast.
     struct Case {
         const char* what;
         int cmd;
@@ -344,16 +339,16 @@ TEST_F(WireTest, UnpackingReplies) {
         std::string body;
         bool dropped;
         bool model;
-        bool toast;
+        bool badSignature;
     };
     const Case cases[] = {
         {"failure code: body not read", CMD::PERIOD_STAT, 1071, "not an envelope", false, false, false},
         {"failure code without a body", CMD::EXIT, -3, "", false, false, false},
         {"empty box body", CMD::PERIOD_STAT, 0, "", true, false, false},
         {"body that is no envelope", CMD::PERIOD_STAT, 0, std::string("\xff\xff\xff", 3), true, false, false},
-        {"tampered inner body", CMD::PERIOD_STAT, 0, tampered("body", "\x0a\x01z"), true, false, true},
-        {"tampered channel", CMD::PERIOD_STAT, 0, tampered("channel", "other"), true, false, true},
-        {"wrong signature", CMD::PERIOD_STAT, 0, tampered("sign", "00000000000000000000000000000000"), true, false, true},
+        {"tampered inner body", CMD::PERIOD_STAT, 0, tampered("body", "\x0a\x01z"), false, false, true},
+        {"tampered channel", CMD::PERIOD_STAT, 0, tampered("channel", "other"), false, false, true},
+        {"wrong signature", CMD::PERIOD_STAT, 0, tampered("sign", "00000000000000000000000000000000"), false, false, true},
         {"upper-case signature", CMD::PERIOD_STAT, 0, upper, false, true, false},
         {"empty envelope body", CMD::EXIT, 0, serverBox(CMD::EXIT, "").body, false, false, false},
         {"a reply with its message", CMD::PERIOD_STAT, 0, serverBox(CMD::PERIOD_STAT, stats).body, false, true, false},
@@ -364,83 +359,81 @@ TEST_F(WireTest, UnpackingReplies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        toasts.clear();
         Box box;
         box.cmd = static_cast<std::uint32_t>(c.cmd);
         box.ret = c.ret;
         box.body = c.body;
-        auto reply = serializer->unpackBox(box);
-        ASSERT_EQ(!reply, c.dropped);
-        if (reply) {
-            EXPECT_EQ(reply->cmd, c.cmd);
-            EXPECT_EQ(reply->ret, c.ret);
-            EXPECT_EQ(reply->model != nullptr, c.model);
-            if (c.model) {
-                EXPECT_EQ(pb::getString(*reply->model, "uuid"), "u-77");
-            }
-        }
-        if (c.toast) {
-            EXPECT_EQ(toasts, std::vector<std::string>{"Data check failed: 8064"});
-        } else {
-            EXPECT_TRUE(toasts.empty());
+        auto received = serializer->unpackBox(box);
+        ASSERT_EQ(!received, c.dropped);
+        if (!received) continue;
+        EXPECT_EQ(std::holds_alternative<NetSerializer::BadSignature>(*received), c.badSignature);
+        if (c.badSignature) continue;
+        const NetReply& reply = std::get<NetReply>(*received);
+        EXPECT_EQ(reply.cmd, c.cmd);
+        EXPECT_EQ(reply.ret, c.ret);
+        EXPECT_EQ(reply.model != nullptr, c.model);
+        if (c.model) {
+            EXPECT_EQ(pb::getString(*reply.model, "uuid"), "u-77");
         }
     }
 }
 
 TEST_F(WireTest, UnpackSafeShellGivesTheInnerBody) {
     const std::string inner("\x0a\x02hi", 4);
-    EXPECT_EQ(serializer->unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT), inner);
+    auto mine = serializer->unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT);
+    ASSERT_TRUE(mine) << mine.error().reason;
+    EXPECT_EQ(*mine, inner);
     auto s = setup();
     s.signKey = "another key";
     NetSerializer other(s);
-    EXPECT_EQ(other.unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT), std::nullopt);
+    auto theirs = other.unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT);
+    ASSERT_FALSE(theirs);
+    EXPECT_NE(theirs.error().reason.find("does not match"), std::string::npos) << theirs.error().reason;
 }
 
-TEST_F(WireTest, PushesBecomeEvents) {
-    std::vector<std::pair<int, NetReply>> seen;
-    for (int id : {ET::PERIOD_STAT, ET::NET_EXIT_RESPONSE_EVT, ET::NET_INPUT_RSP}) {
-        events.addEvent(id, [&seen, id](const std::any& a) -> std::any {
-            seen.emplace_back(id, std::any_cast<NetReply>(a));
-            return {};
-        });
-    }
-    const std::string stats = serialised("PeriodStatRsp", {{"uuid", "u-1"}});
+// Each pushed event gets the argument its signature names, built from the decoded reply: the
+// reply itself, or for the broadcast the record the marquee queues.
+TEST_F(WireTest, PushesAreDispatchedWithTheirEventsArguments) {
+    std::vector<NetReply> stats;
+    std::vector<BroadcastArgs> broadcasts;
+    events.on<ET::PERIOD_STAT>([&](const NetReply& r) { stats.push_back(r); });
+    events.on<ET::NET_BROADCAST_OTHER_EVT>([&](const BroadcastArgs& b) { broadcasts.push_back(b); });
+    const ETAdapter& et = serializer->etAdapter();
+    auto reply = [&](int cmd, const std::string& type, const json& record) {
+        auto received = serializer->unpackBox(serverBox(cmd, serialised(type, record)));
+        EXPECT_TRUE(received);
+        return std::get<NetReply>(std::move(*received));
+    };
 
-    serializer->onMessage(serverBox(CMD::PERIOD_STAT, stats));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, ET::PERIOD_STAT);
-    EXPECT_EQ(seen[0].second.cmd, 8064);
-    ASSERT_TRUE(seen[0].second.model);
-    EXPECT_EQ(pb::getString(*seen[0].second.model, "uuid"), "u-1");
+    ASSERT_TRUE(et.dispatchPush(events, CMD::PERIOD_STAT, reply(CMD::PERIOD_STAT, "PeriodStatRsp", {{"uuid", "u-1"}})));
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].cmd, 8064);
+    ASSERT_TRUE(stats[0].model);
+    EXPECT_EQ(pb::getString(*stats[0].model, "uuid"), "u-1");
 
-    // A push whose envelope body is empty arrives without a model.
-    seen.clear();
-    serializer->onMessage(serverBox(CMD::EXIT_RESPONSE_EVT, ""));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, ET::NET_EXIT_RESPONSE_EVT);
-    EXPECT_FALSE(seen[0].second.model);
+    ASSERT_TRUE(et.dispatchPush(events, CMD::BROADCAST_OTHER_EVT,
+                                reply(148, "EvtBroadCast", {{"nick", "Ann"}, {"content", "hi"}, {"level", 700}})));
+    ASSERT_EQ(broadcasts.size(), 1u);
+    EXPECT_EQ(broadcasts[0].model.nick, "Ann");
+    EXPECT_EQ(broadcasts[0].model.content, "hi");
+    EXPECT_EQ(broadcasts[0].model.level, 700);
+    // A broadcast without its message reads as an empty record.
+    NetReply bare;
+    bare.cmd = 148;
+    ASSERT_TRUE(et.dispatchPush(events, CMD::BROADCAST_OTHER_EVT, std::move(bare)));
+    ASSERT_EQ(broadcasts.size(), 2u);
+    EXPECT_FALSE(broadcasts[1].model.nick);
+    EXPECT_FALSE(broadcasts[1].model.content);
 
-    // None of these reaches a handler.
-    seen.clear();
-    serializer->onMessage(serverBox(CMD::PERIOD_STAT, stats, 1071));  // failure code answering nothing
-    Box bad = serverBox(CMD::PERIOD_STAT, stats);
-    bad.body.back() ^= 1;
-    serializer->onMessage(bad);                                       // bad signature
-    serializer->onMessage(serverBox(CMD::INPUT, ""));                 // a reply command, not a push
-    Box empty;
-    empty.cmd = CMD::PERIOD_STAT;
-    serializer->onMessage(empty);                                     // no body at all
-    EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(toasts, std::vector<std::string>{"Data check failed: 8064"});
-
-    // A push whose event has no handler is decoded and then ignored by the bus.
-    toasts.clear();
-    Box unhandled = serverBox(CMD::GAME_STAR_REALY_EVT, serialised("EvtGameStartStep2", json::object()) + "\x08\x01");
-    ASSERT_TRUE(serializer->unpackBox(unhandled));
-    EXPECT_FALSE(events.hasEvent(ET::NET_GAME_STAR_REALY_EVT));
-    serializer->onMessage(unhandled);
-    EXPECT_TRUE(seen.empty());
-    EXPECT_TRUE(toasts.empty());
+    // A reply command is no push; a push whose event has no handler is ignored by the bus.
+    NetReply enter;
+    enter.cmd = CMD::INPUT;
+    EXPECT_FALSE(et.dispatchPush(events, CMD::INPUT, std::move(enter)));
+    NetReply start;
+    start.cmd = CMD::GAME_STAR_REALY_EVT;
+    EXPECT_TRUE(et.dispatchPush(events, CMD::GAME_STAR_REALY_EVT, std::move(start)));
+    EXPECT_EQ(stats.size(), 1u);
+    EXPECT_EQ(broadcasts.size(), 2u);
 }
 
 TEST_F(WireTest, SignedBodies) {
@@ -473,9 +466,9 @@ TEST_F(WireTest, SignedBodies) {
     };
     for (const Case& c : cases) {
         auto model = serializer->getDataBySignedBody({stats, c.sign}, c.cmd);
-        ASSERT_EQ(model != nullptr, c.model) << c.sign << " " << c.cmd;
+        ASSERT_EQ(model.ok(), c.model) << c.sign << " " << c.cmd;
         if (model) {
-            EXPECT_EQ(pb::getString(*model, "uuid"), "s-9");
+            EXPECT_EQ(pb::getString(**model, "uuid"), "s-9");
         }
     }
 }

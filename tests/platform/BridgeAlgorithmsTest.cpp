@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/GameConstants.h"
 #include "eng/Node.h"
 #include "RarovApi/RarovConfig.h"
@@ -37,24 +39,32 @@ TEST(BridgeRotation, WorkingAddressComesFirstInCyclicOrder) {
     }
 }
 
+// Unusable text is an error with its reason (the adapters answer an empty list for it); a list
+// keeps the entries that name somewhere.
 TEST(BridgeAddresses, HostTextDecodesAndDropsEntriesThatNameNowhere) {
     struct Case {
         const char* text;
-        std::vector<ServerAddress> expected;
+        std::optional<std::vector<ServerAddress>> expected;  // none: an error
     };
     const Case cases[] = {
-        {"", {}},
-        {"not json", {}},
-        {"{\"ip\":\"a\",\"port\":1}", {}},  // not a list
-        {"[]", {}},
-        {R"([{"ip":"a.example","port":1,"extra":9},{"ip":"b.example","port":"2"}])", {A, B}},
+        {"", std::nullopt},
+        {"not json", std::nullopt},
+        {"{\"ip\":\"a\",\"port\":1}", std::nullopt},  // not a list
+        {"[]", std::vector<ServerAddress>{}},
+        {R"([{"ip":"a.example","port":1,"extra":9},{"ip":"b.example","port":"2"}])", std::vector<ServerAddress>{A, B}},
         {R"([{"ip":"","port":80},{"port":80},{"ip":"x","port":0},{"ip":"x","port":65536},
             {"ip":"x","port":-1},{"ip":"x"},{"ip":"ok","port":65535},7,null])",
-         {{"ok", 65535}}},
+         std::vector<ServerAddress>{{"ok", 65535}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(bridge::parseAddressList(c.text), c.expected);
+        auto list = bridge::readAddressList(c.text);
+        ASSERT_EQ(list.ok(), c.expected.has_value());
+        if (list) {
+            EXPECT_EQ(*list, *c.expected);
+        } else {
+            EXPECT_FALSE(list.error().reason.empty());
+        }
     }
 }
 
@@ -76,12 +86,43 @@ TEST(BridgePercentDecode, OnlyPercentSequencesAreDecoded) {
     for (const Case& c : cases) EXPECT_EQ(bridge::percentDecode(c.in), c.out) << c.in;
 }
 
-TEST(BridgeCreateArgs, TableNameIsDecodedAndBadTextGivesAnEmptyRecord) {
-    EXPECT_EQ(bridge::createArgsFromJson(R"({"room_name":"My%20Room+1","must_spend":2})"),
+TEST(BridgeCreateArgs, TableNameIsDecodedAndBadTextIsAnError) {
+    EXPECT_EQ(bridge::readCreateArgs(R"({"room_name":"My%20Room+1","must_spend":2})").value(),
               (nlohmann::json{{"room_name", "My Room+1"}, {"must_spend", 2}}));
-    EXPECT_EQ(bridge::createArgsFromJson(R"({"seat_limit":9})")["room_name"], "");
-    EXPECT_EQ(bridge::createArgsFromJson("oops"), nlohmann::json::object());
-    EXPECT_EQ(bridge::createArgsFromJson("[1]"), nlohmann::json::object());
+    EXPECT_EQ(bridge::readCreateArgs(R"({"seat_limit":9})").value()["room_name"], "");
+    for (const char* bad : {"oops", "[1]", ""}) {
+        auto args = bridge::readCreateArgs(bad);
+        ASSERT_FALSE(args) << bad;
+        EXPECT_FALSE(args.error().reason.empty());
+    }
+}
+
+// Host numbers are clamped before they become an int: a huge, infinite or overlong value is the
+// end of the range on its side, and NaN is no number.
+TEST(BridgeNumbers, HostValuesOutsideTheRangeOfIntAreClamped) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const std::pair<nlohmann::json, std::optional<int>> cases[] = {
+        {7, 7},
+        {-7.9, -7},
+        {"42", 42},
+        {true, 1},
+        {1e300, kMax},
+        {-1e300, kMin},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {-std::numeric_limits<double>::infinity(), kMin},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {2147483648.0, kMax},
+        {std::numeric_limits<long long>::min(), kMin},
+        {18446744073709551615ull, kMax},
+        {"99999999999999999999999", kMax},
+        {"-99999999999999999999999", kMin},
+        {"4294967297", kMax},
+        {"12abc", std::nullopt},
+        {"", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(bridge::numberOf(value), expected) << value.dump();
 }
 
 TEST(BridgeAccountCheck, AnyDifferenceCountsAsAChange) {
@@ -219,6 +260,28 @@ TEST_F(BridgeNotices, EndFunctionClearsTheBusStopsTheLinkAndUnloads) {
 }  // namespace
 
 namespace {
+
+// The host keeps the end function as long as it likes: called after its adapter is gone (a
+// rebuilt load made a new one), it does nothing.
+TEST(BridgeEndFunction, KeptByTheHostPastItsAdapterItDoesNothing) {
+    test::BridgeRuntime host;
+    auto java = std::make_shared<test::FakeJava>();
+    auto objc = std::make_shared<test::FakeObjc>();
+    int stops = 0;
+    BridgeContext ctx;
+    ctx.stopNet = [&] { ++stops; };
+    auto android = std::make_unique<AndroidPlatform>(java, ctx);
+    auto ios = std::make_unique<IosPlatform>(objc, ctx);
+    ASSERT_EQ(java->calls.size(), 1u);
+    ASSERT_EQ(objc->calls.size(), 1u);
+    JavaCallback androidEnd = java->calls[0].callback();
+    HostCallback iosEnd = objc->calls[0].args->callbacks.at("endDirectorFunc");
+    android.reset();
+    ios.reset();
+    androidEnd("");
+    iosEnd(nullptr);
+    EXPECT_EQ(stops, 0);
+}
 
 TEST(BridgeFactory, PlatformNamePicksTheAdapter) {
     test::BridgeRuntime host;

@@ -196,27 +196,36 @@ TEST(DesktopNativeTest, KeysComeFromSettingsElseTheEnvironment) {
     EXPECT_EQ(DesktopNative(nlohmann::json::object()).getKey(), "");
 }
 
-TEST(DesktopNativeTest, WindowEventsBecomeHideAndShow) {
+// A minimise also loses the focus and a restore gains it back: the module hears one hide and one
+// show for each, as it does for a change of focus alone.
+TEST(DesktopNativeTest, WindowEventsBecomeOneHideAndOneShow) {
     struct Case {
-        int event;
-        std::optional<std::string> action;
+        const char* what;
+        std::vector<int> events;
+        std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {SDL_WINDOWEVENT_MINIMIZED, "hide"},   {SDL_WINDOWEVENT_FOCUS_LOST, "hide"},
-        {SDL_WINDOWEVENT_RESTORED, "show"},    {SDL_WINDOWEVENT_FOCUS_GAINED, "show"},
-        {SDL_WINDOWEVENT_MOVED, std::nullopt}, {SDL_WINDOWEVENT_RESIZED, std::nullopt},
+        {"minimise, then restore",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"hide", "show"}},
+        {"focus lost, then gained", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {"hide", "show"}},
+        {"minimised without the focus", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+         {"hide", "show"}},
+        {"the first focus of the run", {SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+        {"moves and resizes", {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_RESIZED}, {}},
     };
-    DesktopNative native(nlohmann::json::object());
-    std::vector<std::string> heard;
-    native.registerApplicationActions([&](const std::string& t) { heard.push_back(t); });
     for (const Case& c : cases) {
-        EXPECT_EQ(DesktopNative::actionForWindowEvent(c.event), c.action) << c.event;
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = static_cast<Uint8>(c.event);
-        native.handleSdlEvent(&e);
+        DesktopNative native(nlohmann::json::object());
+        std::vector<std::string> heard;
+        native.registerApplicationActions([&](const std::string& t) { heard.push_back(t); });
+        for (int event : c.events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = static_cast<Uint8>(event);
+            native.handleSdlEvent(&e);
+        }
+        EXPECT_EQ(heard, c.heard) << c.what;
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{"hide", "hide", "show", "show"}));
 }
 
 }  // namespace
@@ -273,7 +282,6 @@ TEST(DesktopOverridesTest, CommandLineReplacesTheSettingsItNames) {
 namespace {
 
 TEST(DesktopSettingsFileTest, ShippedSettingsGiveTheTestAnswers) {
-    // From the source tree's root: __FILE__ may be relative to the build folder (ccache's base_dir).
     std::filesystem::path file = std::filesystem::path(RAROV_SOURCE_DIR) / "apps/desktop/host-settings.json";
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;

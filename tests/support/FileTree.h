@@ -1,4 +1,5 @@
-// Files of a folder tree as a map, for tests that build a tree and compare it with another.
+// Files of a folder tree as a map, for tests that build a tree and compare it with another, and
+// the update's file list of such a tree.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <map>
 #include <string>
 #include <system_error>
+
+#include "framework/Md5.h"
 
 namespace rarov::test {
 
@@ -32,6 +35,20 @@ inline Files treeOf(const std::filesystem::path& root) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
         if (it->is_regular_file()) out[fs::relative(it->path(), root).generic_string()] = readFile(it->path());
     return out;
+}
+
+// The update's list ("md5.txt") of these files: MD5, path and size per line.
+inline std::string listOf(const Files& files) {
+    std::string text;
+    for (const auto& [path, content] : files)
+        text += md5Hex(content) + "|" + path + "|" + std::to_string(content.size()) + "\n";
+    return text;
+}
+
+// The files with their list, as an update folder holds them.
+inline Files withList(Files files) {
+    files["md5.txt"] = listOf(files);
+    return files;
 }
 
 }  // namespace rarov::test

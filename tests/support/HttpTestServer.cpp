@@ -52,6 +52,18 @@ class H(BaseHTTPRequestHandler):
             full = os.path.join(root, 'static', name)
             if '/' in name or name in ('', '.', '..') or not os.path.isfile(full): return self.reply(404, b'none')
             with open(full, 'rb') as f: self.reply(200, f.read())
+        elif p.startswith('/endless/') or p.startswith('/huge/'):
+            # A body that never ends: chunked, or announcing a terabyte.
+            self.send_response(200)
+            if p.startswith('/huge/'): self.send_header('Content-Length', str(1 << 40))
+            else: self.send_header('Transfer-Encoding', 'chunked')
+            self.end_headers()
+            block = b'x' * 65536
+            chunk = block if p.startswith('/huge/') else b'%x\r\n' % len(block) + block + b'\r\n'
+            try:
+                while True: self.wfile.write(chunk)
+            except OSError: pass
+            self.close_connection = True
         elif p == '/empty': self.reply(200, b'')
         elif p.startswith('/status/'): self.reply(int(p[8:]), b'status page')
         elif p.startswith('/slow/'):

@@ -4,6 +4,8 @@
 //   /file/<any>        200, the body "body of /file/<any>"
 //   /static/<name>     the file <root>/static/<name>, or 404
 //   /tree/<path>       the file <root>/tree/<path>, sub-folders included, or 404
+//   /endless/<any>     200 with a chunked body that never ends
+//   /huge/<any>        200 announcing 1 TiB, its body never ending
 //   /empty             200 with an empty body
 //   /status/<code>     that status with a short body
 //   /slow/<ms>/<any>   200 after <ms> milliseconds

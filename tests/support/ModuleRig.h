@@ -161,11 +161,11 @@ protected:
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         server = std::make_unique<testserver::TestServer>(o);
-        std::string error;
-        auto parsed = testserver::Scenario::fromJson(scenario, &error);
-        EXPECT_TRUE(parsed) << error;
+        auto parsed = testserver::Scenario::fromJson(scenario);
+        EXPECT_TRUE(parsed) << parsed.error().reason;
         if (parsed) server->setScenario(*parsed);
-        EXPECT_TRUE(server->listen(&error)) << error;
+        auto listening = server->listen();
+        EXPECT_TRUE(listening) << listening.error().reason;
         return *server;
     }
 

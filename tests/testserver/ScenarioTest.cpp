@@ -19,9 +19,9 @@ void PrintTo(const BadScenario& c, std::ostream* os) { *os << c.name; }
 class ScenarioErrorTest : public ::testing::TestWithParam<BadScenario> {};
 
 TEST_P(ScenarioErrorTest, RefusedWithAReason) {
-    std::string error;
-    EXPECT_FALSE(Scenario::fromJson(nlohmann::json::parse(GetParam().json), &error));
-    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    auto s = Scenario::fromJson(nlohmann::json::parse(GetParam().json));
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().reason.find(GetParam().error), std::string::npos) << s.error().reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,14 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScenarioTest, RepliesKeepTheirOrderAndPushesTheirCue) {
-    std::string error;
     auto s = Scenario::fromJson(nlohmann::json::parse(R"({
         "name": "n",
         "onConnect": [{"after": 1.5, "cmd": 148}, {"after": 9, "close": true}],
         "commands": {"8056": [{"ret": 7}, {"delay": 0.25, "message": {"a": 1},
-                               "pushes": [{"after": 0.5, "cmd": 8057, "fault": "wrong_signature"}]}]}})"),
-                                &error);
-    ASSERT_TRUE(s) << error;
+                               "pushes": [{"after": 0.5, "cmd": 8057, "fault": "wrong_signature"}]}]}})"));
+    ASSERT_TRUE(s) << s.error().reason;
     ASSERT_EQ(s->onConnect.size(), 2u);
     EXPECT_EQ(s->onConnect[0].cmd, 148);
     EXPECT_DOUBLE_EQ(s->onConnect[0].after, 1.5);
@@ -63,8 +61,8 @@ TEST(ScenarioTest, ShippedScenariosRead) {
     for (const char* folder : {RAROV_SOURCE_DIR "/tests/scenarios", RAROV_SOURCE_DIR "/demo"}) {
         for (const auto& e : fs::directory_iterator(folder)) {
             if (e.path().extension() != ".json") continue;
-            std::string error;
-            EXPECT_TRUE(Scenario::fromFile(e.path().string(), &error)) << error;
+            auto s = Scenario::fromFile(e.path().string());
+            EXPECT_TRUE(s) << s.error().reason;
             ++read;
         }
     }

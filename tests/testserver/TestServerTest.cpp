@@ -11,6 +11,7 @@
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
 #include "net/TcpClient.h"
+#include "support/DecodedReply.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::testserver {
@@ -36,7 +37,6 @@ protected:
     void SetUp() override {
         test::resetEngine(dir);
         std::ofstream(dir.path() / "t.proto") << kSchema;
-        std::string error;
         {
             auto imported = schema.import(dir.str(), "t.proto");
             ASSERT_TRUE(imported) << imported.error().reason;
@@ -47,10 +47,11 @@ protected:
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         o.logPath = (dir.path() / "requests.jsonl").string();
         server = std::make_unique<TestServer>(o);
-        auto scenario = Scenario::fromFile(RAROV_SOURCE_DIR "/tests/scenarios/enter-room.json", &error);
-        ASSERT_TRUE(scenario) << error;
+        auto scenario = Scenario::fromFile(RAROV_SOURCE_DIR "/tests/scenarios/enter-room.json");
+        ASSERT_TRUE(scenario) << scenario.error().reason;
         server->setScenario(*scenario);
-        ASSERT_TRUE(server->listen(&error)) << error;
+        auto listening = server->listen();
+        ASSERT_TRUE(listening) << listening.error().reason;
         NetSerializer::Setup s;
         s.schema = &schema;
         s.signKey = "k";
@@ -84,7 +85,7 @@ protected:
     }
 
     std::string fingerprintOf(const Box& push) {
-        auto reply = serializer->unpackBox(push);
+        auto reply = test::decodedReply(*serializer, push);
         if (!reply || !reply->model) return "(dropped)";
         return pb::getString(*reply->model, "fingerprint").value_or("(none)");
     }
@@ -151,9 +152,9 @@ TEST(TestServerOptionsTest, ListensOnLoopbackOnly) {
     o.host = "0.0.0.0";
     o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
     TestServer server(o);
-    std::string error;
-    EXPECT_FALSE(server.listen(&error));
-    EXPECT_NE(error.find("loopback"), std::string::npos);
+    auto listening = server.listen();
+    ASSERT_FALSE(listening);
+    EXPECT_NE(listening.error().reason.find("loopback"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/ui/Button.h"
+#include "eng/ui/Text.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "net/TcpClient.h"
@@ -37,17 +38,6 @@ namespace fs = std::filesystem;
 namespace GC = GameConstants;
 using nlohmann::json;
 
-std::string listOf(const Files& files) {
-    std::string text;
-    for (const auto& [path, content] : files)
-        text += md5Hex(content) + "|" + path + "|" + std::to_string(content.size()) + "\n";
-    return text;
-}
-
-Files withList(Files files) {
-    files["md5.txt"] = listOf(files);
-    return files;
-}
 
 const Files kInstalled = {{"a.txt", "alpha"}, {"res/b.txt", "bravo one"}};
 const Files kPatch = {{"a.txt", "alpha"},
@@ -130,12 +120,11 @@ protected:
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         server = std::make_unique<testserver::TestServer>(o);
-        std::string error;
-        auto s = testserver::Scenario::fromJson(
-            scenario({{"19", replies}, {"8056", enterReply()}}), &error);
-        ASSERT_TRUE(s) << error;
+        auto s = testserver::Scenario::fromJson(scenario({{"19", replies}, {"8056", enterReply()}}));
+        ASSERT_TRUE(s) << s.error().reason;
         server->setScenario(*s);
-        ASSERT_TRUE(server->listen(&error)) << error;
+        auto listening = server->listen();
+        ASSERT_TRUE(listening) << listening.error().reason;
     }
 
     void start() {
@@ -327,6 +316,60 @@ TEST_F(HotUpdateEndToEndTest, ASkippedAdviceIsNotAskedAgainButAForcedOrderStillU
     EXPECT_FALSE(asked()) << "a forced order never asks";
     EXPECT_EQ(scenes.loads, 1);
 }
+
+// An update the module cannot install (here a list with a row outside the update folder): an
+// advised one takes the player to the table as a skip would, and is not asked again in this load;
+// a forced one tells the host with the update-failure notice and stays on its notice, fetching
+// nothing more.
+class RefusedUpdateTest : public HotUpdateEndToEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedUpdateTest, AdvisedEntersTheDeskAndForcedTellsTheHost) {
+    const bool advised = GetParam() == GC::PATCH_STATUS::ADVICE;
+    install(kInstalled);
+    const std::string list = listOf(kPatch) + md5Hex("x") + "|../outside.txt|1\n";
+    writeFile(http.treeDir() / "p" / "md5.txt", list);
+    serve({{"patch_status", GetParam()},
+           {"update_type", GC::HOT_UPDATE_TYPE::FILE_LIST},
+           {"patch_url_prefix", http.url("/tree/p/")},
+           {"patch_file_list", http.url("/tree/p/md5.txt")},
+           {"patch_md5sum", md5Hex(list)}});
+    start();
+    auto failureNotices = [&] {
+        int n = 0;
+        for (const auto& notice : platform->notices())
+            n += notice.name == "notifyVokError" && notice.args.value("type", 0) == GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL;
+        return n;
+    };
+    auto screen = [&] { return rt().moduleManager->hotUpdateController->getHotUpdateView(); };
+    if (advised) {
+        ASSERT_TRUE(pumpUntil([&] { return enters() == 1; })) << "in, as after a skip";
+        EXPECT_EQ(screen(), nullptr);
+        EXPECT_FALSE(rt().globals.GAME_HOT_UPDATE);
+        rt().zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
+        ASSERT_TRUE(pumpUntil([&] { return enters() == 2; })) << "the refused advice is not followed again";
+        EXPECT_EQ(http.hits("/tree/p/md5.txt"), 1);
+        pumpFor(1.5);
+        EXPECT_EQ(failureNotices(), 0);
+    } else {
+        ASSERT_TRUE(pumpUntil([&] { return failureNotices() == 1; })) << "the host hears of it";
+        pumpFor(3);
+        EXPECT_EQ(enters(), 0u);
+        EXPECT_EQ(failureNotices(), 1);
+        EXPECT_EQ(http.totalHits(), 1) << "nothing more is fetched";
+        ASSERT_NE(screen(), nullptr) << "the update screen stays with its notice";
+        auto* standing = dynamic_cast<eng::ui::Text*>(screen()->widget("lbl_update_tip"));
+        ASSERT_NE(standing, nullptr);
+        EXPECT_TRUE(standing->isVisible());
+        EXPECT_EQ(standing->getString(), rt().gameTxt->get("hot_update_refused").value());
+        EXPECT_TRUE(rt().globals.GAME_HOT_UPDATE);
+    }
+    EXPECT_EQ(treeOf(updateDir()), withList(kInstalled));
+    EXPECT_FALSE(fs::exists(dir.path() / "outside.txt"));
+    EXPECT_EQ(scenes.loads, 1) << "no rebuild";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RefusedUpdateTest, ::testing::Values(GC::PATCH_STATUS::ADVICE, GC::PATCH_STATUS::FORCE),
+                         [](const auto& info) { return info.param == GC::PATCH_STATUS::ADVICE ? "Advised" : "Forced"; });
 
 INSTANTIATE_TEST_SUITE_P(Modes, HotUpdateModeTest, ::testing::Values(Mode::FileList, Mode::Zip),
                          [](const auto& info) { return info.param == Mode::FileList ? "FileList" : "Zip"; });

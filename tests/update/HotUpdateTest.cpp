@@ -9,14 +9,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/RarovMain.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
+#include "common/ET.h"
 #include "common/GameConstants.h"
 #include "framework/Md5.h"
 #include "eng/Director.h"
@@ -24,14 +29,20 @@
 #include "eng/Label.h"
 #include "eng/ProgressTimer.h"
 #include "eng/ui/Button.h"
+#include "eng/ui/Layout.h"
 #include "eng/ui/Text.h"
+#include "modules/update/FileList.h"
 #include "modules/update/HotUpdateController.h"
+#include "net/ProtoSchema.h"
 #include "net/Net.h"
 #include "net/TcpClient.h"
 #include "res/GameTxt.h"
 #include "support/FileTree.h"
 #include "support/HttpTestServer.h"
 #include "support/TestRuntime.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 using namespace rarov;
 using namespace std::chrono_literals;
@@ -53,6 +64,28 @@ std::string listOf(const Files& files) {
     for (const auto& [path, content] : files) text += rowOf(path, content) + "\r\n";
     return text;
 }
+
+// A square PNG of the given side, as bytes.
+std::string pngOf(int side, const fs::path& scratch) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 120, 200, 255));
+    const fs::path file = scratch / ("square-" + std::to_string(side) + ".png");
+    fs::create_directories(scratch);
+    IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    return readFile(file);
+}
+
+// The desktop host shell with the update folder where the test puts it.
+class NativeAt : public DesktopNative {
+public:
+    NativeAt(nlohmann::json settings, std::string updatePath)
+        : DesktopNative(std::move(settings)), _updatePath(std::move(updatePath)) {}
+    std::string getUpdatePath() override { return _updatePath.empty() ? DesktopNative::getUpdatePath() : _updatePath; }
+
+private:
+    std::string _updatePath;
+};
 
 // A host whose network the test sets.
 class NetworkHost : public DesktopPlatform {
@@ -102,7 +135,7 @@ protected:
             loads.push_back({ps.ALREADY_HOTUPADED, *holder, ps.tcpClient.get()});
             if (tcp && !processTcpClient()->isRunning()) rt.gameNet->start(host->getVokHost());
             const int status = order ? order->patch_status.value_or(GC::PATCH_STATUS::NULL_) : GC::PATCH_STATUS::NULL_;
-            if (status != GC::PATCH_STATUS::NULL_ && !ps.ALREADY_HOTUPADED) (*holder)->startHotUpdate();
+            if (status != GC::PATCH_STATUS::NULL_ && !ps.ALREADY_HOTUPADED) (*holder)->startHotUpdate(*order);
             ps.ALREADY_HOTUPADED = false;
         };
     }
@@ -124,7 +157,8 @@ protected:
         host = std::make_shared<NetworkHost>(settings);
         host->wifi = wifi;
         host->gprs = gprs;
-        native = std::make_shared<DesktopNative>(nlohmann::json{{"signKey", "update-key"}});
+        native = std::make_shared<NativeAt>(nlohmann::json{{"signKey", "update-key"}},
+                                            updateAt ? updateAt->string() : std::string());
         std::string error;
         ASSERT_TRUE(RarovApi::start({host, native}, &error)) << error;
         ASSERT_EQ(loads.size(), 1u);
@@ -137,11 +171,11 @@ protected:
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         tcp = std::make_unique<testserver::TestServer>(o);
-        std::string error;
-        auto s = testserver::Scenario::fromJson({{"commands", {{"101", nlohmann::json::object()}}}}, &error);
-        ASSERT_TRUE(s) << error;
+        auto s = testserver::Scenario::fromJson({{"commands", {{"101", nlohmann::json::object()}}}});
+        ASSERT_TRUE(s) << s.error().reason;
         tcp->setScenario(*s);
-        ASSERT_TRUE(tcp->listen(&error)) << error;
+        auto listening = tcp->listen();
+        ASSERT_TRUE(listening) << listening.error().reason;
     }
 
     void frame() {
@@ -162,7 +196,29 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) frame();
     }
 
-    fs::path updateDir() const { return dir.path() / "update"; }
+    fs::path updateDir() const { return updateAt ? *updateAt : dir.path() / "update"; }
+    // The module time at which each of the first `count` requests of `path` arrived.
+    std::vector<double> arrivals(const std::string& path, int count, std::chrono::milliseconds limit = 10s) {
+        std::vector<double> at;
+        pumpUntil(
+            [&] {
+                while (static_cast<int>(at.size()) < http.hits(path)) at.push_back(eng::Director::getInstance()->getTotalTime());
+                return static_cast<int>(at.size()) >= count;
+            },
+            limit);
+        return at;
+    }
+    // Whether the login was told to enter the desk without the update.
+    void watchDeskEntry() {
+        deskEntered = false;
+        Runtime::current().zt.event.on<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>([this] { deskEntered = true; });
+    }
+    std::vector<int> hostErrors() const {
+        std::vector<int> types;
+        for (const auto& n : host->notices())
+            if (n.name == "notifyVokError") types.push_back(n.args.value("type", 0));
+        return types;
+    }
     fs::path stagingDir() const { return dir.path() / "download" / order->patch_md5sum.value(); }
 
     void install(const Files& files) {
@@ -216,6 +272,8 @@ protected:
     std::unique_ptr<testserver::TestServer> tcp;
     std::shared_ptr<NetworkHost> host;
     std::shared_ptr<DesktopNative> native;
+    std::optional<fs::path> updateAt;
+    bool deskEntered = false;
     bool wifi = true;
     bool gprs = false;
     std::optional<cache::PatchUpdate> order;
@@ -271,6 +329,74 @@ TEST_F(HotUpdateTest, AForcedFileListUpdateInstallsThePatchAndRebuildsTheModuleO
     EXPECT_EQ(loads.size(), 2u);
     EXPECT_EQ(tcp->acceptedCount(), 1u) << "no second connection";
     EXPECT_FALSE(ProcessState::get().ALREADY_HOTUPADED) << "cleared once the login decided";
+}
+
+// Everything an update replaces is what the rebuilt module reads: its layouts (the engine keeps
+// them process-wide), its text table, a picture it drew before from the same path, and the schema.
+TEST_F(HotUpdateTest, TheRebuiltModuleUsesTheUpdatedLayoutTextsPictureAndSchema) {
+    const fs::path scratch = dir.path() / "scratch";
+    const std::string picture = "res/ui/hotupdate/hot_update_bg.png";
+    Files v1 = kV1;
+    v1[picture] = pngOf(4, scratch);
+    install(v1);
+    start();
+    const std::string lang = Runtime::current().globals.GAME_LANG;
+    auto* bg = dynamic_cast<eng::ui::Layout*>(view()->widget("pan_bg"));
+    ASSERT_NE(bg, nullptr);
+    ASSERT_EQ(bg->getBackGroundImageTextureSize().width, 4) << "the first load draws the installed picture";
+    RarovApi::end();
+    RarovApi::pump(0);
+    loads.clear();
+
+    auto layout = nlohmann::json::parse(readFile(fs::path(RAROV_TEST_RES_DIR) / "ui/UIMain/hotupdate.ExportJson"));
+    layout["root"]["children"].push_back({{"kind", "Panel"}, {"name", "patched_panel"}, {"size", {10, 10}}});
+    auto texts = nlohmann::json::parse(readFile(fs::path(RAROV_TEST_RES_DIR) / lang / "GameTxt.json"));
+    texts["hot_update_refused"] = "patched text";
+    Files v2 = v1;
+    v2["res/ui/UIMain/hotupdate.ExportJson"] = layout.dump();
+    v2["res/" + lang + "/GameTxt.json"] = texts.dump();
+    v2[picture] = pngOf(8, scratch);
+    v2["res/rarov_net.proto"] = readFile(fs::path(RAROV_TEST_RES_DIR) / "rarov_net.proto") +
+                                "\nmessage PatchedMessage { optional int32 n = 1; }\n";
+    publish("look", v2);
+    start();
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->widget("patched_panel"), nullptr) << "the old layout before the update";
+    ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
+    EXPECT_EQ(treeOf(updateDir()), withList(v2, listOf(v2)));
+
+    Runtime& rebuilt = Runtime::current();
+    ASSERT_NE(view(1), nullptr);
+    EXPECT_NE(view(1)->widget("patched_panel"), nullptr) << "the layout";
+    EXPECT_EQ(rebuilt.gameTxt->get("hot_update_refused").value_or(""), "patched text") << "the text table";
+    auto* newBg = dynamic_cast<eng::ui::Layout*>(view(1)->widget("pan_bg"));
+    ASSERT_NE(newBg, nullptr);
+    EXPECT_EQ(newBg->getBackGroundImageTextureSize().width, 8) << "the picture";
+    ASSERT_NE(rebuilt.schema, nullptr);
+    EXPECT_NE(rebuilt.schema->findMessage("rarov.net.proto.PatchedMessage"), nullptr) << "the schema";
+}
+
+// The update folder on another file system than the staging folder: files are copied across,
+// then renamed into place.
+TEST_F(HotUpdateTest, AnUpdateFolderOnAnotherFileSystemIsInstalledToo) {
+    struct stat here {}, there {};
+    const fs::path shm = "/dev/shm";
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat(shm.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
+        ::access(shm.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "no second file system to put the update folder on";
+    test::TempDir elsewhere;  // placed by the system; moved below onto the other file system
+    const fs::path away = shm / ("rarov-update-" + elsewhere.path().filename().string());
+    updateAt = away / "update";
+    install(kV1);
+    publish("p2", kV2);
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
+    EXPECT_EQ(treeOf(updateDir()), withList(kV2, listOf(kV2)));
+    EXPECT_FALSE(fs::exists(stagingDir()));
+    RarovApi::end();
+    RarovApi::pump(0);
+    std::error_code ec;
+    fs::remove_all(away, ec);
 }
 
 TEST_F(HotUpdateTest, FailedFetchesAreRetriedUntilTheyAnswer) {
@@ -401,14 +527,20 @@ TEST_F(HotUpdateTest, AFileThatDoesNotMatchItsRowIsFetchedAgainAndNeverInstalled
     EXPECT_EQ(readFile(updateDir() / "res/b.txt"), "bravo two, longer");
 }
 
-TEST_F(HotUpdateTest, AFileWhoseWriteFailsIsFetchedAgainAndTheProgressStopsAtAHundred) {
+TEST_F(HotUpdateTest, AFileWhoseWriteFailsIsFetchedAgainAfterGrowingWaitsAndTheProgressStopsAtAHundred) {
     install(kV1);
     const Files next = {{"a.txt", "alpha"}, {"res/b.txt", "bravo two, longer"}};
     publish("p2", next);
     // A folder where the staged file must go: the write fails until it is gone.
     fs::create_directories(stagingDir() / "res/b.txt/in-the-way");
     start();
-    ASSERT_TRUE(pumpUntil([&] { return hits("p2", "res/b.txt") >= 3; }));
+    const auto at = arrivals("/tree/p2/res/b.txt", 4);
+    ASSERT_EQ(at.size(), 4u);
+    for (std::size_t i = 1; i < at.size(); ++i) {
+        const double wait = HotUpdateController::kBackoff[i - 1];
+        EXPECT_GE(at[i] - at[i - 1], wait) << "try " << i + 1;
+        EXPECT_LT(at[i] - at[i - 1], wait + 0.5) << "try " << i + 1;
+    }
     auto c = controller();
     ASSERT_NE(c, nullptr);
     EXPECT_GE(c->getState().fetched, 2);
@@ -442,6 +574,100 @@ TEST_F(HotUpdateTest, AListWithAnUnsafeRowIsRefusedWholeWithNothingWritten) {
     EXPECT_FALSE(ProcessState::get().ALREADY_HOTUPADED);
 }
 
+// Listed sizes are outside input: a row over the limit of one file, rows whose sum would wrap a
+// 64-bit count, and rows over the limit of one update refuse the list before anything is fetched,
+// and the advised update lets the player in as a skip would (on mobile data, without asking).
+// Rows at the limits are a big download: the player is asked.
+TEST_F(HotUpdateTest, ListedSizesOverTheLimitsRefuseTheListWhole) {
+    const std::int64_t file = FileList::kMaxFileBytes;
+    const std::int64_t huge = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> sizes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"two rows whose sum wraps", {huge, huge}, true},
+        {"a terabyte, served without end", {std::int64_t{1} << 40}, true},
+        {"one row over the limit of one file", {file + 1}, true},
+        {"rows over the limit of one update", {file, file, 1}, true},
+        {"rows at the limits", {file, file}, false},
+    };
+    wifi = false;
+    gprs = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fresh();
+        install(kV1);
+        std::string list;
+        for (std::size_t i = 0; i < k.sizes.size(); ++i)
+            list += md5Hex(std::to_string(i)) + "|big" + std::to_string(i) + ".bin|" + std::to_string(k.sizes[i]) + "\n";
+        const std::string name = "sizes" + std::to_string(&k - cases);
+        publish(name, {}, GC::PATCH_STATUS::ADVICE, list);
+        order->patch_url_prefix = http.url("/endless/");
+        const int endless = http.hits("/endless/big0.bin");
+        start();
+        watchDeskEntry();
+        ASSERT_TRUE(pumpUntil([&] { return hits(name, "md5.txt") == 1; }));
+        pumpFor(1);
+        EXPECT_EQ(http.hits("/endless/big0.bin"), endless) << "nothing is fetched";
+        EXPECT_EQ(deskEntered, k.refused);
+        EXPECT_EQ(questionShown(), !k.refused);
+        EXPECT_EQ(controller()->getView() == nullptr, k.refused) << "a refused advice removes the screen";
+        EXPECT_EQ(Runtime::current().settings.ADVICE_HOTUPADED_SKIP, k.refused);
+        EXPECT_EQ(loads.size(), 1u);
+        EXPECT_EQ(treeOf(updateDir()), withList(kV1, listOf(kV1)));
+    }
+}
+
+// A file streams into its staging file and stops at its row's size: a body that never ends,
+// announcing a terabyte or not, costs no more than the row a try, and nothing of it is kept.
+TEST_F(HotUpdateTest, AFileStopsAtItsListedSizeWhateverTheServerSends) {
+    for (const char* route : {"/endless/", "/huge/"}) {
+        SCOPED_TRACE(route);
+        fresh();
+        install(kV1);
+        const std::int64_t size = 100000;
+        const std::string list = md5Hex("x") + "|res/big.bin|" + std::to_string(size) + "\n";
+        const std::string name = std::string("stream") + (route[1] == 'e' ? "1" : "2");
+        publish(name, {}, GC::PATCH_STATUS::FORCE, list);
+        order->patch_url_prefix = http.url(route);
+        start();
+        const auto at = arrivals(std::string(route) + "res/big.bin", 2);
+        ASSERT_EQ(at.size(), 2u);
+        EXPECT_LT(at[1] - at[0], HotUpdateController::kRetryDelay + 0.5) << "the first try ended at the listed size";
+        for (const auto& [path, content] : treeOf(stagingDir()))
+            EXPECT_LE(content.size(), static_cast<std::size_t>(size)) << path;
+        EXPECT_FALSE(fs::exists(stagingDir() / "res/big.bin"));
+        EXPECT_EQ(loads.size(), 1u);
+    }
+}
+
+// An updated message schema must import and carry the envelope before the set goes live.
+TEST_F(HotUpdateTest, AnUpdatedSchemaThatCannotCarryTheLinkIsRefusedBeforeItIsInstalled) {
+    const std::string packaged = readFile(fs::path(RAROV_TEST_RES_DIR) / "rarov_net.proto");
+    const std::pair<const char*, std::string> cases[] = {
+        {"does not parse", packaged + "\nmessage Broken { optional int32 = ; }\n"},
+        {"no envelope", "syntax = \"proto2\";\npackage rarov.net.proto;\nmessage Other { optional int32 n = 1; }\n"},
+    };
+    for (const auto& [why, schema] : cases) {
+        SCOPED_TRACE(why);
+        fresh();
+        install(kV1);
+        Files next = kV2;
+        next["res/rarov_net.proto"] = schema;
+        const std::string name = std::string("schema") + (why[0] == 'd' ? "1" : "2");
+        publish(name, next);
+        start();
+        ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); }));
+        pumpFor(1.5);
+        EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_refused")});
+        EXPECT_EQ(hostErrors(), std::vector<int>{GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL});
+        EXPECT_EQ(treeOf(updateDir()), withList(kV1, listOf(kV1))) << "the live set is as it was";
+        EXPECT_EQ(loads.size(), 1u);
+    }
+}
+
 TEST_F(HotUpdateTest, AnOrderThatCannotBeTrustedFetchesNothing) {
     struct Case {
         const char* name;
@@ -470,29 +696,61 @@ TEST_F(HotUpdateTest, AnOrderThatCannotBeTrustedFetchesNothing) {
     }
 }
 
-// Links in the update folder: a file link is replaced by the new file, its target untouched; a
-// folder link stops the install, so nothing is written through it, and the list stays as it was.
-TEST_F(HotUpdateTest, InstallingNeverWritesThroughALink) {
-    install(kV1);
-    publish("p2", kV2);
+// What stands in the live update folder: a link where a listed file goes is replaced by the new
+// file, its target untouched. A folder where a listed file goes, or a file or a link where a
+// listed folder must be, cannot take the new set: the list is refused before any file is fetched,
+// nothing is written through the link, and the forced update tells the host instead of looping.
+TEST_F(HotUpdateTest, TheListIsCheckedAgainstTheLiveTreeAndNothingIsWrittenThroughALink) {
     const fs::path outside = dir.path() / "outside";
-    writeFile(outside / "victim.txt", "keep me");
-    fs::remove(updateDir() / "res/b.txt");
-    fs::create_symlink(outside / "victim.txt", updateDir() / "res/b.txt");
-    fs::create_directory_symlink(outside, updateDir() / "res/sub");
-    start();
-    ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); }));
-    EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_failed")});
-    EXPECT_EQ(treeOf(outside), (Files{{"victim.txt", "keep me"}}));
-    EXPECT_EQ(readFile(updateDir() / "md5.txt"), listOf(kV1)) << "the installed list stays";
-    EXPECT_EQ(loads.size(), 1u);
-
-    // With the folder link gone the retry installs everything.
-    fs::remove(updateDir() / "res/sub");
-    ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
-    EXPECT_FALSE(fs::is_symlink(updateDir() / "res/b.txt"));
-    EXPECT_EQ(treeOf(updateDir()), withList(kV2, listOf(kV2)));
-    EXPECT_EQ(treeOf(outside), (Files{{"victim.txt", "keep me"}}));
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"a link where a file goes",
+         [&] {
+             fs::remove(updateDir() / "res/b.txt");
+             fs::create_symlink(outside / "victim.txt", updateDir() / "res/b.txt");
+         },
+         true},
+        {"a link where a folder must be", [&] { fs::create_directory_symlink(outside, updateDir() / "res/sub"); }, false},
+        {"a folder where a file goes",
+         [&] {
+             fs::remove(updateDir() / "res/b.txt");
+             fs::create_directories(updateDir() / "res/b.txt/in-the-way");
+         },
+         false},
+        {"a file where a folder must be", [&] { writeFile(updateDir() / "img", "a file"); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fresh();
+        install(kV1);
+        const std::string name = "live" + std::to_string(&k - cases);
+        publish(name, kV2);
+        writeFile(outside / "victim.txt", "keep me");
+        k.plant();
+        const Files before = treeOf(updateDir());
+        const int hitsBefore = http.totalHits();
+        start();
+        if (k.installs) {
+            ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; }));
+            EXPECT_FALSE(fs::is_symlink(updateDir() / "res/b.txt"));
+            EXPECT_EQ(treeOf(updateDir()), withList(kV2, listOf(kV2)));
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); }));
+            pumpFor(2);
+            EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_refused")});
+            EXPECT_EQ(http.totalHits() - hitsBefore, 1) << "only the list is fetched, once";
+            EXPECT_EQ(treeOf(updateDir()), before) << "the update folder is as it was";
+            EXPECT_EQ(loads.size(), 1u);
+            ASSERT_FALSE(host->notices().empty());
+            EXPECT_EQ(host->notices().back().name, "notifyVokError");
+            EXPECT_EQ(host->notices().back().args["type"], GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL);
+        }
+        EXPECT_EQ(treeOf(outside), (Files{{"victim.txt", "keep me"}}));
+    }
 }
 
 // ---- the network rule ------------------------------------------------------------------------------
@@ -585,7 +843,9 @@ TEST_F(HotUpdateZipTest, APackageMadeByTheZipToolInstallsAndRebuildsTheModule) {
     EXPECT_EQ(http.hits("/static/pkg.zip"), 1) << "not ordered again after the rebuild";
 }
 
-TEST_F(HotUpdateZipTest, APackageWithABadEntryIsRefusedWithANoticeAndTriedAgain) {
+// A package that fails is tried again after 2, 4 and 8 s with a notice, then left behind: the
+// module restarts without it, marked as updated, so the login takes the player in.
+TEST_F(HotUpdateZipTest, AFailingPackageIsTriedAgainAfterGrowingWaitsThenTheModuleGoesOnWithoutIt) {
     install(kV1);
     const fs::path src = dir.path() / "pkg" / "inner";
     writeFile(src / "a.txt", "changed");
@@ -595,11 +855,61 @@ TEST_F(HotUpdateZipTest, APackageWithABadEntryIsRefusedWithANoticeAndTriedAgain)
     start();
     ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); }));
     EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_failed")});
-    ASSERT_TRUE(pumpUntil([&] { return http.hits("/static/evil.zip") >= 2; })) << "tried again";
+    const auto at = arrivals("/static/evil.zip", 4, 15s);
+    ASSERT_EQ(at.size(), 4u);
+    for (std::size_t i = 1; i < at.size(); ++i) {
+        const double wait = HotUpdateController::kBackoff[i - 1];
+        EXPECT_GE(at[i] - at[i - 1], wait) << "try " << i + 1;
+        EXPECT_LT(at[i] - at[i - 1], wait + 0.5) << "try " << i + 1;
+    }
+    EXPECT_EQ(loads.size(), 1u) << "not yet given up";
+    ASSERT_TRUE(pumpUntil([&] { return loads.size() == 2; })) << "the fourth failure restarts the module";
+    EXPECT_TRUE(loads[1].alreadyUpdated) << "so the login enters the desk without updating";
+    EXPECT_EQ(http.hits("/static/evil.zip"), 4);
     EXPECT_EQ(treeOf(updateDir()), withList(kV1, listOf(kV1))) << "nothing of the package is installed";
     EXPECT_FALSE(fs::exists(dir.path() / "evil"));
-    EXPECT_EQ(loads.size(), 1u) << "a failed package does not restart the module";
-    EXPECT_FALSE(ProcessState::get().ALREADY_HOTUPADED);
+    EXPECT_EQ(host->getVokRegInfo()["res_md5"], md5Hex(listOf(kV1))) << "the next login reports the list as it is";
+}
+
+// The package stops at its listed size and never passes the limit of a whole package, whatever
+// the server sends; a size over the limit is refused before anything is fetched.
+TEST_F(HotUpdateZipTest, ThePackageStopsAtItsListedSizeAndTheLimit) {
+    struct Case {
+        const char* name;
+        const char* route;
+        std::optional<std::int64_t> listed;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"an endless body listed at 64 KB", "/endless/pkg.zip", 64 << 10, true},
+        {"a terabyte announced, no size listed", "/huge/pkg.zip", std::nullopt, true},
+        {"a listed size over the limit", "/endless/pkg.zip", FileList::kMaxTotalBytes + 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fresh();
+        install(kV1);
+        writeFile(http.staticDir() / "none.zip", "not fetched");
+        orderZip("none.zip");
+        order->zip_url = http.url(k.route);
+        order->file_size = k.listed;
+        const int before = http.hits(k.route);
+        start();
+        if (k.fetched) {
+            ASSERT_TRUE(pumpUntil([&] { return !notices().empty(); })) << "the download ends";
+            EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_failed")});
+            EXPECT_EQ(http.hits(k.route) - before, 1);
+        } else {
+            pumpFor(2);
+            EXPECT_EQ(notices(), std::vector<std::string>{txt("hot_update_refused")});
+            EXPECT_EQ(http.hits(k.route) - before, 0);
+            EXPECT_EQ(hostErrors(), std::vector<int>{GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL});
+        }
+        EXPECT_EQ(treeOf(updateDir()), withList(kV1, listOf(kV1)));
+        // Nothing of the body is left beside the update folder.
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find("package"), std::string::npos) << e.path();
+    }
 }
 
 // ---- the list and its checks ------------------------------------------------------------------------
@@ -607,11 +917,10 @@ TEST_F(HotUpdateZipTest, APackageWithABadEntryIsRefusedWithANoticeAndTriedAgain)
 TEST(HotUpdateList, ParsesRowsAndRefusesAListWithAnyRowItCannotUse) {
     const std::string m = md5Hex("x");
     const std::string M = "9DD4E461268C8034F5C8564E155C67A6";
-    auto parsed = HotUpdateController::parseFileList(m + "|a.txt|1\r\n" + M + "|res/en/b.png|20|extra\n\n" + m +
-                                                     "|c d.txt|0");
-    ASSERT_FALSE(parsed.error) << *parsed.error;
-    using Row = HotUpdateController::FileRow;
-    EXPECT_EQ(parsed.rows, (std::vector<Row>{{m, "a.txt", 1}, {M, "res/en/b.png", 20}, {m, "c d.txt", 0}}));
+    auto parsed = FileList::parse(m + "|a.txt|1\r\n" + M + "|res/en/b.png|20|extra\n\n" + m + "|c d.txt|0");
+    ASSERT_TRUE(parsed) << parsed.error().reason;
+    using Row = FileRow;
+    EXPECT_EQ(*parsed, (std::vector<Row>{{m, "a.txt", 1}, {M, "res/en/b.png", 20}, {m, "c d.txt", 0}}));
 
     const std::pair<const char*, std::string> bad[] = {
         {"parent folder", m + "|../evil|1"},
@@ -634,12 +943,10 @@ TEST(HotUpdateList, ParsesRowsAndRefusesAListWithAnyRowItCannotUse) {
         {"file and folder", m + "|a|1\n" + m + "|a/b|1"},
     };
     for (const auto& [why, row] : bad) {
-        auto r = HotUpdateController::parseFileList(m + "|ok.txt|1\n" + row + "\n");
-        EXPECT_TRUE(r.error) << why;
-        EXPECT_TRUE(r.rows.empty()) << why;
+        EXPECT_FALSE(FileList::parse(m + "|ok.txt|1\n" + row + "\n")) << why;
     }
     // Our own installed list is read leniently: unusable rows are fetched again.
-    EXPECT_EQ(HotUpdateController::readInstalledList(m + "|a.txt|1\n" + m + "|../b|1\nbroken\n"),
+    EXPECT_EQ(FileList::readInstalled(m + "|a.txt|1\n" + m + "|../b|1\nbroken\n"),
               (std::vector<Row>{{m, "a.txt", 1}}));
 }
 

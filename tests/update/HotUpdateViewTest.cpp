@@ -25,8 +25,6 @@ protected:
         global = GlobalView::create();
         scene->addChild(global, global->getLocalZOrder());
         controller = IController::make<HotUpdateController>();
-        controller->setPatchOrder({[this] { return patchStatus; }, [] { return GC::HOT_UPDATE_TYPE::FILE_LIST; },
-                                   [this] { return prompt; }});
         controller->showView(scene.get(), GC::HOT_UPDATE_ZORDER);
         view = controller->getHotUpdateView();
         ASSERT_NE(view, nullptr);
@@ -42,6 +40,13 @@ protected:
         return t ? t->getString() : "<none>";
     }
     bool shown(const char* name) const { return view->widget(name) && view->widget(name)->isVisible(); }
+    // The order the screen follows.
+    void follow(int status, std::optional<std::string> prompt = std::nullopt) {
+        cache::PatchUpdate order;
+        order.patch_status = status;
+        order.update_prompt = std::move(prompt);
+        view->setPatchOrder(order);
+    }
     std::string txt(const char* key) const { return rt->gameTxt->get(key).value_or(key); }
     // The tip in the middle of the tip window.
     std::string tipInView() const {
@@ -54,8 +59,6 @@ protected:
         return "<between>";
     }
 
-    int patchStatus = GC::PATCH_STATUS::ADVICE;
-    std::optional<std::string> prompt;
     std::shared_ptr<GlobalView> global;
     std::shared_ptr<HotUpdateController> controller;
     std::shared_ptr<HotUpdateView> view;
@@ -100,7 +103,7 @@ TEST_F(HotUpdateViewTest, TheQuestionShowsTheOrdersPromptUnlessItIsEmpty) {
     };
     for (const auto& [given, expected] : cases) {
         SCOPED_TRACE(expected);
-        prompt = given;
+        follow(GC::PATCH_STATUS::ADVICE, given);
         view->createLoadingTipUI(2048, [] {});
         EXPECT_TRUE(shown("panel_pass_or_update"));
         EXPECT_TRUE(shown("lbl_update_tip"));
@@ -120,9 +123,9 @@ TEST_F(HotUpdateViewTest, SkippingRemovesTheScreenEntersTheTableAndRemembersOnly
     for (const auto& [status, remembered] : cases) {
         SCOPED_TRACE(status);
         rt->settings.ADVICE_HOTUPADED_SKIP = false;
-        patchStatus = status;
         controller->showView(scene.get(), GC::HOT_UPDATE_ZORDER);
         view = controller->getHotUpdateView();
+        follow(status);
         std::vector<std::string> sent;
         rt->zt.event.on<ET::GLOBAL_WAIT_EVENT>([&](const WaitArgs& a) { sent.push_back(a.method == WaitMethod::Show ? "wait show" : "wait hide"); });
         rt->zt.event.on<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>([&] {
@@ -234,8 +237,8 @@ protected:
 
 TEST_F(HotUpdateViewTest, TheTimerSlotHoldsOneTimerAndTheModeFollowsTheOrder) {
     auto c = IController::make<RecordingUpdateController>();
-    int type = GC::HOT_UPDATE_TYPE::ZIP;
-    c->setPatchOrder({nullptr, [&] { return type; }, nullptr});
+    cache::PatchUpdate order;
+    order.update_type = GC::HOT_UPDATE_TYPE::ZIP;
 
     int fired = 0;
     bool freeWhenFired = false;
@@ -250,12 +253,14 @@ TEST_F(HotUpdateViewTest, TheTimerSlotHoldsOneTimerAndTheModeFollowsTheOrder) {
 
     // Starting the update cancels a pending timer.
     c->startTimer(0.5f, [&] { ++fired; });
-    c->startHotUpdate();
-    type = GC::HOT_UPDATE_TYPE::FILE_LIST;
-    c->startHotUpdate();
+    c->startHotUpdate(order);
+    order.update_type = GC::HOT_UPDATE_TYPE::FILE_LIST;
+    c->startHotUpdate(order);
+    order.update_type.reset();
+    c->startHotUpdate(order);
     advance(1);
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(c->modes, (std::vector<std::string>{"zip", "file list"}));
+    EXPECT_EQ(c->modes, (std::vector<std::string>{"zip", "file list", "file list"}));
 }
 
 TEST_F(HotUpdateViewTest, ProgressNeverShowsMoreThanAHundred) {

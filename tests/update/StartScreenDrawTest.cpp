@@ -95,6 +95,11 @@ TEST_F(StartScreenDrawTest, TheUpdateStatesAsDrawn) {
     view->showGameServerStopingTip();
     advance(1);
     snapshot("server_stopping");
+    advance(3);
+    const auto stopped = probe();
+    view->showStandingNotice("This update cannot be installed.");
+    EXPECT_FALSE(same(probe(), stopped)) << "the standing notice is drawn";
+    snapshot("update_refused");
 }
 
 TEST_F(StartScreenDrawTest, TheMarqueeAndTheGuideAsDrawn) {

@@ -1,61 +1,71 @@
 #include "Scenario.h"
 
+#include <charconv>
 #include <fstream>
 
 namespace rarov::testserver {
 
 namespace {
 
-bool fail(std::string* error, std::string what) {
-    if (error) *error = std::move(what);
-    return false;
-}
+using eng::fail;
 
-bool readFault(const nlohmann::json& j, Fault& out, std::string* error) {
-    if (!j.contains("fault")) return true;
-    if (!j["fault"].is_string()) return fail(error, "\"fault\" must be text");
+eng::ErrorOr<Fault> readFault(const nlohmann::json& j) {
+    if (!j.contains("fault")) return Fault::None;
+    if (!j["fault"].is_string()) return fail("\"fault\" must be text");
     auto f = faultFromName(j["fault"].get<std::string>());
-    if (!f) return fail(error, "unknown fault \"" + j["fault"].get<std::string>() + "\"");
-    out = *f;
-    return true;
+    if (!f) return fail("unknown fault \"" + j["fault"].get<std::string>() + "\"");
+    return *f;
 }
 
-bool readMessage(const nlohmann::json& j, nlohmann::json& out, std::string* error) {
-    if (!j.contains("message")) return true;
-    if (!j["message"].is_object()) return fail(error, "\"message\" must be an object");
-    out = j["message"];
-    return true;
+eng::ErrorOr<nlohmann::json> readMessage(const nlohmann::json& j) {
+    if (!j.contains("message")) return nlohmann::json();
+    if (!j["message"].is_object()) return fail("\"message\" must be an object");
+    return j["message"];
 }
 
-bool readPush(const nlohmann::json& j, Push& p, std::string* error) {
-    if (!j.is_object()) return fail(error, "a push must be an object");
+eng::ErrorOr<Push> readPush(const nlohmann::json& j) {
+    if (!j.is_object()) return fail("a push must be an object");
+    Push p;
     p.after = j.value("after", 0.0);
     p.close = j.value("close", false);
     if (!p.close) {
-        if (!j.contains("cmd") || !j["cmd"].is_number_integer()) return fail(error, "a push needs a whole \"cmd\"");
+        if (!j.contains("cmd") || !j["cmd"].is_number_integer()) return fail("a push needs a whole \"cmd\"");
         p.cmd = j["cmd"].get<int>();
     }
     p.ret = j.value("ret", 0);
-    return readMessage(j, p.message, error) && readFault(j, p.fault, error);
+    ENG_TRY(p.message, readMessage(j));
+    ENG_TRY(p.fault, readFault(j));
+    return p;
 }
 
-bool readPushes(const nlohmann::json& j, const char* key, std::vector<Push>& out, std::string* error) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_array()) return fail(error, std::string("\"") + key + "\" must be a list");
+eng::ErrorOr<std::vector<Push>> readPushes(const nlohmann::json& j, const char* key) {
+    std::vector<Push> out;
+    if (!j.contains(key)) return out;
+    if (!j[key].is_array()) return fail(std::string("\"") + key + "\" must be a list");
     for (const auto& e : j[key]) {
-        Push p;
-        if (!readPush(e, p, error)) return false;
+        ENG_TRY(Push p, readPush(e));
         out.push_back(std::move(p));
     }
-    return true;
+    return out;
 }
 
-bool readReply(const nlohmann::json& j, Reply& r, std::string* error) {
-    if (!j.is_object()) return fail(error, "a reply must be an object");
+eng::ErrorOr<Reply> readReply(const nlohmann::json& j) {
+    if (!j.is_object()) return fail("a reply must be an object");
+    Reply r;
     r.ret = j.value("ret", 0);
     r.delay = j.value("delay", 0.0);
-    return readMessage(j, r.message, error) && readFault(j, r.fault, error) &&
-           readPushes(j, "pushes", r.pushes, error);
+    ENG_TRY(r.message, readMessage(j));
+    ENG_TRY(r.fault, readFault(j));
+    ENG_TRY(r.pushes, readPushes(j, "pushes"));
+    return r;
+}
+
+eng::ErrorOr<int> commandOf(const std::string& key) {
+    int cmd = 0;
+    auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), cmd);
+    if (key.empty() || ec != std::errc() || end != key.data() + key.size())
+        return fail("command key \"" + key + "\" is not a number");
+    return cmd;
 }
 
 }  // namespace
@@ -71,58 +81,34 @@ std::optional<Fault> faultFromName(const std::string& name) {
     return it->second;
 }
 
-std::optional<Scenario> Scenario::fromJson(const nlohmann::json& j, std::string* error) {
-    if (!j.is_object()) {
-        fail(error, "a scenario must be a JSON object");
-        return std::nullopt;
-    }
+eng::ErrorOr<Scenario> Scenario::fromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return fail("a scenario must be a JSON object");
     Scenario s;
     s.name = j.value("name", std::string());
-    if (!readPushes(j, "onConnect", s.onConnect, error)) return std::nullopt;
-    if (j.contains("commands")) {
-        if (!j["commands"].is_object()) {
-            fail(error, "\"commands\" must be an object keyed by command number");
-            return std::nullopt;
+    ENG_TRY(s.onConnect, readPushes(j, "onConnect"));
+    if (!j.contains("commands")) return s;
+    if (!j["commands"].is_object()) return fail("\"commands\" must be an object keyed by command number");
+    for (const auto& [key, value] : j["commands"].items()) {
+        ENG_TRY(int cmd, commandOf(key));
+        std::vector<Reply> replies;
+        const nlohmann::json list = value.is_array() ? value : nlohmann::json::array({value});
+        for (const auto& e : list) {
+            auto r = readReply(e);
+            if (!r) return fail("command " + key + ": " + r.error().reason);
+            replies.push_back(std::move(r).value());
         }
-        for (const auto& [key, value] : j["commands"].items()) {
-            int cmd = 0;
-            try {
-                std::size_t used = 0;
-                cmd = std::stoi(key, &used);
-                if (used != key.size()) throw std::invalid_argument(key);
-            } catch (...) {
-                fail(error, "command key \"" + key + "\" is not a number");
-                return std::nullopt;
-            }
-            std::vector<Reply> replies;
-            const nlohmann::json list = value.is_array() ? value : nlohmann::json::array({value});
-            for (const auto& e : list) {
-                Reply r;
-                if (!readReply(e, r, error)) {
-                    if (error) *error = "command " + key + ": " + *error;
-                    return std::nullopt;
-                }
-                replies.push_back(std::move(r));
-            }
-            if (!replies.empty()) s.commands[cmd] = std::move(replies);
-        }
+        if (!replies.empty()) s.commands[cmd] = std::move(replies);
     }
     return s;
 }
 
-std::optional<Scenario> Scenario::fromFile(const std::string& path, std::string* error) {
+eng::ErrorOr<Scenario> Scenario::fromFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
-        fail(error, "cannot read " + path);
-        return std::nullopt;
-    }
+    if (!in) return fail("cannot read " + path);
     auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        fail(error, path + " is not JSON");
-        return std::nullopt;
-    }
-    auto s = fromJson(j, error);
-    if (!s && error) *error = path + ": " + *error;
+    if (j.is_discarded()) return fail(path + " is not JSON");
+    auto s = fromJson(j);
+    if (!s) return fail(path + ": " + s.error().reason);
     return s;
 }
 

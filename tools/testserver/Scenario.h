@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "eng/ErrorOr.h"
+
 namespace rarov::testserver {
 
 enum class Fault { None, WrongSignature, EmptyBoxBody, BadMessage, NoReply, Close, OversizedFrame };
@@ -52,9 +54,9 @@ struct Scenario {
     std::map<int, std::vector<Reply>> commands;
     std::vector<Push> onConnect;
 
-    // Nothing, with the reason, when the JSON is not a scenario.
-    static std::optional<Scenario> fromJson(const nlohmann::json& j, std::string* error);
-    static std::optional<Scenario> fromFile(const std::string& path, std::string* error);
+    // The reason when the JSON is not a scenario (or the file cannot be read).
+    static eng::ErrorOr<Scenario> fromJson(const nlohmann::json& j);
+    static eng::ErrorOr<Scenario> fromFile(const std::string& path);
 };
 
 }  // namespace rarov::testserver

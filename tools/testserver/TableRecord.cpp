@@ -1,8 +1,8 @@
 #include "TableRecord.h"
-#include "framework/Md5.h"
-
 
 #include <algorithm>
+
+#include "framework/Md5.h"
 
 namespace rarov::testserver {
 
@@ -81,29 +81,35 @@ void TableRecord::apply(const nlohmann::json& m) {
     if (auto v = member(m, "total_chips")) _total = *v;
 }
 
-std::string TableRecord::checkText(int cmd, std::optional<std::int64_t> leaveOut) const {
+std::string TableRecord::checkTextOf(int cmd, std::vector<Entry> players, const std::vector<std::int64_t>& board,
+                                     std::optional<std::int64_t> total) {
     const Covers covers = coversOf(cmd);
-    std::string users, board, total;
+    std::string usersPart, boardPart, totalPart;
     if (covers != Covers::Nothing) {
-        std::vector<std::pair<std::int64_t, Player>> list;
-        for (const auto& [uin, p] : _players)
-            if (uin != leaveOut) list.emplace_back(uin, p);
-        std::stable_sort(list.begin(), list.end(),
-                         [](const auto& a, const auto& b) { return a.second.seatid < b.second.seatid; });
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i) users += ",";
-            users += std::to_string(list[i].first) + "&" + std::to_string(list[i].second.status) + "&" +
-                     std::to_string(list[i].second.chips);
+        std::stable_sort(players.begin(), players.end(), [](const Entry& a, const Entry& b) { return a.seatid < b.seatid; });
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            if (i) usersPart += ",";
+            usersPart += std::to_string(players[i].uin) + "&" + std::to_string(players[i].status) + "&" +
+                         std::to_string(players[i].chips);
         }
-        if (_total) total = std::to_string(*_total);
+        if (total) totalPart = std::to_string(*total);
     }
     if (covers == Covers::UsersBoardTotal) {
-        for (std::size_t i = 0; i < _board.size(); ++i) {
-            if (i) board += "&";
-            board += std::to_string(_board[i]);
+        for (std::size_t i = 0; i < board.size(); ++i) {
+            if (i) boardPart += "&";
+            boardPart += std::to_string(board[i]);
         }
     }
-    return users + "|" + board + "|" + total;
+    return usersPart + "|" + boardPart + "|" + totalPart;
+}
+
+std::string TableRecord::fingerprintOf(const std::string& text) { return md5Hex(text) + "#" + text; }
+
+std::string TableRecord::checkText(int cmd, std::optional<std::int64_t> leaveOut) const {
+    std::vector<Entry> list;
+    for (const auto& [uin, p] : _players)
+        if (uin != leaveOut) list.push_back({uin, p.seatid, p.status, p.chips});
+    return checkTextOf(cmd, std::move(list), _board, _total);
 }
 
 std::string TableRecord::stamp(int cmd, const nlohmann::json& message) {
@@ -113,7 +119,7 @@ std::string TableRecord::stamp(int cmd, const nlohmann::json& message) {
         leaver = member(message["op_user"], "uin");
     const std::string text = checkText(cmd, leaver);
     if (leaver) _players.erase(*leaver);
-    return md5Hex(text) + "#" + text;
+    return fingerprintOf(text);
 }
 
 std::string TableRecord::md5Hex(const std::string& text) { return rarov::md5Hex(text); }

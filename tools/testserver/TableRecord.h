@@ -21,6 +21,21 @@ public:
         std::int64_t chips = 0;
     };
 
+    // One seated player as the check text covers it.
+    struct Entry {
+        std::int64_t uin = 0;
+        std::int64_t seatid = 0;
+        std::int64_t status = 0;
+        std::int64_t chips = 0;
+    };
+
+    // The check text of `cmd` for these players (any order; the text lists them by seat), board and
+    // total: what a push of that command covers, the rest left empty.
+    static std::string checkTextOf(int cmd, std::vector<Entry> players, const std::vector<std::int64_t>& board,
+                                   std::optional<std::int64_t> total);
+    // The fingerprint of a check text: its MD5 hex digest, "#", the text.
+    static std::string fingerprintOf(const std::string& text);
+
     // Takes what a message about to be sent says of the table: `users` replaces the seated list,
     // `op_user` updates that player, `share_cards` the board and `total_chips` the total.
     void apply(const nlohmann::json& message);

@@ -10,6 +10,7 @@
 
 #include <asio.hpp>
 
+#include "common/CMD.h"
 #include "net/Box.h"
 #include "net/NetSerializer.h"
 #include "net/Pb.h"
@@ -33,6 +34,7 @@ struct TestServer::Impl {
     std::map<std::uint64_t, std::shared_ptr<Conn>> conns;
     std::uint64_t nextId = 1;
     std::ofstream logFile;
+    std::ofstream pushLogFile;
 };
 
 namespace {
@@ -81,6 +83,17 @@ TestServer::TestServer(Options options) : _options(std::move(options)), _impl(st
     // Signs with a key that is surely not the client's.
     _wrongSigner = std::make_unique<NetSerializer>(setup(_options.signKey + "#not-the-key"));
     if (!_options.logPath.empty()) _impl->logFile.open(_options.logPath, std::ios::app);
+    if (!_options.pushLogPath.empty()) _impl->pushLogFile.open(_options.pushLogPath, std::ios::app);
+    if (_options.deal) {
+        _dealer = std::make_unique<Dealer>(*_options.deal);
+        _dealer->setPushSink([this](const Dealer::Push& p) {
+            if (_holdPushes) {
+                _held.push_back(p);
+            } else {
+                deliver(p);
+            }
+        });
+    }
 }
 
 TestServer::~TestServer() {
@@ -98,25 +111,20 @@ void TestServer::setScenario(Scenario scenario) {
     _served.clear();
 }
 
-bool TestServer::listen(std::string* error) {
+eng::ErrorOr<void> TestServer::listen() {
     asio::error_code ec;
     auto address = asio::ip::make_address(_options.host, ec);
-    if (ec || !address.is_loopback()) {
-        if (error) *error = "the test server listens on loopback only, not on \"" + _options.host + "\"";
-        return false;
-    }
+    if (ec || !address.is_loopback())
+        return eng::fail("the test server listens on loopback only, not on \"" + _options.host + "\"");
     asio::ip::tcp::endpoint ep(address, static_cast<unsigned short>(_options.port));
     _impl->acceptor.open(ep.protocol(), ec);
     if (!ec) _impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) _impl->acceptor.bind(ep, ec);
     if (!ec) _impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-        if (error) *error = "cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + ec.message();
-        return false;
-    }
+    if (ec) return eng::fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + ec.message());
     _port = _impl->acceptor.local_endpoint().port();
     accept();
-    return true;
+    return {};
 }
 
 void TestServer::accept() {
@@ -156,7 +164,7 @@ void TestServer::onBytes(std::uint64_t id, const char* data, std::size_t size) {
 void TestServer::onRequest(std::uint64_t id, const Box& box) {
     const int cmd = static_cast<int>(box.cmd);
     nlohmann::json line = {{"conn", id}, {"seq", box.seq}, {"cmd", cmd}, {"flag", box.flag}};
-    std::optional<std::string> inner = _serializer->unpackSafeShell(box.body, cmd);
+    auto inner = _serializer->unpackSafeShell(box.body, cmd);
     if (auto shell = _schema->newMessage(_serializer->pbAdapter().getSafeShellPBName());
         shell && shell->ParseFromString(box.body)) {
         nlohmann::json env = messageJson(*shell);
@@ -186,6 +194,12 @@ void TestServer::onRequest(std::uint64_t id, const Box& box) {
     }
     auto it = _scenario.commands.find(cmd);
     if (it == _scenario.commands.end()) {
+        if (_dealer && Dealer::handles(cmd)) {
+            line["dealt"] = true;
+            log(line);
+            dealerAnswer(id, cmd, box.seq, line["request"]);
+            return;
+        }
         line["scripted"] = false;
         log(line);
         return;
@@ -231,7 +245,35 @@ void TestServer::sendPush(std::uint64_t id, const Push& p) {
         close(id);
         return;
     }
-    if (auto bytes = frame(p.cmd, p.ret, 0, p.message, p.fault)) write(id, std::move(*bytes));
+    writePush(id, p.cmd, p.ret, p.message, p.fault);
+}
+
+void TestServer::writePush(std::uint64_t id, int cmd, int ret, const nlohmann::json& message, Fault fault) {
+    if (auto bytes = frame(cmd, ret, 0, message, fault)) write(id, std::move(*bytes));
+    nlohmann::json line = {{"conn", id}, {"push", cmd}, {"message", message}};
+    if (ret) line["ret"] = ret;
+    log(std::move(line));
+}
+
+void TestServer::dealerAnswer(std::uint64_t id, int cmd, std::uint32_t seq, const nlohmann::json& body) {
+    _holdPushes = true;
+    Dealer::Reply reply = _dealer->request(now(), cmd, body.is_object() ? body : nlohmann::json::object());
+    _holdPushes = false;
+    if (reply.ret == 0 && (cmd == CMD::INPUT || cmd == CMD::QUERY_DESK_ON_SHOW)) _dealConns.insert(id);
+    // A refusal carries no body, nor does the reply of a command without a response message.
+    const bool hasBody = reply.ret == 0 && _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
+    if (auto bytes = frame(cmd, reply.ret, seq, hasBody ? reply.message : nlohmann::json(), Fault::None))
+        write(id, std::move(*bytes));
+    auto held = std::move(_held);
+    _held.clear();
+    for (const auto& p : held) deliver(p);
+    // After leaving, the connection hears no more of the table.
+    if (reply.ret == 0 && cmd == CMD::EXIT) _dealConns.erase(id);
+}
+
+void TestServer::deliver(const Dealer::Push& p) {
+    for (auto id : std::vector<std::uint64_t>(_dealConns.begin(), _dealConns.end()))
+        if (_impl->conns.count(id)) writePush(id, p.cmd, 0, p.message, Fault::None);
 }
 
 std::string TestServer::envelope(int cmd, const std::string& inner, bool wrongKey) {
@@ -316,6 +358,7 @@ void TestServer::readFrom(std::uint64_t id, const std::shared_ptr<Conn>& conn) {
 void TestServer::close(std::uint64_t id) {
     auto it = _impl->conns.find(id);
     if (it == _impl->conns.end()) return;
+    if (_dealConns.erase(id) && _dealConns.empty() && _dealer) _dealer->linkClosed();
     asio::error_code ignored;
     it->second->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     it->second->socket.close(ignored);
@@ -333,9 +376,7 @@ std::size_t TestServer::openConnections() const { return _impl->conns.size(); }
 void TestServer::push(int cmd, const nlohmann::json& message, int ret, Fault fault) {
     std::vector<std::uint64_t> ids;
     for (const auto& [id, c] : _impl->conns) ids.push_back(id);
-    for (auto id : ids) {
-        if (auto bytes = frame(cmd, ret, 0, message, fault)) write(id, std::move(*bytes));
-    }
+    for (auto id : ids) writePush(id, cmd, ret, message, fault);
 }
 
 void TestServer::sendRaw(const std::string& bytes) {
@@ -355,11 +396,17 @@ void TestServer::at(double due, std::function<void()> fn) { _timers.emplace(std:
 
 void TestServer::log(nlohmann::json line) {
     line["t"] = now();
-    if (_impl->logFile) {
-        _impl->logFile << line.dump() << "\n";
-        _impl->logFile.flush();
+    std::ofstream& file = line.contains("push") ? _impl->pushLogFile : _impl->logFile;
+    if (file.is_open()) {
+        file << line.dump() << "\n";
+        file.flush();
     }
-    if (line.contains("seq")) _requests.push_back(std::move(line));
+    if (!_options.keepLog) return;
+    if (line.contains("seq")) {
+        _requests.push_back(std::move(line));
+    } else if (line.contains("push")) {
+        _pushes.push_back(std::move(line));
+    }
 }
 
 std::size_t TestServer::poll() {
@@ -371,6 +418,13 @@ std::size_t TestServer::poll() {
         _timers.erase(_timers.begin());
         fn();
         ++n;
+    }
+    if (_dealer) {
+        const auto due = _dealer->nextDue();
+        if (due && *due <= t) {
+            _dealer->poll(t);
+            ++n;
+        }
     }
     return n;
 }

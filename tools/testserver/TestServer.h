@@ -1,7 +1,12 @@
 // The test peer: a game server on loopback that speaks the box framing and the signed envelope,
 // checks every client signature, answers by a scenario, and logs every request it received,
-// decoded, as JSON lines. Single-threaded: poll() (or serveFor()) does all the socket work and
-// fires the scenario's timers, so the tests can run it in their own loop beside the client.
+// decoded, and every push it sent, as JSON lines. Single-threaded: poll() (or serveFor()) does all
+// the socket work and fires the scenario's timers, so the tests can run it in their own loop beside
+// the client.
+//
+// In its dealing mode (`Options::deal`) a Dealer keeps a table of its own: the commands it answers
+// go to it unless the scenario scripts them, and its pushes go to every connection that entered
+// the table, after the reply of the request that caused them.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +15,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Dealer.h"
 #include "Scenario.h"
 #include "TableRecord.h"
 
@@ -39,6 +46,12 @@ public:
         std::function<double()> clock;
         // Where the request log goes as JSON lines (appended); none: kept in memory only.
         std::string logPath;
+        // The same for the pushes sent.
+        std::string pushLogPath;
+        // Keeps the requests and pushes in memory as well (long runs may not want them).
+        bool keepLog = true;
+        // The dealing mode.
+        std::optional<DealerOptions> deal;
     };
 
     explicit TestServer(Options options);
@@ -47,8 +60,8 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     void setScenario(Scenario scenario);
-    // Binds and listens; false with the reason.
-    bool listen(std::string* error = nullptr);
+    // Binds and listens; the reason when it cannot.
+    eng::ErrorOr<void> listen();
     int port() const { return _port; }
 
     // Does the ready socket work and fires due timers; returns how much happened.
@@ -59,6 +72,10 @@ public:
 
     // Every request received, decoded, in order of arrival.
     const std::vector<nlohmann::json>& requests() const { return _requests; }
+    // Every push sent, per connection, in order: {"conn", "push" (the command), "message"}.
+    const std::vector<nlohmann::json>& pushes() const { return _pushes; }
+    // The dealing mode's table; null without it.
+    Dealer* dealer() { return _dealer.get(); }
     std::vector<nlohmann::json> requestsFor(int cmd) const;
     std::size_t acceptedCount() const { return _accepted; }
     std::size_t openConnections() const;
@@ -80,6 +97,9 @@ private:
     void answer(std::uint64_t conn, int cmd, std::uint32_t seq, const Reply& reply);
     void schedulePushes(std::uint64_t conn, const std::vector<Push>& pushes);
     void sendPush(std::uint64_t conn, const Push& push);
+    void writePush(std::uint64_t conn, int cmd, int ret, const nlohmann::json& message, Fault fault);
+    void dealerAnswer(std::uint64_t conn, int cmd, std::uint32_t seq, const nlohmann::json& body);
+    void deliver(const Dealer::Push& push);
     // The box for a message, with its fault; nothing when no box is to go out.
     std::optional<std::string> frame(int cmd, int ret, std::uint32_t seq, const nlohmann::json& message, Fault fault);
     std::string envelope(int cmd, const std::string& inner, bool wrongKey);
@@ -100,6 +120,11 @@ private:
     std::map<int, std::size_t> _served;  // replies given per command
     TableRecord _table;
     std::vector<nlohmann::json> _requests;
+    std::vector<nlohmann::json> _pushes;
+    std::unique_ptr<Dealer> _dealer;
+    std::set<std::uint64_t> _dealConns;  // connections that entered the dealer's table
+    bool _holdPushes = false;            // while a request is answered, its pushes wait for the reply
+    std::vector<Dealer::Push> _held;
     std::size_t _accepted = 0;
     int _port = 0;
     bool _stop = false;

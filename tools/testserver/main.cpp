@@ -1,7 +1,13 @@
-// rarov-testserver: plays a scenario file to the module on loopback.
+// rarov-testserver: plays a scenario file to the module on loopback, or deals real hands.
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
-//                    [--schema FILE] [--seconds N] [--port-file FILE]
+//                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
+//   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 1]
+//                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
+//                    [--buy-in CHIPS] [--churn 0.1] [--think 1.0] [--player-uin 20110042] ...
+//
+// In the dealing mode the scenario, when given, answers the commands it scripts; the dealer the
+// rest of the login and every table command.
 //
 // The signing key is the desktop host's setting: "native.signKey" of the host settings file,
 // else the RAROV_SIGN_KEY environment variable. It is never printed.
@@ -24,8 +30,12 @@ void onSignal(int) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: rarov-testserver --scenario FILE [--port N] [--host-settings FILE] [--log FILE] "
-                 "[--schema FILE] [--seconds N] [--port-file FILE]\n");
+                 "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [--port N] "
+                 "[--host-settings FILE] [--log FILE] [--push-log FILE] [--schema FILE] [--seconds N] "
+                 "[--port-file FILE]\n"
+                 "dealing options: --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
+                 "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
+                 "--buy-in CHIPS, --churn P, --think SECONDS, --player-uin UIN\n");
 }
 
 std::string signKeyFrom(const std::string& settingsPath) {
@@ -44,7 +54,9 @@ std::string signKeyFrom(const std::string& settingsPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scenarioPath, settingsPath, logPath, portFile;
+    std::string scenarioPath, settingsPath, logPath, pushLogPath, portFile;
+    bool deal = false;
+    rarov::testserver::DealerOptions dealing;
     std::string schemaPath = RAROV_TESTSERVER_SCHEMA;
     int port = 7010;
     double seconds = -1;
@@ -65,6 +77,45 @@ int main(int argc, char** argv) {
             settingsPath = value();
         } else if (a == "--log") {
             logPath = value();
+        } else if (a == "--push-log") {
+            pushLogPath = value();
+        } else if (a == "--deal") {
+            deal = true;
+        } else if (a == "--seats") {
+            dealing.seats = std::atoi(value().c_str());
+        } else if (a == "--blinds") {
+            const std::string v = value();
+            const auto slash = v.find('/');
+            if (slash == std::string::npos) {
+                std::fprintf(stderr, "rarov-testserver: --blinds takes SMALL/BIG\n");
+                return 2;
+            }
+            dealing.smallBlind = std::atoll(v.substr(0, slash).c_str());
+            dealing.bigBlind = std::atoll(v.substr(slash + 1).c_str());
+        } else if (a == "--ante") {
+            dealing.ante = std::atoll(value().c_str());
+        } else if (a == "--seed") {
+            dealing.seed = std::strtoull(value().c_str(), nullptr, 10);
+        } else if (a == "--bots") {
+            const std::string v = value();
+            auto style = rarov::testserver::botStyleFromName(v);
+            if (!style) {
+                std::fprintf(stderr, "rarov-testserver: unknown bot style %s\n", v.c_str());
+                return 2;
+            }
+            dealing.botStyle = *style;
+        } else if (a == "--bot-count") {
+            dealing.bots = std::atoi(value().c_str());
+        } else if (a == "--hands") {
+            dealing.hands = std::atoi(value().c_str());
+        } else if (a == "--buy-in") {
+            dealing.buyIn = std::atoll(value().c_str());
+        } else if (a == "--churn") {
+            dealing.churn = std::atof(value().c_str());
+        } else if (a == "--think") {
+            dealing.think = std::atof(value().c_str());
+        } else if (a == "--player-uin") {
+            dealing.playerUin = std::atoll(value().c_str());
         } else if (a == "--schema") {
             schemaPath = value();
         } else if (a == "--seconds") {
@@ -80,30 +131,42 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (scenarioPath.empty() || port < 0 || port > 65535) {
+    if ((scenarioPath.empty() && !deal) || port < 0 || port > 65535) {
         usage();
         return 2;
     }
-    std::string error;
-    auto scenario = rarov::testserver::Scenario::fromFile(scenarioPath, &error);
-    if (!scenario) {
-        std::fprintf(stderr, "rarov-testserver: %s\n", error.c_str());
-        return 2;
+    rarov::testserver::Scenario scenario;
+    if (!scenarioPath.empty()) {
+        auto read = rarov::testserver::Scenario::fromFile(scenarioPath);
+        if (!read) {
+            std::fprintf(stderr, "rarov-testserver: %s\n", read.error().reason.c_str());
+            return 2;
+        }
+        scenario = std::move(*read);
     }
     rarov::testserver::TestServer::Options options;
     options.port = port;
     options.signKey = signKeyFrom(settingsPath);
     options.schemaPath = schemaPath;
     options.logPath = logPath;
+    options.pushLogPath = pushLogPath;
+    if (deal) options.deal = dealing;
     try {
         rarov::testserver::TestServer server(options);
-        server.setScenario(std::move(*scenario));
-        if (!server.listen(&error)) {
-            std::fprintf(stderr, "rarov-testserver: %s\n", error.c_str());
+        server.setScenario(std::move(scenario));
+        if (auto listening = server.listen(); !listening) {
+            std::fprintf(stderr, "rarov-testserver: %s\n", listening.error().reason.c_str());
             return 1;
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
-        std::printf("rarov-testserver: playing %s on 127.0.0.1:%d\n", scenarioPath.c_str(), server.port());
+        if (deal) {
+            std::printf("rarov-testserver: dealing at %d seats, blinds %lld/%lld, seed %llu, on 127.0.0.1:%d\n",
+                        dealing.seats, static_cast<long long>(dealing.smallBlind),
+                        static_cast<long long>(dealing.bigBlind), static_cast<unsigned long long>(dealing.seed),
+                        server.port());
+        } else {
+            std::printf("rarov-testserver: playing %s on 127.0.0.1:%d\n", scenarioPath.c_str(), server.port());
+        }
         std::fflush(stdout);
         g_server = &server;
         std::signal(SIGINT, onSignal);
@@ -112,6 +175,9 @@ int main(int argc, char** argv) {
         g_server = nullptr;
         std::printf("rarov-testserver: %zu connection(s), %zu request(s)\n", server.acceptedCount(),
                     server.requests().size());
+        if (auto* dealer = server.dealer())
+            std::printf("rarov-testserver: %d hand(s) dealt, %d finished\n", dealer->handsStarted(),
+                        dealer->handsFinished());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rarov-testserver: %s\n", e.what());
         return 1;

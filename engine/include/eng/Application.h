@@ -21,6 +21,11 @@ struct AppConfig {
     int height = 667;
     // No window and no video subsystem: draws into a software surface.
     bool headless = false;
+    // Frames follow real time, a window's or not: each steps by the time it took, about 60 a
+    // second. Off (for scripted runs), frames run back to back at a fixed 1/60 s step and the
+    // engine's wall and process clocks move with them, so whatever reads those clocks (time-outs
+    // of a network link, say) keeps the frames' time: one clock for everything.
+    bool paced = true;
     // Where the shipped resources are; relative search paths resolve against it.
     std::string resourceRoot;
 };
@@ -38,7 +43,7 @@ public:
     const std::string& lastError() const { return _error; }
 
     // Runs frames until the Director is asked to end, the window closes, or `maxFrames` frames
-    // have run (negative: no limit). Headless runs use a fixed 1/60 s step and no pacing.
+    // have run (negative: no limit); paced or not as configured.
     void run(long maxFrames = -1);
     // One frame: input, logic and drawing. Returns false when the loop should stop.
     bool runFrame(float dt);

@@ -181,6 +181,8 @@ public:
     bool preloadEffect(const std::string& file);
     // Stops the effects playing file, then frees it.
     void unloadEffect(const std::string& file);
+    // unloadEffect() of every loaded sound.
+    void unloadAllEffects();
     // Clamped to 0..1; applies to effects already playing.
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return _effectsVolume; }

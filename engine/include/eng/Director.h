@@ -51,6 +51,11 @@ public:
     // Stops all sound and frees the engine; the next getAudioEngine() makes a new one.
     void endAudioEngine();
 
+    // Forgets everything read from resource files: layouts, sprite frames, textures, skeletons,
+    // fonts, sound effects and resolved paths, so the next loads read the files anew (after an
+    // update replaced them). What is on screen keeps what it holds.
+    void purgeResourceCaches();
+
     // The player's settings: "settings.sqlite" in the writable folder, opened on first use (values
     // stay in memory when the file cannot be opened). reset() closes, and so flushes, it; the next
     // use opens it again in the writable folder of that time.

@@ -29,6 +29,9 @@ public:
 
     // Closes every open font and restores the default aliases.
     void reset();
+    // Closes every open font and forgets the broken files, keeping the aliases: the next text
+    // opens its font file anew.
+    void purge() { closeAll(); }
 
     // Names match without regard to case. A later registration of the same name replaces it.
     void registerAlias(const std::string& name, const std::string& file);

@@ -3,7 +3,8 @@
 // and completion) run, always on the thread that calls poll(). Every request gets exactly one
 // completion callback unless it is aborted, in which case it gets none.
 //
-// Only http and https are used, redirects included (at most 5). TLS peers are always verified.
+// Only http and https are used, redirects included (at most 5); a request can keep its redirects
+// to https. TLS peers are always verified.
 //
 // Not thread-safe: use one client from one thread. Do not destroy the client from inside one of
 // its callbacks.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,11 +30,14 @@ struct HttpOptions {
     // 0 = libcurl's own limit (300 s).
     double connectTimeoutSeconds = 15.0;
     // Largest accepted response body; a larger one fails with TooLarge and is neither delivered
-    // nor installed. 0 = no cap.
-    std::uint64_t maxBodyBytes = 0;
+    // nor installed (the transfer stops at the cap). Unset = no cap.
+    std::optional<std::uint64_t> maxBodyBytes;
     // Whole header lines, "Name: value". A line holding CR, LF or NUL fails the request.
     std::vector<std::string> headers;
     bool followRedirects = true;
+    // A redirect to anything but https fails with ProtocolNotAllowed (the first URL is the
+    // caller's to check).
+    bool redirectsHttpsOnly = false;
     // Bytes so far and expected total (0 while unknown): the response body for get() and
     // download(), the request body for postForm(). Called from poll() when the numbers changed.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;

@@ -3,8 +3,12 @@
 // The text is rendered on the CPU into the label's own texture whenever the text or its style
 // changes, and that texture is drawn as is every frame. Because the content size depends on the
 // rendering, every setter renders at once, so the content size is right straight after it.
+//
+// The texture has a limit either way (kMaxTextureSide): what lies beyond it is not rendered, so
+// a huge text (from a server, say) costs no more to render and draw than a full texture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +25,11 @@ enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Node {
 public:
+    // The most pixels the texture has across and down; lines and lines of text beyond it are cut.
+    static constexpr int kMaxTextureSide = 2048;
+    // The most bytes of text a label renders; the rest is cut before SDL_ttf sees it.
+    static constexpr std::size_t kMaxRenderedBytes = 8 * 1024;
+
     // `font` is a font name (see FontRegistry) or a font file; `fontSize` is the em size in
     // design units. See setDimensions() for `dimensions`.
     static std::shared_ptr<Label> createWithTTF(const std::string& text, const std::string& font, float fontSize,

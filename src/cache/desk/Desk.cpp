@@ -4,6 +4,7 @@
 #include "cache/desk/Desk.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "runtime/Runtime.h"
 #include "common/CMD.h"
@@ -36,6 +37,11 @@ int Desk::getKeyType() const { return key_type.value_or(GC::GAME_ROOM_TYPE_COIN)
 
 RoomConfigPtr Desk::getRoomInfo() const {
     return normalRoomConfig ? normalRoomConfig : std::make_shared<RoomConfig>();
+}
+
+RoomConfigPtr Desk::roomInfoToWrite() {
+    if (!normalRoomConfig) normalRoomConfig = std::make_shared<RoomConfig>();
+    return normalRoomConfig;
 }
 
 std::int64_t Desk::getPreviousBetByUin(std::optional<std::int64_t>) const { return getPreviousBet(); }
@@ -190,7 +196,13 @@ bool Desk::isPlayingGame(std::optional<std::int64_t> uin) const {
 
 std::int64_t Desk::getEnterTotal() const {
     std::int64_t total = getTotalChips();
-    for (const auto& user : getUserList()) total -= user->round_chips.value_or(0);
+    for (const auto& user : getUserList()) {
+        const std::int64_t bet = user->round_chips.value_or(0);
+        // Amounts from the server may be anything: a difference beyond the range stops at its end.
+        if (__builtin_sub_overflow(total, bet, &total)) {
+            total = bet > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        }
+    }
     return std::max<std::int64_t>(total, 0);
 }
 

@@ -185,8 +185,9 @@ public:
     void setIsShowLeftCard(bool v = false) { isShowLeftCard = v; }
     std::optional<std::int64_t> getWhoCheckLeftCardUin() const { return whoCheckLeftCardUin; }
     LeftCardsInfoPtr getLeftCardsInfo() const { return leftCardsInfo; }
-    std::optional<int> getSelectedToSetDown() const { return iSelectedToSetDown; }
-    void setSelectedToSetDown(std::optional<int> v = std::nullopt) { iSelectedToSetDown = v; }
+    // The place tapped for the last chips check, for a buy-in that names no place.
+    std::optional<SeatPlace> getSelectedToSetDown() const { return iSelectedToSetDown; }
+    void setSelectedToSetDown(std::optional<SeatPlace> v = std::nullopt) { iSelectedToSetDown = v; }
     std::optional<int> getAuthingType() const { return authingType; }
     // Adds every listed uin, keeping those already seen.
     void refreshHistoryRecord();
@@ -434,13 +435,16 @@ public:
     bool isShowLeftCard = false;
     std::optional<std::int64_t> whoCheckLeftCardUin;
     LeftCardsInfoPtr leftCardsInfo;
-    std::optional<int> iSelectedToSetDown;
+    std::optional<SeatPlace> iSelectedToSetDown;
     std::optional<int> authingType;
     std::set<std::int64_t> _historyList;
 
 protected:
     // Builds the command map; the table kinds add their own fields' set-up after this one.
     virtual void init();
+    // The room configuration of the table kind for a notice to write into: made and kept when
+    // none was built yet, so the write is not lost on a throw-away record.
+    virtual RoomConfigPtr roomInfoToWrite();
     virtual void initCMD();
     virtual void initGameOperateCMD();
     virtual void initDialogCMD();

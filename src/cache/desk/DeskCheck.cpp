@@ -5,7 +5,6 @@
 
 
 #include <algorithm>
-#include <exception>
 
 #include "cache/desk/DeskRead.h"
 #include "common/CMD.h"
@@ -110,43 +109,41 @@ std::optional<std::string> Desk::getMD5CheckString(const MD5CheckContent& conten
 
 bool Desk::judgeMD5Checksum(int cmdNo, const std::optional<std::string>& fingerprint,
                             std::optional<std::int64_t> leaveOut) const {
+    // Every table push is checked: a passing check writes one debug line, a failing one error block.
     const std::string cmdText = std::to_string(cmdNo);
-    loge("judgeMD5Checksum cmd=" + cmdText, TAG);
     if (!fingerprint || fingerprint->empty()) {
-        loge("no fingerprint digest: pass", TAG);
+        logd("fingerprint cmd=" + cmdText + ": no digest, passes", TAG);
         return true;
     }
     if (isGameSettling) {
-        loge("the settlement display runs: pass", TAG);
+        logd("fingerprint cmd=" + cmdText + ": the settlement display runs, passes", TAG);
         return true;
     }
-    try {
-        const auto hash = fingerprint->find('#');
-        const std::string serverDigest = fingerprint->substr(0, hash);
-        std::optional<std::string> serverText;
-        if (hash != std::string::npos) {
-            const auto end = fingerprint->find('#', hash + 1);
-            serverText = fingerprint->substr(hash + 1, end == std::string::npos ? std::string::npos : end - hash - 1);
-        }
+    const auto hash = fingerprint->find('#');
+    const std::string serverDigest = fingerprint->substr(0, hash);
+    std::optional<std::string> serverText;
+    if (hash != std::string::npos) {
+        const auto end = fingerprint->find('#', hash + 1);
+        serverText = fingerprint->substr(hash + 1, end == std::string::npos ? std::string::npos : end - hash - 1);
+    }
 
-        const auto content = getMD5CheckContent(cmdNo, leaveOut);
-        const auto text = content ? getMD5CheckString(*content) : std::nullopt;
-        if (!text) {
-            loge("cmd=" + cmdText + ": the model has no complete check text: pass", TAG);
-            return true;
-        }
-        const std::string digest = md5Hex(*text);
-        loge(cmdText + ":" + *fingerprint + "  " + *text + "   " + (serverText == *text ? "true" : "false"), TAG);
-        // The server may write its hex digits in either case.
-        if (sameDigest(serverDigest, digest)) return true;
-        loge("[MD5 CHECK FAILED] cmd=" + cmdText + ", server=" + serverDigest + ", client=" + digest +
-                 ", client=" + *text + ", server=" + serverText.value_or("") + "\n" + stackTrace(),
-             TAG);
-        return false;
-    } catch (const std::exception& e) {
-        loge(std::string("the fingerprint check failed to run (") + e.what() + "): pass", TAG);
+    const auto content = getMD5CheckContent(cmdNo, leaveOut);
+    const auto text = content ? getMD5CheckString(*content) : std::nullopt;
+    if (!text) {
+        // A listed player without a seat, status or chips: nothing to compare, so no resync.
+        logw("fingerprint cmd=" + cmdText + ": the model has no complete check text, passes", TAG);
         return true;
     }
+    const std::string digest = md5Hex(*text);
+    // The server may write its hex digits in either case.
+    if (sameDigest(serverDigest, digest)) {
+        logd(cmdText + ":" + *fingerprint + "  " + *text + "   " + (serverText == *text ? "true" : "false"), TAG);
+        return true;
+    }
+    loge("[MD5 CHECK FAILED] cmd=" + cmdText + ", server=" + serverDigest + ", client=" + digest + ", client=" + *text +
+             ", server=" + serverText.value_or("") + "\n" + stackTrace(),
+         TAG);
+    return false;
 }
 
 // ---- insurance records ---------------------------------------------------------------------------------

@@ -22,8 +22,9 @@ struct DeskContext {
     std::function<void(int count)> setDefaultCustomAddBetValueList;
     std::function<std::vector<std::string>(int count)> getCustomAddBetList;
     std::function<std::vector<std::string>(int count)> getRealCustomAddBetList;
-    // `setEventId` of the tournament notice flags, which drops the flags of another event.
-    std::function<void(std::int64_t eventId)> setMttEventId;
+    // `setEventId` of the tournament notice flags, which drops the flags of another event (an
+    // absent id is another event too).
+    std::function<void(std::optional<std::int64_t> eventId)> setMttEventId;
 };
 
 }  // namespace rarov::cache

@@ -4,6 +4,8 @@
 // see rebuildUserList and the sit, stand and exit updates).
 #include "cache/desk/Desk.h"
 
+#include <algorithm>
+
 #include "cache/desk/DeskRead.h"
 #include "common/GameConstants.h"
 #include "framework/log/Log.h"
@@ -261,6 +263,21 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
     const auto entries = pb::repeated(msg, "users");
     // Every entry has the same type: its uin field is looked up once.
     const auto* uinField = entries.empty() ? nullptr : pb::field(*entries.front(), "uin");
+    // What each listed record held before this message. A uin the server lists twice keeps one
+    // record and its first place in the list; the later entry's values win, and the settling rule
+    // still puts back what the record held before the message.
+    struct Before {
+        std::int64_t uin = 0;
+        bool existed = false;
+        std::optional<int> status;
+        std::optional<std::int64_t> chips;
+        std::optional<std::int64_t> round_chips;
+        std::vector<UserMultiCards> multi_cards;
+    };
+    // A table has at most nine players: a list searched in order is the cheapest map.
+    std::vector<Before> before;
+    before.reserve(entries.size());
+    const bool keepsRuns = kind == Rebuild::Sit || kind == Rebuild::Stand;
     for (const Message* entry : entries) {
         const auto uin = pb::readInt(*entry, uinField);
         // A player without a uin cannot be kept by uin.
@@ -268,23 +285,29 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
         auto [it, created] = _user.try_emplace(*uin);
         if (created) it->second = std::make_shared<DeskUserInfo>();
         DeskUserInfo& user = *it->second;
-        const bool existed = !created;
-        const auto oldStatus = user.status;
-        const auto oldChips = user.chips;
-        const auto oldRoundChips = user.round_chips;
+        auto prior = std::find_if(before.begin(), before.end(), [&](const Before& b) { return b.uin == *uin; });
+        const bool first = prior == before.end();
+        if (first) {
+            before.push_back({*uin, !created, user.status, user.chips, user.round_chips,
+                              keepsRuns ? user.multi_cards : std::vector<UserMultiCards>{}});
+            prior = before.end() - 1;
+        } else {
+            logw("uin " + std::to_string(*uin) + " is listed twice in the users; one record is kept", TAG);
+        }
+        const Before& old = *prior;
         fields->apply(*entry, user);
 
         // While the end-of-hand display runs, known players other than the one the message is
         // about keep what the display shows.
         const bool hold = keepKnown && uin != opUin;
         auto putBack = [&] {
-            user.status = oldStatus;
-            user.chips = oldChips;
-            user.round_chips = oldRoundChips;
+            user.status = old.status;
+            user.chips = old.chips;
+            user.round_chips = old.round_chips;
         };
         switch (kind) {
         case Rebuild::Enter:
-            if (!mine && hold && existed) {
+            if (!mine && hold && old.existed) {
                 putBack();
             } else {
                 user.cards = readCards(*entry, "cards");
@@ -293,11 +316,10 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
             break;
         case Rebuild::Sit:
         case Rebuild::Stand: {
-            auto oldRuns = std::move(user.multi_cards);
             user.multi_cards.clear();
-            if (hold && existed) {
+            if (hold && old.existed) {
                 putBack();
-                for (const auto& run : oldRuns) {
+                for (const auto& run : old.multi_cards) {
                     UserMultiCards kept;
                     kept.max_cards_formation = run.max_cards_formation;
                     user.multi_cards.push_back(std::move(kept));
@@ -325,7 +347,7 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
             }
             break;
         }
-        _currentList.push_back(*uin);
+        if (first) _currentList.push_back(*uin);
     }
 }
 
@@ -616,7 +638,7 @@ void Desk::updateWhenPauseGame(const Message& msg) {
 void Desk::updateSettinDeskInfo(const Message& msg) {
     settingDeskFields().apply(msg, *this);
     updateCustomizeInfo(pb::getMessage(msg, "cm_data"));
-    getRoomInfo()->buyin_list = readUins(msg, "buyin_list");
+    roomInfoToWrite()->buyin_list = readUins(msg, "buyin_list");
 }
 
 void Desk::updateCheckLeftCardInfo(const Message& msg) {

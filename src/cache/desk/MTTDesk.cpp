@@ -107,8 +107,9 @@ void MTTDesk::updateCacheByInput(const Message& msg) {
 
     event_id = intOf(mtt, "event_id");
     event_uuid = intOf(mtt, "event_uuid");
-    // The pending tournament notices belong to one event; the store drops them on a new one.
-    if (event_id && context().setMttEventId) context().setMttEventId(*event_id);
+    // The pending tournament notices belong to one event; the store drops them on another one,
+    // and a record without an event id names no event they could belong to.
+    if (context().setMttEventId) context().setMttEventId(event_id);
     updateContestStatus(toInt(intOf(mtt, "contest_status")));
     updateContestDeskStatus(mtt);
     updateBlindLevel(mtt);
@@ -260,6 +261,11 @@ void MTTDesk::updateMySelfRank(std::optional<int> rank) {
     const auto me = myUin();
     if (!me) return;
     mtt_rank_info_list[*me] = MttRankInfo{me, rank, std::nullopt};
+}
+
+RoomConfigPtr MTTDesk::roomInfoToWrite() {
+    if (!mttRoomConfig) mttRoomConfig = std::make_shared<MttRoomConfig>();
+    return mttRoomConfig;
 }
 
 void MTTDesk::updateMttRoomConfig(const Message* mttConf) {

@@ -113,6 +113,7 @@ public:
 protected:
     // The desk's construction and then the tournament's own records, never the sit-and-go one.
     void init() override;
+    RoomConfigPtr roomInfoToWrite() override;
     // The desk's map with the tournament's numbers, never the sit-and-go replacements.
     void initCMD() override;
     void initGameOperateCMD() override;

@@ -21,6 +21,11 @@ RoomConfigPtr OmahaDesk::getRoomConfigName() {
     return omahaRoomConfig;
 }
 
+RoomConfigPtr OmahaDesk::roomInfoToWrite() {
+    if (!omahaRoomConfig) omahaRoomConfig = std::make_shared<RoomConfig>();
+    return omahaRoomConfig;
+}
+
 RoomConfigPtr OmahaDesk::getRoomInfo() const {
     return omahaRoomConfig ? omahaRoomConfig : std::make_shared<RoomConfig>();
 }

@@ -30,6 +30,7 @@ public:
 
 protected:
     void init() override;
+    RoomConfigPtr roomInfoToWrite() override;
     // Every group is replaced whole: no ordinary number is left in the map.
     void initGameOperateCMD() override;
     void initDialogCMD() override;

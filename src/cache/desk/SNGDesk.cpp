@@ -110,6 +110,11 @@ void SNGDesk::updateRoomConfig(const Message* data, const RoomConfigPtr&) {
     }
 }
 
+RoomConfigPtr SNGDesk::roomInfoToWrite() {
+    if (!sngRoomConfig) sngRoomConfig = std::make_shared<SngRoomConfig>();
+    return sngRoomConfig;
+}
+
 RoomConfigPtr SNGDesk::getRoomInfo() const {
     if (sngRoomConfig) return sngRoomConfig;
     return std::make_shared<RoomConfig>();
@@ -176,8 +181,8 @@ void SNGDesk::updateMatchUserRank(const Message*) {
             ranks[*user->uin] = std::move(rank);
         }
     }
-    loge("ranks_count:" + std::to_string(ranks.size()), TAG);
-    loge("lose_num:" + std::to_string(losers), TAG);
+    // Every sit-and-go push runs this: the counts are a debug line, not an error.
+    logd("ranks_count:" + std::to_string(ranks.size()) + " lose_num:" + std::to_string(losers), TAG);
     sng_result = std::move(ranks);
     // Without a seat limit of at least two the count of losers says nothing: a missing limit
     // would otherwise end the contest before anyone lost.

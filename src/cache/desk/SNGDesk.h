@@ -95,6 +95,7 @@ protected:
     // The sit-and-go construction: the desk's, then the contest record and an empty room
     // configuration.
     void init() override;
+    RoomConfigPtr roomInfoToWrite() override;
     void initCMD() override;
     void initDialogCMD() override;
 };

@@ -22,6 +22,12 @@ Log& currentLog() {
 }
 }  // namespace
 
+#ifdef RAROV_LOG_RELEASE
+const int Log::kStartLevel = Log::INFO;
+#else
+const int Log::kStartLevel = Log::DEBUG;
+#endif
+
 Log::Log() : _sink(printToConsole) {}
 
 void Log::setSink(Sink sink) { _sink = sink ? std::move(sink) : Sink(printToConsole); }

@@ -23,6 +23,9 @@ public:
 
     // The words of the levels, by level number (index 0 unused).
     static constexpr const char* LEVEL_DESC[5] = {"", "ERROR", "WARN", "INFO", "DEBUG"};
+    // Where the level starts: DEBUG, so every line is printed; INFO in release builds, which
+    // leave the success paths out.
+    static const int kStartLevel;
 
     using Sink = std::function<void(const std::string&)>;
 
@@ -58,7 +61,7 @@ public:
               const std::source_location& caller);
 
 private:
-    int _defaultlvl = DEBUG;
+    int _defaultlvl = kStartLevel;
     Sink _sink;
 };
 

@@ -44,24 +44,6 @@ void ModuleManager::init(std::shared_ptr<eng::Scene> scene) {
     global->showView(gameScene.get());
     gameEntry.reset();
     hotUpdateController = IController::make<HotUpdateController>();
-    // The screen reads the player's patch order when it needs it, so it sees the latest login's.
-    HotUpdateController::PatchOrder order;
-    order.patch_status = [] {
-        Runtime* rt = Runtime::peek();
-        const auto& p = rt && rt->cache ? rt->cache->user.patch_update : std::nullopt;
-        return p ? p->patch_status.value_or(GC::PATCH_STATUS::NULL_) : GC::PATCH_STATUS::NULL_;
-    };
-    order.update_type = [] {
-        Runtime* rt = Runtime::peek();
-        const auto& p = rt && rt->cache ? rt->cache->user.patch_update : std::nullopt;
-        return p ? p->update_type.value_or(GC::HOT_UPDATE_TYPE::FILE_LIST) : GC::HOT_UPDATE_TYPE::FILE_LIST;
-    };
-    order.update_prompt = []() -> std::optional<std::string> {
-        Runtime* rt = Runtime::peek();
-        const auto& p = rt && rt->cache ? rt->cache->user.patch_update : std::nullopt;
-        return p ? p->update_prompt : std::nullopt;
-    };
-    hotUpdateController->setPatchOrder(std::move(order));
     hotUpdateController->showView(gameScene.get(), GC::HOT_UPDATE_ZORDER);
     _rt.globals.GAME_HOT_UPDATE = true;
 }
@@ -70,7 +52,7 @@ std::shared_ptr<AbstractGameEntry> ModuleManager::createGameEntry(int gameType) 
     auto it = _factories.find(gameType);
     std::shared_ptr<AbstractGameEntry> entry = it != _factories.end() ? it->second() : nullptr;
     if (!entry) {
-        loge("ModuleManager:createGameEntry: wrong gameType!!!!!!!!!", TAG);
+        loge("ModuleManager:createGameEntry: wrong gameType " + std::to_string(gameType), TAG);
         return nullptr;
     }
     entry->setGameType(gameType);
@@ -140,13 +122,13 @@ bool ModuleManager::showStartScreenToast(const ToastArgs& args) {
     return true;
 }
 
-void ModuleManager::startHotUpdate() {
+void ModuleManager::startHotUpdate(cache::PatchUpdate order) {
     _rt.globals.GAME_HOT_UPDATE = true;
     if (!hotUpdateController) return;
     auto* d = eng::Director::getInstance();
     eng::Node* scene = d->getRunningScene() ? d->getRunningScene().get() : gameScene.get();
     hotUpdateController->showView(scene, GC::HOT_UPDATE_ZORDER);
-    hotUpdateController->startHotUpdate();
+    hotUpdateController->startHotUpdate(std::move(order));
 }
 
 }  // namespace rarov

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "cache/User.h"
 #include "eng/Node.h"
 #include "modules/global/GameModuleHost.h"
 
@@ -59,8 +60,8 @@ public:
     bool showStartScreenToast(const ToastArgs& args) override;
 
     std::shared_ptr<eng::Scene> getGameScene() const { return gameScene; }
-    // Brings the start/update screen back and starts the update.
-    void startHotUpdate();
+    // Brings the start/update screen back and starts the update the order names.
+    void startHotUpdate(cache::PatchUpdate order);
 
     std::shared_ptr<eng::Scene> gameScene;
     std::shared_ptr<GlobalController> global;

@@ -49,7 +49,7 @@ void GlobalController::onInitModuleEvent() {
     addModuleEvent<ET::EVENT_USER_LOGIN_ELSEWHERE>(with<C>([](C& c) { c.endSession(true); }));
     addModuleEvent<ET::NET_FORBID_LOGIN_NOTIFY>(with<C>([](C& c) { c.endSession(false); }));
     addModuleEvent<ET::USER_PROP_CHANGE_NOTIFY>(with<C>([](C& c, const NetReply& r) { c.onUserPropChange(r); }));
-    addModuleEvent<ET::NET_BROADCAST_OTHER_EVT>(with<C>([](C& c, const NetReply& r) { c.onBroadcast(r); }));
+    addModuleEvent<ET::NET_BROADCAST_OTHER_EVT>(with<C>([](C& c, const BroadcastArgs& b) { c.onBroadcast(b); }));
     addModuleEvent<ET::START_SHOW_BROADCAST_EVT>(with<C>([](C& c) {
         if (auto v = c.getGlobalView()) v->startShowBroadcast();
     }));
@@ -298,14 +298,11 @@ void GlobalController::onUserPropChange(const NetReply& reply) {
     }
 }
 
-void GlobalController::onBroadcast(const NetReply& reply) {
+void GlobalController::onBroadcast(const BroadcastArgs& record) {
     auto v = getGlobalView();
-    if (!v || !reply.model) return;
-    BroadcastArgs args;
-    args.model.nick = pb::getString(*reply.model, "nick");
-    args.model.content = pb::getString(*reply.model, "content");
-    if (auto level = pb::getInt(*reply.model, "level")) args.model.level = static_cast<int>(*level);
-    v->enterBroadcast(args);
+    // A push without its message has nothing to show.
+    if (!v || (!record.model.nick && !record.model.content)) return;
+    v->enterBroadcast(record);
 }
 
 // ---- Overlays ---------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ private:
     void showWait(const WaitArgs& args);
     void showToast(const ToastArgs& args);
     void onUserPropChange(const NetReply& reply);
-    void onBroadcast(const NetReply& reply);
+    void onBroadcast(const BroadcastArgs& record);
     std::string errorText(int code, const char* fallbackKey, bool formatted) const;
     std::weak_ptr<GlobalController> weakSelf();
     static Runtime& rt();

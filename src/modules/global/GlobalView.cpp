@@ -103,8 +103,7 @@ void GlobalView::addWaitText(eng::Node& layout, const std::string& text) {
                                            eng::TextHAlignment::Center, eng::TextVAlignment::Top);
     label->setName("lbl_wait_text");
     label->setAnchorPoint({0.5f, 1.0f});
-    // Under the spinner, and low enough that a toast over the wait (at 54 % of the height) leaves
-    // the text readable.
+    // Under the spinner, and clear of a toast over the wait.
     label->setPosition(win.width * 0.5f, win.height * 0.58f - kWaitTextDrop);
     auto panel = layout.findDescendantByName("pan_bg");
     (panel ? *panel : layout).addChild(label);

@@ -27,6 +27,9 @@ public:
     static constexpr int kGuideZOrder = 9;
     static constexpr float kGuideDelay = 3.5f;
     static constexpr float kWaitFontSize = 25;
+    // The wait's text hangs this far below 58 % of the window's height, under the spinner. A
+    // toast (70 units high at 54 %) covers down to about 51 %: at 70 units below the text's first
+    // line would lie under it, and the reconnecting toast comes with the wait on every retry.
     static constexpr float kWaitTextDrop = 115;
     static constexpr int kLoadingFrames = 11;
     static constexpr float kLoadingFrameTime = 0.1f;

@@ -1,37 +1,35 @@
 #include "modules/update/HotUpdateController.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
 #include <filesystem>
 #include <span>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "runtime/ProcessState.h"
 #include "runtime/Runtime.h"
-#include "cache/Cache.h"
-#include "common/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
-#include "framework/Md5.h"
 #include "common/Util.h"
+#include "common/ZipDownloader.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/HttpClient.h"
 #include "eng/Scheduler.h"
-#include "eng/Skeleton.h"
-#include "eng/SpriteFrameCache.h"
-#include "eng/Texture.h"
-#include "eng/ZipExtractor.h"
+#include "framework/Md5.h"
 #include "framework/log/Log.h"
 #include "modules/global/components/OverlayRes.h"
+#include "modules/update/UpdateInstaller.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
 
 namespace fs = std::filesystem;
 
 namespace rarov {
+
+namespace GC = GameConstants;
+using Self = HotUpdateController;
 
 namespace {
 
@@ -42,11 +40,6 @@ std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-bool isHex(std::string_view s, std::size_t length) {
-    return s.size() == length &&
-           std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A regular file that is not a link.
@@ -81,129 +74,23 @@ std::string_view folderOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
 }
 
-std::optional<std::int64_t> decimal(std::string_view s) {
-    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
+// Read in pieces: a staged file may be large.
+bool fileMatches(const std::string& path, const FileRow& row) {
+    std::error_code ec;
+    if (!isPlainFile(path) || static_cast<std::int64_t>(fs::file_size(path, ec)) != row.size || ec) return false;
+    const auto md5 = md5HexOfFile(path);
+    return md5 && *md5 == lower(row.md5);
 }
 
-// One line split on every "|"; CR trimmed.
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::vector<std::string_view> fields;
-    if (line.empty()) return fields;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t bar = line.find('|', from);
-        fields.push_back(line.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from));
-        if (bar == std::string_view::npos) break;
-        from = bar + 1;
-    }
-    return fields;
-}
-
-template <class Fn>
-void forEachLine(std::string_view text, Fn fn) {
-    std::size_t from = 0, number = 1;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
-        fn(text.substr(from, end - from), number++);
-        from = end + 1;
-    }
-}
-
-std::optional<std::string> rowError(const std::vector<std::string_view>& f) {
-    if (f.size() < 3) return "fewer than three fields";
-    if (!isHex(f[0], 32)) return "the MD5 is not 32 hex digits";
-    if (auto why = HotUpdateController::checkRowPath(f[1])) return *why;
-    if (!decimal(f[2])) return "the size is not a decimal number";
-    return std::nullopt;
-}
-
-bool matches(std::string_view bytes, const HotUpdateController::FileRow& row) {
-    return static_cast<std::int64_t>(bytes.size()) == row.size && md5Hex(bytes) == lower(row.md5);
-}
-
-bool fileMatches(const std::string& path, const HotUpdateController::FileRow& row) {
-    if (!isPlainFile(path)) return false;
-    auto data = files().getDataFromFile(path);
-    return data && matches(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), row);
-}
-
-// Images are read afresh from the new files.
-void dropEngineCaches() {
-    eng::SpriteFrameCache::getInstance()->purge();
-    eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
-    eng::SkeletonDataCache::getInstance()->purge();
-}
+std::string bytesOf(const std::vector<std::uint8_t>& data) { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
 
 }  // namespace
 
 // ---- what the update reads and checks --------------------------------------------------------------
 
-std::optional<std::string> HotUpdateController::checkRowPath(std::string_view path) {
-    if (auto why = eng::ZipExtractor::checkEntryName(path)) return why;
-    if (path.back() == '/') return "a folder, not a file";
-    // The list itself is installed last, from the list; a row must not stand in for it.
-    if (path == kListName) return "the name of the list itself";
-    return std::nullopt;
-}
+bool HotUpdateController::isPatchName(std::string_view name) { return FileList::isMd5(name); }
 
-bool HotUpdateController::isPatchName(std::string_view name) { return isHex(name, 32); }
-
-bool HotUpdateController::isAllowedUrl(const std::string& url) {
-    const std::string head = lower(std::string_view(url).substr(0, 8));
-    const bool https = head.rfind("https://", 0) == 0 && url.size() > 8;
-    const bool http = head.rfind("http://", 0) == 0 && url.size() > 7;
-    Runtime* rt = Runtime::peek();
-    // Against the release server nothing travels in clear: what is fetched here gets installed.
-    const bool release = !rt || rt->globals.HTTP_NAME != "http";
-    return https || (http && !release);
-}
-
-HotUpdateController::ParsedList HotUpdateController::parseFileList(std::string_view text) {
-    ParsedList out;
-    std::unordered_set<std::string> paths, folders;
-    forEachLine(text, [&](std::string_view line, std::size_t number) {
-        if (out.error) return;
-        auto f = fieldsOf(line);
-        if (f.empty()) return;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (auto why = rowError(f)) {
-            out.error = where + *why;
-            return;
-        }
-        FileRow row{std::string(f[0]), std::string(f[1]), *decimal(f[2])};
-        if (!paths.insert(row.path).second) {
-            out.error = where + row.path + " is listed twice";
-            return;
-        }
-        for (std::string_view d = folderOf(row.path); !d.empty(); d = folderOf(d)) folders.insert(std::string(d));
-        out.rows.push_back(std::move(row));
-    });
-    if (!out.error) {
-        for (const FileRow& r : out.rows)
-            if (folders.count(r.path)) {
-                out.error = r.path + " is both a file and a folder";
-                break;
-            }
-    }
-    if (out.error) out.rows.clear();
-    return out;
-}
-
-std::vector<HotUpdateController::FileRow> HotUpdateController::readInstalledList(std::string_view text) {
-    std::vector<FileRow> rows;
-    forEachLine(text, [&](std::string_view line, std::size_t) {
-        auto f = fieldsOf(line);
-        if (f.empty() || rowError(f)) return;
-        rows.push_back({std::string(f[0]), std::string(f[1]), *decimal(f[2])});
-    });
-    return rows;
-}
+bool HotUpdateController::isAllowedUrl(const std::string& url) { return UpdateUrls::isAllowed(url); }
 
 std::string HotUpdateController::updateFolder() {
     Runtime* rt = Runtime::peek();
@@ -231,76 +118,38 @@ std::string HotUpdateController::installedListMd5() {
     const std::string path = installedListPath();
     if (path.empty()) return {};
     auto data = files().getDataFromFile(path);
-    if (!data) return {};
-    return md5Hex(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    return data ? md5Hex(bytesOf(*data)) : std::string();
 }
 
 // ---- the controller --------------------------------------------------------------------------------
 
-HotUpdateController::HotUpdateController() : _alive(std::make_shared<bool>(true)) {}
+HotUpdateController::HotUpdateController() = default;
 
 HotUpdateController::~HotUpdateController() {
     cancelTimer();
-    *_alive = false;
     if (eng::Director* d = eng::Director::peekInstance()) d->getScheduler()->unscheduleUpdate(this);
 }
 
-std::shared_ptr<HotUpdateController> HotUpdateController::lock(const std::weak_ptr<IController>& weak) {
-    return std::static_pointer_cast<HotUpdateController>(weak.lock());
-}
-
-cache::PatchUpdate HotUpdateController::order() const {
-    Runtime* rt = Runtime::peek();
-    if (!rt || !rt->cache || !rt->cache->user.patch_update) return {};
-    return *rt->cache->user.patch_update;
-}
-
-int HotUpdateController::patchStatus() const {
-    if (_order.patch_status) return _order.patch_status();
-    return order().patch_status.value_or(GameConstants::PATCH_STATUS::NULL_);
-}
-
-int HotUpdateController::updateType() const {
-    if (_order.update_type) return _order.update_type();
-    return order().update_type.value_or(GameConstants::HOT_UPDATE_TYPE::FILE_LIST);
-}
-
-std::optional<std::string> HotUpdateController::updatePrompt() const {
-    if (_order.update_prompt) return _order.update_prompt();
-    return order().update_prompt;
-}
+int HotUpdateController::patchStatus() const { return _order.patch_status.value_or(GC::PATCH_STATUS::NULL_); }
 
 std::shared_ptr<IView> HotUpdateController::onInitView() {
-    // The screen may outlive its controller on the scene: it reads the order through a weak handle.
-    std::weak_ptr<IController> weak = weak_from_this();
-    HotUpdateView::PatchOrder order;
-    order.update_prompt = [weak]() -> std::optional<std::string> {
-        auto c = lock(weak);
-        return c ? c->updatePrompt() : std::nullopt;
-    };
-    order.patch_status = [weak] {
-        auto c = lock(weak);
-        return c ? c->patchStatus() : GameConstants::PATCH_STATUS::NULL_;
-    };
-    return HotUpdateView::create(std::move(order));
+    auto view = HotUpdateView::create();
+    view->setPatchOrder(_order);
+    return view;
 }
 
 void HotUpdateController::onInitModuleEvent() {
-    std::weak_ptr<IController> weak = weak_from_this();
-    bus().on<ET::GAME_SERVER_STOPING_TIP>([weak] {
-        auto c = lock(weak);
-        if (auto v = c ? c->getHotUpdateView() : nullptr) v->showGameServerStopingTip();
-    });
-    eventList.push_back(ET::GAME_SERVER_STOPING_TIP);
-    bus().on<ET::GAME_REMOVE_HOT_UPDATE_VIEW>([weak] {
-        if (auto c = lock(weak)) c->removeView();
-    });
-    eventList.push_back(ET::GAME_REMOVE_HOT_UPDATE_VIEW);
+    addModuleEvent<ET::GAME_SERVER_STOPING_TIP>(with<Self>([](Self& c) {
+        if (auto v = c.getHotUpdateView()) v->showGameServerStopingTip();
+    }));
+    addModuleEvent<ET::GAME_REMOVE_HOT_UPDATE_VIEW>(with<Self>([](Self& c) { c.removeView(); }));
 }
 
-void HotUpdateController::startHotUpdate() {
+void HotUpdateController::startHotUpdate(cache::PatchUpdate order) {
+    _order = std::move(order);
+    if (auto v = getHotUpdateView()) v->setPatchOrder(_order);
     cancelTimer();
-    if (updateType() != GameConstants::HOT_UPDATE_TYPE::ZIP) {
+    if (_order.update_type.value_or(GC::HOT_UPDATE_TYPE::FILE_LIST) != GC::HOT_UPDATE_TYPE::ZIP) {
         runFileListMode();
     } else {
         runZipMode();
@@ -309,13 +158,14 @@ void HotUpdateController::startHotUpdate() {
 
 bool HotUpdateController::startTimer(float delay, std::function<void()> fn) {
     if (_timer) return false;
+    // `fn` runs only through this guarded call, so only while the controller lives.
     _timer = Util::runOnce(
         delay,
-        [this, fn = std::move(fn)] {
-            _timer.reset();
+        with<Self>([fn = std::move(fn)](Self& c) {
+            c._timer.reset();
             if (fn) fn();
-        },
-        _alive);
+        }),
+        weak_from_this());
     return true;
 }
 
@@ -341,7 +191,7 @@ void HotUpdateController::notice(const char* key) {
 
 void HotUpdateController::applyNetworkRule(std::int64_t sizeKB, std::function<void()> go) {
     Platform* p = Runtime::current().host.platform.get();
-    if (patchStatus() == GameConstants::PATCH_STATUS::FORCE || (p && p->isEnabledWifi())) {
+    if (patchStatus() == GC::PATCH_STATUS::FORCE || (p && p->isEnabledWifi())) {
         go();
     } else if (p && p->isEnabledGPRS()) {
         if (sizeKB < kAskFromKB) {
@@ -358,25 +208,42 @@ void HotUpdateController::refuse(const std::string& why) {
     loge("update refused: " + why, TAG);
     abortRequest();
     cancelTimer();
+    if (patchStatus() == GC::PATCH_STATUS::ADVICE) {
+        // The player may go without an advised update: in, as after a skip.
+        HotUpdateView::skipUpdate(GC::PATCH_STATUS::ADVICE);
+        return;
+    }
+    // A required update the module cannot install: the host decides what comes next, and the
+    // player reads why meanwhile.
     notice("hot_update_refused");
+    if (auto v = getHotUpdateView()) v->showStandingNotice(overlay::text("hot_update_refused"));
+    if (Platform* p = Runtime::current().host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL);
+}
+
+void HotUpdateController::backOff(RequestKind kind, const std::string& why) {
+    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(_state.writeFailures), std::size(kBackoff) - 1);
+    ++_state.writeFailures;
+    logw(why + "; trying again in " + std::to_string(static_cast<int>(kBackoff[at])) + " s", TAG);
+    startTimer(kBackoff[at], [this, kind] { retryNow(kind); });
 }
 
 // ---- requests --------------------------------------------------------------------------------------
 
-void HotUpdateController::request(RequestKind kind, const std::string& url, std::uint64_t maxBytes) {
+void HotUpdateController::request(RequestKind kind, const std::string& url, std::optional<std::uint64_t> maxBytes,
+                                  const std::string& toFile) {
     abortRequest();
     // The slot is the request's time-out from here on.
     cancelTimer();
     if (!_http) {
         _http = std::make_unique<eng::HttpClient>();
-        scheduler().scheduleUpdate(this, [this](float) { poll(); }, false, _alive);
+        scheduler().scheduleUpdate(this, with<Self>([](Self& c, float) { c.poll(); }), false, weak_from_this());
     }
     eng::HttpOptions o;
     o.maxBodyBytes = maxBytes;
+    o.redirectsHttpsOnly = UpdateUrls::httpsOnly();
+    auto done = with<Self>([](Self& c, const eng::HttpResponse& r) { c._done = std::make_unique<eng::HttpResponse>(r); });
     _state.requestKind = kind;
-    _state.request = _http->get(url, o, [this](const eng::HttpResponse& r) {
-        _done = std::make_unique<eng::HttpResponse>(r);
-    });
+    _state.request = toFile.empty() ? _http->get(url, o, done) : _http->download(url, toFile, o, done);
     startTimer(kRequestTimeout, [this, kind] {
         logw("request timed out: " + std::string(kind == RequestKind::File ? "file" : "file list"), TAG);
         abortRequest();
@@ -405,19 +272,21 @@ void HotUpdateController::poll() {
 }
 
 void HotUpdateController::onResponse(RequestKind kind, const eng::HttpResponse& r) {
+    if (kind == RequestKind::File) return onFile(r);
     if (!r.ok || r.status != 200) {
         logw("request failed (status " + std::to_string(r.status) + "): " + r.message, TAG);
         return retryLater(kind);
     }
     if (kind == RequestKind::FileList) onFileList(r);
-    else if (kind == RequestKind::File) onFile(r);
 }
 
 void HotUpdateController::retryLater(RequestKind kind) {
-    startTimer(kRetryDelay, [this, kind] {
-        if (kind == RequestKind::FileList) requestFileList();
-        else if (kind == RequestKind::File) requestFile();
-    });
+    startTimer(kRetryDelay, [this, kind] { retryNow(kind); });
+}
+
+void HotUpdateController::retryNow(RequestKind kind) {
+    if (kind == RequestKind::FileList) requestFileList();
+    else if (kind == RequestKind::File) requestFile();
 }
 
 // ---- file-list mode --------------------------------------------------------------------------------
@@ -428,11 +297,10 @@ void HotUpdateController::runFileListMode() {
 }
 
 void HotUpdateController::beginFileList() {
-    const cache::PatchUpdate o = order();
     _state = WorkingState{};
-    const std::string md5sum = o.patch_md5sum.value_or("");
+    const std::string md5sum = _order.patch_md5sum.value_or("");
     if (!isPatchName(md5sum)) return refuse("the patch name is not 32 hex digits");
-    if (!isAllowedUrl(o.patch_file_list.value_or(""))) return refuse("the file list's URL cannot be fetched");
+    if (!isAllowedUrl(_order.patch_file_list.value_or(""))) return refuse("the file list's URL cannot be fetched");
     _state.updateFolder = updateFolder();
     if (_state.updateFolder.empty() || !files().createDirectory(_state.updateFolder))
         return refuse("there is no update folder");
@@ -444,7 +312,11 @@ void HotUpdateController::beginFileList() {
             if (auto bytes = files().getDataFromFile(packaged)) files().writeDataToFile(*bytes, installed);
         }
     }
-    if (auto text = files().getStringFromFile(installed)) _state.installed = readInstalledList(*text);
+    if (auto text = files().getStringFromFile(installed)) _state.installed = FileList::readInstalled(*text);
+    // Known since start-up (the login sent it); read here only when no login did.
+    std::string& known = ProcessState::get().STRING_UPDATE_FILE_MD5;
+    if (known.empty()) known = installedListMd5();
+    _state.installedListMd5 = known;
 
     const std::string staging = "download/" + lower(md5sum);
     _state.stagingFolder = files().getWritablePath() + staging + "/";
@@ -452,35 +324,38 @@ void HotUpdateController::beginFileList() {
     requestFileList();
 }
 
-void HotUpdateController::requestFileList() { request(RequestKind::FileList, order().patch_file_list.value_or(""), kMaxListBytes); }
+void HotUpdateController::requestFileList() {
+    request(RequestKind::FileList, _order.patch_file_list.value_or(""), kMaxListBytes);
+}
 
 void HotUpdateController::onFileList(const eng::HttpResponse& r) {
-    ParsedList parsed = parseFileList(r.body);
-    if (parsed.error) return refuse("the file list is refused, " + *parsed.error);
-    // Written where the installed list will come from: the last file Finish moves.
+    auto parsed = FileList::parse(r.body);
+    if (!parsed) return refuse("the file list is refused, " + parsed.error().reason);
+    // Before anything is fetched: what cannot be installed is not downloaded either.
+    if (auto fits = UpdateInstaller::checkLiveTree(_state.updateFolder, *parsed); !fits)
+        return refuse("the file list does not fit the update folder: " + fits.error().reason);
+    // Written where the new set's list comes from.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.body.data());
-    if (!files().writeDataToFile(std::span(bytes, r.body.size()), _state.stagingFolder + kListName)) {
-        logw("the file list cannot be staged", TAG);
-        return retryLater(RequestKind::FileList);
-    }
-    _state.newRows = std::move(parsed.rows);
-    computePending();
+    if (!files().writeDataToFile(std::span(bytes, r.body.size()), _state.stagingFolder + kListName))
+        return backOff(RequestKind::FileList, "the file list cannot be staged");
+    _state.newRows = std::move(*parsed);
+    _state.newListMd5 = md5Hex(r.body);
+    if (!computePending()) return;
     if (_state.pending.empty()) {
         // Everything staged by an earlier attempt is installed now rather than ordered again, and
         // so is a list that only drops rows: the next login must report it, or the server orders
         // the same update at every start.
-        const bool listChanged = installedListMd5() != md5Hex(r.body);
-        if ((!_state.staged.empty() || listChanged) && !finish()) return;
-        return restart();
+        const bool listChanged = _state.installedListMd5 != _state.newListMd5;
+        if (!_state.staged.empty() || listChanged) {
+            if (!install()) return;
+            return restart(_state.newListMd5);
+        }
+        return restart(std::nullopt);
     }
-    applyNetworkRule(_state.sizeKB, [weak = std::weak_ptr<IController>(weak_from_this())] {
-        if (auto c = lock(weak)) c->startFiles();
-    });
+    applyNetworkRule(_state.sizeKB, with<Self>([](Self& c) { c.startFiles(); }));
 }
 
-void HotUpdateController::computePending() {
-    std::unordered_map<std::string, const FileRow*> installed;
-    for (const FileRow& row : _state.installed) installed[row.path] = &row;
+bool HotUpdateController::computePending() {
     std::unordered_set<std::string> inStaging;
     const std::string base = fs::path(_state.stagingFolder).lexically_normal().generic_string();
     for (const std::string& full : files().listFilesRecursively(_state.stagingFolder)) {
@@ -490,10 +365,7 @@ void HotUpdateController::computePending() {
 
     _state.pending.clear();
     _state.staged.clear();
-    std::int64_t bytes = 0;
-    for (const FileRow& row : _state.newRows) {
-        auto it = installed.find(row.path);
-        if (it != installed.end() && lower(it->second->md5) == lower(row.md5)) continue;
+    for (const FileRow& row : FileList::changed(_state.newRows, _state.installed)) {
         const std::string staged = _state.stagingFolder + row.path;
         if (inStaging.count(row.path)) {
             if (fileMatches(staged, row)) {
@@ -505,9 +377,14 @@ void HotUpdateController::computePending() {
             files().removeFile(staged);
         }
         _state.pending.push_back(row);
-        bytes += row.size;
     }
-    _state.sizeKB = bytes / 1024;
+    auto bytes = FileList::totalBytes(_state.pending);
+    if (!bytes) {
+        refuse("the file list is refused, " + bytes.error().reason);
+        return false;
+    }
+    _state.sizeKB = *bytes / 1024;
+    return true;
 }
 
 void HotUpdateController::startFiles() {
@@ -521,69 +398,62 @@ void HotUpdateController::startFiles() {
 void HotUpdateController::requestFile() {
     if (_state.pending.empty()) return;
     const FileRow& row = _state.pending.front();
-    const std::string url = order().patch_url_prefix.value_or("") + row.path;
+    const std::string url = _order.patch_url_prefix.value_or("") + row.path;
     if (!isAllowedUrl(url)) return refuse("a file's URL cannot be fetched");
-    // One byte over the row's size is enough to know the file is wrong.
-    request(RequestKind::File, url, static_cast<std::uint64_t>(row.size) + 1);
+    if (!makeFoldersUnder(_state.stagingFolder, folderOf(row.path)))
+        return backOff(RequestKind::File, "cannot make the folders of " + row.path);
+    // Streamed to its staging file, and never past the size its row gives.
+    request(RequestKind::File, url, static_cast<std::uint64_t>(row.size), _state.stagingFolder + row.path);
 }
 
 void HotUpdateController::onFile(const eng::HttpResponse& r) {
     if (_state.pending.empty()) return;
     const FileRow row = _state.pending.front();
-    if (!matches(r.body, row)) {
+    if (r.error == eng::HttpError::Io) {
+        // The body came but could not be kept: the same file again, after a wait.
+        if (r.status == 200) ++_state.fetched;
+        showProgress();
+        return backOff(RequestKind::File, "cannot stage " + row.path + " (" + r.message + ")");
+    }
+    if (!r.ok || r.status != 200) {
+        logw("request failed (status " + std::to_string(r.status) + "): " + r.message, TAG);
+        return retryLater(RequestKind::File);
+    }
+    const std::string staged = _state.stagingFolder + row.path;
+    if (!fileMatches(staged, row)) {
         logw("fetched file does not match its row: " + row.path, TAG);
+        files().removeFile(staged);
         return retryLater(RequestKind::File);
     }
     ++_state.fetched;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.body.data());
-    const bool written = makeFoldersUnder(_state.stagingFolder, folderOf(row.path)) &&
-                         files().writeDataToFile(std::span(bytes, r.body.size()), _state.stagingFolder + row.path);
-    if (written) {
-        _state.pending.erase(_state.pending.begin());
-        _state.staged.push_back(row.path);
-    } else {
-        logw("cannot stage " + row.path + ", fetching it again", TAG);
-    }
+    _state.writeFailures = 0;
+    _state.pending.erase(_state.pending.begin());
+    _state.staged.push_back(row.path);
     showProgress();
     if (!_state.pending.empty()) return requestFile();
-    if (finish()) restart();
+    if (install()) restart(_state.newListMd5);
 }
 
-bool HotUpdateController::finish() {
+bool HotUpdateController::install() {
     _state.fetched = _state.toFetch;
-    const std::string& to = _state.updateFolder;
-    const std::string& from = _state.stagingFolder;
-    auto move = [&](const std::string& rel) {
-        const fs::path src = from + rel, dst = to + rel;
-        if (!isPlainFile(src) || !makeFoldersUnder(to, folderOf(rel))) return false;
-        std::error_code ec;
-        const auto st = fs::symlink_status(dst, ec);
-        if (fs::is_directory(st)) return false;
-        // A link in the way is removed itself; its target is never touched.
-        if (fs::exists(st) || fs::is_symlink(st)) fs::remove(dst, ec);
-        fs::rename(src, dst, ec);
-        if (ec) loge("cannot install " + rel + ": " + ec.message(), TAG);
-        return !ec;
-    };
-    for (const std::string& rel : _state.staged) {
-        if (!move(rel)) {
-            // The installed list stays as it was, so the files not yet in place are fetched again.
-            notice("hot_update_failed");
-            retryLater(RequestKind::FileList);
+    auto set = UpdateInstaller::prepare(_state.updateFolder, _state.stagingFolder, _state.staged);
+    if (set) {
+        if (auto schema = UpdateInstaller::checkSchema(set->tree()); !schema) {
+            refuse(schema.error().reason);
             return false;
         }
     }
-    if (!move(kListName)) {
+    auto live = set ? set->commit() : eng::ErrorOr<void>(set.error());
+    if (!live) {
+        // The live set stays as it was; the staged files wait for the next try.
+        loge("cannot install the update: " + live.error().reason, TAG);
         notice("hot_update_failed");
-        retryLater(RequestKind::FileList);
+        backOff(RequestKind::FileList, "the install failed");
         return false;
     }
-    // Whatever is left (an interrupted write's temporary file) goes with its folders, the staging
-    // folder last.
-    std::error_code ec;
-    fs::remove_all(fs::path(from), ec);
     if (auto v = getHotUpdateView()) v->setLoadingBarVisible(false);
-    dropEngineCaches();
+    // Everything read from the old files is read anew.
+    eng::Director::getInstance()->purgeResourceCaches();
     showProgress();
     return true;
 }
@@ -592,14 +462,15 @@ bool HotUpdateController::finish() {
 
 void HotUpdateController::runZipMode() {
     abortRequest();
-    const cache::PatchUpdate o = order();
-    if (!isAllowedUrl(o.zip_url.value_or("")) || !isAllowedUrl(o.md5sum_url.value_or("")))
+    _state = WorkingState{};
+    if (!isAllowedUrl(_order.zip_url.value_or("")) || !isAllowedUrl(_order.md5sum_url.value_or("")))
         return refuse("the package's URLs cannot be fetched");
     if (updateFolder().empty()) return refuse("there is no update folder");
-    const std::int64_t sizeKB = std::max<std::int64_t>(0, o.file_size.value_or(0)) / 1024;
-    applyNetworkRule(sizeKB, [weak = std::weak_ptr<IController>(weak_from_this())] {
-        if (auto c = lock(weak)) c->startZip();
-    });
+    const std::int64_t bytes = std::max<std::int64_t>(0, _order.file_size.value_or(0));
+    if (bytes > FileList::kMaxTotalBytes)
+        return refuse("the package lists " + std::to_string(bytes) + " bytes, more than the limit of " +
+                      std::to_string(FileList::kMaxTotalBytes));
+    applyNetworkRule(bytes / 1024, with<Self>([](Self& c) { c.startZip(); }));
 }
 
 void HotUpdateController::startZip() {
@@ -611,41 +482,51 @@ void HotUpdateController::startZip() {
 void HotUpdateController::addZipTask() {
     Runtime& rt = Runtime::current();
     if (!rt.ZDLoaderInstance) return refuse("there is no zip downloader");
-    const cache::PatchUpdate o = order();
-    std::weak_ptr<IController> weak = weak_from_this();
     ZipTask task;
-    task.zipurl = o.zip_url.value_or("");
-    task.versionurl = o.md5sum_url.value_or("");
+    task.zipurl = _order.zip_url.value_or("");
+    task.versionurl = _order.md5sum_url.value_or("");
     task.path = updateFolder();
-    task.progresscb = [weak](int percent) {
-        auto c = lock(weak);
-        if (auto v = c ? c->getHotUpdateView() : nullptr) v->updateUILoadingLabelEx(std::clamp(percent, 0, 100));
-    };
-    task.successcb = [weak] {
-        if (auto c = lock(weak)) c->restart();
-    };
-    // A refused or failed package leaves the update folder as it was: tell the player and try again.
-    task.errorcb = [weak](int code) {
-        auto c = lock(weak);
-        if (!c || c->_restarting) return;
-        logw("package update failed with code " + std::to_string(code), TAG);
-        c->notice("hot_update_failed");
-        c->startTimer(kRetryDelay, [raw = c.get()] { raw->addZipTask(); });
-    };
+    if (_order.file_size && *_order.file_size > 0) task.size = static_cast<std::uint64_t>(*_order.file_size);
+    task.check = [](const std::string& tree) { return UpdateInstaller::checkSchema(tree); };
+    task.progresscb = with<Self>([](Self& c, int percent) {
+        if (auto v = c.getHotUpdateView()) v->updateUILoadingLabelEx(std::clamp(percent, 0, 100));
+    });
+    task.successcb = with<Self>([](Self& c) {
+        eng::Director::getInstance()->purgeResourceCaches();
+        c.restart(installedListMd5());
+    });
+    task.errorcb = with<Self>([](Self& c, int code) { c.onZipError(code); });
     rt.ZDLoaderInstance->addTask(std::move(task));
+}
+
+void HotUpdateController::onZipError(int code) {
+    if (_restarting) return;
+    // The update folder is as it was. A few more tries, further apart; then the module restarts
+    // without the update and the player goes to the table.
+    if (static_cast<std::size_t>(_state.packageFailures) >= std::size(kBackoff)) {
+        logw("package update failed with code " + std::to_string(code) + "; going on without it", TAG);
+        return restart(std::nullopt);
+    }
+    const float wait = kBackoff[_state.packageFailures++];
+    logw("package update failed with code " + std::to_string(code) + "; trying again in " +
+             std::to_string(static_cast<int>(wait)) + " s",
+         TAG);
+    notice("hot_update_failed");
+    startTimer(wait, [this] { addZipTask(); });
 }
 
 // ---- restart ---------------------------------------------------------------------------------------
 
-void HotUpdateController::restart() {
+void HotUpdateController::restart(std::optional<std::string> listMd5) {
     if (_restarting) return;
     _restarting = true;
     abortRequest();
     cancelTimer();
     ProcessState& ps = ProcessState::get();
-    ps.STRING_UPDATE_FILE_MD5 = installedListMd5();
+    if (listMd5) ps.STRING_UPDATE_FILE_MD5 = *listMd5;
+    else if (ps.STRING_UPDATE_FILE_MD5.empty()) ps.STRING_UPDATE_FILE_MD5 = installedListMd5();
     ps.ALREADY_HOTUPADED = true;
-    logi("update installed; rebuilding the module (list MD5 " + ps.STRING_UPDATE_FILE_MD5 + ")", TAG);
+    logi("rebuilding the module (installed list MD5 " + ps.STRING_UPDATE_FILE_MD5 + ")", TAG);
     Runtime& rt = Runtime::current();
     if (rt.restart) {
         rt.restart();

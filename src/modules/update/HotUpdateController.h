@@ -2,15 +2,17 @@
 // until a game entry is made, and again while a hot update runs. While the view is shown it
 // answers the server-stopping notice and the player's skip.
 //
-// The update replaces resources, never code: either file by file from a list ("md5.txt": MD5,
-// relative path and size per line, joined by "|"), staged under the writable folder's
-// "download/<patch>/" and moved into the update folder once every file is in, or as one zip
-// package unpacked by the guarded extraction. Then the module's load is rebuilt from start-up
-// over the open connection.
+// The update replaces resources, never code: either file by file from a list (FileList), each
+// file streamed to its staging file under the writable folder's "download/<patch>/" and the whole
+// set switched in at once (UpdateInstaller), or as one zip package unpacked by the guarded
+// extraction. Then the module's load is rebuilt from start-up over the open connection.
 //
 // Everything sent from outside is checked before it touches a file: the patch name, every row's
-// path (one bad row refuses the whole list), every URL (https only against the release server)
-// and every fetched file (its MD5 and size must match its row before it counts as staged).
+// path and size (one bad row refuses the whole list; the sizes to fetch have a cap), the list
+// against the live tree, every URL (https only against the release server, redirects included),
+// every fetched file (its MD5 and size must match its row before it counts as staged) and an
+// updated message schema. An update that cannot be installed is refused: an advised one lets the
+// player in as a skip would, a forced one tells the host and stays on its notice.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +20,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cache/User.h"
 #include "framework/vc/IController.h"
+#include "modules/update/FileList.h"
 #include "modules/update/HotUpdateView.h"
 
 namespace eng {
@@ -35,31 +37,19 @@ namespace rarov {
 class HotUpdateController : public IController {
 public:
     static constexpr const char* TAG = "HotUpdateController";
-    static constexpr const char* kListName = "md5.txt";
+    static constexpr const char* kListName = FileList::kName;
     static constexpr float kStartDelay = 0.5f;
     static constexpr float kRequestTimeout = 30;
     static constexpr float kRetryDelay = 1;
+    // The waits before trying again after a write that failed, an install that failed or a
+    // package that failed, one after another (the last one repeats for writes); a package gives
+    // up after the last and the module restarts without it.
+    static constexpr float kBackoff[] = {2, 4, 8};
     // On mobile data a download of this many KB or more is asked first.
     static constexpr std::int64_t kAskFromKB = 2048;
     // A file list is text of one short line per file.
     static constexpr std::uint64_t kMaxListBytes = 16ull << 20;
 
-    // The patch order of the logged-in player, read when needed. A reader left unset reads the
-    // user store's `patch_update`; absent reads count as no order: status `NULL_`, type
-    // `FILE_LIST`.
-    struct PatchOrder {
-        std::function<int()> patch_status;
-        std::function<int()> update_type;
-        std::function<std::optional<std::string>()> update_prompt;
-    };
-
-    // One line of a file list: MD5, relative path, size in bytes.
-    struct FileRow {
-        std::string md5;
-        std::string path;
-        std::int64_t size = 0;
-        bool operator==(const FileRow&) const = default;
-    };
     enum class RequestKind { None, FileList, File };
 
     // The working state of one load; nothing of it is kept anywhere else.
@@ -75,20 +65,18 @@ public:
         // Both end in "/".
         std::string updateFolder;
         std::string stagingFolder;
-        // Staged files whose MD5 and size match their row: what Finish moves.
+        // Staged files whose MD5 and size match their row: what the install puts in.
         std::vector<std::string> staged;
+        std::string installedListMd5;
+        std::string newListMd5;
+        // Failures in a row, for the waits of kBackoff.
+        int writeFailures = 0;
+        int packageFailures = 0;
     };
 
-    // A parsed list; `error` names the first row that cannot be used.
-    struct ParsedList {
-        std::vector<FileRow> rows;
-        std::optional<std::string> error;
-    };
-
-    void setPatchOrder(PatchOrder order) { _order = std::move(order); }
-
-    // Cancels the timer, then runs the mode the order names.
-    void startHotUpdate();
+    // Cancels the timer, then follows the order: the file-list mode unless it names the zip mode.
+    void startHotUpdate(cache::PatchUpdate order);
+    const cache::PatchUpdate& getPatchOrder() const { return _order; }
 
     // At most one timer at a time: a request while one is pending is ignored (false); the slot is
     // free again before `fn` runs.
@@ -102,18 +90,6 @@ public:
     WorkingState& getState() { return _state; }
     std::shared_ptr<HotUpdateView> getHotUpdateView() const { return std::static_pointer_cast<HotUpdateView>(_view); }
 
-    // ---- what the update reads and checks -------------------------------------------------------
-
-    // Strict, for a new list: empty lines (a trailing line feed) are skipped, a CR before the line
-    // feed is trimmed, and every other line must hold an MD5 of 32 hex digits, a safe relative path
-    // and a decimal size, each path once and never both a file and a folder. Fields past the third
-    // are ignored.
-    static ParsedList parseFileList(std::string_view text);
-    // Lenient, for the installed list (our own file): rows that cannot be used are skipped, so
-    // their files are fetched again.
-    static std::vector<FileRow> readInstalledList(std::string_view text);
-    // Why `path` is not a safe relative file path under the update folder, or nothing.
-    static std::optional<std::string> checkRowPath(std::string_view path);
     // 32 hex digits: it names the staging folder.
     static bool isPatchName(std::string_view name);
     // http or https; only https while the load talks to the release server.
@@ -141,20 +117,15 @@ protected:
     // The two modes of the update.
     virtual void runFileListMode();
     virtual void runZipMode();
-    // Rebuilds the load from start-up: the installed list's MD5 is kept for the next login and
-    // the process is marked as updated.
-    virtual void restart();
+    // Rebuilds the load from start-up; the process is marked as updated and keeps the installed
+    // list's MD5 for the next login (`listMd5` when the update knows it, else what it was).
+    virtual void restart(std::optional<std::string> listMd5);
 
-    PatchOrder _order;
+    cache::PatchUpdate _order;
     WorkingState _state;
 
 private:
-    static std::shared_ptr<HotUpdateController> lock(const std::weak_ptr<IController>& weak);
-
-    cache::PatchUpdate order() const;
     int patchStatus() const;
-    int updateType() const;
-    std::optional<std::string> updatePrompt() const;
 
     // The network rule before anything is fetched: `go` runs at once, after the player's yes, or
     // never (no network: a notice).
@@ -162,36 +133,41 @@ private:
     // A notice on the update screen, by text key.
     void notice(const char* key);
     void showProgress();
+    // The update cannot be installed: nothing more is fetched or written.
+    void refuse(const std::string& why);
+    // Tries `kind` again after the next wait of kBackoff.
+    void backOff(RequestKind kind, const std::string& why);
 
     // File-list mode.
     void beginFileList();
     void requestFileList();
     void onFileList(const eng::HttpResponse& r);
-    void computePending();
+    // False when the update was refused.
+    bool computePending();
     void startFiles();
     void requestFile();
     void onFile(const eng::HttpResponse& r);
-    bool finish();
-    // The update stops here: nothing more is fetched or written.
-    void refuse(const std::string& why);
+    // Installs what is staged; false (with the retry on its way, or refused) when it did not.
+    bool install();
 
     // Zip mode.
     void startZip();
     void addZipTask();
+    void onZipError(int code);
 
     // One HTTP GET at a time, its 30 s time-out on the timer slot, a failure retried 1 s later.
-    void request(RequestKind kind, const std::string& url, std::uint64_t maxBytes);
+    void request(RequestKind kind, const std::string& url, std::optional<std::uint64_t> maxBytes,
+                 const std::string& toFile = {});
     void abortRequest();
     void poll();
     void onResponse(RequestKind kind, const eng::HttpResponse& r);
     void retryLater(RequestKind kind);
+    void retryNow(RequestKind kind);
 
     std::optional<std::uint64_t> _timer;
     std::unique_ptr<eng::HttpClient> _http;
     std::unique_ptr<eng::HttpResponse> _done;
     bool _restarting = false;
-    // Scheduler entries hold it weakly: none fires once this is gone.
-    std::shared_ptr<bool> _alive;
 };
 
 }  // namespace rarov

@@ -34,9 +34,9 @@ void showWidget(eng::ui::Widget* w, bool visible) {
 
 }  // namespace
 
-std::shared_ptr<HotUpdateView> HotUpdateView::create(PatchOrder order) {
+std::shared_ptr<HotUpdateView> HotUpdateView::create() {
     auto v = std::shared_ptr<HotUpdateView>(new HotUpdateView());
-    v->init(std::move(order));
+    v->init();
     return v;
 }
 
@@ -45,8 +45,7 @@ eng::ui::Widget* HotUpdateView::widget(const std::string& name) const {
     return dynamic_cast<eng::ui::Widget*>(_layout->findDescendantByName(name).get());
 }
 
-void HotUpdateView::init(PatchOrder order) {
-    _order = std::move(order);
+void HotUpdateView::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     setContentSize(win);
     auto file = overlay::res("hotupdateJson");
@@ -165,11 +164,8 @@ void HotUpdateView::createLoadingTipUI(long long sizeKB, std::function<void()> g
     showWidget(widget("lbl_update_tip"), true);
 
     if (auto* tip = asText(widget("lbl_update_tip"))) {
-        std::string question = overlay::text("hot_update_string_13");
-        if (_order.update_prompt) {
-            if (auto prompt = _order.update_prompt(); prompt && !prompt->empty()) question = *prompt;
-        }
-        tip->setString(question);
+        const std::string prompt = _order.update_prompt.value_or("");
+        tip->setString(prompt.empty() ? overlay::text("hot_update_string_13") : prompt);
     }
     if (auto* size = asText(widget("lbl_update_size"))) {
         const GameTxt* t = overlay::txt();
@@ -213,7 +209,10 @@ void HotUpdateView::onSkip() {
     // Removing the screen drops the controller's hold on it while this still runs.
     auto keep = self<HotUpdateView>();
     showWidget(widget("panel_pass_or_update"), false);
-    const int status = _order.patch_status ? _order.patch_status() : GameConstants::PATCH_STATUS::NULL_;
+    skipUpdate(_order.patch_status.value_or(GameConstants::PATCH_STATUS::NULL_));
+}
+
+void HotUpdateView::skipUpdate(int status) {
     Runtime& rt = Runtime::current();
     rt.zt.event.dispatch<ET::GAME_REMOVE_HOT_UPDATE_VIEW>();
     rt.zt.event.dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show, std::nullopt});
@@ -281,6 +280,15 @@ void HotUpdateView::showFirstNotice() {
 void HotUpdateView::onNoticeFadedIn() {
     if (!_noticeTxt.empty()) _noticeTxt.erase(_noticeTxt.begin());
     showFirstNotice();
+}
+
+void HotUpdateView::showStandingNotice(const std::string& text) {
+    setLoadingBarVisible(false);
+    showWidget(widget("panel_pass_or_update"), false);
+    if (auto* tip = asText(widget("lbl_update_tip"))) {
+        tip->setString(text);
+        tip->setVisible(true);
+    }
 }
 
 void HotUpdateView::showGameServerStopingTip() {

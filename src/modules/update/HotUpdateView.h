@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/User.h"
 #include "common/EventArgs.h"
 #include "framework/vc/IView.h"
 
@@ -35,13 +36,14 @@ public:
     static constexpr float kNoticeHeight = 80;
     static constexpr int kNoticeZOrder = 10;
 
-    // The patch order of the logged-in player, read when the question needs it.
-    struct PatchOrder {
-        std::function<std::optional<std::string>()> update_prompt;
-        std::function<int()> patch_status;
-    };
+    static std::shared_ptr<HotUpdateView> create();
 
-    static std::shared_ptr<HotUpdateView> create(PatchOrder order = {});
+    // The order being followed: the question shows its prompt, a skip remembers its advice.
+    void setPatchOrder(const cache::PatchUpdate& order) { _order = order; }
+    // What a skip does, with or without the screen: the screen goes, the global wait shows and
+    // the login enters the desk without updating; an advised update is not asked again in this
+    // load.
+    static void skipUpdate(int patchStatus);
 
     // Shows or hides the progress area; showing starts the tips from the first one.
     void setLoadingBarVisible(bool visible);
@@ -51,6 +53,9 @@ public:
     // A notice on this screen (separate from the global toasts); only `txt` is used.
     void showToast(const ToastArgs& record);
     void showGameServerStopingTip();
+    // A text that stays where the question's tip goes, the progress and the question hidden: for
+    // an update the module cannot install, when there is nothing left to do.
+    void showStandingNotice(const std::string& text);
     void setWaitingTipTextVisible(bool) {}
 
     // Widgets by name in the screen's layout; null for a name it lacks.
@@ -68,14 +73,14 @@ protected:
     HotUpdateView() = default;
 
 private:
-    void init(PatchOrder order);
+    void init();
     void buildTips();
     void startTipRotation();
     void onSkip();
     void showFirstNotice();
     void onNoticeFadedIn();
 
-    PatchOrder _order;
+    cache::PatchUpdate _order;
     std::shared_ptr<eng::ui::Widget> _layout;
     std::shared_ptr<eng::ProgressTimer> _bar;
     std::shared_ptr<eng::Node> _tipHolder;

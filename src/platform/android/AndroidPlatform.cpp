@@ -9,17 +9,11 @@ constexpr const char* U = AndroidPlatform::CLASSNAME;
 constexpr const char* T = AndroidPlatform::CLASSNAME_VOK;
 constexpr const char* E = AndroidPlatform::CLASSNAME_ENGINE;
 
-std::optional<nlohmann::json> decodeObject(const std::string& text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
-}
-
 // The host answers a code callback with JSON text whose `ret` is the code.
 JavaCallback retOf(CodeCallback cb) {
     return [cb = std::move(cb)](const std::string& text) {
         if (!cb) return;
-        auto j = decodeObject(text);
+        auto j = bridge::readObject(text);
         std::optional<int> ret = j && j->contains("ret") ? bridge::numberOf((*j)["ret"]) : std::nullopt;
         cb(ret.value_or(-1));
     };
@@ -29,7 +23,7 @@ JavaCallback retOf(CodeCallback cb) {
 JavaCallback recordOf(HostCallback cb) {
     return [cb = std::move(cb)](const std::string& text) {
         if (!cb) return;
-        cb(decodeObject(text).value_or(nlohmann::json{{"error", -1}}));
+        cb(bridge::readObject(text).valueOr(nlohmann::json{{"error", -1}}));
     };
 }
 
@@ -65,7 +59,7 @@ std::optional<int> AndroidPlatform::number(const char* cls, const char* method) 
 nlohmann::json AndroidPlatform::getVokRegInfo() {
     auto info = text(U, "getRegInfo");
     if (!info) return nullptr;
-    bridge::RegInfoHost host{decodeObject(*info).value_or(nlohmann::json::object()), "android", "CN_MAIN", true};
+    bridge::RegInfoHost host{bridge::readObject(*info).valueOr(nlohmann::json::object()), "android", "CN_MAIN", true};
     return bridge::buildRegInfo(host, getVokOpenId(), getVokAccessToken(), context);
 }
 
@@ -105,7 +99,12 @@ void AndroidPlatform::playVibrate(std::optional<int> milliseconds) {
 }
 
 std::vector<ServerAddress> AndroidPlatform::getVokHost() {
-    return bridge::parseAddressList(text(T, "get_host").value_or(""));
+    auto list = bridge::readAddressList(text(T, "get_host").value_or(""));
+    if (!list) {
+        logw("the host's server list is unusable (" + list.error().reason + "): taken as none", TAG);
+        return {};
+    }
+    return std::move(list).value();
 }
 std::optional<int> AndroidPlatform::getVokPort() { return number(T, "get_port"); }
 
@@ -123,8 +122,12 @@ int AndroidPlatform::getVokMethod() { return number(T, "get_method").value_or(0)
 void AndroidPlatform::setVokMethod(int method) { call(T, "set_method", "(I)V", {method}); }
 
 nlohmann::json AndroidPlatform::getVokCreateArgs() {
-    auto t = text(T, "getVokCreateArgs");
-    return t ? bridge::createArgsFromJson(*t) : nlohmann::json::object();
+    auto args = bridge::readCreateArgs(text(T, "getVokCreateArgs").value_or(""));
+    if (!args) {
+        logw("the host's table settings are unusable (" + args.error().reason + "): taken as none", TAG);
+        return nlohmann::json::object();
+    }
+    return std::move(args).value();
 }
 
 std::string AndroidPlatform::getVokInviteCode() { return text(T, "get_invite_code").value_or(""); }
@@ -140,7 +143,7 @@ std::string AndroidPlatform::getVokViewOpenId() { return text(T, "getViewOpenId"
 
 GpsPosition AndroidPlatform::getVokGPSPosition() {
     GpsPosition p;
-    auto j = decodeObject(text(T, "getGPSPosition").value_or(""));
+    auto j = bridge::readObject(text(T, "getGPSPosition").value_or(""));
     if (!j) return p;
     auto member = [&](const char* key) { return j->contains(key) ? bridge::textOf((*j)[key]).value_or("") : ""; };
     p.latitude = member("latitude");
@@ -167,7 +170,8 @@ void AndroidPlatform::notifyVokExit(const nlohmann::json& notice) {
 
 void AndroidPlatform::setEndDirectorFunc() {
     // The host may close the game after a hot update rebuilt the bridge: read the context then.
-    call(T, "setEndDirectorFunc", "(I)V", {JavaCallback([this](const std::string&) { bridge::endDirector(context); })});
+    call(T, "setEndDirectorFunc", "(I)V",
+         {JavaCallback(_weak.bind([](AndroidPlatform& self, const std::string&) { bridge::endDirector(self.context); }))});
 }
 
 void AndroidPlatform::uploadError(const nlohmann::json& report) {
@@ -221,7 +225,7 @@ void AndroidPlatform::setRemarkName(const std::string& remark_name, const std::s
 }
 
 nlohmann::json AndroidPlatform::getRemarksName() {
-    return decodeObject(text(T, "getRemarksName").value_or("")).value_or(nlohmann::json::object());
+    return bridge::readObject(text(T, "getRemarksName").value_or("")).valueOr(nlohmann::json::object());
 }
 
 void AndroidPlatform::goShop() { call(T, "goShop", "()V"); }

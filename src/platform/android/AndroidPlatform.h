@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "eng/WeakFactory.h"
 #include "platform/BridgeAlgorithms.h"
 #include "platform/Platform.h"
 #include "platform/android/JavaBridge.h"
@@ -103,6 +104,8 @@ private:
 
     std::shared_ptr<JavaBridge> _java;
     bridge::NoticeGuards _guards;
+    // Last member: the host keeps the end function, which may outlive this adapter.
+    eng::WeakFactory<AndroidPlatform> _weak{this};
 };
 
 }  // namespace rarov

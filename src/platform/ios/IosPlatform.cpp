@@ -110,7 +110,12 @@ void IosPlatform::playVibrate(std::optional<int>) {
 }
 
 std::vector<ServerAddress> IosPlatform::getVokHost() {
-    return bridge::parseAddressList(text("getVokHost").value_or(""));
+    auto list = bridge::readAddressList(text("getVokHost").value_or(""));
+    if (!list) {
+        logw("the host's server list is unusable (" + list.error().reason + "): taken as none", TAG);
+        return {};
+    }
+    return std::move(list).value();
 }
 std::optional<int> IosPlatform::getVokPort() { return number("getVokPort"); }
 
@@ -173,7 +178,7 @@ void IosPlatform::notifyVokExit(const nlohmann::json& notice) {
 void IosPlatform::setEndDirectorFunc() {
     call(T, "setEndDirectorFunc",
          withCallback(nlohmann::json::object(), "endDirectorFunc",
-                      [this](const nlohmann::json&) { bridge::endDirector(context); }));
+                      _weak.bind([](IosPlatform& self, const nlohmann::json&) { bridge::endDirector(self.context); })));
 }
 
 void IosPlatform::uploadError(const nlohmann::json& report) { callJson(N, "uploadError", report); }
@@ -223,9 +228,7 @@ void IosPlatform::setRemarkName(const std::string& remark_name, const std::strin
 nlohmann::json IosPlatform::getRemarksName() {
     ObjcResult r = call(T, "getRemarksName");
     auto t = r.ok ? bridge::textOf(r.value) : std::nullopt;
-    if (!t) return nlohmann::json::object();
-    auto j = nlohmann::json::parse(*t, nullptr, false);
-    return !j.is_discarded() && j.is_object() ? j : nlohmann::json::object();
+    return bridge::readObject(t.value_or("")).valueOr(nlohmann::json::object());
 }
 
 void IosPlatform::goShop() { callJson(T, "goShop", {{"gold", context.gold ? context.gold() : 0LL}}); }

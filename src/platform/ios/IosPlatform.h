@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "eng/WeakFactory.h"
 #include "platform/BridgeAlgorithms.h"
 #include "platform/Platform.h"
 #include "platform/ios/ObjcBridge.h"
@@ -105,6 +106,8 @@ private:
 
     std::shared_ptr<ObjcBridge> _objc;
     bridge::NoticeGuards _guards;
+    // Last member: the host keeps the end function, which may outlive this adapter.
+    eng::WeakFactory<IosPlatform> _weak{this};
 };
 
 }  // namespace rarov

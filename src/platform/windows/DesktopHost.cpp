@@ -134,7 +134,12 @@ std::string DesktopPlatform::getImageCacheDirectory() { return folderSetting("im
 std::vector<ServerAddress> DesktopPlatform::getVokHost() {
     auto it = _settings.find("ip");
     if (it == _settings.end()) return {{kDefaultIp, kDefaultPort}};
-    return bridge::addressesFromJson(*it);
+    auto list = bridge::addressesFromJson(*it);
+    if (!list) {
+        logw("the \"ip\" setting is unusable (" + list.error().reason + "): no server", TAG);
+        return {};
+    }
+    return std::move(list).value();
 }
 
 std::optional<int> DesktopPlatform::getVokPort() { return number("port", kDefaultPort); }
@@ -149,15 +154,15 @@ void DesktopPlatform::requestVokReObtainIP(CodeCallback cb) {
     record("requestVokReObtainIP", {{"mode", mode}});
     if (mode == "never" || !cb) return;
     // The host answers later, never inside the request.
-    auto answer = [this, mode, cb](float) {
+    auto answer = _weak.bind([mode, cb](DesktopPlatform& self, float) {
         if (mode == "refresh") {
-            _settings["ip"] = _settings.value("reObtainHosts", nlohmann::json::array());
+            self._settings["ip"] = self._settings.value("reObtainHosts", nlohmann::json::array());
             cb(0);
         } else {
             cb(-1);
         }
-    };
-    eng::Director::getInstance()->getScheduler()->scheduleOnce(answer, nullptr, 0, false, _alive);
+    });
+    eng::Director::getInstance()->getScheduler()->scheduleOnce(answer, nullptr, 0, false, _weak.guard());
 }
 
 int DesktopPlatform::getVokMethod() { return number("inputMethod", 2); }
@@ -216,7 +221,7 @@ void DesktopPlatform::notifyVokExit(const nlohmann::json& notice) {
 void DesktopPlatform::uploadError(const nlohmann::json& report) { record("uploadError", report); }
 
 std::optional<std::string> DesktopPlatform::produceQRCode(const std::string& t, int gameType) {
-    logi("produceQRCode " + t + " " + std::to_string(gameType), TAG);
+    logd("produceQRCode " + t + " " + std::to_string(gameType), TAG);
     return std::nullopt;
 }
 
@@ -228,7 +233,7 @@ std::string DesktopPlatform::noticesFile() const {
 void DesktopPlatform::record(const std::string& name, nlohmann::json args) {
     nlohmann::json line = {{"notice", name}, {"args", args}};
     std::string text = line.dump();
-    logi(text, TAG);
+    logd(text, TAG);
     std::ofstream out(noticesFile(), std::ios::app);
     if (out)
         out << text << '\n';
@@ -291,6 +296,11 @@ void DesktopNative::handleSdlEvent(const void* sdlEvent) {
 }
 
 void DesktopNative::reportApplicationAction(const std::string& type) {
+    if (type == "hide" || type == "show") {
+        const bool hide = type == "hide";
+        if (hide == _hidden) return;
+        _hidden = hide;
+    }
     if (_actions) _actions(type);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/WeakFactory.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
 
@@ -135,8 +136,8 @@ private:
     nlohmann::json _settings;
     std::vector<HostNotice> _notices;
     std::optional<int> _exitStatus;
-    // Held by pending answers: a stub that is gone answers nothing.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Last member: pending answers hold its handles, so a stub that is gone answers nothing.
+    eng::WeakFactory<DesktopPlatform> _weak{this};
 };
 
 class DesktopNative : public ZNative {
@@ -152,11 +153,13 @@ public:
     std::string md5(std::string_view bytes) override;
     std::string getSignKey() override;
     std::string getKey() override;
-    // Also watches the SDL window: minimise and focus lost give "hide", restore and focus gained "show".
+    // Also watches the SDL window: minimise and focus lost give "hide", restore and focus gained
+    // "show", once per change (a minimise loses the focus too, a restore gains it back).
     void registerApplicationActions(std::function<void(const std::string&)> callback) override;
     std::shared_ptr<eng::Sprite> getCirleImg(const std::string& maskPath, const std::string& picturePath) override;
 
-    // What the window (or a test) reports: "show" or "hide".
+    // What the window (or a test) reports: "show" or "hide". The module hears a change only: a
+    // "hide" while hidden or a "show" while shown (the run starts shown) is not passed on.
     void reportApplicationAction(const std::string& type);
     // The action of an SDL window event id, or nothing for the ones that do not count.
     static std::optional<std::string> actionForWindowEvent(int sdlWindowEvent);
@@ -168,6 +171,7 @@ private:
     nlohmann::json _settings;
     std::function<void(const std::string&)> _actions;
     bool _watching = false;
+    bool _hidden = false;
 };
 
 }  // namespace rarov

@@ -93,7 +93,35 @@ TEST_F(FingerprintTest, AMismatchLogsBothDigestsAndBothTexts) {
     EXPECT_FALSE(desk->judgeMD5Checksum(CMD::FOLLOW_RESPONSE_EVT, fingerprintOf(server)));
     EXPECT_TRUE(logged("[MD5 CHECK FAILED] cmd=8067, server=" + Desk::md5Hex(server) + ", client=" +
                        Desk::md5Hex(kBetText) + ", client=" + kBetText + ", server=" + server + "\n"));
-    EXPECT_TRUE(logged(std::string("8067:") + fingerprintOf(server) + "  " + kBetText + "   false"));
+}
+
+// Every table push is checked, so a check that passes writes one debug line and one that fails
+// one error block: the log of a game is not flooded with errors.
+TEST_F(FingerprintTest, APassingCheckLogsAtDebugAndAFailingOneOnceAtError) {
+    auto count = [this](const char* level) {
+        return std::count_if(printed.begin(), printed.end(),
+                             [&](const std::string& b) { return b.find(std::string("[") + level + "]") != std::string::npos; });
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> fingerprint;
+        bool settling;
+        long errors, debugs;
+    } cases[] = {
+        {"the same text", fingerprintOf(kBetText), false, 0, 1},
+        {"no fingerprint", std::nullopt, false, 0, 1},
+        {"the settlement display", fingerprintOf("x"), true, 0, 1},
+        {"a mismatch", fingerprintOf("x"), false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->setIsGameSettling(c.settling);
+        printed.clear();
+        desk->judgeMD5Checksum(CMD::FOLLOW_RESPONSE_EVT, c.fingerprint);
+        EXPECT_EQ(count("ERROR"), c.errors);
+        EXPECT_EQ(count("DEBUG"), c.debugs);
+        EXPECT_EQ(printed.size(), static_cast<std::size_t>(c.errors + c.debugs));
+    }
 }
 
 TEST_F(FingerprintTest, TheSettlementDisplayPassesEveryCheck) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "cache/desk/Desk.h"
 #include "cache/desk/DeskFixture.h"
+#include "cache/desk/MTTDesk.h"
+#include "cache/desk/OmahaDesk.h"
+#include "cache/desk/SNGDesk.h"
 #include "common/CMD.h"
 #include "net/Pb.h"
 #include "res/GameTxt.h"
@@ -423,6 +428,75 @@ TEST_F(DeskModelTest, NoticesChangeTheRoomSettings) {
     ASSERT_TRUE(desk->getLeftCardsInfo());
     EXPECT_EQ(desk->getLeftCardsInfo()->share_cards, (cache::Cards{9, 10}));
     EXPECT_EQ(desk->getLeftCardsInfo()->user_cards.at(0).formations.at(0).cards_formation, 3);
+}
+
+// A room-settings notice may come before the room configuration exists: its buy-in list is kept
+// in the record that every later read sees, on each table kind that keeps one.
+TEST_F(DeskModelTest, ASettingsNoticeBeforeTheRoomConfigurationKeepsItsBuyInList) {
+    const std::pair<const char*, std::shared_ptr<Desk>> kinds[] = {
+        {"ordinary", Desk::create(context())},
+        {"Omaha", Desk::create<cache::OmahaDesk>(context())},
+        {"sit-and-go", Desk::create<cache::SNGDesk>(context())},
+        {"tournament", Desk::create<cache::MTTDesk>(context())},
+    };
+    for (const auto& [name, d] : kinds) {
+        SCOPED_TRACE(name);
+        d->updateSettinDeskInfo(*push("EvtSettingDesk", "buyin_list: 300 buyin_list: 600"));
+        EXPECT_EQ(d->getRoomBuyinList(), (std::vector<std::int64_t>{300, 600}));
+        EXPECT_EQ(d->getRoomInfo(), d->getRoomInfo()) << "one record, not one per read";
+    }
+}
+
+// ---- the table list -------------------------------------------------------------------------------------
+
+TEST_F(DeskModelTest, AUinListedTwiceKeepsOneRecordAtItsFirstPlaceWithTheLastValues) {
+    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 3 total_chips: 0 " + user(1001, 0, 1030, 900) +
+                                              user(1002, 3, 1030, 100) + user(1003, 5, 1030, 500) +
+                                              user(1002, 3, 1050, 200));
+    desk->updateCacheByInput(*enter);
+    EXPECT_EQ(desk->_currentList, (std::vector<std::int64_t>{1001, 1002, 1003}));
+    EXPECT_EQ(desk->getUserNumber(), 3);
+    EXPECT_EQ(desk->getUserByUin(1002)->chips, 200);
+    EXPECT_EQ(desk->getUserByUin(1002)->status, 1050);
+    EXPECT_FALSE(desk->fullDeskCanNotSupply(1002));
+    EXPECT_TRUE(desk->fullDeskCanNotSupply(1004)) << "three seats, three players";
+    EXPECT_EQ(checkText(CMD::INPUT_GAME_EVT), "1001&1030&900,1002&1050&200,1003&1030&500||0");
+    EXPECT_TRUE(logged("uin 1002 is listed twice"));
+
+    // While the end-of-hand display runs, a known player listed twice still shows what the display
+    // shows, and a newcomer listed twice takes the last values.
+    desk->setIsGameOverSettling(true);
+    auto sit = push("EvtDeskUserSitDown", "op_uin: 1004 " + user(1002, 3, 1020, 1) + user(1004, 1, 1020, 40) +
+                                          user(1002, 3, 1020, 2) + user(1004, 1, 1020, 50));
+    desk->updateCacheBySitDown(*sit);
+    EXPECT_EQ(desk->_currentList, (std::vector<std::int64_t>{1002, 1004}));
+    EXPECT_EQ(desk->getUserByUin(1002)->chips, 200);
+    EXPECT_EQ(desk->getUserByUin(1002)->status, 1050);
+    EXPECT_EQ(desk->getUserByUin(1004)->chips, 50);
+}
+
+TEST_F(DeskModelTest, TheChipsInThePotsStayWithinTheRangeOfAnAmount) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* name;
+        std::int64_t total, a, b;
+        std::int64_t expected;
+    } cases[] = {
+        {"an ordinary hand", 300, 40, 60, 200},
+        {"more in front of the players than on the table", 10, 40, 60, 0},
+        {"a huge total and negative bets", kMax, -kMax, -5, kMax},
+        {"a hugely negative total and huge bets", kMin + 10, kMax, kMax, 0},
+        {"bets that overflow, then come back", 0, kMax, -kMax, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto enter = push("EvtDeskUserEnter", "op_uin: 1001 total_chips: " + std::to_string(c.total) + " " +
+                                                  user(1001, 0, 1030, 1, "round_chips: " + std::to_string(c.a)) +
+                                                  user(1002, 1, 1030, 1, "round_chips: " + std::to_string(c.b)));
+        desk->updateCacheByInput(*enter);
+        EXPECT_EQ(desk->getEnterTotal(), c.expected);
+    }
 }
 
 // ---- queries -------------------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ class ModeDeskTest : public test::DeskFixture {
 protected:
     cache::DeskContext modeContext() {
         cache::DeskContext c = context();
-        c.setMttEventId = [this](std::int64_t id) { flags.setEventId(id); };
+        c.setMttEventId = [this](std::optional<std::int64_t> id) { flags.setEventId(id); };
         return c;
     }
     std::shared_ptr<SNGDesk> sng() { return Desk::create<SNGDesk>(modeContext()); }
@@ -389,19 +389,21 @@ TEST_F(ModeDeskTest, TheSitAndGoInformationReply) {
 
 // ---- tournament -------------------------------------------------------------------------------------
 
-TEST_F(ModeDeskTest, TheNoticeFlagsAreDroppedOnlyWhenTheEventChanges) {
+TEST_F(ModeDeskTest, TheNoticeFlagsAreDroppedWhenADeskRecordNamesAnotherOrNoEvent) {
     auto t = mtt();
     struct Step {
         const char* name;
         std::string mtt;
         bool flagsKept;
-        std::int64_t eventAfter;
+        std::optional<std::int64_t> eventAfter;
     };
     const Step steps[] = {
         {"the first event", "mtt { event_id: 7 event_uuid: 70 }", false, 7},
         {"the same event again", "mtt { event_id: 7 event_uuid: 70 }", true, 7},
-        {"a push without the tournament part", "", true, 7},
-        {"a tournament part without an event", "mtt { contest_status: 3 }", true, 7},
+        {"a push without the tournament part", "", false, std::nullopt},
+        {"again without an event", "mtt { contest_status: 3 }", true, std::nullopt},
+        {"the event again", "mtt { event_id: 7 }", false, 7},
+        {"a tournament part without an event", "mtt { contest_status: 3 }", false, std::nullopt},
         {"another event", "mtt { event_id: 8 }", false, 8},
     };
     for (const auto& step : steps) {

@@ -15,6 +15,23 @@ namespace {
 bool isSystemLevel(const std::optional<int>& level) {
     return level == GameConstants::BROADCAST_LEVEL::SYSTEM || level == GameConstants::BROADCAST_LEVEL::AUTO;
 }
+
+// The first `chars` characters of the runs; the run where they end is cut with an ellipsis.
+std::vector<RichRun> cutRuns(std::vector<RichRun> runs, std::size_t chars) {
+    std::size_t left = chars;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::string cut = overlay::cutText(runs[i].txt, left);
+        if (cut != runs[i].txt) {
+            runs[i].txt = std::move(cut);
+            runs.resize(i + 1);
+            break;
+        }
+        std::size_t n = 0;
+        for (unsigned char c : runs[i].txt) n += (c & 0xC0) != 0x80;
+        left -= n;
+    }
+    return runs;
+}
 }  // namespace
 
 std::shared_ptr<Broadcast> Broadcast::create() { return std::shared_ptr<Broadcast>(new Broadcast()); }
@@ -81,7 +98,7 @@ void Broadcast::stopCurBroadcast() {
 
 std::string Broadcast::entryText(const Entry& entry, const GameTxt* txt) {
     if (isSystemLevel(entry.level)) return entry.content.value_or("");
-    const std::string nick = Util::escapeColorRun(entry.nick.value_or("")) + ":";
+    const std::string nick = Util::escapeColorRun(overlay::cutText(entry.nick.value_or(""), kMaxNickChars)) + ":";
     const std::string content = Util::escapeColorRun(entry.content.value_or(""));
     if (txt) {
         if (auto t = txt->format("broad_cast_not_level_701_html5_txt", {nick, content})) return *t;
@@ -101,9 +118,12 @@ void Broadcast::showEntry(const Entry& entry) {
     if (_pass) _moveRoot->stopAction(_pass);
     _pass = nullptr;
 
-    const std::string text = entryText(entry, overlay::txt());
+    // A server text can be of any length: only what a pass can show is drawn.
+    Entry shown = entry;
+    if (shown.content) shown.content = overlay::cutText(*shown.content, kMaxLineChars);
+    const std::string text = entryText(shown, overlay::txt());
     const std::string font = overlay::font("font2");
-    const auto runs = Util::produceRichTxt(text);
+    const auto runs = cutRuns(Util::produceRichTxt(text), kMaxLineChars);
     _shownText = Util::plainText(runs);
     if (_text) _text->removeFromParent(true);
     auto rich = Util::richTextOfRuns(runs, kFontSize, font);

@@ -29,6 +29,10 @@ public:
     static constexpr float kSpeed = 150;
     static constexpr float kFontSize = 35;
     static constexpr float kPassGap = 0.5f;
+    // What one entry shows at most, in characters: a sender's nick, and the whole line (a pass of
+    // the full line takes about half a minute). Longer texts are cut before they are drawn.
+    static constexpr std::size_t kMaxNickChars = 24;
+    static constexpr std::size_t kMaxLineChars = 240;
 
     struct Entry {
         std::optional<std::string> nick;

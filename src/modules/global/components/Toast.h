@@ -38,6 +38,9 @@ public:
     static constexpr float kHeight = 70;
     static constexpr float kMinWidth = 476;
     static constexpr float kTextMargin = 50;
+    // The most characters a toast shows: the widest one holds about this many at half its font
+    // size, which is as far as it shrinks a text and stays readable. A longer text is cut.
+    static constexpr std::size_t kMaxChars = 100;
 
     // Ignores a record without text or parent, a blank text and a text already pending.
     static void showToast(const std::shared_ptr<ToastState>& state, const ToastArgs& args);

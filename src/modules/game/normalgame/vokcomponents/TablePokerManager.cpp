@@ -126,7 +126,8 @@ void TablePokerManager::removeWidgetStyle(const TablePokerRemoveWidgetStyleArgs&
 
 void TablePokerManager::insertCard(const TablePokerInsertCardArgs& args) {
     pruneCards();
-    if (!args.new_card.expired()) card_list.push_back({args.new_card, args.value, args.isGiveDeskCardActioning});
+    if (!args.new_card.expired())
+        card_list.push_back({args.new_card, args.value, args.isGiveDeskCardActioning, args.setFace});
 }
 
 void TablePokerManager::changeTableStyle() {
@@ -152,7 +153,13 @@ void TablePokerManager::changeCardStyle() {
         if (e.isGiveDeskCardActioning && e.isGiveDeskCardActioning()) continue;
         const auto value = e.value();
         if (!value) continue;
-        if (auto file = Util::getCardFileName(*rt->gameRes, value, style)) card->setTexture(*file);
+        auto file = Util::getCardFileName(*rt->gameRes, value, style);
+        if (!file) continue;
+        if (e.setFace) {
+            e.setFace(*file);
+        } else if (auto* sprite = dynamic_cast<eng::Sprite*>(card.get())) {
+            sprite->setTexture(*file);
+        }
     }
 }
 

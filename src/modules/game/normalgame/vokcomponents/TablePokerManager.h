@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/EventArgs.h"
@@ -60,9 +61,10 @@ public:
         StyleKey res_key;
     };
     struct CardEntry {
-        std::weak_ptr<eng::Sprite> card;
+        std::weak_ptr<eng::Node> card;
         std::function<std::optional<int>()> value;
         std::function<bool()> isGiveDeskCardActioning;
+        std::function<void(const std::string&)> setFace;
     };
     const std::vector<WidgetEntry>& getWidgetList() const { return widget_list; }
     const std::vector<CardEntry>& getCardList() const { return card_list; }

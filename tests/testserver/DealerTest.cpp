@@ -1,0 +1,337 @@
+// The dealing mode against the client's desk model: whole hands in which every fingerprint check
+// passes, the requests the rules refuse, what the server does for the player (time-outs,
+// pre-selected actions, the time bank), and the same hands from the same seed.
+#include "DealtDesk.h"
+
+namespace rarov::testserver {
+namespace {
+
+namespace GC = GameConstants;
+using nlohmann::json;
+
+constexpr std::int64_t kPlayer = 20110042;
+
+DealerOptions sixSeats() {
+    DealerOptions o;
+    o.seats = 6;
+    o.smallBlind = 10;
+    o.bigBlind = 20;
+    o.ante = 5;
+    o.seed = 11;
+    o.churn = 0.3;
+    o.playerUin = kPlayer;
+    return o;
+}
+
+// The pushes about one player of one command.
+std::vector<json> about(const std::vector<Dealer::Push>& pushes, int cmd, std::int64_t uin) {
+    std::vector<json> out;
+    for (const auto& p : pushes) {
+        if (p.cmd != cmd) continue;
+        const json& m = p.message;
+        const std::int64_t who = m.contains("op_user") ? m["op_user"].value("uin", std::int64_t{0}) : m.value("op_uin", std::int64_t{0});
+        if (who == uin) out.push_back(m);
+    }
+    return out;
+}
+
+class DealerTest : public DealtDesk {};
+
+TEST_F(DealerTest, WholeHandsKeepTheModelInStepWithTheDealer) {
+    deal(sixSeats());
+    enterAndSit(2000);
+    playHands(40);
+    ASSERT_EQ(dealer->handsFinished(), 40);
+
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+    std::size_t compared = 0;
+    for (const auto& c : checks) compared += c.compared;
+    EXPECT_GT(compared, 200u) << "most checks compare the texts themselves";
+    // Once the last display has ended, the model holds what the dealer holds.
+    ASSERT_TRUE(runUntil([&] { return displayEndsAt < 0; }, now + 10));
+    EXPECT_EQ(checkText(CMD::INPUT_GAME_EVT), dealer->checkText(CMD::INPUT_GAME_EVT));
+
+    // The hands went through what the table must survive.
+    std::size_t sidePots = 0, foldsToOne = 0;
+    for (const auto& r : results) {
+        // Everything in the middle goes into the pots, and every pot is paid out whole.
+        std::int64_t pots = 0;
+        for (const auto& pot : r["result"]) {
+            std::int64_t paid = 0;
+            for (const auto& share : pot["settle"]) paid += share["chips"].get<std::int64_t>();
+            EXPECT_EQ(paid, pot["chips"].get<std::int64_t>()) << pot.dump();
+            pots += pot["chips"].get<std::int64_t>();
+        }
+        EXPECT_EQ(pots, r["total_before"].get<std::int64_t>());
+        sidePots += r["result"].size() > 1;
+        bool shown = false;
+        for (const auto& u : r["users"]) shown = shown || u.contains("max_cards");
+        foldsToOne += !shown;
+    }
+    EXPECT_GT(sidePots, 0u);
+    EXPECT_GT(foldsToOne, 0u);
+    EXPECT_GT(received[CMD::CMD_INVALID_POOL_NTF], 0) << "an uncalled bet came back";
+    EXPECT_GT(received[CMD::EXIT_RESPONSE_EVT], 0) << "bots left";
+    EXPECT_GT(received[CMD::SIT_DOWN_EVT], 1) << "bots came";
+    std::size_t allIns = 0;
+    for (const auto& p : pushes)
+        if (p.cmd == CMD::FOLLOW_RESPONSE_EVT) allIns += p.message["op_user"].value("bet_type", -1) == 2;
+    EXPECT_GT(allIns, 0u);
+    EXPECT_GT(myActions, 40);
+}
+
+TEST_F(DealerTest, ThePlayerOnlyEverSeesItsOwnCardsUntilTheShowdown) {
+    deal(sixSeats());
+    enterAndSit(2000);
+    playHands(10);
+    for (const auto& p : pushes) {
+        if (!p.message.contains("users") || p.cmd == CMD::OPEN_SHARE_CARDS_EVT) continue;
+        for (const auto& u : p.message["users"]) {
+            if (u.value("uin", std::int64_t{0}) == kPlayer || !u.contains("cards")) continue;
+            const bool faceDown = u["cards"] == json::array({-1, -1});
+            EXPECT_TRUE(faceDown || (p.cmd == CMD::RESULT_EVT && u.contains("max_cards")))
+                << "push " << p.cmd << " shows " << u.dump();
+        }
+    }
+}
+
+TEST_F(DealerTest, TheDealerRefusesWhatTheRulesForbid) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerGold = 3000;
+    o.playerUin = kPlayer;
+    deal(o);
+    playing = false;
+    EXPECT_EQ(send(CMD::FOLLOW, {{"chips", 0}}).ret, Dealer::NOT_AT_TABLE);
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+
+    // Seat 0 is free, seats 1 and 2 are the bots'; the room takes buy-ins of 800 to 8000.
+    struct Case {
+        const char* name;
+        int cmd;
+        json body;
+        int ret;
+    };
+    const Case beforeSitting[] = {
+        {"no such seat", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 9}, {"carry_chips", 2000}}, Dealer::NO_SUCH_SEAT},
+        {"a bot's seat", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 1}, {"carry_chips", 2000}},
+         GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN},
+        {"a buy-in below the range", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 100}}, Dealer::BUY_IN_RANGE},
+        {"more than the gold", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 4000}}, Dealer::NOT_ENOUGH_GOLD},
+        {"no chips kept at the table", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}}, Dealer::NOT_ENOUGH_CHIPS},
+        {"standing without a seat", CMD::STAND_UP, json::object(), Dealer::NOT_SEATED},
+        {"betting without a seat", CMD::FOLLOW, {{"chips", 20}}, Dealer::NOT_SEATED},
+    };
+    for (const Case& c : beforeSitting) {
+        const auto before = pushes.size();
+        EXPECT_EQ(send(c.cmd, c.body).ret, c.ret) << c.name;
+        EXPECT_EQ(pushes.size(), before) << c.name << ": a refused request moves nothing";
+    }
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    EXPECT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, Dealer::ALREADY_SEATED);
+
+    // The first hand: the player has the button and opens, facing the big blind of 20.
+    ASSERT_TRUE(runUntil([&] { return desk->getNextUin() == kPlayer; }, 60));
+    const Case onMyTurn[] = {
+        {"a check facing a bet", CMD::FOLLOW, {{"chips", 0}}, Dealer::BELOW_CALL},
+        {"less than the call", CMD::FOLLOW, {{"chips", 15}}, Dealer::BELOW_CALL},
+        {"a raise below the minimum", CMD::FOLLOW, {{"chips", 30}}, Dealer::BELOW_MINIMUM},
+        {"more than the stack", CMD::FOLLOW, {{"chips", 5000}}, Dealer::ABOVE_STACK},
+        {"cards the player does not hold", CMD::SHOW_CARDS_REQ, {{"card1", 99}}, Dealer::NO_CARDS},
+    };
+    for (const Case& c : onMyTurn) {
+        const auto before = pushes.size();
+        EXPECT_EQ(send(c.cmd, c.body).ret, c.ret) << c.name;
+        EXPECT_EQ(pushes.size(), before) << c.name;
+        EXPECT_EQ(dealer->table().toAct(), 0) << c.name << ": the turn stays the player's";
+    }
+    ASSERT_EQ(send(CMD::FOLLOW, {{"chips", 40}}).ret, 0) << "the minimum raise is taken";
+    const auto raise = about(pushes, CMD::FOLLOW_RESPONSE_EVT, kPlayer);
+    ASSERT_EQ(raise.size(), 1u);
+    EXPECT_EQ(raise[0]["op_user"]["bet_type"], 1);
+    EXPECT_EQ(raise[0]["op_user"]["round_chips"], 40);
+    EXPECT_EQ(raise[0]["op_user"]["is_server_op"], 0);
+
+    EXPECT_EQ(send(CMD::FOLLOW, {{"chips", 40}}).ret, Dealer::NOT_YOUR_TURN);
+    EXPECT_EQ(send(CMD::GIVEUP).ret, Dealer::NOT_YOUR_TURN);
+    EXPECT_EQ(send(CMD::CMD_USER_CALL_TIME, {{"remain_time", 5}}).ret, Dealer::NO_TIME_BANK);
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
+TEST_F(DealerTest, TheServerActsForThePlayerWhenTheTurnRunsOutOrWasChosenAhead) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    deal(o);
+    playing = false;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+
+    // Hand 1: facing the big blind, the player lets the turn run out: the server folds.
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 1; }, 60));
+    const double dealt = now;
+    ASSERT_TRUE(runUntil([&] { return !about(pushes, CMD::GIVEUP_RESPONSE_EVT, kPlayer).empty(); }, 120));
+    EXPECT_NEAR(now - dealt, o.dealPause + o.turnTime + 1, 1e-6);
+    EXPECT_EQ(about(pushes, CMD::GIVEUP_RESPONSE_EVT, kPlayer)[0]["op_user"]["is_server_op"], 1);
+
+    // Hand 2: the player is the big blind, called round to; a time extension adds 20 s, and at its
+    // end the server checks for the player.
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 2 && desk->getNextUin() == kPlayer; }, 200));
+    const double turn = now;
+    EXPECT_EQ(desk->getPlayInfo()->min_bet, 0);
+    ASSERT_EQ(send(CMD::CMD_USER_CALL_TIME, {{"remain_time", 10}}).ret, 0);
+    ASSERT_EQ(received[CMD::CMD_USER_USE_CALL_TIME_EVT], 1);
+    EXPECT_EQ(pushes.back().message["last_time"], static_cast<int>(o.turnTime + o.callTime));
+    EXPECT_EQ(pushes.back().message["call_time_count"], 1);
+    ASSERT_TRUE(runUntil([&] { return about(pushes, CMD::FOLLOW_RESPONSE_EVT, kPlayer).size() == 1; }, 400));
+    EXPECT_NEAR(now - turn, o.turnTime + o.callTime + 1, 1e-6);
+    const auto check = about(pushes, CMD::FOLLOW_RESPONSE_EVT, kPlayer)[0]["op_user"];
+    EXPECT_EQ(check["bet_type"], 3);
+    EXPECT_EQ(check["is_server_op"], 1);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::RESULT_EVT] == 2; }, 800));
+
+    // Hand 3: the player is the small blind and chose to call before its turn: the server calls
+    // for it as soon as the turn comes.
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 3; }, 900));
+    ASSERT_NE(desk->getNextUin(), kPlayer);
+    ASSERT_EQ(send(CMD::CMD_SET_SHORTCUT_REQ, {{"shortcut", GC::AUTO_OPERATE_FOLLOW}}).ret, 0);
+    const auto before = about(pushes, CMD::FOLLOW_RESPONSE_EVT, kPlayer).size();
+    ASSERT_TRUE(runUntil([&] { return about(pushes, CMD::FOLLOW_RESPONSE_EVT, kPlayer).size() > before; }, 1000));
+    const auto call = about(pushes, CMD::FOLLOW_RESPONSE_EVT, kPlayer).back()["op_user"];
+    EXPECT_EQ(call["bet_type"], 0);
+    EXPECT_EQ(call["bet_chips"], 10);
+    EXPECT_EQ(call["is_server_op"], 1);
+    EXPECT_EQ(desk->getShortcutAction(), 0) << "the choice is used up";
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
+TEST_F(DealerTest, ShownCardsGoOutAfterTheResult) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    deal(o);
+    playing = false;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return desk->getNextUin() == kPlayer; }, 60));
+    const auto mine = desk->getPlayInfo()->cards;
+    ASSERT_EQ(mine.size(), 2u);
+    ASSERT_EQ(send(CMD::SHOW_CARDS_REQ, {{"card1", mine[0]}}).ret, 0);
+    EXPECT_EQ(received[CMD::SHOW_CARDS_EVT], 0) << "not while the hand runs";
+    ASSERT_EQ(send(CMD::GIVEUP).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::RESULT_EVT] == 1; }, 120));
+    ASSERT_EQ(received[CMD::SHOW_CARDS_EVT], 1);
+    const auto& shown = pushes.back().message["user_cards"][0];
+    EXPECT_EQ(shown["uin"], kPlayer);
+    EXPECT_EQ(shown["cards"], json::array({mine[0]}));
+}
+
+TEST_F(DealerTest, ChipsBoughtAtTheTableComeWithTheNextHand) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    deal(o);
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 1; }, 60));
+    EXPECT_EQ(send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", 7000}, {"action", 1}}).ret, Dealer::BUY_IN_RANGE)
+        << "the stack may not pass the room's most";
+    const auto bought = send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", 1000}, {"action", 1}, {"immediately", 1}});
+    ASSERT_EQ(bought.ret, 0);
+    EXPECT_EQ(bought.message["exchanged"], 0);
+    EXPECT_EQ(bought.message["total_buyin_chips"], 3000);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::RESULT_EVT] == 1; }, 400));
+    const std::int64_t after = dealer->table().seat(0).stack;
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 2; }, 800));
+    // The second hand: the player is the big blind.
+    EXPECT_EQ(desk->getUserByUin(kPlayer)->chips, after + 1000 - o.bigBlind);
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
+TEST_F(DealerTest, StandingOrLeavingInAHandFoldsFirst) {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    deal(o);
+    playing = false;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return desk->getNextUin() == kPlayer; }, 60));
+
+    // Standing up on the button before putting anything in: a fold, then the seat empties.
+    auto before = pushes.size();
+    ASSERT_EQ(send(CMD::STAND_UP).ret, 0);
+    ASSERT_EQ(pushes.size(), before + 2);
+    EXPECT_EQ(pushes[before].cmd, CMD::GIVEUP_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].cmd, CMD::STAND_UP_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].message["users"].size(), 2u);
+    EXPECT_FALSE(desk->getUserByUin(kPlayer));
+    // The table keeps the chips: the check says so, and sitting again takes them.
+    EXPECT_EQ(send(CMD::CHECK_CHIP_TO_SET_DOWN).message["chips"], 2000);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}}).ret, 0);
+    EXPECT_EQ(desk->getUserByUin(kPlayer)->status, GC::USER_STATE_READY) << "seated for the next hand";
+
+    // Leaving in the next hand folds too; the chips go back to the gold.
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 2 && desk->getNextUin() != kPlayer; }, 200));
+    const std::int64_t stack = dealer->table().seat(0).stack;
+    before = pushes.size();
+    ASSERT_EQ(send(CMD::EXIT).ret, 0);
+    ASSERT_EQ(pushes.size(), before + 2);
+    EXPECT_EQ(pushes[before].cmd, CMD::GIVEUP_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].cmd, CMD::EXIT_RESPONSE_EVT);
+    EXPECT_EQ(pushes[before + 1].message["op_user"]["gold"], o.playerGold - 2000 + stack);
+    EXPECT_FALSE(dealer->playerAtTable());
+    before = pushes.size();
+    runUntil([] { return false; }, now + 120);
+    EXPECT_EQ(pushes.size(), before) << "nothing more reaches a player who left";
+    EXPECT_EQ(dealer->handsStarted(), 2) << "and no hand starts without the player";
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
+// The pushes a spectator gets over some hands, with the times they came.
+std::vector<std::string> spectate(DealerOptions o, int hands) {
+    Dealer dealer(o);
+    std::vector<std::string> seen;
+    double now = 0;
+    dealer.setPushSink([&](const Dealer::Push& p) { seen.push_back(std::to_string(now) + " " + p.message.dump()); });
+    dealer.request(now, CMD::INPUT, json::object());
+    while (dealer.handsFinished() < hands) {
+        auto due = dealer.nextDue();
+        if (!due) break;
+        now = *due;
+        dealer.poll(now);
+    }
+    return seen;
+}
+
+TEST(DealerSeedTest, TheSameSeedDealsTheSameHands) {
+    DealerOptions o = sixSeats();
+    const auto first = spectate(o, 6);
+    ASSERT_GT(first.size(), 50u);
+    EXPECT_EQ(spectate(o, 6), first);
+    o.seed = 12;
+    EXPECT_NE(spectate(o, 6), first);
+}
+
+TEST(DealerSeedTest, TheHandLimitEndsTheDealing) {
+    DealerOptions o = sixSeats();
+    o.hands = 3;
+    Dealer dealer(o);
+    dealer.request(0, CMD::INPUT, json::object());
+    for (int i = 0; i < 100000; ++i) {
+        auto due = dealer.nextDue();
+        if (!due) break;
+        dealer.poll(*due);
+    }
+    EXPECT_EQ(dealer.handsStarted(), 3);
+    EXPECT_EQ(dealer.handsFinished(), 3);
+    EXPECT_FALSE(dealer.table().handRunning());
+}
+
+}  // namespace
+}  // namespace rarov::testserver

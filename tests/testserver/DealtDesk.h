@@ -1,0 +1,329 @@
+// The dealer in process, with the client's desk model on the other end: every push goes through
+// the client's decoding (signed envelope, schema, response message) into the desk model in the
+// order the table controller applies it, and gets the fingerprint check the controller makes. The
+// end of each hand's display is played at once: the view's end-of-display changes of the model,
+// then the report to the server. The player acts on every turn by a seeded rule that reads the
+// amounts as the action panel does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Dealer.h"
+#include "TableRecord.h"
+#include "cache/desk/DeskFixture.h"
+#include "common/CMD.h"
+#include "common/GameConstants.h"
+#include "net/NetSerializer.h"
+#include "net/Pb.h"
+#include "support/DecodedReply.h"
+
+namespace rarov::testserver {
+
+class DealtDesk : public test::DeskFixture {
+protected:
+    // One fingerprint check as the controller made it, and the stricter comparison of the check
+    // texts made whenever the model is meant to be in line with the server.
+    struct Check {
+        int cmd = 0;
+        bool passed = true;
+        bool compared = false;
+        std::string model;
+        std::string server;
+    };
+
+    void SetUp() override {
+        DeskFixture::SetUp();
+        NetSerializer::Setup s;
+        s.schema = &test::shippedSchema();
+        s.signKey = "dealt-desk";
+        s.now = [] { return 1.7e9; };
+        s.random = [] { return 0.5; };
+        serializer = std::make_unique<NetSerializer>(s);
+    }
+
+    void TearDown() override {
+        dealer.reset();
+        serializer.reset();
+        DeskFixture::TearDown();
+    }
+
+    void deal(DealerOptions o) {
+        myUin = o.playerUin;
+        dealer = std::make_unique<Dealer>(o);
+        dealer->setPushSink([this](const Dealer::Push& p) { inbox.push_back(p); });
+    }
+
+    Dealer::Reply send(int cmd, const nlohmann::json& body = nlohmann::json::object()) {
+        auto reply = dealer->request(now, cmd, body);
+        if (reply.ret == 0 && cmd == CMD::EXIT) desk->setIsSelfExit(true);
+        drain();
+        return reply;
+    }
+
+    // Enters and buys in at the first free seat.
+    void enterAndSit(std::int64_t chips) {
+        ASSERT_EQ(send(CMD::INPUT).ret, 0);
+        const auto seat = dealer->table().freeSeat();
+        ASSERT_TRUE(seat);
+        ASSERT_EQ(send(CMD::CHECK_CHIP_TO_SET_DOWN).message.value("chips", -1), 0);
+        auto bought = send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", chips}, {"action", 1}, {"immediately", 1}, {"seat_id", *seat}});
+        ASSERT_EQ(bought.ret, 0);
+        EXPECT_EQ(bought.message.value("exchanged", -1), 1);
+    }
+
+    // Runs the table until `done` holds after a step (false when the clock reached the limit first).
+    template <class Pred>
+    bool runUntil(Pred done, double limit) {
+        while (!done()) {
+            auto due = dealer->nextDue();
+            double next = limit;
+            if (due) next = std::min(next, *due);
+            for (double t : {actAt, displayEndsAt, rebuyAt})
+                if (t >= 0) next = std::min(next, t);
+            if (next >= limit) return false;
+            now = std::max(now, next);
+            dealer->poll(now);
+            drain();
+            if (actAt >= 0 && actAt <= now) {
+                actAt = -1;
+                if (playing) myTurn();
+            }
+            if (displayEndsAt >= 0 && displayEndsAt <= now) {
+                displayEndsAt = -1;
+                endDisplay();
+            }
+            if (rebuyAt >= 0 && rebuyAt <= now) {
+                rebuyAt = -1;
+                rebuy();
+            }
+        }
+        return true;
+    }
+
+    // Runs the table until `hands` more hands have ended (or the clock reaches the limit).
+    void playHands(int hands, double limit = 1e6) {
+        const int target = dealer->handsFinished() + hands;
+        runUntil([&] { return dealer->handsFinished() >= target; }, limit);
+    }
+
+    // ---- the client side -------------------------------------------------------------------------
+
+    void drain() {
+        while (!inbox.empty()) {
+            const Dealer::Push p = inbox.front();
+            inbox.erase(inbox.begin());
+            pushes.push_back(p);
+            receive(p);
+        }
+    }
+
+    void receive(const Dealer::Push& p) {
+        const std::string* name = serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, p.cmd);
+        ASSERT_TRUE(name) << "no response message for push " << p.cmd;
+        auto msg = test::shippedSchema().newMessage(*name);
+        ASSERT_TRUE(msg);
+        const auto logged = printed.size();
+        if (!serializer->packPB(*msg, p.message)) {
+            std::string skipped;
+            for (auto i = logged; i < printed.size(); ++i) skipped += printed[i];
+            ADD_FAILURE() << "push " << p.cmd << " has fields the schema lacks: " << skipped;
+        }
+        Box box;
+        box.cmd = static_cast<std::uint32_t>(p.cmd);
+        box.body = serializer->packSafeShell(msg->SerializeAsString(), p.cmd);
+        auto reply = test::decodedReply(*serializer, box);
+        ASSERT_TRUE(reply && reply->model) << "push " << p.cmd << " did not decode";
+        apply(p.cmd, *reply->model);
+    }
+
+    // The table controller's order for each push: model, check, then what the view would do.
+    void apply(int cmd, const pb::Message& msg) {
+        const auto fingerprint = pb::getString(msg, "fingerprint");
+        ++received[cmd];
+        switch (cmd) {
+        case CMD::INPUT_GAME_EVT: {
+            const bool mine = pb::getInt(msg, "op_uin") == myUin;
+            if (mine) {
+                desk->setIsMyGameSettling(false);
+                desk->setIsGameOverSettling(false);
+                entered = true;
+            } else if (!entered) {
+                return;
+            }
+            desk->updateCacheByInput(msg);
+            if (mine && desk->getStatus() != 0) desk->setIsGameSettling(false);
+            if (!mine) judge(cmd, fingerprint);
+            break;
+        }
+        case CMD::GAME_STAR_EVT:
+            desk->setIsGameSettling(false);
+            desk->setIsMyGameSettling(false);
+            desk->updateCacheByStart(msg);
+            judge(cmd, fingerprint);
+            break;
+        case CMD::OPEN_SHARE_CARDS_EVT:
+            if (desk->getStatus() != GameConstants::GAME_STATE_INGAME) return;
+            desk->updateByShareCards(msg);
+            desk->updatePlayInfo(pb::getMessage(msg, "play_info"));
+            desk->updateTotalChipsDetails(msg);
+            judge(cmd, fingerprint);
+            desk->setReverseShowCardsOrder(pb::getInt(msg, "reverse_show_cards_order"));
+            desk->updateCardsFormation(msg, "users");
+            break;
+        case CMD::FOLLOW_RESPONSE_EVT:
+            desk->updateCacheByBet(msg);
+            judge(cmd, fingerprint);
+            break;
+        case CMD::GIVEUP_RESPONSE_EVT:
+            desk->updateCacheByGiveUp(&msg);
+            judge(cmd, fingerprint);
+            break;
+        case CMD::SIT_DOWN_EVT:
+            desk->updateCacheBySitDown(msg);
+            judge(cmd, fingerprint);
+            break;
+        case CMD::STAND_UP_RESPONSE_EVT:
+            desk->updateCacheByStandUp(msg);
+            judge(cmd, fingerprint);
+            if (pb::getInt(msg, "op_uin") == myUin && pb::getInt(msg, "lack_money").value_or(0) == 1) rebuyAt = now + 1;
+            break;
+        case CMD::EXIT_RESPONSE_EVT: {
+            const auto* op = pb::getMessage(msg, "op_user");
+            const auto leaver = op ? pb::getInt(*op, "uin") : std::nullopt;
+            if (desk->getIsSelfExit() && leaver == myUin) return;
+            if (auto n = pb::getInt(msg, "seated_num")) desk->setSeatedNum(static_cast<int>(*n));
+            if (leaver == myUin) return;
+            desk->updateUserByExit(msg);
+            judge(cmd, fingerprint, leaver);
+            desk->removeExitUser(leaver);
+            break;
+        }
+        case CMD::RESULT_EVT:
+            results.push_back(pushes.back().message);
+            results.back()["total_before"] = desk->getTotalChips();
+            desk->setIsGameOverSettling(true);
+            desk->updateCacheByOver(msg);
+            desk->updateCardsFormation(msg, "multi_user_cards");
+            desk->setIsGameSettling(true);
+            desk->setIsMyGameSettling(true);
+            displayEndsAt = now + displayTime;
+            break;
+        case CMD::CMD_INVALID_POOL_NTF:
+            desk->updateInvalidPool(msg);
+            break;
+        default:
+            break;
+        }
+        // The turn shows after the deal or the board card has been animated.
+        if (cmd != CMD::RESULT_EVT && desk->getNextUin() == myUin && playing) {
+            const auto& o = dealer->options();
+            const double dealt = o.dealPause + (o.ante > 0 ? 2.0 : 0.0);
+            actAt = now + thinkTime + (cmd == CMD::GAME_STAR_EVT ? dealt : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause : 0);
+        }
+    }
+
+    void judge(int cmd, const std::optional<std::string>& fingerprint, std::optional<std::int64_t> leaveOut = std::nullopt) {
+        Check c;
+        c.cmd = cmd;
+        c.passed = desk->judgeMD5Checksum(cmd, fingerprint, leaveOut);
+        if (fingerprint && !desk->getIsGameOverSettling()) {
+            const auto hash = fingerprint->find('#');
+            c.server = hash == std::string::npos ? "" : fingerprint->substr(hash + 1);
+            c.model = checkText(cmd, leaveOut);
+            c.compared = true;
+        }
+        checks.push_back(std::move(c));
+    }
+
+    // What the view does when the hand's display ends, then the report to the server.
+    void endDisplay() {
+        desk->setIsGameOverSettling(false);
+        desk->setSettleStatus(GameConstants::SETTLE_STATUS::SETTLE_NOT);
+        desk->setReverseShowCardsOrder(0);
+        desk->getPlayInfo()->status = GameConstants::USER_STATE_READY;
+        desk->setIsMyGameSettling(false);
+        desk->clearShareCard();
+        desk->clearMultiCards();
+        desk->setUsersStatus(GameConstants::USER_STATE_READY);
+        desk->readyForNextRound();
+        EXPECT_EQ(send(CMD::CMD_NOTIFY_SERVER_START).ret, 0);
+    }
+
+    // The amounts the action panel works with, and one seeded choice among what it offers.
+    void myTurn() {
+        if (desk->getNextUin() != myUin) return;
+        const auto info = desk->getPlayInfo();
+        const std::int64_t c = info->min_bet.value_or(0);
+        const std::int64_t r = info->round_chips.value_or(0);
+        const std::int64_t d = info->max_round_chips_delt.value_or(c);
+        const bool canAdd = info->can_add_chips.value_or(1) != 0;
+        const auto me = desk->getUserByUin(myUin);
+        ASSERT_TRUE(me);
+        const std::int64_t stack = me->chips.value_or(0);
+        const std::int64_t bb = desk->getBigBlind().value_or(0);
+        const std::int64_t minRaiseTo = c == 0 ? (desk->getShareCards().empty() ? 2 * bb : bb) : c + r + d;
+        const double u = std::uniform_real_distribution<double>(0, 1)(rng);
+        Dealer::Reply reply;
+        if (stack <= c || u < allInRate) {
+            reply = send(CMD::FOLLOW, {{"chips", stack}});
+        } else if (u < allInRate + raiseRate && canAdd && stack > minRaiseTo - r) {
+            reply = send(CMD::FOLLOW, {{"chips", minRaiseTo - r}});
+        } else if (c == 0) {
+            reply = send(CMD::FOLLOW, {{"chips", 0}});
+        } else if (c * 3 <= stack || u < 0.6) {
+            reply = send(CMD::FOLLOW, {{"chips", c}});
+        } else {
+            reply = send(CMD::GIVEUP);
+        }
+        EXPECT_EQ(reply.ret, 0) << "to call " << c << ", raise to " << minRaiseTo << ", stack " << stack;
+        ++myActions;
+    }
+
+    void rebuy() {
+        const auto seat = dealer->table().freeSeat();
+        if (!seat) return;
+        EXPECT_EQ(send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", rebuyChips}, {"action", 1}, {"immediately", 1}, {"seat_id", *seat}}).ret, 0);
+        ++rebuys;
+    }
+
+    std::size_t failedChecks() const {
+        std::size_t n = 0;
+        for (const auto& c : checks) n += !c.passed || (c.compared && c.model != c.server);
+        return n;
+    }
+    std::string describeFailures() const {
+        std::string out;
+        for (const auto& c : checks)
+            if (!c.passed || (c.compared && c.model != c.server))
+                out += "push " + std::to_string(c.cmd) + ": model " + c.model + " server " + c.server + "\n";
+        return out;
+    }
+
+    std::unique_ptr<NetSerializer> serializer;
+    std::unique_ptr<Dealer> dealer;
+    double now = 0;
+    std::vector<Dealer::Push> inbox;
+    std::vector<Dealer::Push> pushes;
+    std::vector<nlohmann::json> results;
+    std::vector<Check> checks;
+    std::map<int, int> received;
+    bool entered = false;
+    bool playing = true;
+    double thinkTime = 1.0;
+    double displayTime = 2.0;
+    double allInRate = 0.05;
+    double raiseRate = 0.15;
+    std::int64_t rebuyChips = 2000;
+    int myActions = 0;
+    int rebuys = 0;
+    double actAt = -1, displayEndsAt = -1, rebuyAt = -1;
+    std::mt19937 rng{20240611};
+};
+
+}  // namespace rarov::testserver
