@@ -113,38 +113,4 @@ struct TablePokerInsertCardArgs {
     std::function<void(const std::string& file)> setFace{};
 };
 
-// ---- The board, the turn and the bets ---------------------------------------------------------
-
-// DESKCARD_FORMATION_NOTIFY: a board card starts to turn face up; `index` is its slot (1 to 5), or
-// the run counter for the cards of a board run several times.
-struct DeskCardFormationArgs {
-    int index = 0;
-};
-
-// MUTIDESK_BATCH_RESULT_NOTIFY: the last card of one run of the board has started to turn.
-struct MultiDeskBatchResultArgs {
-    std::weak_ptr<eng::Node> card;
-};
-
-// REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one
-// when no name is given.
-struct RemoveRiskLayerArgs {
-    std::optional<std::string> name{};
-};
-
-// GAME_CHANGE_BUTTON_STATUS: a seat's turn starts. `time` is the seconds of the turn already
-// used, `totalTime` the turn's length; both whole seconds. Ignored without a uin.
-struct TurnButtonStatusArgs {
-    std::optional<std::int64_t> uin;
-    int time = 0;
-    int totalTime = 0;
-};
-
-// GAME_ACTION_LAST_TIME_UPDATE: shortens one of the table view's waits (`name`, e.g.
-// "collect_chips") by `minusTime` seconds, not below 0.
-struct ActionLastTimeUpdateArgs {
-    std::string name;
-    double minusTime = 0;
-};
-
 }  // namespace rarov

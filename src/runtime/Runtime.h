@@ -70,6 +70,9 @@ struct Globals {
     // forbidden): the link stays down and nothing logs in again until the host starts the module
     // anew, so two devices on one account cannot take the session from each other for ever.
     bool LOGIN_STOPPED = false;
+    // True while the voice recording display is in its recording state (the voice controller
+    // keeps it; the table's voice button reads it when a touch is cancelled).
+    bool GAME_IS_UI_RECORDING_VOICE = false;
 };
 
 // The helpers' state of one load (head pictures waiting for a download, the back-key debounce):

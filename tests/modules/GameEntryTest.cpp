@@ -122,7 +122,9 @@ TEST_F(GameEntryTest, TheDeskOfAnAcceptedEntryReadsThePlayerStores) {
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->myUin(), kRigUin);
     EXPECT_NE(entry.createDesk(), desk) << "a fresh model each time";
-    EXPECT_EQ(entry.createGameController(), nullptr) << "no table controller in this build";
+    auto controller = entry.createGameController();
+    ASSERT_TRUE(controller);
+    EXPECT_NE(entry.createGameController(), controller) << "a fresh controller each time";
     EXPECT_FALSE(entry.getGameType().has_value());
 }
 

@@ -37,7 +37,7 @@ protected:
             // The notice comes before the face: the card that turns still shows its back.
             facesAtNotice.push_back(faceUpCount());
         });
-        bus.on<ET::MUTIDESK_BATCH_RESULT_NOTIFY>([this](const MultiDeskBatchResultArgs&) { batches.push_back(now() - start); });
+        bus.on<ET::MUTIDESK_BATCH_RESULT_NOTIFY>([this](const BatchResultArgs&) { batches.push_back(now() - start); });
         bus.on<ET::MUTIDESK_AFTERSHOW_LEFTCARDS_NOTIFY>([this] { restShown.push_back(now() - start); });
         bus.on<ET::REMOVE_RISKCONTROLE_LAYER>([this](const RemoveRiskLayerArgs& a) {
             EXPECT_FALSE(a.name);
@@ -188,7 +188,7 @@ TEST_F(DeskCardsTest, TwoRunsAfterTheFlopNoticeFourToSevenAndOnceForEachRun) {
         ++next;
     };
     // The table moves a finished run to its row and deals the next one.
-    rt->zt.event.on<ET::MUTIDESK_BATCH_RESULT_NOTIFY>([&](const MultiDeskBatchResultArgs& a) {
+    rt->zt.event.on<ET::MUTIDESK_BATCH_RESULT_NOTIFY>([&](const BatchResultArgs& a) {
         batches.push_back(now() - start);
         EXPECT_EQ(a.card.lock(), board->getCurBatchDeskCards().back());
         EXPECT_EQ(board->getCurBatchDeskCards().size(), 2u);

@@ -21,8 +21,8 @@ class SeatTurnAndBetsTest : public test::WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        rt->zt.event.on<ET::GAME_CHANGE_BUTTON_STATUS>([this](const TurnButtonStatusArgs& a) { turns.push_back(a); });
-        rt->zt.event.on<ET::GAME_ACTION_LAST_TIME_UPDATE>([this](const ActionLastTimeUpdateArgs& a) {
+        rt->zt.event.on<ET::GAME_CHANGE_BUTTON_STATUS>([this](const ChangeButtonStatusArgs& a) { turns.push_back(a); });
+        rt->zt.event.on<ET::GAME_ACTION_LAST_TIME_UPDATE>([this](const ActionLastTimeArgs& a) {
             EXPECT_EQ(a.name, "collect_chips");
             waitCuts.push_back(a.minusTime);
         });
@@ -32,7 +32,7 @@ protected:
         addPlayer(uin, static_cast<int>(desk->_currentList.size()), status, chips);
         return makeSeat(SeatPlace(mine ? 1 : 3), mine ? 1 : hashIndex, 9, uin, {300, 500}, mine);
     }
-    std::vector<TurnButtonStatusArgs> turns;
+    std::vector<ChangeButtonStatusArgs> turns;
     std::vector<double> waitCuts;
 };
 

@@ -717,18 +717,7 @@ def make_table_pieces(w):
                     stroke_width=float(thick * 0.55), opacity=0.95)]
         w.put(f'ui/playgame/{name}_1.svg', svg(size, size, inner, defs))
 
-    # Seat plates.
-    defs = [radial_gradient('plate', [(0, '#235862'), (1, '#0b1d22')], 60, 50, 64)]
-    body = [el('circle', cx=60, cy=61.5, r=57, fill='#000000', opacity=0.35),
-            el('circle', cx=60, cy=60, r=56, fill='url(#plate)', stroke=GOLD, stroke_width=3),
-            el('circle', cx=60, cy=60, r=50, fill='none', stroke=GOLD_LIGHT, stroke_width=1,
-               opacity=0.35)]
-    w.put('ui/playgame/playgame_sitdown_seat.svg', svg(120, 120, body, defs))
-    body = [el('circle', cx=60, cy=60, r=56, fill='#000000', opacity=0.35, stroke=WHITE,
-               stroke_width=2.5, stroke_opacity=0.4, stroke_dasharray='8 6'),
-            el('path', d='M60,42 L60,78 M42,60 L78,60', fill='none', stroke=GOLD_LIGHT,
-               stroke_width=7, stroke_linecap='round', opacity=0.85)]
-    w.put('ui/playgame/playgame_sitempty_seat.svg', svg(120, 120, body))
+    # The seat buttons are the table part's (parts/table.py).
 
     # Mask for round heads.
     w.put('game/game_mask_a.svg', svg(100, 100, [el('circle', cx=50, cy=50, r=50, fill=WHITE)]))

@@ -398,7 +398,7 @@ TEST_F(LayoutReaderTest, PicturesCanBeSpriteFrames) {
 }
 
 TEST_F(LayoutReaderTest, AFileIsReadOnceAndEachLoadBuildsAFreshTree) {
-    const std::string name = "ui/UIMain/playGame_1.ExportJson";
+    const std::string name = "ui/test/read_once.ExportJson";
     writeText(name, R"({"version": 1, "root": {"kind": "Panel", "name": "root", "children": [
         {"kind": "Label", "name": "lbl_pot", "text": "Pot"}]}})");
     auto first = reader()->load(name);

@@ -390,7 +390,9 @@ void Desk::updateCacheByInput(const Message& msg) {
     }
 
     updatePlayersTags(msg);
-    updateManagerIds(msg);
+    // An enter push without the list says nothing about the managers: only the managers push
+    // replaces the list, an empty one included.
+    if (auto ids = readUins(msg, "manager_ids"); !ids.empty()) updateManagerIds(std::move(ids));
 }
 
 void Desk::updateCacheByStart(const Message& msg) {

@@ -3,7 +3,7 @@
 #include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
-#include "modules/game/AbstractGameController.h"
+#include "modules/game/normalgame/GameController.h"
 
 namespace rarov {
 
@@ -12,8 +12,7 @@ std::shared_ptr<cache::Desk> GameEntry::createDesk() {
 }
 
 std::shared_ptr<AbstractGameController> GameEntry::createGameController() {
-    // The ordinary table's controller is not part of this build yet.
-    return nullptr;
+    return IController::make<GameController>();
 }
 
 }  // namespace rarov

@@ -1,6 +1,5 @@
 // The entry of the ordinary friend-room table (game type 50): the base's enter request, a plain
-// desk model per accepted entry. Its table controller comes with the table itself; until then an
-// accepted entry has a desk model and no table on screen.
+// desk model and a fresh table controller per accepted entry.
 #pragma once
 
 #include "modules/game/AbstractGameEntry.h"

@@ -201,7 +201,7 @@ void DeskCards::_giveMultiDeskCardAnimation(const RunDealArgs& args) {
         if (next.value) {
             b->_giveMultiDeskCardAnimation(next);
         } else if (events) {
-            events->dispatch<ET::MUTIDESK_BATCH_RESULT_NOTIFY>(MultiDeskBatchResultArgs{c});
+            events->dispatch<ET::MUTIDESK_BATCH_RESULT_NOTIFY>(BatchResultArgs{c});
         }
     };
     card->runAction(eng::Sequence::create(

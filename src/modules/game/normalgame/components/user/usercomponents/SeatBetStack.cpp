@@ -114,7 +114,7 @@ float SeatBetStack::flyChipAnimation(std::int64_t chips) {
         stack.checkAllIn();
         if (Runtime* rt = Runtime::peek())
             rt->zt.event.dispatch<ET::GAME_ACTION_LAST_TIME_UPDATE>(
-                ActionLastTimeUpdateArgs{"collect_chips", kCollectWaitCut});
+                ActionLastTimeArgs{"collect_chips", kCollectWaitCut});
     });
     return Util::userFlyChipForBet(bet);
 }

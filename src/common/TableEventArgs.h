@@ -1,0 +1,226 @@
+// Arguments of the table's bus events: what the seats, widgets, dialogs and side panels raise for
+// the table controller, and what the table raises for its sub-controllers. One small struct per
+// event kind. Places on screen travel as `SeatPlace`, never as seat ids: the controller converts a
+// place once, where the player tapped.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/Seat.h"
+
+namespace eng {
+class Node;
+}
+
+namespace rarov {
+
+struct NetReply;
+
+// ---- Voice and chat ------------------------------------------------------------------------------
+
+// BROADCASTING_PLAYING_VOICE: a clip of this player starts; `duration` is its seconds plus 1.
+struct PlayingVoiceArgs {
+    std::int64_t uin = 0;
+    double duration = 0;
+};
+
+// An item of the chat strip beside the table: a chat message of a player who is not seated
+// (content type 0 expression or emoji, 2 text) or a voice notice (1; `isClean` when playback
+// stopped). GAME_PLAYING_VOICE_NOTIFY carries the voice notices.
+struct ChatNoticeArgs {
+    int content_type = 0;
+    std::optional<std::string> nick{};
+    std::optional<std::int64_t> op_uin{};
+    std::optional<std::string> content{};
+    std::optional<std::string> fromopenid{};
+    std::optional<double> duration{};
+    bool isClean = false;
+};
+
+// NET_CHAT_REQ: sent to the server as it stands.
+struct ChatReqArgs {
+    int content_type = 0;
+    std::string content;
+};
+
+// ---- Side panels ---------------------------------------------------------------------------------
+
+// OPEN_VIEW_PROFIT_IN_DESK: from the statistics button with `show_countdown`, from a swipe without.
+struct OpenProfitInDeskArgs {
+    bool show_countdown = false;
+};
+
+// OPEN_VIEW_CHAT_IN_DESK: the chat panel, optionally with a player's nick to mention.
+struct OpenChatInDeskArgs {
+    std::optional<std::string> nick{};
+};
+
+// ---- Player requests -----------------------------------------------------------------------------
+
+// NET_FOLLOW_REQ: the chips to add now (0 checks) and the turn timer's mark (`TIME_OUT`).
+struct FollowReqArgs {
+    std::optional<std::int64_t> chips{};
+    std::optional<int> timeout{};
+};
+
+// NET_GIVEUP_REQ.
+struct GiveUpReqArgs {
+    std::optional<int> timeout{};
+};
+
+// SHOW_CARDS_REQ: 1-based hand-card position to card code, for the marked cards only.
+struct ShowCardsReqArgs {
+    std::map<int, int> cards;
+};
+
+// CHECK_CHIP_TO_SET_DOWN: the empty place the player tapped.
+struct CheckChipToSetDownArgs {
+    std::optional<SeatPlace> index{};
+};
+
+// GAME_USER_RETURN_INDEX: sit down at a place with these chips (none: the room's minimum carry).
+// `seat` is the server seat of the place, taken when the player tapped it; the sit-down sends it,
+// so a place that moved under the player before the chips check answered still names the seat
+// the player chose.
+struct UserReturnIndexArgs {
+    std::optional<SeatPlace> index{};
+    std::optional<std::int64_t> chips{};
+    std::optional<SeatId> seat{};
+};
+
+// NET_EXCAHNGE_CHIPS_REQ: buying chips; `seat_id` is a place on screen.
+struct ExchangeChipsReqArgs {
+    std::optional<std::int64_t> exchange_chips{};
+    std::optional<int> action{};
+    std::optional<int> immediately{};
+    std::optional<SeatPlace> seat_id{};
+};
+
+// GAME_MENU_ACTION: "exit" (with `send`, through the server) or "stand".
+struct MenuActionArgs {
+    std::string type;
+    bool send = false;
+};
+
+// NET_EXIT_REQ: the exit request; the reply goes to `callback`.
+struct ExitReqArgs {
+    std::function<void(const NetReply&)> callback{};
+};
+
+// OCCUPY_SEAT_REQ: 1 leave the seat for a while, 0 come back.
+struct OccupySeatReqArgs {
+    std::optional<int> action{};
+};
+
+// CHOSE_IS_NEW_HAND_BLIND: how a newcomer joins (`NEW_HAND_STATUS`).
+struct NewHandBlindArgs {
+    std::optional<int> handtype{};
+};
+
+// ---- Table notices -------------------------------------------------------------------------------
+
+// GAME_CHANGE_BUTTON_STATUS: a seat's turn timer started; seconds used and the turn's length.
+struct ChangeButtonStatusArgs {
+    std::optional<std::int64_t> uin{};
+    double time = 0;
+    double totalTime = 0;
+};
+
+// RESET_DESK_LEFTTIME: the room's time left, in seconds.
+struct DeskLeftTimeArgs {
+    std::int64_t seconds = 0;
+};
+
+// HOUSEHOLDER_SET_GAME_LEFTTIME: the room clock's text, for the dialogs that show it.
+struct GameLeftTimeTextArgs {
+    std::string text;
+};
+
+// MUTIDESK_BATCH_RESULT_NOTIFY: the last card of a run has been laid out.
+struct BatchResultArgs {
+    std::weak_ptr<eng::Node> card{};
+};
+
+// DESKCARD_FORMATION_NOTIFY: a board card (1-based) starts to turn.
+struct DeskCardFormationArgs {
+    int index = 0;
+};
+
+// GAME_WIFI_SIGNALS_CHANGE_NOTIFY.
+struct WifiSignalArgs {
+    std::optional<int> status{};
+};
+
+// GAME_ACTION_LAST_TIME_UPDATE: an action of the view ("collect_chips") lasts less by this much.
+struct ActionLastTimeArgs {
+    std::string name;
+    double minusTime = 0;
+};
+
+// SET_BTN_EANBLE_WHEN_RISK: the table's buttons and seats take touches or not.
+struct BtnEnableWhenRiskArgs {
+    bool enabled = true;
+};
+
+// RESET_REMARK_NAME: the player whose remark name changed.
+struct RemarkNameArgs {
+    std::optional<std::int64_t> uin{};
+};
+
+// UPDATE_GAME_PROMPT_MID: the middle prompt line.
+struct MidPromptArgs {
+    std::string content;
+};
+
+// ---- Dialogs ---------------------------------------------------------------------------------------
+
+// OPEN_VIEW_DIALOG: a dialog by name; `data` is the dialog's own record (below) or empty.
+struct DialogOpenParams {
+    std::string name;
+    std::any data{};
+    std::optional<int> zorder{};
+};
+
+// The data of "supply" and "customerService": the place the player chose, when there is one.
+struct SeatDialogData {
+    std::optional<SeatPlace> seatId{};
+};
+
+// The data of "mygamer" and "othergamer": whose player card.
+struct PlayerCardData {
+    std::optional<std::int64_t> uin{};
+    std::optional<std::string> openid{};
+};
+
+// The data of "simpleTipsDialog", the shared confirm box.
+struct SimpleTipsData {
+    std::string content;
+    std::function<void()> sureCb{};
+    bool is_only = false;
+    bool is_model = false;
+};
+
+// REMOVE_VIEW_DIALOG: a dialog by name, or "all".
+struct RemoveDialogArgs {
+    std::string name;
+};
+
+// REFRESH_VIEW_DIALOG: `cb` runs with the open dialog of that name.
+struct RefreshDialogArgs {
+    std::string name;
+    std::function<void(eng::Node& dialog)> cb{};
+};
+
+// REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one
+// when no name is given.
+struct RemoveRiskLayerArgs {
+    std::optional<std::string> name{};
+};
+
+}  // namespace rarov

@@ -1,0 +1,585 @@
+#include "modules/game/normalgame/components/user/User.h"
+
+#include <cmath>
+
+#include "cache/Cache.h"
+#include "cache/desk/Desk.h"
+#include "common/ET.h"
+#include "framework/event/GameEvent.h"
+#include "common/GameConstants.h"
+#include "common/Util.h"
+#include "eng/Actions.h"
+#include "eng/ui/ImageView.h"
+#include "framework/log/Log.h"
+#include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "music/MusicPlayer.h"
+#include "res/GameColor.h"
+#include "res/GameRes.h"
+#include "res/GameTxt.h"
+#include "runtime/Runtime.h"
+
+namespace rarov {
+
+namespace GC = GameConstants;
+
+namespace {
+
+eng::Color3B colour(const char* key, eng::Color3B fallback) {
+    Runtime* rt = Runtime::peek();
+    return rt && rt->gameColor ? rt->gameColor->get(key).value_or(fallback) : fallback;
+}
+
+void setOpacityOf(const std::shared_ptr<eng::Node>& n, std::uint8_t o) {
+    if (n) n->setOpacity(o);
+}
+
+}  // namespace
+
+User::User(Passkey, Params params)
+    : index(params.index),
+      hashIndex(params.hashIndex),
+      total(params.total),
+      _node(std::move(params.node)),
+      _source(std::move(params.source)) {}
+
+User::~User() = default;
+
+std::shared_ptr<cache::Desk> User::desk() { return table::desk(); }
+
+bool User::localPlayerSeated() {
+    auto d = desk();
+    return d && d->getUserByUin(table::myUin()) != nullptr;
+}
+
+bool User::isLeftHalf() const { return index.value <= (total + 1) / 2; }
+
+eng::ErrorOr<void> User::init() {
+    if (!_node) return eng::fail(_source + ": no seat template");
+    table::LayoutRefs refs(_node, _source);
+    ENG_TRY_VOID(refs.needAll({"img_gold_bg", "lbl_money", "lbl_waiting", "lbl_card_type", "lbl_my_card_type",
+                               "head_img", "img_occupy_leave", "btn_occupy_leave", "btn_occupy_leave_txt",
+                               "img_play_tag", "img_play_tag_0", "status_panel", "img_name_bg", "lbl_occupy_time"}));
+
+    // 1. The constants read once.
+    if (auto d = desk()) defaultCountTimer = d->getDefaultTime() - 3;
+
+    // 2, 3. The template's parts.
+    if (auto label = std::dynamic_pointer_cast<eng::ui::ImageView>(refs.find("btn_occupy_leave_txt"))) {
+        if (auto file = table::resPath("btn_im_back"); !file.empty()) label->loadTexture(file);
+    }
+    imgGoldBg = refs.find("img_gold_bg");
+    ENG_TRY(lblMoney, refs.need<eng::ui::Text>("lbl_money"));
+    ENG_TRY(lblWaiting, refs.need<eng::ui::Text>("lbl_waiting"));
+    ENG_TRY(lblCardType, refs.need<eng::ui::Text>("lbl_card_type"));
+    ENG_TRY(lblMyCardType, refs.need<eng::ui::Text>("lbl_my_card_type"));
+    imgHeadBg = refs.find("head_img");
+    imgOccupyLeave = refs.find("img_occupy_leave");
+    btnOccupyLeave = refs.find("btn_occupy_leave");
+    lblOccupyTime = refs.find("lbl_occupy_time");
+    imgPlayTagLeft = refs.find("img_play_tag");
+    imgPlayTagRight = refs.find("img_play_tag_0");
+    statusPanel = refs.find("status_panel");
+    imgNameBg = refs.find("img_name_bg");
+    lblCardType->setVisible(false);
+    lblWaiting->setVisible(false);
+    lblMyCardType->setVisible(false);
+    _moneyBgWidth = imgGoldBg->getContentSize().width;
+
+    // 4. The head frame follows the table style.
+    TablePokerUpdateWidgetStyleArgs style;
+    style.widget = imgHeadBg;
+    style.res_key = StyleKey(std::string("game_player_bg"));
+    table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(style);
+
+    // 5. Action tag, away countdown and elimination mark.
+    userPlayTag = makeActionTag();
+    marks = makeMarks();
+
+    // 6. The chip-fly layer and the small face-down picture.
+    nodeChipFly = eng::Node::create();
+    nodeChipFly->setName("nodeChipFly");
+    _node->addChild(nodeChipFly, MOVEING_ZORDER);
+    imgReversePokers = table::picture("img_double_small_poker");
+    imgReversePokers->setName("imgReversePokers");
+    imgReversePokers->setVisible(false);
+    _node->addChild(imgReversePokers, 5);
+
+    // 7.
+    initFoldTipAndMaster();
+
+    // 8, 9.
+    isFaceDown = false;
+    _onDesk = true;
+    status = 0;
+    uin = -1;
+    game_rank = 0;
+    auto_play = false;
+
+    // 10. Card slots.
+    if (isLeftHalf()) {
+        ENG_TRY(cardSlot[0], refs.need("card_1"));
+        ENG_TRY(cardSlot[1], refs.need("card_2"));
+    } else {
+        ENG_TRY_VOID(initDifRightHandCards());
+    }
+    for (auto& slot : cardSlot) slot->setVisible(false);
+
+    // 11. Name panel, the slots' scale, the hole cards and the bet stack, the tap.
+    ENG_TRY(auto namePanel, UserNickNameAndCountry::create(*this, _source));
+    userNickAndCountry = std::move(namePanel);
+    adjustElements();
+    cards = makeCards();
+    turn = makeTurn();
+    _node->setTouchEnabled(true);
+    _node->setSwallowTouches(true);
+    std::weak_ptr<User> weak = weak_from_this();
+    _node->addClickEventListener([weak](eng::ui::Widget*) {
+        if (auto self = weak.lock()) self->onTap();
+    });
+
+    // 12. The all-in mark starts hidden.
+    marks->addAllIn(false);
+
+    // 13. The head picture.
+    _headImg = table::picture("user_default1");
+    _headImg->setName("_headImg");
+    if (_headImg->getContentSize().width > 0) _headImg->setScale(userHeadWidth / _headImg->getContentSize().width);
+    const eng::Size size = _node->getContentSize();
+    _headImg->setPosition(size.width / 2 + 0.5f, size.height / 2 - 0.5f);
+    _node->addChild(_headImg, 1);
+
+    // 14. Show-card eyes and the chip heap, on every seat.
+    initLittleLightEyes();
+    initMyChipHeap();
+
+    // 15.
+    hide();
+
+    // 16. The auto-play mark.
+    autoPlayMark = table::picture("sng_img_autoaply_mark");
+    autoPlayMark->setName("autoPlayMark");
+    autoPlayMark->setPosition(size.width * 4 / 5, 30);
+    autoPlayMark->setVisible(false);
+    _node->addChild(autoPlayMark, 1);
+
+    // 17.
+    effects = makeEffects();
+    return {};
+}
+
+eng::ErrorOr<void> User::initDifRightHandCards() {
+    table::LayoutRefs refs(_node, _source);
+    ENG_TRY(cardSlot[0], refs.need("card_3_0"));
+    ENG_TRY(cardSlot[1], refs.need("card_4_0"));
+    return {};
+}
+
+void User::initMyChipHeap() { lift = std::make_unique<InertSeatLift>(imgGoldBg, lblMoney); }
+
+std::unique_ptr<SeatCards> User::makeCards() { return std::make_unique<InertSeatCards>(); }
+std::unique_ptr<SeatTurn> User::makeTurn() { return std::make_unique<InertSeatTurn>(); }
+std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<InertSeatActionTag>(); }
+std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<InertSeatMarks>(); }
+std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<InertSeatEffects>(); }
+
+// ---- filling, showing, hiding -----------------------------------------------------------------------
+
+void User::update(const cache::DeskUserInfo& rec) {
+    auto d = desk();
+    // 1. The player's fields.
+    uin = rec.uin.value_or(-1);
+    openid = rec.openid;
+    nick = rec.nick;
+    sex = rec.sex;
+    seatid = rec.seatid;
+    portrait = rec.portrait;
+    country = 0;
+    status = rec.status.value_or(0);
+    occupy_status = rec.occupy_status;
+    occupy_time = rec.occupy_time;
+    call_time_using = rec.call_time_using;
+    call_time_count = rec.call_time_count.value_or(0);
+    auto_play = rec.auto_play.value_or(false);
+    game_rank = rec.game_rank.value_or(0);
+    multiCardSettleChips = 0;
+
+    // 2. The waiting text while a hand runs without the player.
+    const auto next = d ? d->getNextUin() : std::nullopt;
+    isShowWaiting = (status == GC::USER_STATE_READY && next && *next != -1) || checkMySelfIsNovice();
+
+    // 3.
+    lblMyCardType->setVisible(false);
+    adjustElements();
+    show();
+    updateHead();
+    setNameString(nick);
+    setNormalStatus();
+    userNickAndCountry->setUserCountry(country);
+    updateMoneyLable(rec.chips);
+    marks->hideOccupyLeave();
+    nodeChipFly->removeAllChildren();
+    turn->clearStack();
+
+    // 4. Chips in front of the player.
+    if (rec.round_chips.value_or(0) > 0) {
+        if (rec.size_blind) logd("updateTo: " + std::to_string(uin) + " " + std::to_string(*rec.size_blind), TAG);
+        turn->showStack(*rec.round_chips, Util::getChipsTypeByBlind(rec.size_blind));
+        turn->checkAllIn();
+    }
+
+    // 5. By status.
+    switch (status) {
+    case GC::USER_STATE_READY: {
+        setStopStatus();
+        if (isMySeat() && d) {
+            Runtime& rt = table::rt();
+            const auto carryMax = d->getRoomCarryMax();
+            const bool oldRoom = rt.cache && rt.cache->user.old_roomid.value_or(0) > 0;
+            const bool cameBack = rt.cache && rt.cache->user.come_back;
+            if (carryMax && rec.chips.value_or(0) > *carryMax && !oldRoom && !cameBack)
+                table::toast(table::text("gameCheckChipToSetTxt"));
+        }
+        break;
+    }
+    case GC::USER_STATE_INGAME:
+        if (d && d->getIsGamingRealy()) {
+            cards->placeCards(rec, false);
+            if (d->getNextUin() && rec.uin == d->getNextUin()) {
+                const auto past = d->getPlayerOpPastTime();
+                turn->addTimer(past ? std::optional<double>(*past) : std::nullopt);
+            }
+            if (isMySeat()) updateMaxCardInfo();
+        }
+        break;
+    case GC::USER_STATE_ALLIN:
+        userPlayTag->setStatus(GC::STATUS_ALLIN);
+        cards->placeCards(rec, false);
+        if (isMySeat()) updateMaxCardInfo();
+        if (d && d->isGameOverAndRiskSettling()) {
+            imgGoldBg->setVisible(true);
+            lblMoney->setVisible(true);
+        }
+        if (turn->getBetNumber() <= 0) turn->checkAllIn();
+        break;
+    case GC::USER_STATE_GIVEUP:
+        setStopStatus();
+        if (isMySeat()) {
+            cards->placeCards(rec, true);
+            setCardListener(true);
+            userPlayTag->setStatus(GC::STATUS_GIVEUP);
+        }
+        break;
+    case GC::USER_STATE_OCCUPY_LEAVE:
+        if (occupy_status == GC::OCCUPY_STATUS::OCCUPY_ING) {
+            setStopStatus();
+            marks->occupyLeave(rec);
+        }
+        break;
+    default:
+        break;
+    }
+
+    // 6. Every card face up while hands are shown or an insured hand is settled.
+    if (d && (d->getReverseShowCardsOrder() == 1 || d->isGameOverAndRiskSettling())) cards->turnCardsUp(rec);
+
+    // 7.
+    updateAutoPlayMark(auto_play);
+    updateRankMark();
+}
+
+void User::ready() {
+    multiCardSettleChips = 0;
+    const bool keepAway =
+        status == GC::USER_STATE_OCCUPY_LEAVE && occupy_status != GC::OCCUPY_STATUS::OCCUPY_ING && localPlayerSeated();
+    if (keepAway || checkMySelfIsNovice()) {
+        lockStatus = false;
+    } else {
+        setNormalStatus();
+        hideCardType();
+    }
+    nodeChipFly->removeAllChildren();
+    turn->clearStack();
+    cards->removeCards();
+    userPlayTag->removeStatus("other");
+    turn->removeTimer();
+    lblMyCardType->setVisible(false);
+    if (status != GC::USER_STATE_OCCUPY_LEAVE && status != GC::USER_STATE_LOSE && !checkMySelfIsNovice())
+        lift->setMySelfChipHeapVisible(true);
+    imgReversePokers->setVisible(false);
+    isFaceDown = false;
+    marks->hideAllIn();
+    isShowWaiting = checkMySelfIsNovice();
+    updateRankMark();
+}
+
+void User::hide() {
+    ready();
+    updateBaseInfo();
+    marks->hideOccupyLeave();
+    if (_onDesk) {
+        _onDesk = false;
+        _node->setVisible(false);
+        lblMyCardType->setVisible(false);
+    }
+}
+
+void User::show() {
+    _onDesk = true;
+    setAllChildVisible(true);
+    _node->setVisible(true);
+}
+
+void User::setAllChildVisible(bool visible) {
+    lblMoney->setVisible(visible && !lblCardType->isVisible());
+    imgGoldBg->setVisible(visible);
+    imgHeadBg->setVisible(visible);
+    _headImg->setVisible(visible);
+}
+
+void User::setStopStatus() {
+    for (const auto& n : {std::static_pointer_cast<eng::Node>(_node), std::static_pointer_cast<eng::Node>(imgGoldBg),
+                          std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(imgHeadBg),
+                          std::static_pointer_cast<eng::Node>(_headImg),
+                          std::static_pointer_cast<eng::Node>(imgPlayTagLeft),
+                          std::static_pointer_cast<eng::Node>(imgPlayTagRight)})
+        setOpacityOf(n, dropCardOpacity);
+    userNickAndCountry->setOpacityStatus(dropCardOpacity);
+    // The cards and marks keep their own opacity.
+    _node->setCascadeOpacityEnabled(false);
+}
+
+void User::setNormalStatus() {
+    lockStatus = false;
+    for (const auto& n : {std::static_pointer_cast<eng::Node>(_node), std::static_pointer_cast<eng::Node>(imgGoldBg),
+                          std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(imgHeadBg),
+                          std::static_pointer_cast<eng::Node>(_headImg),
+                          std::static_pointer_cast<eng::Node>(imgPlayTagLeft),
+                          std::static_pointer_cast<eng::Node>(imgPlayTagRight)})
+        setOpacityOf(n, 255);
+    userNickAndCountry->setOpacityStatus(255);
+    _node->setCascadeOpacityEnabled(true);
+}
+
+void User::setTouchEnabled(bool enabled) { _node->setTouchEnabled(enabled); }
+
+void User::updateByRoll() {
+    turn->clearStack();
+    for (auto& slot : cardSlot) slot->setVisible(false);
+}
+
+// ---- labels ---------------------------------------------------------------------------------------------
+
+void User::updateMoneyLable(std::optional<std::int64_t> amount) {
+    if (!lblMoney) return;
+    // 1. The plain colour undoes the elimination grey.
+    const eng::Color3B c = colour("statusColor_User", eng::Color3B(255, 255, 255));
+    lblMoney->setTextColor(eng::Color4B(c.r, c.g, c.b, lblMoney->getTextColor().a));
+    lblMoney->setString(Util::getFormatNumber(amount));
+    // 2. The background widens to the text and is not narrowed again. The picture is nine-sliced,
+    // so its border keeps its shape and the label stays unstretched.
+    const float needed = lblMoney->getContentSize().width + 30;
+    eng::Size bg = imgGoldBg->getContentSize();
+    if (needed > bg.width) {
+        bg.width = needed;
+        imgGoldBg->setContentSize(bg);
+        for (const auto& n : {std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(lblWaiting)})
+            n->setPositionX(bg.width / 2);
+    }
+    // 3. My seat hides its money while away.
+    if (isMySeat()) {
+        const bool away = status == GC::USER_STATE_OCCUPY_LEAVE;
+        if (away) {
+            lblMoney->setVisible(false);
+            imgGoldBg->setVisible(false);
+        } else if (amount.value_or(0) >= 0) {
+            lblMoney->setVisible(true);
+            imgGoldBg->setVisible(true);
+        }
+    }
+    // 4.
+    turn->checkAllIn();
+    // 5. The waiting text instead of the chips.
+    lblWaiting->setVisible(false);
+    if (isShowWaiting) {
+        lblCardType->setVisible(false);
+        lblMoney->setVisible(false);
+        lblWaiting->setString(table::text("string_game_waiting"));
+        lblWaiting->setVisible(true);
+    }
+}
+
+void User::updateMyChips(std::optional<std::int64_t> roundChips) {
+    auto d = desk();
+    auto rec = d ? d->getUserByUin(uin) : nullptr;
+    if (!rec) return;
+    updateMoneyLable(rec->chips.value_or(0) + roundChips.value_or(0));
+}
+
+void User::updateMultiCardSettleChips(std::int64_t amount) {
+    multiCardSettleChips += amount;
+    updateMoneyLable(multiCardSettleChips);
+}
+
+void User::setNameString(const std::optional<std::string>& n, bool force) {
+    if (n) nick = n;
+    userNickAndCountry->setNickNameString(force);
+}
+
+void User::resetNameString(bool force) {
+    if (force) {
+        setNameString(nick, true);
+        return;
+    }
+    if (lockStatus) return;
+    auto d = desk();
+    auto rec = d ? d->getUserByUin(uin) : nullptr;
+    if (!rec) return;
+    const int s = rec->status.value_or(0);
+    if (s != GC::USER_STATE_ALLIN && s != GC::USER_STATE_GIVEUP) setNameString(nick);
+}
+
+void User::setCountry(int c) { userNickAndCountry->setUserCountry(c); }
+
+void User::updateHead() {
+    UserHeadOptions options;
+    options.url = true;
+    options.circle = true;
+    options.scale = kHeadPictureWidth;
+    Util::updateUserHead(_headImg.get(), portrait, sex, options);
+}
+
+void User::updateBaseInfo(const BaseInfo& info) {
+    static constexpr int kTags[] = {GC::STATUS_FOLLOW, GC::STATUS_ADD, GC::STATUS_ALLIN, GC::STATUS_LOOK, GC::STATUS_BET};
+    if (info.bet_type && *info.bet_type >= 0 && *info.bet_type < 5) {
+        userPlayTag->setStatus(kTags[*info.bet_type]);
+    } else {
+        setNameString(nick);
+    }
+    updateMyChips(info.round_chips);
+}
+
+void User::showPopChat(const ChatNoticeArgs& chat) {
+    eng::Node* parent = _node->getParent();
+    eng::Node* view = parent ? parent->getParent() : nullptr;
+    const eng::Vec2 centre = getCenPos();
+    if (chat.content_type == GC::CHAT_CONTENT_TYPE::EXPRESSION) {
+        auto face = effects->getNobleFaceNode(chat.content.value_or(""));
+        // The seat layer lies on the view's origin: the seat's centre is a point of the view.
+        if (face && view) {
+            face->setPosition(centre);
+            view->addChild(face, kChatFaceZ);
+        }
+        return;
+    }
+    if (chat.content_type != GC::CHAT_CONTENT_TYPE::TEXT) return;
+    Runtime& rt = table::rt();
+    if (!rt.musicPlayer || !rt.musicPlayer->getChatPopEnabled() || !view) return;
+    for (const auto& n : effects->getChatNode(chat.content.value_or(""), getContentSize(), centre, 1, index.value, total,
+                                              false))
+        view->addChild(n, GC::WAITZ);
+}
+
+// ---- positions -------------------------------------------------------------------------------------------
+
+eng::Vec2 User::getCenPos() const {
+    const eng::Vec2 p = _node->getPosition();
+    const eng::Size s = _node->getContentSize();
+    return eng::Vec2(p.x + s.width / 2, p.y + s.height / 2);
+}
+
+eng::Vec2 User::getCenterPosition() {
+    selfSize = _node->getContentSize();
+    return getCenPos();
+}
+
+eng::Vec2 User::getNChipPosition() const { return turn->getNChipPosition(); }
+
+eng::Vec2 User::getOccupyLeaveCenterPos() const { return marks->getOccupyLeaveCenterPos(); }
+
+bool User::isHeadIconVisible() const { return imgHeadBg->isVisible(); }
+
+// ---- tournament marks ----------------------------------------------------------------------------------
+
+void User::updateAutoPlayAndRank(const cache::DeskUserInfo* rec) {
+    loge("updateAutoPlayAndRank: " + std::to_string(uin), TAG);
+    if (!rec) {
+        loge(" not user_cache", TAG);
+        return;
+    }
+    status = rec->status.value_or(0);
+    auto_play = rec->auto_play.value_or(false);
+    game_rank = rec->game_rank.value_or(0);
+    updateAutoPlayMark(auto_play);
+    updateRankMark();
+}
+
+void User::updateAutoPlayMark(bool on) {
+    auto_play = on;
+    if (!isMySeat() && autoPlayMark) autoPlayMark->setVisible(on);
+}
+
+void User::updateRankMark() { marks->updateRank(); }
+
+bool User::checkMySelfIsNovice() const {
+    auto d = desk();
+    return uin > 0 && d && d->checkUserIsNovice(uin);
+}
+
+// ---- forwarded ---------------------------------------------------------------------------------------------
+
+void User::giveCard(double st, bool noanimation) { cards->giveCard(st, noanimation); }
+void User::dropCard() { cards->dropCard(); }
+void User::showMyCard(const SeatCardShow& show) { cards->showMyCard(show); }
+void User::showCard(const SeatCardShow& show) { cards->showCard(show); }
+void User::showCardType(int formation) { cards->showCardType(formation); }
+void User::hideCardType() { cards->hideCardType(); }
+void User::updateFinalCardType(std::optional<int> formation) { cards->updateFinalCardType(formation); }
+void User::removeStatus(const std::string& kind) { userPlayTag->removeStatus(kind); }
+void User::setStatus(int tag) { userPlayTag->setStatus(tag); }
+void User::updatePlayTag() { userPlayTag->updatePlayTag(); }
+void User::onPlayingVoice(const PlayingVoiceArgs& voice) { userPlayTag->onPlayingVoice(voice); }
+void User::removePlayingVoice() { userPlayTag->removePlayingVoice(); }
+void User::addTimer(std::optional<double> usedSeconds) { turn->addTimer(usedSeconds); }
+void User::removeTimer() { turn->removeTimer(); }
+void User::resetRemainTime(double seconds) { turn->resetRemainTime(seconds); }
+double User::bet(const google::protobuf::Message& opUser) { return turn->bet(opUser); }
+double User::mustSpendBet(std::int64_t chips, std::optional<int> sizeBlind) {
+    if (chips <= 0 || !_onDesk) return 0;
+    return turn->mustSpendBet(chips, sizeBlind);
+}
+double User::flyChipAnimation(std::int64_t chips) { return turn->flyChipAnimation(chips); }
+std::int64_t User::getBetNumber() const { return turn->getBetNumber(); }
+void User::checkAllIn() { turn->checkAllIn(); }
+void User::hideAllIn() { marks->hideAllIn(); }
+double User::showWinWord(std::int64_t chips, std::optional<double> showtime) {
+    return effects->showWinWordAction(chips, showtime);
+}
+double User::showFailWord(std::int64_t chips, std::optional<double> showtime) {
+    return effects->showFailWordAction(chips, showtime);
+}
+void User::showVictory(const cache::DeskUserInfo& winner) {
+    if (_onDesk) effects->showVictoryAction(winner);
+}
+void User::showVictoryPartical(std::int64_t amount) { effects->showVictoryParticalEndAction(amount); }
+bool User::checkMyselfHasCard() { return cards->checkMyselfHasCard(); }
+
+// ---- the tap ---------------------------------------------------------------------------------------------------
+
+void User::onTap() {
+    auto d = desk();
+    if (d && d->getIsAudit()) return;
+    if (_tapBusy) return;
+    _tapBusy = true;
+    std::weak_ptr<User> weak = weak_from_this();
+    Util::targetDelayRun(_node.get(), kTapDebounce, [weak] {
+        if (auto self = weak.lock()) self->_tapBusy = false;
+    });
+    if (!_node->isVisible() || !_onDesk) return;
+    DialogOpenParams params;
+    params.name = table::isMe(uin) ? "mygamer" : "othergamer";
+    params.data = PlayerCardData{uin, openid};
+    table::bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+}
+
+}  // namespace rarov

@@ -1,0 +1,62 @@
+#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+
+#include "cache/Cache.h"
+#include "common/Util.h"
+#include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/user/User.h"
+#include "res/GameColor.h"
+#include "runtime/Runtime.h"
+
+namespace rarov {
+
+eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::create(User& seat,
+                                                                                    const std::string& source) {
+    std::unique_ptr<UserNickNameAndCountry> c(new UserNickNameAndCountry(seat));
+    table::LayoutRefs seatRefs(seat.node(), source);
+    ENG_TRY(c->imgNameBg, seatRefs.need("img_name_bg"));
+    table::LayoutRefs refs(c->imgNameBg, source);
+    ENG_TRY(auto left, refs.need("panel_name"));
+    ENG_TRY(auto right, refs.need("panel_name_0"));
+    c->cur_panel_name = seat.isLeftHalf() ? left : right;
+    (seat.isLeftHalf() ? right : left)->setVisible(false);
+    c->cur_panel_name->setVisible(true);
+    table::LayoutRefs panel(c->cur_panel_name, source);
+    ENG_TRY(c->lblName, panel.need<eng::ui::Text>("lbl_name"));
+    return c;
+}
+
+void UserNickNameAndCountry::setNickNameString(bool force) {
+    if (!force && _seat.lockStatus) return;
+    Runtime& rt = table::rt();
+    const std::string name = Util::getFriendRemark(
+        _seat.openid,
+        [&rt](const std::string& openid) -> std::optional<std::string> {
+            if (!rt.cache) return std::nullopt;
+            std::string remark = rt.cache->FriendInfo.getRemarkByOpenid(openid);
+            return remark.empty() ? std::nullopt : std::optional<std::string>(remark);
+        },
+        _seat.nick.value_or(""));
+    lblName->setString(Util::getShortNick(name, kNickUnitWidth, kNickUnits));
+    const char* key = _seat.marks && _seat.marks->isRankVisible() ? "loseColor_name_User" : "defaultColor_name_User";
+    auto c = rt.gameColor ? rt.gameColor->get(key) : std::nullopt;
+    if (c) setNickColor(*c);
+}
+
+void UserNickNameAndCountry::setOpacityStatus(std::uint8_t opacity) {
+    imgNameBg->setOpacity(opacity);
+    lblName->setOpacity(opacity);
+}
+
+void UserNickNameAndCountry::setVisible(bool visible) { imgNameBg->setVisible(visible); }
+
+eng::Vec2 UserNickNameAndCountry::getImgNameBgPos() const { return imgNameBg->getPosition(); }
+
+void UserNickNameAndCountry::setNickColor(eng::Color3B colour) {
+    lblName->setTextColor(eng::Color4B(colour.r, colour.g, colour.b, lblName->getTextColor().a));
+}
+
+void UserNickNameAndCountry::setUserCountry(int) {
+    if (auto flag = eng::ui::findWidget(cur_panel_name, "img_country")) flag->setVisible(false);
+}
+
+}  // namespace rarov
