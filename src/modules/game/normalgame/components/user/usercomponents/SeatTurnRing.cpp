@@ -52,7 +52,8 @@ void SeatTurnRing::addTimer(std::optional<double> time) {
     }
     const int used = static_cast<int>(time.value_or(0));
     if (Runtime* rt = Runtime::peek())
-        rt->zt.event.dispatch<ET::GAME_CHANGE_BUTTON_STATUS>(ChangeButtonStatusArgs{host->getUin(), used, total});
+        rt->zt.event.dispatch<ET::GAME_CHANGE_BUTTON_STATUS>(
+            ChangeButtonStatusArgs{host->getUin(), static_cast<double>(used), static_cast<double>(total)});
     // The local player's countdown is on the action panel.
     if (host->showsLocalPlayer()) return;
     makeRing(static_cast<float>(total) - static_cast<float>(time.value_or(0)), static_cast<float>(total));
