@@ -34,6 +34,12 @@ void applyTextStyle(Text& t, const TextStyle& s) {
     if (s.text) t.setString(*s.text);
 }
 
+template <class W>
+void applyPictureStyle(W& w, const PictureStyle& s) {
+    w.setScale9Enabled(s.scale9);
+    w.setCapInsets(s.capInsets);
+}
+
 // Content-sized widgets: the file's size holds when they do not adapt, are nine-sliced, or lack
 // their picture (so children and the touch area stay where they were meant to be).
 template <class W>
@@ -158,8 +164,7 @@ private:
 
     Made makeImage(const WidgetDesc& d, const ImageProps& p) {
         auto w = ImageView::create();
-        w->setScale9Enabled(p.style.scale9);
-        w->setCapInsets(p.style.capInsets);
+        applyPictureStyle(*w, p.style);
         ENG_TRY(bool found, picture(d, p.image, p.style.resType, *w, &ImageView::loadTexture));
         applyContentSize(*w, d, p.style.scale9 || !found);
         return std::shared_ptr<Widget>(w);
@@ -167,8 +172,7 @@ private:
 
     Made makeButton(const WidgetDesc& d, const ButtonProps& p) {
         auto w = Button::create();
-        w->setScale9Enabled(p.style.scale9);
-        w->setCapInsets(p.style.capInsets);
+        applyPictureStyle(*w, p.style);
         auto t = p.style.resType;
         ENG_TRY(bool found, picture(d, p.normal, t, *w, &Button::loadTextureNormal));
         ENG_TRY_VOID(picture(d, p.pressed, t, *w, &Button::loadTexturePressed));
@@ -222,8 +226,7 @@ private:
 
     Made makeLoadingBar(const WidgetDesc& d, const LoadingBarProps& p) {
         auto w = LoadingBar::create();
-        w->setScale9Enabled(p.style.scale9);
-        w->setCapInsets(p.style.capInsets);
+        applyPictureStyle(*w, p.style);
         w->setDirection(p.direction);
         ENG_TRY(bool found, picture(d, p.image, p.style.resType, *w, &LoadingBar::loadTexture));
         w->setPercent(p.percent);
@@ -233,8 +236,7 @@ private:
 
     Made makeSlider(const WidgetDesc& d, const SliderProps& p) {
         auto w = Slider::create();
-        w->setScale9Enabled(p.style.scale9);
-        w->setCapInsets(p.style.capInsets);
+        applyPictureStyle(*w, p.style);
         auto t = p.style.resType;
         ENG_TRY(bool found, picture(d, p.bar, t, *w, &Slider::loadBarTexture));
         ENG_TRY_VOID(picture(d, p.progressBar, t, *w, &Slider::loadProgressBarTexture));
