@@ -258,7 +258,7 @@ TEST_P(SettleRunsTest, EachRunIsDealtShownAndPaidInTurnOnItsRow) {
     boardPush({8, 21, 34}, 1001);
     advance(4);
     std::string runs, pots;
-    const std::vector<std::pair<int, int>> cards = {{0, 1}, {2, 3}, {5, 6}};
+    const std::vector<std::pair<int, int>> cards = {{14, 30}, {44, 52}, {18, 38}};
     for (int r = 0; r < c.runs; ++r) {
         runs += "multi_share_cards { share_card: " + std::to_string(cards[r].first) +
                 " share_card: " + std::to_string(cards[r].second) + " winners: 1001 } ";
@@ -319,8 +319,8 @@ TEST_F(SettleTest, AHandStartDuringTheRunsCancelsEveryPendingStep) {
         ++results;
         controller()->notityProcessBatchResult(a);
     });
-    resultPush("risk_type: 2 multi_share_cards { share_card: 0 share_card: 1 winners: 1001 } "
-               "multi_share_cards { share_card: 2 share_card: 3 winners: 1002 }",
+    resultPush("risk_type: 2 multi_share_cards { share_card: 14 share_card: 30 winners: 1001 } "
+               "multi_share_cards { share_card: 44 share_card: 52 winners: 1002 }",
                "result { chips: 150 settle { uin: 1001 chips: 150 } } result { chips: 150 settle { uin: 1002 chips: 150 } }");
     for (int i = 0; i < 6000 && results == 0; ++i) eng::Director::getInstance()->advance(kHandStep, kHandStep);
     ASSERT_EQ(results, 1);
@@ -362,7 +362,7 @@ TEST_F(SettleTest, MyPurchaseOnAFlopBoardRevealsTurnAndRiverThenClearsThreeSecon
     const double t0 = eng::Director::getInstance()->getTotalTime();
     pushMessage(ET::OPENREST_SHARECARDS_NOTIFY, CMD::CMD_OPENREST_SHARECARDS_NOTIFY, "EvtOpenRestShareCards",
                 "uin: " + std::to_string(kRigUin) +
-                    " share_cards: 8 share_cards: 21 share_cards: 34 share_cards: 2 share_cards: 3 "
+                    " share_cards: 8 share_cards: 21 share_cards: 34 share_cards: 10 share_cards: 27 "
                     "user_cards { uin: 1001 seatid: 1 formations { share_cards_num: 5 cards_formation: 4 } }");
     w.run(8);
     EXPECT_NEAR(w.at("turn out"), 0.1, 0.01) << w.report();

@@ -63,21 +63,21 @@ TEST_P(UICheckCases, FindsReportsAndRepairs) {
 
 const CheckCase kChecks[] = {
     {"AllMatch", GC::CHECKUI_USERS, [](UICheckTest&) {}, {}, false, nullptr},
-    {"BoardShortOfACard", GC::CHECKUI_SHARE_CARDS, [](UICheckTest& t) { t.desk()->getShareCards().push_back(2); },
+    {"BoardShortOfACard", GC::CHECKUI_SHARE_CARDS, [](UICheckTest& t) { t.desk()->getShareCards().push_back(10); },
      {GameUICheck::ERRCODE_SHARECARDS_NUM}, false,
-     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 2})); }},
+     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 10})); }},
     {"BoardCardDiffers", GC::CHECKUI_SHARE_CARDS, [](UICheckTest& t) { t.desk()->getShareCards()[1] = 50; },
      {GameUICheck::ERRCODE_SHARECARDS_VALUE}, false,
      [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 50, 34})); }},
     {"BoardWithTwoRunsComparesSevenCards", GC::CHECKUI_SHARE_CARDS,
      [](UICheckTest& t) {
          t.desk()->getShareCards() = {8, 21, 34};
-         t.desk()->getMultiCards() = {{0, 1}, {2, 3}};
+         t.desk()->getMultiCards() = {{14, 30}, {44, 52}};
          t.view()->_deskCards->setValue(std::vector<int>{8, 21, 34}, t.desk()->getMultiCards());
-         t.desk()->getMultiCards()[1].card2 = 7;
+         t.desk()->getMultiCards()[1].card2 = 11;
      },
      {GameUICheck::ERRCODE_SHARECARDS_VALUE}, false,
-     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 0, 1, 2, 7})); }},
+     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 14, 30, 44, 11})); }},
     {"PotLabelDiffers", GC::CHECKUI_CHIPS, [](UICheckTest& t) { t.view()->totalTipsL->setValue(100); },
      {GameUICheck::ERRCODE_TOTALCHIPS_VALUE}, false,
      [](UICheckTest& t) { EXPECT_EQ(t.view()->totalTipsL->getValue(), 150); }},
@@ -128,7 +128,7 @@ const CheckCase kChecks[] = {
     {"OutsideAHandOnlyTheSeatsAreChecked", GC::CHECKUI_SHARE_CARDS,
      [](UICheckTest& t) {
          t.desk()->status = 0;
-         t.desk()->getShareCards().push_back(2);
+         t.desk()->getShareCards().push_back(10);
      },
      {}, false, nullptr},
 };
