@@ -151,6 +151,7 @@ TEST_F(UICheckTest, OnlyTheMissingHandInTheModelIsUploadedOnce) {
     desk()->getPlayInfo()->cards.clear();
     seatOf(1002)->addTimer();
     EXPECT_TRUE(view()->doUICheck({GC::CHECKUI_USERS, GC::CHECKUI_HANDCARDS}, "test"));
+    EXPECT_EQ(reloads, 0) << "my seat reloads the table for a hand it does not know";
     ASSERT_EQ(uploads.size(), 1u);
     const std::string head = "[UICheck ERROR] code=2002, fatal_error=true, description:用户本人的手牌的缓存数据不全\n";
     EXPECT_EQ(uploads[0].substr(0, head.size()), head);

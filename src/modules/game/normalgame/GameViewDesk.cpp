@@ -56,6 +56,12 @@ bool GameView::doUICheck(std::initializer_list<int> kinds, const std::string&) {
         return false;
     }
     if (!fatal) return false;
+    // My hand missing from the model is reloaded once, by my seat as it deals; a second ask
+    // would query the desk twice.
+    if (!ui_check->needsReload()) {
+        loge("my hand is missing from the desk model; my seat reloads the table", TAG);
+        return true;
+    }
     loge("can not repair  FORCE_REFRESH_GAME_EVENT", TAG);
     table::bus().dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
     return true;

@@ -62,6 +62,14 @@ void GameUICheck::reportError(int code, const std::string& details) {
     }
 }
 
+bool GameUICheck::needsReload() const {
+    const auto& fatal = FATAL_ERRORS();
+    return std::any_of(error_list.begin(), error_list.end(), [&](const ErrorRecord& e) {
+        return e.error_code != ERRCODE_HANDCARDS_DATA &&
+               std::find(fatal.begin(), fatal.end(), e.error_code) != fatal.end();
+    });
+}
+
 void GameUICheck::reportMessage(const std::string& text) { logd(text, TAG); }
 
 void GameUICheck::updateComponents() {

@@ -64,6 +64,7 @@ public:
     ~GameUICheck() override;
 
     bool checkUI(int kind) override;
+    bool needsReload() const override;
 
     virtual void reportError(int code, const std::string& details);
     void reportMessage(const std::string& text);

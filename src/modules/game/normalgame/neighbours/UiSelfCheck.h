@@ -10,6 +10,9 @@ public:
     static constexpr const char* TAG = "UiSelfCheck";
     virtual ~UiSelfCheck() = default;
     virtual bool checkUI(int kind) = 0;
+    // Whether the last fatal result still needs the table's reload; false when my seat asks for
+    // that reload itself (my hand missing from the model, which my seat finds as it deals).
+    virtual bool needsReload() const { return true; }
 };
 
 class InertUiSelfCheck : public UiSelfCheck {
