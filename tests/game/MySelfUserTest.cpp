@@ -34,6 +34,8 @@ TEST_F(MySelfUserTest, MyCardsSitSideBySideBelowMySeatAtTheHandScale) {
     const auto& label = *me->lblMyCardType;
     EXPECT_NEAR(label.getPositionY() + label.getContentSize().height * (1 - label.getAnchorPoint().y),
                 -145 + me->card_height / 2, 0.01);
+    // ...and it stands beside my cards, not under them.
+    EXPECT_GE(label.getPositionX() - label.getContentSize().width * label.getAnchorPoint().x, slot(2).x + w / 2);
     // On the design screen the hand stands clear of the bottom edge.
     const float bottom = me->node()->convertToWorldSpace(slot(1)).y - me->card_height / 2;
     EXPECT_GE(bottom, 0) << dump();
