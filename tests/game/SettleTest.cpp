@@ -185,6 +185,35 @@ TEST_F(SettleTest, AnUncalledBetFlyingBackFirstHoldsTheRevealTwoSeconds) {
     EXPECT_NEAR(w.at("Ann's hand shown"), collectWait + 2, 0.02) << w.report();
 }
 
+TEST_F(SettleTest, APotSplitByAgreementCollectsAtOnceRevealsOnceAndWordsThreePotsLate) {
+    dealHand();
+    int reveals = 0;
+    bool turning = false;
+    Watch w;
+    w.add("stacks leave", [&] { return stackOf(1003) == 0; });
+    w.add("Ann's hand shown", [&] {
+        const bool now = handTurning(1001);
+        if (now && !turning) ++reveals;
+        turning = now;
+        return now;
+    });
+    w.add("Ann's word", [&] { return !effects[1001]->words.empty(); });
+    w.add("end reported", [&] { return endReports > 0; });
+    w.start();
+    resultPush("risk_type: 1",
+               "result { chips: 100 settle { uin: 1001 chips: 100 } } result { chips: 100 settle { uin: 1002 chips: 100 } } "
+               "result { chips: 50 settle { uin: 1001 chips: 50 } }");
+    w.run(8);
+    // No wait for bets in flight: the stacks leave 0.1 s in. A moved stack means no split is
+    // animated, and the reveal comes once, the collection's 0.3 s and the pay tail's 0.3 s later.
+    EXPECT_NEAR(w.at("stacks leave"), 0.1, 0.01) << w.report();
+    EXPECT_NEAR(w.at("Ann's hand shown"), 0.6, 0.01) << w.report();
+    EXPECT_EQ(reveals, 1);
+    // With exactly three pots every word comes 1 s into the bill.
+    EXPECT_NEAR(w.at("Ann's word"), 1.6, 0.01) << w.report();
+    EXPECT_EQ(endReports, 1);
+}
+
 TEST_F(SettleTest, AHandStartTwoSecondsIntoTheBillDropsTheClearingAndItsReport) {
     dealHand();
     resultPush();
