@@ -42,11 +42,12 @@ TEST_F(TableLifecycleTest, TheSubControllersStandOnTheViewInOrderAndAreNewWithEv
     auto v = view();
     std::vector<std::pair<std::string, int>> layers;
     for (const auto& c : v->getChildren())
-        if (c->getName().rfind("Inert", 0) == 0) layers.emplace_back(c->getName(), c->getLocalZOrder());
+        if (c->getName().rfind("Inert", 0) == 0 || c->getName() == "DialogView")
+            layers.emplace_back(c->getName(), c->getLocalZOrder());
     const std::vector<std::pair<std::string, int>> expected = {{"InertPrompts", GC::PROMPT_MODULE_ZORDER},
                                                                {"InertVoice", GC::VOICE_MODULE_ZORDER},
                                                                {"InertInsurance", GC::RISK_MODULE_ZORDER},
-                                                               {"InertDialogs", GC::DIALOG_MODULE_ZORDER}};
+                                                               {"DialogView", GC::DIALOG_MODULE_ZORDER}};
     EXPECT_EQ(layers, expected);
 
     auto c = controller();

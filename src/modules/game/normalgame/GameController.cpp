@@ -9,6 +9,7 @@
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/dialog/DialogController.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
@@ -57,7 +58,7 @@ std::shared_ptr<GameView> GameController::createView() {
     return *made;
 }
 
-std::shared_ptr<TableDialogs> GameController::createDialogController() { return IController::make<InertDialogs>(); }
+std::shared_ptr<TableDialogs> GameController::createDialogController() { return IController::make<DialogController>(); }
 
 std::shared_ptr<TableInsurance> GameController::createRiskControl() { return IController::make<InertInsurance>(); }
 
