@@ -87,7 +87,9 @@ protected:
         nlohmann::json all = {
             {"19", loginReply(login)},
             {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enterPush}}}}}},
-            {"8061", {{"message", enterPush}}}};
+            {"8061", {{"message", enterPush}}},
+            // The table's statistics request: answered, so a long test sees no time-out toast.
+            {"8064", {{"message", nlohmann::json::object()}}}};
         for (const auto& [cmd, reply] : commands.items()) all[cmd] = reply;
         serve(scenario(all));
         loadAndStart();
