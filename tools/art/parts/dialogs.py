@@ -258,7 +258,7 @@ def card_type_picture():
         ('ONE PAIR', [('10', S), ('10', H), ('K', D), ('7', C), ('2', H)]),
         ('HIGH CARD', [('A', C), ('Q', D), ('9', S), ('6', H), ('3', C)]),
     ]
-    top, step = 104, 78
+    top, step = 100, 75
     for i, (name, cards) in enumerate(rows):
         y = top + i * step
         if i % 2 == 0:
@@ -267,7 +267,7 @@ def card_type_picture():
         body += write(name, 86, y + 25, 22, INK_LIGHT)
         for k, (rank, shape) in enumerate(cards):
             body += mini_card(340 + k * 56, y, rank, shape)
-    body += write('1 IS THE STRONGEST HAND', RW / 2, RH - 20 - 20, 18, MUTED, anchor='center')
+    body += write('1 IS THE STRONGEST HAND', RW / 2, RH - 36, 18, MUTED, anchor='center')
     return svg(RW, RH, body, defs)
 
 
