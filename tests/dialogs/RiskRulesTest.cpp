@@ -59,7 +59,7 @@ TEST_F(RiskRulesTest, TheTabsFollowTheAuditModeAndThePlayRulesTheGameType) {
     };
     const std::string layoutsOwn = [] {
         auto loaded = eng::ui::LayoutReader::getInstance()->load("ui/UIMain/risk_rules.ExportJson");
-        auto image = eng::ui::findWidget<eng::ui::ImageView>(loaded.root, "img_play_type");
+        auto image = loaded ? eng::ui::findWidget<eng::ui::ImageView>(loaded->root, "img_play_type") : nullptr;
         return image ? image->getTextureFile() : std::string();
     }();
     for (const auto& c : cases) {
