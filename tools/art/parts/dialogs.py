@@ -66,9 +66,7 @@ for _d in '0123456789':
 
 
 def write_width(text, height, stroke, gap=None):
-    s = (height - stroke) / 100.0
-    gap = stroke * 0.9 if gap is None else gap
-    return sum(FONT[ch][0] for ch in text) * s + gap * (len(text) - 1) + stroke
+    return A.text_width(text, height, stroke, gap, glyphs=FONT) + stroke
 
 
 def write(text, x, y, height, color, stroke=None, gap=None, anchor='left', opacity=None):
@@ -79,18 +77,9 @@ def write(text, x, y, height, color, stroke=None, gap=None, anchor='left', opaci
         x -= w / 2
     elif anchor == 'right':
         x -= w
-    s = (height - stroke) / 100.0
-    g = stroke * 0.9 if gap is None else gap
-    segs = []
-    cx = x + stroke / 2
-    for ch in text:
-        adv, glyph = FONT[ch]
-        segs += A.transform_path(glyph, A.scale(s).then(A.translate(cx, y + stroke / 2)))
-        cx += adv * s + g
-    if not segs:
+    if not text.strip():
         return []
-    return [el('path', d=A.path_d(segs), fill='none', stroke=color, stroke_width=float(stroke),
-               stroke_linecap='round', stroke_linejoin='round', opacity=opacity)]
+    return [A.text_el(text, x, y, height, stroke, color, gap, opacity=opacity, glyphs=FONT)]
 
 
 # --------------------------------------------------------------------------------------------
