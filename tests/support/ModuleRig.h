@@ -52,8 +52,11 @@ public:
     nlohmann::json getVokCreateArgs() override {
         return createArgs ? *createArgs : DesktopPlatform::getVokCreateArgs();
     }
+    // The host's shop opened.
+    void goShop() override { ++shopOpened; }
     GpsPosition position;
     std::optional<nlohmann::json> createArgs;
+    int shopOpened = 0;
 };
 
 // A table stand-in for the module manager's tests: a bare view and one module event.

@@ -3,6 +3,7 @@
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
+#include "common/Util.h"
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
 #include "framework/log/Log.h"
@@ -120,6 +121,18 @@ eng::ErrorOr<void> LayoutRefs::needAll(std::initializer_list<const char*> names)
 
 std::shared_ptr<eng::ui::Widget> LayoutRefs::find(const std::string& name) const {
     return _root ? eng::ui::findWidget(_root, name) : nullptr;
+}
+
+std::string remarkName(const std::optional<std::string>& openid, const std::optional<std::string>& nick) {
+    Runtime* r = Runtime::peek();
+    return Util::getFriendRemark(
+        openid,
+        [r](const std::string& id) -> std::optional<std::string> {
+            if (!r || !r->cache) return std::nullopt;
+            std::string remark = r->cache->FriendInfo.getRemarkByOpenid(id);
+            return remark.empty() ? std::nullopt : std::optional<std::string>(remark);
+        },
+        nick.value_or(""));
 }
 
 }  // namespace rarov::table

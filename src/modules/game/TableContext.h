@@ -56,6 +56,8 @@ std::int64_t sitStake(const cache::Desk& desk);
 std::string buyInDialogFor(double needed);
 // Whether my uin runs the room: its creator or one of its managers.
 bool isRoomManager();
+// The private remark name I gave the player of `openid`, else `nick` (empty when absent).
+std::string remarkName(const std::optional<std::string>& openid, const std::optional<std::string>& nick);
 
 // A layout file by its `GameRes` key, loaded afresh (the reader caches the file's description).
 eng::ErrorOr<std::shared_ptr<eng::ui::Widget>> loadLayout(std::string_view resKey);

@@ -15,6 +15,7 @@
 #include "modules/game/normalgame/components/BtnGameBegin.h"
 #include "modules/game/normalgame/components/Dealer.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
+#include "modules/game/normalgame/components/MenuNormal.h"
 #include "modules/game/normalgame/components/UserInviteBtn.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
@@ -121,7 +122,9 @@ std::unique_ptr<RestOfBoardToasts> GameView::makeRestOfBoardToasts() {
 std::unique_ptr<ExpressionThrower> GameView::makeExpressionThrower() {
     return std::make_unique<InertExpressionThrower>();
 }
-std::shared_ptr<TableMenu> GameView::createMenu() { return nullptr; }
+std::shared_ptr<TableMenu> GameView::createMenu() {
+    return Menu::create<MenuNormal>({eng::bindWeak(weakSelf(), [](GameView& v) { v.hideMenu(); })});
+}
 
 eng::ErrorOr<std::shared_ptr<User>> GameView::getGameUserClass(std::shared_ptr<eng::ui::Widget> node, SeatPlace index,
                                                                int hashIndex, int total) {
