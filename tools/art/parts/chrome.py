@@ -154,5 +154,18 @@ def make_menu(w):
                                                             opacity=0.35)]))
 
 
+# --------------------------------------------------------------------------------------------
+# Prompt box
+# --------------------------------------------------------------------------------------------
+
+def make_prompt(w):
+    # A 60 x 60 plate for nine slices: 24 px corners, the middle 12 px stretch.
+    defs = [A.linear_gradient('pb', [(0, '#10272c'), (1, '#06121a')])]
+    w.put('ui/playgame/img_game_prompt_bg.svg', svg(60, 60, [
+        rounded(1, 1, 58, 58, 18, fill='url(#pb)', opacity=0.88, stroke=A.GOLD, stroke_width=1.5, stroke_opacity=0.6)],
+        defs))
+
+
 def make(w):
     make_menu(w)
+    make_prompt(w)
