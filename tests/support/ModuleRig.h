@@ -54,9 +54,13 @@ public:
     }
     // The host's shop opened.
     void goShop() override { ++shopOpened; }
+    int getBatteryLevel() override { return battery; }
+    std::optional<int> getNetworkStatus() override { return network; }
     GpsPosition position;
     std::optional<nlohmann::json> createArgs;
     int shopOpened = 0;
+    int battery = 50;
+    std::optional<int> network = 3;
 };
 
 // A table stand-in for the module manager's tests: a bare view and one module event.

@@ -166,6 +166,18 @@ def make_prompt(w):
         defs))
 
 
+# --------------------------------------------------------------------------------------------
+# Focus light
+# --------------------------------------------------------------------------------------------
+
+def make_focus_light(w):
+    # A beam from the middle of the left edge, widening to the right; the table draws it faint.
+    defs = [A.linear_gradient('beam', [(0, '#fff6c8', 1), (0.7, '#fff1a8', 0.85), (1, '#ffe680', 0.25)], 0, 0, 1, 0)]
+    w.put('ui/playgame/game_focus_light.svg', svg(420, 160, [
+        el('path', d='M0,74 L420,0 L420,160 L0,86 Z', fill='url(#beam)')], defs))
+
+
 def make(w):
     make_menu(w)
     make_prompt(w)
+    make_focus_light(w)

@@ -14,6 +14,8 @@
 #include "framework/log/Log.h"
 #include "modules/game/normalgame/components/BtnGameBegin.h"
 #include "modules/game/normalgame/components/Dealer.h"
+#include "modules/game/normalgame/components/DeviceStatus.h"
+#include "modules/game/normalgame/components/ForcusLight.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
 #include "modules/game/normalgame/components/MenuNormal.h"
 #include "modules/game/normalgame/components/UserInviteBtn.h"
@@ -97,8 +99,10 @@ eng::ErrorOr<void> GameView::init() {
 std::unique_ptr<TableBoard> GameView::makeBoard(eng::Node&) { return std::make_unique<InertTableBoard>(); }
 std::unique_ptr<PotHeaps> GameView::makePotHeaps() { return std::make_unique<InertPotHeaps>(); }
 std::unique_ptr<PotLabel> GameView::makePotLabel(eng::ui::Text&) { return std::make_unique<InertPotLabel>(); }
-std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique<InertFocusLight>(); }
-std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget&) { return std::make_unique<InertStatusBar>(); }
+std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique<ForcusLight>(); }
+std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget& layer) {
+    return std::make_unique<DeviceStatus>(layer.self<eng::ui::Widget>());
+}
 std::unique_ptr<ActionPanel> GameView::makeActionPanel(const std::shared_ptr<eng::ui::Widget>&) {
     return std::make_unique<InertActionPanel>();
 }
