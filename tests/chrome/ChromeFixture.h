@@ -58,6 +58,18 @@ protected:
                   seats, extra);
     }
 
+    // An entry push of a hand under way: `next` is to act, `extra` may add the server's tags or
+    // the desk's flags.
+    void enterHand(std::int64_t op, const std::vector<Seated>& players, std::int64_t next, const std::string& extra = "",
+                   int seats = 9) {
+        pushMessage(ET::NET_INPUT_GAME_EVT, CMD::INPUT_GAME_EVT, "EvtDeskUserEnter",
+                    "roomid: 7 deskid: 4521 status: 1 next_uin: " + std::to_string(next) +
+                        " invite_code: '004521' seat_limit: " + std::to_string(seats) + " op_uin: " +
+                        std::to_string(op) + " " + usersText(players) + "cm_data { name: 'Friday Game' remain_time: 3600 } " +
+                        "conf { normal_room_conf { small_blind: 50 big_blind: 100 buyin_list: 1000 buyin_list: 2000 } } " +
+                        extra);
+    }
+
     std::vector<DialogOpenParams> dialogs;
 };
 

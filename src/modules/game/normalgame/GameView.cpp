@@ -13,6 +13,9 @@
 #include "eng/Actions.h"
 #include "framework/log/Log.h"
 #include "modules/game/normalgame/components/BtnGameBegin.h"
+#include "modules/game/normalgame/components/ChatOutDesk.h"
+#include "modules/game/normalgame/components/ChatRedDot.h"
+#include "modules/game/normalgame/components/CheckLeftCardToast.h"
 #include "modules/game/normalgame/components/Dealer.h"
 #include "modules/game/normalgame/components/DeviceStatus.h"
 #include "modules/game/normalgame/components/ForcusLight.h"
@@ -114,14 +117,14 @@ std::unique_ptr<TimeBankButton> GameView::makeTimeBankButton(const std::shared_p
     return std::make_unique<InertTimeBankButton>();
 }
 std::unique_ptr<UiSelfCheck> GameView::makeUiSelfCheck() { return std::make_unique<InertUiSelfCheck>(); }
-std::unique_ptr<ChatUnreadDot> GameView::makeChatUnreadDot(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertChatUnreadDot>();
+std::unique_ptr<ChatUnreadDot> GameView::makeChatUnreadDot(const std::shared_ptr<eng::ui::Widget>& dot) {
+    return std::make_unique<ChatRedDot>(dot);
 }
-std::unique_ptr<ChatStrip> GameView::makeChatStrip(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertChatStrip>();
+std::unique_ptr<ChatStrip> GameView::makeChatStrip(const std::shared_ptr<eng::ui::Widget>& gui) {
+    return std::make_unique<ChatOutDesk>(gui);
 }
 std::unique_ptr<RestOfBoardToasts> GameView::makeRestOfBoardToasts() {
-    return std::make_unique<InertRestOfBoardToasts>();
+    return std::make_unique<CheckLeftCardToast>(std::weak_ptr<eng::Node>(weakSelf()));
 }
 std::unique_ptr<ExpressionThrower> GameView::makeExpressionThrower() {
     return std::make_unique<InertExpressionThrower>();

@@ -34,10 +34,6 @@ eng::ErrorOr<void> PromptView::init() {
     ENG_TRY(panel_top, refs.need("panel_top"));
     addChild(_gui);
 
-    TablePokerUpdateWidgetStyleArgs style;
-    style.gui = _gui;
-    table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(style);
-
     panel_top->setVisible(false);
     panel_mid->setVisible(false);
     width = lbl_content_mid->getContentSize().width;
