@@ -218,12 +218,11 @@ def action_tag(word, fill):
 def make_action_tags(w):
     for key, (word, fill) in ACTION_TAGS.items():
         w.put(f'ui/playgame/userstatus/{key}.svg', action_tag(word, fill))
-    # The away picture over another player's head: a dimmed disc with a clock.
+    # The away picture over another player's head: a dimmed disc, the word low on it, the middle
+    # left to the countdown's seconds.
     w.put('ui/playgame/userstatus/userstatus_occupy_leave_other.svg', svg(110, 110, [
-        el('circle', cx=55, cy=55, r=54, fill='#000000', opacity=0.55),
-        el('circle', cx=55, cy=45, r=20, fill='none', stroke=A.GOLD_LIGHT, stroke_width=4),
-        line('M55,33 L55,45 L64,51', 4, A.GOLD_LIGHT),
-        A.text_centered('AWAY', 55, 74, 16, 2.8, A.GOLD_LIGHT)]))
+        el('circle', cx=55, cy=55, r=54, fill='#000000', opacity=0.6),
+        A.text_centered('AWAY', 55, 78, 14, 2.6, A.GOLD_LIGHT)]))
 
 
 # --------------------------------------------------------------------------------------------
@@ -428,7 +427,7 @@ def make_allin(w):
     w.put('animations/allin/allin.ExportJson', dump({
         'sheets': ['allin0.plist'],
         'parts': [{'name': 'ring', 'frame': 'allin_ring.png', 'x': 0, 'y': 0, 'z': 0},
-                  {'name': 'spark', 'frame': 'allin_spark.png', 'x': 0, 'y': 68, 'z': 1}],
+                  {'name': 'spark', 'frame': 'allin_spark.png', 'x': 0, 'y': 0, 'z': 1}],
         'movements': [
             {'name': 'Animation1', 'duration': 0.8, 'loop': False,
              'tracks': {'ring': [{'t': 0, 'scale': 0.6, 'opacity': 0}, {'t': 0.8, 'scale': 1, 'opacity': 255}]}},

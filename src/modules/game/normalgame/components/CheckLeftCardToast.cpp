@@ -51,7 +51,7 @@ std::shared_ptr<eng::Node> CheckLeftCardToast::makeToast(const std::string& nick
     const float total = name->getContentSize().width + look1->getContentSize().width + look2->getContentSize().width;
     const float width = total > kMinWidth ? total + kPadding : kMinWidth;
 
-    auto bg = eng::Scale9Sprite::create(table::resPath("toast_bg"), eng::Rect(30, 30, 10, 10));
+    auto bg = eng::Scale9Sprite::create(table::resPath("toast_bg"), eng::Rect(10, 10, 10, 10));
     if (!bg) return nullptr;
     bg->setContentSize(eng::Size(width, kHeight));
     bg->setCascadeOpacityEnabled(true);
