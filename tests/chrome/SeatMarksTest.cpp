@@ -5,6 +5,7 @@
 
 #include "chrome/ChromeFixture.h"
 #include "common/Display.h"
+#include "common/Util.h"
 #include "eng/Label.h"
 #include "eng/ParticleSystem.h"
 #include "eng/ProgressTimer.h"
@@ -351,6 +352,14 @@ TEST_F(SeatMarksTest, SpeechBubblesTakeTheirSideAndSize) {
     EXPECT_FLOAT_EQ(right[0]->getContentSize().width, sample->getContentSize().width + 10)
         << "wider than the sample: wrapped to its width";
     EXPECT_FALSE(display.getChatNode("", seat, centre, 2, 9).size());
+
+    // A server text of any size is cut before it is laid out.
+    auto huge = display.getChatNode(std::string(5000, 'x'), seat, centre, 2, 9);
+    ASSERT_EQ(huge.size(), 2u);
+    auto label = std::dynamic_pointer_cast<eng::Label>(huge[1]->getChildren().at(0)->getChildren().at(0));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getString(), Util::cutText(std::string(5000, 'x'), UserDisplay::kMaxChars));
+    EXPECT_LT(label->getString().size(), 130u);
 }
 
 TEST_F(SeatMarksTest, ALongTextScrollsAndItsBubbleFadesAfterItsLines) {
@@ -364,10 +373,20 @@ TEST_F(SeatMarksTest, ALongTextScrollsAndItsBubbleFadesAfterItsLines) {
     auto bubble = view()->getChildByName("chatBubble");
     ASSERT_TRUE(bubble) << dump();
     snapshot("chrome_seat_chat_bubbles");
-    advance(3.4);
-    EXPECT_EQ(bubble->getOpacity(), 255);
-    EXPECT_TRUE(bubble->getParent());
-    advance(5);
+    // The text window is one line high; the lines of the text are its label's height in lines.
+    auto window = view()->getChildByName("chatTextHolder")->getChildren().at(0);
+    auto text = window->getChildren().at(0);
+    const float lineHeight = window->getContentSize().height;
+    const int lines = static_cast<int>(std::lround(text->getContentSize().height / lineHeight));
+    ASSERT_GE(lines, 3);
+    const float top = text->getPositionY();
+    advance(1.3);
+    EXPECT_NEAR(text->getPositionY() - top, lineHeight, 0.5) << "one line up after a second";
+    advance(lines - 1.3 + 0.4);
+    EXPECT_EQ(bubble->getOpacity(), 255) << "still whole " << lines << " + 0.4 s after it appeared";
+    advance(0.2);
+    EXPECT_LT(bubble->getOpacity(), 255) << "fading from " << lines << " + 0.5 s";
+    advance(1.0);
     EXPECT_FALSE(bubble->getParent()) << "faded out and removed";
     EXPECT_FALSE(view()->getChildByName("chatTextHolder"));
 }
