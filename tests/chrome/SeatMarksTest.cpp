@@ -364,7 +364,7 @@ TEST_F(SeatMarksTest, SpeechBubblesTakeTheirSideAndSize) {
 
 TEST_F(SeatMarksTest, ALongTextScrollsAndItsBubbleFadesAfterItsLines) {
     othersAtTwoAndSeven();
-    rt->musicPlayer->setEffectsEnabledChatPop(true);
+    rt->musicPlayer->setEffectsEnabledChatPop(MusicPlayer::Sound::On);
     ChatNoticeArgs chat{GC::CHAT_CONTENT_TYPE::TEXT, "ann", 1001,
                         "one two three four five six seven eight nine ten eleven twelve thirteen fourteen"};
     seatOf(1001)->showPopChat(chat);
