@@ -174,9 +174,24 @@ struct RemarkNameArgs {
     std::optional<std::int64_t> uin{};
 };
 
-// UPDATE_GAME_PROMPT_MID: the middle prompt line.
-struct MidPromptArgs {
+// UPDATE_GAME_PROMPT_MID: the middle prompt box. With `isshowdelay`, `delaytime` counts down
+// behind the text; without it, the box hides itself after `delaytime` seconds. `setsize` sets the
+// text's font size to 22.
+struct PromptMidArgs {
     std::string content;
+    std::optional<double> delaytime{};
+    bool isshowdelay = false;
+    bool setsize = false;
+};
+
+// UPDATE_GAME_PROMPT_TOP: a short notice of the tournament modes, handed to the marquee;
+// `nick` is the sender shown (the system's name when absent), `times` the passes asked for (2
+// when absent). `delaytime` is accepted and not used.
+struct PromptTopArgs {
+    std::string content;
+    std::optional<std::string> nick{};
+    std::optional<int> times{};
+    std::optional<double> delaytime{};
 };
 
 // ---- Dialogs ---------------------------------------------------------------------------------------

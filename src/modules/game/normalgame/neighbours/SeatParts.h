@@ -59,6 +59,8 @@ public:
     virtual void updateFinalCardType(std::optional<int> formation) = 0;
     virtual bool checkMyselfHasCard() = 0;
     virtual bool isCardTypeVisible() const = 0;
+    // The winner's best hand: every hole card darkened, then those of these values lit.
+    virtual void lightBestCards(const std::vector<int>& /*values*/) {}
 };
 
 class InertSeatCards : public SeatCards {

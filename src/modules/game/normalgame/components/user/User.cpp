@@ -12,7 +12,10 @@
 #include "eng/ui/ImageView.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
 #include "music/MusicPlayer.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
@@ -179,9 +182,9 @@ void User::initMyChipHeap() { lift = std::make_unique<InertSeatLift>(imgGoldBg, 
 
 std::unique_ptr<SeatCards> User::makeCards() { return std::make_unique<InertSeatCards>(); }
 std::unique_ptr<SeatTurn> User::makeTurn() { return std::make_unique<InertSeatTurn>(); }
-std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<InertSeatActionTag>(); }
-std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<InertSeatMarks>(); }
-std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<InertSeatEffects>(); }
+std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<UserPlayTag>(*this); }
+std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<UserSeatMarks>(*this); }
+std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<UserSeatEffects>(*this); }
 
 // ---- filling, showing, hiding -----------------------------------------------------------------------
 

@@ -169,6 +169,8 @@ public:
     void showVictoryPartical(std::int64_t amount);
 
     // ---- hooks my seat fills ----
+    // Moves the tag and the money label on my seat during my turn.
+    virtual void adjustStatusPos() {}
     virtual void updateMaxCardInfo(std::optional<int> /*run*/ = std::nullopt) {}
     virtual void setCardListener(bool) {}
     virtual void setCardMovedEnabled(bool) {}
