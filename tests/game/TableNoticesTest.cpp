@@ -67,7 +67,7 @@ protected:
         if (HasFatalFailure()) return;
         auto& bus = rt->zt.event;
         bus.on<ET::GLOBAL_TOAST>([this](const ToastArgs& t) { toasts.push_back(t.txt); });
-        bus.on<ET::UPDATE_GAME_PROMPT_MID>([this](const MidPromptArgs& p) { midPrompt = p.content; });
+        bus.on<ET::UPDATE_GAME_PROMPT_MID>([this](const PromptMidArgs& p) { midPrompt = p.content; });
         bus.on<ET::HIDE_GAME_PROMPT_MID>([this] { midPrompt.reset(); });
         bus.on<ET::HOUSEHOLDER_PAUSE_GAME>([this] { ++pauseRedraws; });
         bus.on<ET::OPEN_VIEW_DIALOG>([this](const DialogOpenParams& p) { dialogs.push_back(p.name); });
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Notices, TableNoticeCases, ::testing::ValuesIn(kNotices
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(TableNoticesTest, VoiceIsNeitherLoggedNorFetchedWhileChatVoiceIsOff) {
-    rt->musicPlayer->setEffectsEnabledChat(true);
+    rt->musicPlayer->setEffectsEnabledChat(MusicPlayer::Sound::Off);
     pushMessage(ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
                 "op_uin: 1001 content_type: 1 content: 'http://" + rt->globals.HOST_NAME + "/v/1.amr?voice_time=3'");
     EXPECT_TRUE(rt->cache->chat.empty());
