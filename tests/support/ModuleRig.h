@@ -49,11 +49,16 @@ class RigPlatform : public DesktopPlatform {
 public:
     using DesktopPlatform::DesktopPlatform;
     GpsPosition getVokGPSPosition() override { return position; }
+    int getVokGPSState() override { return gpsState; }
     nlohmann::json getVokCreateArgs() override {
         return createArgs ? *createArgs : DesktopPlatform::getVokCreateArgs();
     }
+    void playVibrate(std::optional<int> milliseconds) override { vibrations.push_back(milliseconds.value_or(0)); }
     GpsPosition position;
+    int gpsState = 1;
     std::optional<nlohmann::json> createArgs;
+    // The length of every vibration asked for, in order.
+    std::vector<int> vibrations;
 };
 
 // A table stand-in for the module manager's tests: a bare view and one module event.

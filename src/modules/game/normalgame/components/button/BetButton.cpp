@@ -150,6 +150,10 @@ void BetButton::addCountDown(float defaultTime, float remaining, bool fold, std:
     // No end callback: the tick goes on past the end, which is where the time-out runs.
     handlerCountDown = Display::get().addCountDown(
         _node.get(), remaining, 1, _weak.bind([](BetButton& b, float r, float) { b.tick(r); }), nullptr, o);
+    // The ring hugs the button; the seconds keep their size.
+    if (handlerCountDown)
+        if (auto ring = handlerCountDown->getChildByTag(CountDownHolder::kInnerTag); ring && ring->getContentSize().height > 0)
+            ring->setScale((_node->getContentSize().height - kRingInset) / ring->getContentSize().height);
 }
 
 void BetButton::tick(float r) {

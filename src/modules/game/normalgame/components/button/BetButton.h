@@ -49,6 +49,7 @@ public:
     // The countdown sits 1 px above the button's middle, over its pictures.
     static constexpr float kTimerRaise = 1;
     static constexpr int kTimerZ = 10;
+    static constexpr float kRingInset = 4;
 
     explicit BetButton(std::shared_ptr<eng::ui::Widget> node);
     BetButton(const BetButton&) = delete;
