@@ -39,7 +39,8 @@ protected:
         if (HasFatalFailure()) return;
         net = std::make_unique<FakeNet>(*rt);
         startPush();
-        advance(3);
+        // The deal and the first turn (Cy's) are over before a test begins.
+        advance(8);
     }
     void TearDown() override {
         net.reset();
