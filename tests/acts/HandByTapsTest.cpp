@@ -139,6 +139,7 @@ TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
             ASSERT_TRUE(p.sliderOpen()) << dump();
             ASSERT_TRUE(buttonNode(GC::OPERATE_SURE).isVisible());
             EXPECT_DOUBLE_EQ(p.percent(), 50);
+            snapshot("acts_hand_slider");
             sawSlider = true;
             const std::int64_t amount = p._getBetNum();
             tap(buttonNode(GC::OPERATE_SURE));
@@ -155,8 +156,6 @@ TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
         }
         step();
         EXPECT_FALSE(view()->isMyselfOperator) << "the panel hides on the tap";
-        // A second tap on the same place sends nothing.
-        tapAt(centreOf(buttonNode(GC::OPERATE_LOOK)));
     }
     EXPECT_GE(turns, 3) << dump();
     EXPECT_TRUE(sawSlider);

@@ -58,6 +58,8 @@ public:
     // My bet stack stands this far below the raise button on my turn.
     static constexpr float kStackBelowRaise = 40;
     static constexpr float kBadgePad = 50;
+    // The amount's bubble rides beside the thumb, never down onto the - button.
+    static constexpr float kBubbleLowest = 200;
     static constexpr float kSliderFontSize = 35;
     static constexpr std::uint8_t kBlackOpacity = 180;
     // The turn when the ring gives none: the desk's action time less this.

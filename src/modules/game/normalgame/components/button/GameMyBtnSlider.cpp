@@ -182,13 +182,15 @@ void GameMyBtn::_setProgressBar(double p, bool keepThumb) {
         fitPlate(img_add_help_bg, helpLabel.get(), helpBaseSize);
         show(allinMaskLayer, true);
     }
-    const float height = SILER_ORIGIN_HEIGHT + static_cast<float>(drawn / 100) * posyOffest;
-    if (height <= barHeight) bar_bg_2->setContentSize({bar_bg_2->getContentSize().width, height});
+    // Held within the track, so a jump to the top fills it.
+    const float height = std::min(SILER_ORIGIN_HEIGHT + static_cast<float>(drawn / 100) * posyOffest, barHeight);
+    bar_bg_2->setContentSize({bar_bg_2->getContentSize().width, height});
     if (!keepThumb) setThumbY(markY(false) + static_cast<float>(drawn / 100) * posyOffest);
     // The bubble rides beside the thumb.
     if (img_add_help_bg && img_add_help_bg->getParent()) {
         const eng::Vec2 world = pan_add->convertToWorldSpace({0, thumbY()});
-        img_add_help_bg->setPositionY(img_add_help_bg->getParent()->convertToNodeSpace(world).y);
+        const float y = img_add_help_bg->getParent()->convertToNodeSpace(world).y;
+        img_add_help_bg->setPositionY(std::max(y, kBubbleLowest));
     }
 }
 
