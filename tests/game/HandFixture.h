@@ -15,6 +15,7 @@
 #include "eng/KeyValueStore.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
+#include "game/HandLook.h"
 #include "game/TableFixture.h"
 #include "modules/game/normalgame/components/Card.h"
 #include "modules/game/normalgame/components/DeskCards.h"
@@ -139,30 +140,16 @@ protected:
 
     std::shared_ptr<User> seatOf(std::int64_t uin) const { return view()->getUserWidgetByUin(uin); }
     std::shared_ptr<MySelfUser> mine() const { return std::dynamic_pointer_cast<MySelfUser>(view()->myselfWidget()); }
-    const DeskCards& board() const { return dynamic_cast<const DeskCards&>(*view()->_deskCards); }
-    // The board card of slot `index` shows its face.
-    bool boardFaceUp(std::size_t index) const {
-        const auto& cards = board().getCards();
-        return cards.size() >= index && cards[index - 1]->getValue() >= 0 && cards[index - 1]->isVisible() &&
-               !cards[index - 1]->isFlipping() && faceShown(*cards[index - 1]);
-    }
-    static bool faceShown(const Card& card) {
-        auto face = Card::faceFile(card.getValue());
-        return face && card.getTexture() && card.getTexture()->getPath().find(*face) != std::string::npos;
-    }
+    const DeskCards& board() const { return hand::board(*view()); }
+    bool boardFaceUp(std::size_t index) const { return hand::boardFaceUp(*view(), index); }
+    static bool faceShown(const Card& card) { return hand::faceShown(card); }
     std::int64_t stackOf(std::int64_t uin) const {
         auto seat = seatOf(uin);
         return seat ? seat->getBetNumber() : -1;
     }
-    // The pots' sum as their heaps show it.
-    std::int64_t potHeaps() const {
-        std::int64_t sum = 0;
-        for (const auto& heap : dynamic_cast<const GameChipHeaps&>(*view()->_deskChipHeaps).getChipHeaps())
-            sum += heap->number;
-        return sum;
-    }
-    std::string potText() const { return findNode(*view(), "lbl_desk_pool_chip") ? shownText(*findNode(*view(), "lbl_desk_pool_chip")) : ""; }
-    bool potShown() const { return shows(findNode(*view(), "lbl_desk_pool_chip")); }
+    std::int64_t potHeaps() const { return hand::potHeaps(*view()); }
+    std::string potText() const { return hand::potText(*view()); }
+    bool potShown() const { return hand::potShown(*view()); }
 
     int reloads = 0;
 };

@@ -292,7 +292,9 @@ TEST_P(HandBoardTest, CardsTurnAndTheTurnPassesAtTheirTimes) {
     EXPECT_NEAR(w.at("turn"), c.turn, 0.01) << c.name << "\n" << w.report();
     EXPECT_NEAR(view()->riverDelay, c.riverDelay, 1e-9);
     // The round's bets are gathered 0.3 s into the deal (the uncalled part first goes back).
-    if (c.uncalled) EXPECT_NEAR(w.at("uncalled back"), 0.3, 0.01) << w.report();
+    if (c.uncalled) {
+        EXPECT_NEAR(w.at("uncalled back"), 0.3, 0.01) << w.report();
+    }
     for (std::size_t k = 1; k <= c.push.size(); ++k) EXPECT_TRUE(boardFaceUp(k)) << c.name << " slot " << k;
     EXPECT_EQ(board().getCardNumber(), static_cast<int>(c.push.size()) + 1);
 }

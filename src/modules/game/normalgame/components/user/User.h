@@ -68,7 +68,7 @@ public:
     static constexpr float SCALE_CARD_OTHER = 0.325f;
     // My hand's cards; the lift keeps the same scale in the seat and grows them to `PUSH_UP`.
     static constexpr float SCALE_CARD_MY = GameConstants::CARD_SCALE::HAND;
-    static constexpr float SCALE_CARD_MY_PUSH = GameConstants::CARD_SCALE::HAND;
+    static constexpr float SCALE_CARD_MY_PUSH = GameConstants::CARD_SCALE::PUSH_UP;
     static constexpr int ZORDER_TIMER = 3;
     static constexpr int HAND_CARD_TAG = 373;
     // Taps on a seat closer together than this open one player card.
