@@ -23,6 +23,9 @@ struct PanelRow {
     std::int64_t cap = 0;
 };
 
+// Listed by its name, not by the bytes of the record.
+void PrintTo(const PanelRow& row, std::ostream* os) { *os << row.name; }
+
 // The big blind is 100 at this table; me at seat 0 with no bet in front of me.
 const PanelRow kRows[] = {
     {"PreflopNobodyRaisedBlindMultiples", {150, 100, 0, 2000}, false, 0, false, {"min_bet", "allin", "0.5", "1.2"},
@@ -82,8 +85,12 @@ TEST_P(ActionPanelRows, ButtonsAmountsAndTaps) {
     EXPECT_EQ(button(GC::OPERATE_ADD).bolEnabled, row.raiseOn);
     EXPECT_EQ(panel().minReasBetNum, row.minRaise);
     EXPECT_EQ(panel().totalChips, row.cap);
-    if (shows(GC::OPERATE_FOLLOW)) EXPECT_EQ(button(GC::OPERATE_FOLLOW).numText(), std::to_string(row.turn.call));
-    if (shows(GC::OPERATE_ALLIN)) EXPECT_EQ(button(GC::OPERATE_ALLIN).number, row.turn.stack);
+    if (shows(GC::OPERATE_FOLLOW)) {
+        EXPECT_EQ(button(GC::OPERATE_FOLLOW).numText(), std::to_string(row.turn.call));
+    }
+    if (shows(GC::OPERATE_ALLIN)) {
+        EXPECT_EQ(button(GC::OPERATE_ALLIN).number, row.turn.stack);
+    }
 
     // A quick bet that takes taps sends its amount less what is in already; one that does not
     // sends nothing.
