@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/Seat.h"
+#include "eng/Math.h"
 
 namespace eng {
 class Node;
@@ -177,18 +178,39 @@ struct RemarkNameArgs {
     std::optional<std::int64_t> uin{};
 };
 
-// UPDATE_GAME_PROMPT_MID: the middle prompt line.
-struct MidPromptArgs {
+// UPDATE_GAME_PROMPT_MID: the middle prompt box. With `isshowdelay`, `delaytime` counts down
+// behind the text; without it, the box hides itself after `delaytime` seconds. `setsize` sets the
+// text's font size to 22.
+struct PromptMidArgs {
     std::string content;
+    std::optional<double> delaytime{};
+    bool isshowdelay = false;
+    bool setsize = false;
+};
+
+// UPDATE_GAME_PROMPT_TOP: a short notice of the tournament modes, handed to the marquee;
+// `nick` is the sender shown (the system's name when absent), `times` the passes asked for (2
+// when absent). `delaytime` is accepted and not used.
+struct PromptTopArgs {
+    std::string content;
+    std::optional<std::string> nick{};
+    std::optional<int> times{};
+    std::optional<double> delaytime{};
 };
 
 // ---- Dialogs ---------------------------------------------------------------------------------------
 
 // OPEN_VIEW_DIALOG: a dialog by name; `data` is the dialog's own record (below) or empty.
+// `zorder` is applied up to GAME_LAYER_DIALOG_ZORDER_TOP; `jsonFile` names the layout of a dialog
+// class that has none of its own; `bgColor` dims the table behind the dialog (black at alpha 51
+// when absent); `remainTime` is the room clock's text for the room settings dialog.
 struct DialogOpenParams {
     std::string name;
     std::any data{};
     std::optional<int> zorder{};
+    std::optional<std::string> jsonFile{};
+    std::optional<eng::Color4B> bgColor{};
+    std::optional<std::string> remainTime{};
 };
 
 // The data of "supply" and "customerService": the place the player chose, when there is one.
@@ -202,12 +224,29 @@ struct PlayerCardData {
     std::optional<std::string> openid{};
 };
 
-// The data of "simpleTipsDialog", the shared confirm box.
+// The data of "simpleTipsDialog", the shared confirm box. Absent texts keep the box's own: the
+// notice title, the layout's message, "Cancel" and "OK". `isOpen` titles OK "Open" over
+// `strRightBtn`; `is_only` hides Cancel and centres OK; `is_model` closes the box only by its
+// buttons. Each callback runs before the box closes.
 struct SimpleTipsData {
-    std::string content;
+    std::optional<std::string> title{};
+    std::optional<std::string> content{};
     std::function<void()> sureCb{};
+    std::function<void()> cancelCb{};
     bool is_only = false;
+    std::optional<std::string> strLeftBtn{};
+    std::optional<std::string> strRightBtn{};
+    bool isOpen = false;
     bool is_model = false;
+};
+
+// The data of "vokadmin": one member's permission flags (1 granted), from the server's reply or,
+// when the request failed, from the last reply kept for that member.
+struct VokAdminData {
+    std::optional<std::string> openid{};
+    std::optional<int> chat{};
+    std::optional<int> sit{};
+    std::optional<int> enter{};
 };
 
 // REMOVE_VIEW_DIALOG: a dialog by name, or "all".
@@ -238,6 +277,34 @@ struct StraddleDialogData {
 struct NoNeedBuyInsuranceArgs {
     int index = 0;
     std::shared_ptr<const google::protobuf::Message> data{};
+};
+
+// GET_SUPPLY_CHIPS_INFO: the supply information for the dialog that asks: 1 "supply",
+// 2 "customerService"; any other flag (or none) uses the reply nowhere.
+struct SupplyChipsInfoArgs {
+    std::optional<int> flag{};
+};
+
+// NET_SETTING_DESK_REQ: the room's new settings, sent as they are; absent fields are not sent.
+struct SettingDeskReqArgs {
+    std::optional<std::int64_t> carry_min{};
+    std::optional<std::int64_t> carry_max{};
+    std::optional<int> buy_type{};
+    std::optional<std::int64_t> buy_gold{};
+    std::optional<std::int64_t> cost_diamond{};
+    std::optional<bool> need_buyin_authority{};
+    std::optional<bool> need_enter_authority{};
+};
+
+// GET_ONEUSER_PERMS_REQ: one member's permissions, by openid.
+struct OneUserPermsReqArgs {
+    std::optional<std::string> openid{};
+};
+
+// INTERACT_PHIZ_REQ: throw a paid expression (1 to 10) at a player.
+struct InteractPhizReqArgs {
+    std::optional<std::int64_t> to_uin{};
+    std::optional<int> expression_id{};
 };
 
 // REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one

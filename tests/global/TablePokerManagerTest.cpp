@@ -62,7 +62,8 @@ protected:
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
         EXPECT_EQ(IMG_SavePNG(s, (files.path() / rel).c_str()), 0) << IMG_GetError();
         SDL_FreeSurface(s);
-        director()->getFileUtils()->addSearchPath(files.str());
+        // Ahead of the shipped art, which may have a picture of its own under the key.
+        director()->getFileUtils()->addSearchPath(files.str(), true);
         return rel;
     }
     void style(const std::shared_ptr<eng::Node>& w, StyleKey key) {

@@ -54,11 +54,21 @@ public:
         return createArgs ? *createArgs : DesktopPlatform::getVokCreateArgs();
     }
     void playVibrate(std::optional<int> milliseconds) override { vibrations.push_back(milliseconds.value_or(0)); }
+    // How often the host was told `name` (the desktop host records every notice).
+    int noticesNamed(const std::string& name) const {
+        int n = 0;
+        for (const auto& notice : notices()) n += notice.name == name;
+        return n;
+    }
+    int getBatteryLevel() override { return battery; }
+    std::optional<int> getNetworkStatus() override { return network; }
     GpsPosition position;
     int gpsState = 1;
     std::optional<nlohmann::json> createArgs;
     // The length of every vibration asked for, in order.
     std::vector<int> vibrations;
+    int battery = 50;
+    std::optional<int> network = 3;
 };
 
 // A table stand-in for the module manager's tests: a bare view and one module event.

@@ -190,8 +190,10 @@ Dealer::Reply Dealer::request(double now, int cmd, const Json& body) {
         return {0, {{"chips", _deskChips}}};
     case CMD::EXCAHNGE_CHIPS:
         return exchangeChips(body);
+    case CMD::CMD_GET_SUPPLY_CHIPS_INFO:
+        return supplyInfo();
     default:
-        // The buy-chips dialog's data, the statistics and the settlement check: nothing to tell.
+        // The statistics and the settlement check: nothing to tell.
         return {};
     }
 }
@@ -290,6 +292,13 @@ Dealer::Reply Dealer::exchangeChips(const Json& body) {
     _gold -= amount;
     _totalBuyIn += amount;
     return {0, {{"total_buyin_chips", _totalBuyIn}, {"exchanged", 0}}};
+}
+
+Dealer::Reply Dealer::supplyInfo() const {
+    // What a buy now may add: up to the carry maximum over what the player has or has bought.
+    const auto s = playerSeat();
+    const std::int64_t held = (s ? _table.seat(*s).stack : _deskChips) + _pending;
+    return {0, {{"user_gold", _gold}, {"user_chips", held}, {"max_supplement", std::max<std::int64_t>(0, carryMax() - held)}}};
 }
 
 Dealer::Reply Dealer::standUp() {

@@ -167,6 +167,7 @@ private:
     Reply giveUp();
     Reply sitDown(const Json& body);
     Reply exchangeChips(const Json& body);
+    Reply supplyInfo() const;
     Reply standUp();
     Reply exitTable();
     Reply callTime();

@@ -98,10 +98,14 @@ public:
     void setRemarkName(const std::string&, const std::string&, const std::string&, const std::string&,
                        CodeCallback) override {}
     nlohmann::json getRemarksName() override { return nlohmann::json::object(); }
-    void goShop() override {}
-    void joinGroup() override {}
-    void copyToBoard(const std::string&) override {}
-    void jumpToApp(int, const std::string&) override {}
+    // Recorded as notices and nothing more: the texts may be the server's, so they never reach a
+    // shell, a clipboard tool or a URL opener here.
+    void goShop() override { record("goShop", nlohmann::json::object()); }
+    void joinGroup() override { record("joinGroup", nlohmann::json::object()); }
+    void copyToBoard(const std::string& text) override { record("copyToBoard", {{"text", text}}); }
+    void jumpToApp(int type, const std::string& number) override {
+        record("jumpToApp", {{"type", type}, {"number", number}});
+    }
     void setHeaderStatus(const nlohmann::json&) override {}
     void inviteVokFriend(const nlohmann::json&) override {}
     void shareVok(const std::string&, int) override {}

@@ -9,6 +9,8 @@
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/dialog/DialogController.h"
+#include "modules/game/normalgame/prompt/PromptController.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
@@ -57,12 +59,12 @@ std::shared_ptr<GameView> GameController::createView() {
     return *made;
 }
 
-std::shared_ptr<TableDialogs> GameController::createDialogController() { return IController::make<InertDialogs>(); }
+std::shared_ptr<TableDialogs> GameController::createDialogController() { return IController::make<DialogController>(); }
 
 std::shared_ptr<TableInsurance> GameController::createRiskControl() { return IController::make<InertInsurance>(); }
 
 void GameController::initSubController(const std::shared_ptr<GameView>& v) {
-    promptController = IController::make<InertPrompts>();
+    promptController = IController::make<PromptController>();
     promptController->showView(v.get(), GC::PROMPT_MODULE_ZORDER);
     voiceController = IController::make<InertVoice>();
     voiceController->showView(v.get(), GC::VOICE_MODULE_ZORDER);

@@ -356,7 +356,7 @@ void GameController::processFllowEvt(const NetReply& reply) {
     }
     // 7.
     if (d->getIsGlobalSilent())
-        bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(MidPromptArgs{table::text("game_status_global_silent")});
+        bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(PromptMidArgs{table::text("game_status_global_silent")});
 }
 
 void GameController::processGiveUpEvt(const NetReply& reply) {

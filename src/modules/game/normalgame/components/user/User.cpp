@@ -14,7 +14,10 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
 #include "music/MusicPlayer.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
@@ -183,9 +186,9 @@ void User::initLittleLightEyes() { lightCardEyes = std::make_unique<UserLightCar
 void User::initMyChipHeap() {
     myChipHeap = std::make_unique<UserChipHeap>(*this, imgGoldBg, lblMoney, SCALE_CARD_MY, SCALE_CARD_MY_PUSH);
 }
-std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<InertSeatActionTag>(); }
-std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<InertSeatMarks>(); }
-std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<InertSeatEffects>(); }
+std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<UserPlayTag>(*this); }
+std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<UserSeatMarks>(*this); }
+std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<UserSeatEffects>(*this); }
 
 // ---- filling, showing, hiding -----------------------------------------------------------------------
 

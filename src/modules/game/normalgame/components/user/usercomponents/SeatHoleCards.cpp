@@ -400,6 +400,11 @@ std::optional<int> SeatHoleCards::lightCard(std::optional<int> value) {
     return std::nullopt;
 }
 
+void SeatHoleCards::lightBestCards(const std::vector<int>& values) {
+    darkCard();
+    for (int v : values) lightCard(v);
+}
+
 void SeatHoleCards::resetHandCardsLight() {
     for (int i = 1; i <= cardNum(); ++i)
         if (auto card = getCard(i); card && isTurned(i)) card->light(true);

@@ -98,6 +98,8 @@ public:
     // Lights the first card holding the value and returns its number; nothing when none does.
     std::optional<int> lightCard(std::optional<int> value);
     void resetHandCardsLight();
+    // A winner's best hand: every card darkened, then those holding these values lit.
+    void lightBestCards(const std::vector<int>& values);
     // Card i's listener, or every card's when i is not a card number.
     void setCardListnerEnabled(bool enabled, std::optional<int> i = std::nullopt);
 
