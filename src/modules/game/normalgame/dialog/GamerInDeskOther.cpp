@@ -217,7 +217,9 @@ void GamerInDeskOther::fill(std::int64_t u, const CardProfile& p, const std::str
 }
 
 void GamerInDeskOther::showHeadAndFetchVoice(const CardProfile& p) {
-    if (p.portrait != shownPortrait) {
+    // The first fill always draws the head: a player without a portrait gets the default one.
+    if (!_headShown || p.portrait != shownPortrait) {
+        _headShown = true;
         img_head_bg->removeAllChildren();
         UserHeadOptions o;
         o.add = true;
@@ -276,13 +278,14 @@ void GamerInDeskOther::setTipsVisible(bool shown) {
     const float titleW = lbl_tips1->getContentSize().width;
     const float textW = lbl_tips2->getContentSize().width;
     const float left = mid - (titleW + kSexGap + textW) / 2;
+    // The title by its middle, the text by its top, so a longer text grows downwards.
     lbl_tips1->setAnchorPoint({0, 0.5f});
-    lbl_tips2->setAnchorPoint({0, 0.5f});
+    lbl_tips2->setAnchorPoint({0, 1});
     lbl_tips1->setPositionX(left);
     lbl_tips2->setPositionX(left + titleW + kSexGap);
     const float headY = img_head_bg->getPositionY();
     lbl_tips1->setPositionY(headY - kTipsTitleDrop);
-    lbl_tips2->setPositionY(headY - kTipsTextDrop - (lbl_tips1->getFontSize() - lbl_tips2->getFontSize()) / 2 - 10);
+    lbl_tips2->setPositionY(headY - kTipsTextDrop);
 }
 
 bool GamerInDeskOther::checkIsAdmin(const std::vector<std::int64_t>& uins) const {
@@ -409,6 +412,7 @@ void GamerInDeskOther::setInteractPhiz() {
         }
         phiz_listview->pushBackCustomItem(item);
     }
+    phiz_listview->doLayout();
 }
 
 void GamerInDeskOther::clickInteractPhiz(int id) {

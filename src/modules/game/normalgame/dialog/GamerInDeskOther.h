@@ -105,6 +105,7 @@ protected:
     std::optional<int> canRemark;
     std::optional<std::int64_t> groupId;
     std::optional<std::string> shownPortrait;
+    bool _headShown = false;
     std::optional<int> _voiceSeconds;
     bool _eventsHeld = false;
 
