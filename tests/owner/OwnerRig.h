@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "dialogs/DialogRig.h"
 #include "eng/ui/Text.h"
+#include "modules/global/GlobalView.h"
 
 namespace rarov::test {
 
@@ -54,8 +56,11 @@ protected:
         return out.empty() ? "(none)" : out;
     }
 
-    // Lets the open animation end, then writes the screen when RAROV_SNAPSHOT_DIR is set.
+    // Writes the screen when RAROV_SNAPSHOT_DIR is set, once the open animation is over; the
+    // table's entry toast goes first, so the picture shows the dialog.
     void shot(const std::string& name) {
+        if (!std::getenv("RAROV_SNAPSHOT_DIR")) return;
+        if (auto g = globalView()) g->removeToast();
         runFor(0.3);
         snapshot(name);
     }

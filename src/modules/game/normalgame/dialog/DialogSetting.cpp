@@ -246,9 +246,8 @@ void DialogSetting::showTab(bool tableTab) {
 }
 
 void DialogSetting::changUIStyle() {
-    if (auto t = eng::ui::findWidget(btn_room, "btn_text")) t->setColor(widgets::color("set_tab_select_color", looks::kWhite));
-    if (auto t = eng::ui::findWidget(btn_table, "btn_text"))
-        t->setColor(widgets::color("set_tab_not_select_color", {102, 102, 102}));
+    // The room tab is the one shown first.
+    showTab(false);
 }
 
 void DialogSetting::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"setting"}); }

@@ -125,7 +125,7 @@ void DialogSetting::selectSlot(int slot) {
             b->loadTextureNormal(widgets::resPath(selected ? "btn_raise_selected" : "btn_raise_normal"));
         if (auto t = eng::ui::findWidget(add_bet[i - 1], "add_bet_index"))
             t->setColor(selected ? widgets::color("addBetSelectedColor_DialogSetting", {77, 169, 255})
-                                 : widgets::color("addBetNormalColor_DialogSetting", {135, 198, 228}));
+                                 : widgets::color("addBetNormalColor_DialogSetting", {106, 150, 188}));
         if (auto t = eng::ui::findWidget(add_bet[i - 1], "add_bet_txt"))
             t->setColor(selected ? widgets::color("pureWhiteColor", looks::kWhite)
                                  : widgets::color("btn_not_selected_color", {135, 198, 228}));
