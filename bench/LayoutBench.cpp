@@ -116,11 +116,11 @@ public:
     // Loads once (compiling the file and filling the texture cache); null on failure.
     std::shared_ptr<eng::ui::Widget> warm(benchmark::State& state) {
         auto r = LayoutReader::getInstance()->load(kLayout);
-        if (!r || !r.warnings.empty()) {
-            state.SkipWithError((r.error.empty() ? r.warnings.front() : r.error).c_str());
+        if (!r || !r->warnings.empty()) {
+            state.SkipWithError((!r ? r.error().reason : r->warnings.front()).c_str());
             return nullptr;
         }
-        return r.root;
+        return r->root;
     }
 
 private:
@@ -133,7 +133,7 @@ void BM_BuildFromCache(benchmark::State& state) {
     if (!first) return;
     for (auto _ : state) {
         auto r = LayoutReader::getInstance()->load(kLayout);
-        benchmark::DoNotOptimize(r.root.get());
+        benchmark::DoNotOptimize(r->root.get());
     }
     state.counters["widgets"] = countWidgets(*first);
 }
@@ -147,7 +147,7 @@ void BM_ReadCompileAndBuild(benchmark::State& state) {
     for (auto _ : state) {
         LayoutReader::getInstance()->purge();
         auto r = LayoutReader::getInstance()->load(kLayout);
-        benchmark::DoNotOptimize(r.root.get());
+        benchmark::DoNotOptimize(r->root.get());
     }
     state.counters["widgets"] = countWidgets(*first);
 }

@@ -66,7 +66,7 @@ public:
         auto s = std::shared_ptr<BenchSeat>(new BenchSeat());
         s->place = place;
         s->uin = uin;
-        s->node = eng::ui::LayoutReader::getInstance()->loadFromText(kSeatLayout, "bench_seat").root;
+        s->node = eng::ui::LayoutReader::getInstance()->loadFromText(kSeatLayout, "bench_seat")->root;
         s->node->setPosition(kSeatAt[place - 1]);
         s->fly = eng::Node::create();
         s->node->addChild(s->fly, 10);
@@ -86,8 +86,9 @@ public:
     std::shared_ptr<Chip> getSameChip() override { return stack->getSameChip(); }
     void showVictoryPartical(std::int64_t amount) override {
         const auto par = Chip::getMaxParValueImage(static_cast<double>(amount));
-        auto burst = eng::ParticleSystem::createWithFile(*Runtime::current().gameRes->get("particle_win"));
-        if (!burst) return;
+        auto loaded = eng::ParticleSystem::createWithFile(*Runtime::current().gameRes->get("particle_win"));
+        if (!loaded) return;
+        auto burst = *loaded;
         burst->setTexture(par.image);
         burst->config().maxParticles = par.count;
         burst->config().speed = static_cast<float>(par.speed);

@@ -19,8 +19,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto font = eng::ui::BMFont::parse(std::string_view(reinterpret_cast<const char*>(data), size), g_file);
-    if (font) {
+    auto parsed = eng::ui::BMFont::parse(std::string_view(reinterpret_cast<const char*>(data), size), g_file);
+    if (!parsed && parsed.error().reason.empty()) __builtin_trap();  // a refusal must say why
+    if (parsed) {
+        const auto& font = *parsed;
+        if (!font) __builtin_trap();
         if (!font->texture) __builtin_trap();  // a font always has its picture
         for (const auto& [codePoint, glyph] : font->glyphs) {
             // Keys are single UTF-8 characters: no surrogates, nothing past U+10FFFF.

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         fuzz::fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir + "/fonts/DejaVuSans.ttf");
     }
     // Frames that "resType": "frame" widgets can name.
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json");
+    if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json")) __builtin_trap();
     return 0;
 }
 
@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::ui::LayoutReader reader;
     // The length's parity picks the mode, so both are covered and a crash replays as it was.
     reader.setStrict(size % 2 == 1);
-    eng::ui::LoadResult r =
-        reader.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "ui/fuzz.json");
-    if (!r.root && r.error.empty()) __builtin_trap();  // a failed load must say why
-    if (r.root) {
-        auto copy = r.root->clone();
-        r.root->visit(renderer, eng::AffineTransform::identity(), eng::DrawInherit{});
+    auto r = reader.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "ui/fuzz.json");
+    if (!r && r.error().reason.empty()) __builtin_trap();  // a failed load must say why
+    if (r && !r->root) __builtin_trap();                   // a load that succeeded has its tree
+    if (r) {
+        auto copy = r->root->clone();
+        r->root->visit(renderer, eng::AffineTransform::identity(), eng::DrawInherit{});
         if (copy) copy->visit(renderer, eng::AffineTransform::identity(), eng::DrawInherit{});
     }
     // Every name looked up is remembered otherwise, and inputs are endless.

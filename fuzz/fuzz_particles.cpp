@@ -14,16 +14,17 @@ std::string g_dir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = fuzz::setUpResources("particles");
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json");
+    if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json")) __builtin_trap();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::NullRenderer renderer;
-    std::string error;
-    auto p = eng::ParticleSystem::createWithJson(std::string(reinterpret_cast<const char*>(data), size), g_dir, &error);
-    if (!p) {
-        if (error.empty()) __builtin_trap();  // a refusal must say why
+    auto loaded = eng::ParticleSystem::createWithJson(std::string(reinterpret_cast<const char*>(data), size), g_dir);
+    if (!loaded) {
+        if (loaded.error().reason.empty()) __builtin_trap();  // a refusal must say why
+    } else if (auto p = *loaded; !p) {
+        __builtin_trap();  // a success has its emitter
     } else if (p->getConfig().maxParticles <= 2000) {
         // The file bounds the work only through maxParticles; beyond this an input is merely slow.
         p->setSeed(1);

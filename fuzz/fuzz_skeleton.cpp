@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::NullRenderer renderer;
-    std::string error;
-    auto skeleton = eng::SkeletonData::parse(std::string(reinterpret_cast<const char*>(data), size), g_dir, &error);
-    if (!skeleton) {
-        if (error.empty()) __builtin_trap();  // a refusal must say why
+    auto parsed = eng::SkeletonData::parse(std::string(reinterpret_cast<const char*>(data), size), g_dir);
+    if (!parsed) {
+        if (parsed.error().reason.empty()) __builtin_trap();  // a refusal must say why
     } else {
+        std::shared_ptr<const eng::SkeletonData> skeleton = *parsed;
+        if (!skeleton) __builtin_trap();  // a success has its data
         auto armature = eng::Armature::create(skeleton);
         const int movements = static_cast<int>(skeleton->getMovements().size());
         for (int i = 0; i < movements && i < 8; ++i) {

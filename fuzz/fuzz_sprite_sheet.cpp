@@ -21,9 +21,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* cache = eng::SpriteFrameCache::getInstance();
-    cache->addSpriteFramesWithJson(std::string_view(reinterpret_cast<const char*>(data), size), g_sheet);
+    auto added = cache->addSpriteFramesWithJson(std::string_view(reinterpret_cast<const char*>(data), size), g_sheet);
+    // A failure says why, a success met no problem, and every problem says something.
+    if (added.ok() != cache->getErrors().empty()) __builtin_trap();
+    if (!added && added.error().reason.empty()) __builtin_trap();
     for (const auto& e : cache->getErrors()) {
-        if (e.empty()) __builtin_trap();  // every problem must say something
+        if (e.empty()) __builtin_trap();
     }
     // Frames must be usable as sprites whatever the sheet said.
     auto sprite = eng::createSpriteWithFrameName("box_0.png");

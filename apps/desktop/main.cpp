@@ -330,12 +330,12 @@ bool buildLayoutScene(const std::shared_ptr<eng::Scene>& scene, const std::strin
         files->addSearchPath(full.parent_path().string());
     }
     auto result = eng::ui::LayoutReader::getInstance()->load(name);
-    for (const auto& w : result.warnings) std::fprintf(stderr, "rarov-desktop: warning: %s\n", w.c_str());
     if (!result) {
-        std::fprintf(stderr, "rarov-desktop: %s\n", result.error.c_str());
+        std::fprintf(stderr, "rarov-desktop: %s\n", result.error().reason.c_str());
         return false;
     }
-    scene->addChild(result.root);
+    for (const auto& w : result->warnings) std::fprintf(stderr, "rarov-desktop: warning: %s\n", w.c_str());
+    scene->addChild(result->root);
     return true;
 }
 

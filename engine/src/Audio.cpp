@@ -34,11 +34,7 @@ std::atomic<bool> g_mixerOpen{false};
 // ---------------------------------------------------------------------------------------------
 // MixerAudioBackend
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
-    auto fail = [error](std::string message) {
-        if (error) *error = std::move(message);
-        return std::unique_ptr<MixerAudioBackend>();
-    };
+ErrorOr<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::open() {
     bool expected = false;
     if (!g_mixerOpen.compare_exchange_strong(expected, true)) return fail("the mixer is already open");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -280,9 +276,9 @@ std::unique_ptr<AudioEngine> AudioEngine::createDefault() {
     const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     if (driver && SDL_strcasecmp(driver, "dummy") == 0)
         return std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>());
-    std::string error;
-    if (auto mixer = MixerAudioBackend::open(&error)) return std::make_unique<AudioEngine>(std::move(mixer));
-    SDL_Log("Audio: no sound output (%s); continuing silently", error.c_str());
+    auto mixer = MixerAudioBackend::open();
+    if (mixer) return std::make_unique<AudioEngine>(std::move(mixer).value());
+    SDL_Log("Audio: no sound output (%s); continuing silently", mixer.error().reason.c_str());
     return std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>());
 }
 

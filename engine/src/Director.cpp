@@ -210,7 +210,8 @@ KeyValueStore* Director::getKeyValueStore() {
     if (!_store) _store = std::make_unique<KeyValueStore>();
     if (_storeWanted) {
         _storeWanted = false;
-        _store->open(_fileUtils->getWritablePath() + "settings.sqlite");
+        // A store that cannot open keeps its values in memory; the store has logged why.
+        (void)_store->open(_fileUtils->getWritablePath() + "settings.sqlite");
     }
     return _store.get();
 }

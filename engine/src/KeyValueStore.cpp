@@ -74,36 +74,36 @@ void KeyValueStore::logError(const std::string& message) const {
         std::fprintf(stderr, "[KeyValueStore] %s\n", message.c_str());
 }
 
-bool KeyValueStore::open(const std::string& path) {
+ErrorOr<void> KeyValueStore::open(const std::string& path) {
     if (_db) close();
     _path = path;
+    // A failure is logged here too: the store's log is where its callers look for its troubles.
+    auto failed = [this](const std::string& message) -> ErrorOr<void> {
+        logError(message);
+        return fail(message);
+    };
 
     std::string reason;
     OpenResult r = openFile(path, reason);
     if (r == OpenResult::Damaged) {
         closeFile();
         std::string movedTo;
-        if (!moveAside(path, movedTo)) {
-            logError("settings file " + path + " is damaged (" + reason +
-                     ") and could not be moved aside");
-            return false;
-        }
+        if (!moveAside(path, movedTo))
+            return failed("settings file " + path + " is damaged (" + reason + ") and could not be moved aside");
         std::string again;
         r = openFile(path, again);
         if (r != OpenResult::Ok) {
             closeFile();
-            logError("settings file " + path + " was damaged (" + reason + "), moved to " +
-                     movedTo + ", but a new one could not be made: " + again);
-            return false;
+            return failed("settings file " + path + " was damaged (" + reason + "), moved to " + movedTo +
+                          ", but a new one could not be made: " + again);
         }
         logError("settings file " + path + " was damaged (" + reason + "); moved to " + movedTo +
                  " and started a new one");
     } else if (r == OpenResult::Failed) {
         closeFile();
-        logError("cannot open settings file " + path + ": " + reason);
-        return false;
+        return failed("cannot open settings file " + path + ": " + reason);
     }
-    return true;
+    return {};
 }
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::string& reason) {

@@ -97,11 +97,6 @@ private:
     std::string _error;
 };
 
-void report(std::string* error, const std::string& message) {
-    SDL_Log("ParticleSystem: %s", message.c_str());
-    if (error) *error = message;
-}
-
 }  // namespace
 
 ParticleSystem::ParticleSystem() : _rng(g_seedCounter++) {}
@@ -112,27 +107,20 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const ParticleConfig& con
     return p;
 }
 
-std::shared_ptr<ParticleSystem> ParticleSystem::createWithFile(const std::string& jsonPath, std::string* error) {
+ErrorOr<std::shared_ptr<ParticleSystem>> ParticleSystem::createWithFile(const std::string& jsonPath) {
     FileUtils* files = Director::getInstance()->getFileUtils();
     std::string full = files->fullPathForFilename(jsonPath);
     auto text = full.empty() ? std::nullopt : files->getStringFromFile(full);
-    if (!text) {
-        report(error, jsonPath + ": file not found or unreadable");
-        return nullptr;
-    }
-    std::string why;
-    auto p = createWithJson(*text, std::filesystem::path(full).parent_path().string(), &why);
-    if (!p) report(error, full + ": " + why);
+    if (!text) return fail(jsonPath + ": file not found or unreadable");
+    auto p = createWithJson(*text, std::filesystem::path(full).parent_path().string());
+    if (!p) return fail(full + ": " + p.error().reason);
     return p;
 }
 
-std::shared_ptr<ParticleSystem> ParticleSystem::createWithJson(const std::string& text, const std::string& baseDir,
-                                                               std::string* error) {
+ErrorOr<std::shared_ptr<ParticleSystem>> ParticleSystem::createWithJson(const std::string& text,
+                                                                        const std::string& baseDir) {
     json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = "not a JSON object";
-        return nullptr;
-    }
+    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
     ParticleConfig c;
     FieldReader r(doc);
     r.integer("maxParticles", c.maxParticles);
@@ -159,32 +147,21 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithJson(const std::string
     std::string texture, frame;
     r.string("texture", texture);
     r.string("frame", frame);
-    if (!r.error().empty()) {
-        if (error) *error = r.error();
-        return nullptr;
-    }
-    if (c.maxParticles < 0 || c.emissionRate < 0 || c.life < 0) {
-        if (error) *error = "maxParticles, emissionRate and life cannot be negative";
-        return nullptr;
-    }
+    if (!r.error().empty()) return fail(r.error());
+    if (c.maxParticles < 0 || c.emissionRate < 0 || c.life < 0)
+        return fail("maxParticles, emissionRate and life cannot be negative");
 
     auto p = create(c);
     p->setAutoRemoveOnFinish(autoRemove);
     if (!frame.empty()) {
         auto f = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-        if (!f) {
-            if (error) *error = "no sprite frame \"" + frame + "\"";
-            return nullptr;
-        }
+        if (!f) return fail("no sprite frame \"" + frame + "\"");
         p->setSpriteFrame(f);
     } else if (!texture.empty()) {
         std::filesystem::path tp(texture);
         std::string path =
             tp.is_absolute() ? texture : (std::filesystem::path(baseDir) / tp).lexically_normal().string();
-        if (!p->setTexture(path)) {
-            if (error) *error = "cannot load texture " + path;
-            return nullptr;
-        }
+        if (!p->setTexture(path)) return fail("cannot load texture " + path);
     }
     return p;
 }

@@ -47,27 +47,20 @@ float lerp(float a, float b, float f) { return a + (b - a) * f; }
 
 // ---- data ----------------------------------------------------------------------------------
 
-std::shared_ptr<SkeletonData> SkeletonData::loadFromFile(const std::string& path, std::string* error) {
+ErrorOr<std::shared_ptr<SkeletonData>> SkeletonData::loadFromFile(const std::string& path) {
     FileUtils* files = Director::getInstance()->getFileUtils();
     std::string full = files->fullPathForFilename(path);
     auto text = full.empty() ? std::nullopt : files->getStringFromFile(full);
-    if (!text) {
-        if (error) *error = path + ": file not found or unreadable";
-        return nullptr;
-    }
-    std::string why;
-    auto data = parse(*text, std::filesystem::path(full).parent_path().string(), &why);
-    if (!data && error) *error = full + ": " + why;
+    if (!text) return fail(path + ": file not found or unreadable");
+    auto data = parse(*text, std::filesystem::path(full).parent_path().string());
+    if (!data) return fail(full + ": " + data.error().reason);
     return data;
 }
 
-std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& text, const std::string& baseDir,
-                                                  std::string* errorOut) {
+ErrorOr<std::shared_ptr<SkeletonData>> SkeletonData::parse(const std::string& text, const std::string& baseDir) {
+    // The readers below note the reason here and return failed().
     std::string error;
-    auto failed = [&]() -> std::shared_ptr<SkeletonData> {
-        if (errorOut) *errorOut = error;
-        return nullptr;
-    };
+    auto failed = [&]() -> ErrorOr<std::shared_ptr<SkeletonData>> { return fail(error); };
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "not a JSON object";
@@ -86,9 +79,9 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& text, const
                 error = "\"sheets\" must be a list of file names";
                 return failed();
             }
-            auto* cache = SpriteFrameCache::getInstance();
-            if (!cache->addSpriteFramesWithFile(besideDir(baseDir, s.get<std::string>()))) {
-                error = "sheet problem: " + cache->lastError();
+            auto sheet = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(besideDir(baseDir, s.get<std::string>()));
+            if (!sheet) {
+                error = "sheet problem: " + sheet.error().reason;
                 return failed();
             }
         }
@@ -270,15 +263,12 @@ SkeletonDataCache* SkeletonDataCache::getInstance() {
     return &instance;
 }
 
-std::shared_ptr<const SkeletonData> SkeletonDataCache::load(const std::string& path, std::string* error) {
+ErrorOr<std::shared_ptr<const SkeletonData>> SkeletonDataCache::load(const std::string& path) {
     std::string full = Director::getInstance()->getFileUtils()->fullPathForFilename(path);
-    if (full.empty()) {
-        if (error) *error = path + ": file not found";
-        return nullptr;
-    }
+    if (full.empty()) return fail(path + ": file not found");
     if (auto it = _byPath.find(full); it != _byPath.end()) return it->second;
-    auto data = SkeletonData::loadFromFile(full, error);
-    if (data) _byPath.emplace(full, data);
+    ENG_TRY(std::shared_ptr<const SkeletonData> data, SkeletonData::loadFromFile(full));
+    _byPath.emplace(full, data);
     return data;
 }
 
@@ -296,8 +286,9 @@ void SkeletonDataCache::remove(const std::string& path) {
 
 // ---- armature ------------------------------------------------------------------------------
 
-std::shared_ptr<Armature> Armature::create(const std::string& file, std::string* error) {
-    return create(SkeletonDataCache::getInstance()->load(file, error));
+ErrorOr<std::shared_ptr<Armature>> Armature::create(const std::string& file) {
+    ENG_TRY(auto data, SkeletonDataCache::getInstance()->load(file));
+    return create(std::move(data));
 }
 
 std::shared_ptr<Armature> Armature::create(std::shared_ptr<const SkeletonData> data) {

@@ -39,52 +39,56 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return &instance;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& jsonPath) {
+ErrorOr<void> SpriteFrameCache::addSpriteFramesWithFile(const std::string& jsonPath) {
     _errors.clear();
     FileUtils* files = Director::getInstance()->getFileUtils();
     std::string full = files->fullPathForFilename(jsonPath);
     if (full.empty()) {
         _errors.push_back(jsonPath + ": file not found");
-        return false;
-    }
-    if (_loadedFiles.count(full)) return true;
-
-    auto text = files->getStringFromFile(full);
-    if (!text) {
+    } else if (_loadedFiles.count(full)) {
+        return {};
+    } else if (auto text = files->getStringFromFile(full)) {
+        addSheet(*text, full);
+    } else {
         _errors.push_back(full + ": cannot read");
-        return false;
     }
-    return addSheet(*text, full);
+    return outcome();
 }
 
-bool SpriteFrameCache::addSpriteFramesWithJson(std::string_view text, const std::string& sheetPath) {
+ErrorOr<void> SpriteFrameCache::addSpriteFramesWithJson(std::string_view text, const std::string& sheetPath) {
     _errors.clear();
-    return addSheet(text, sheetPath);
+    addSheet(text, sheetPath);
+    return outcome();
 }
 
-bool SpriteFrameCache::addSheet(std::string_view text, const std::string& full) {
+ErrorOr<void> SpriteFrameCache::outcome() const {
+    if (_errors.empty()) return {};
+    return fail(lastError());
+}
+
+void SpriteFrameCache::addSheet(std::string_view text, const std::string& full) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         _errors.push_back(full + ": not a JSON object");
-        return false;
+        return;
     }
     auto framesIt = doc.find("frames");
     if (framesIt == doc.end() || !framesIt->is_object()) {
         _errors.push_back(full + ": \"frames\" must be an object");
-        return false;
+        return;
     }
 
     std::shared_ptr<Texture> sheet;
     if (auto img = doc.find("image"); img != doc.end()) {
         if (!img->is_string()) {
             _errors.push_back(full + ": \"image\" must be a string");
-            return false;
+            return;
         }
         std::string imagePath = besideFile(full, img->get<std::string>());
         sheet = loadPicture(imagePath);
         if (!sheet) {
             _errors.push_back(full + ": cannot load image " + imagePath);
-            return false;
+            return;
         }
     }
 
@@ -135,7 +139,6 @@ bool SpriteFrameCache::addSheet(std::string_view text, const std::string& full) 
         _frames[name] = Entry{std::move(frame), full};
     }
     _loadedFiles.insert(full);
-    return _errors.empty();
 }
 
 bool SpriteFrameCache::isFileLoaded(const std::string& jsonPath) const {

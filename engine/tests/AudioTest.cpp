@@ -455,9 +455,9 @@ TEST(AudioEngineSetupTest, DefaultIsSilentUnderDummyDriver) {
 class AudioMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        auto backend = MixerAudioBackend::open(&error);
-        ASSERT_NE(backend, nullptr) << error;
+        auto opened = MixerAudioBackend::open();
+        ASSERT_TRUE(opened) << opened.error().reason;
+        std::unique_ptr<MixerAudioBackend> backend = std::move(opened).value();
         mixer = backend.get();
         engine = std::make_unique<AudioEngine>(std::move(backend));
         shortWav = dir.write("short.wav", sineWav(0.05));
@@ -620,13 +620,13 @@ TEST_F(AudioMixerTest, MusicPausesResumesAndStops) {
 }
 
 TEST_F(AudioMixerTest, OnlyOneMixerOpensAtATime) {
-    std::string error;
-    EXPECT_EQ(MixerAudioBackend::open(&error), nullptr);
-    EXPECT_FALSE(error.empty());
+    auto second = MixerAudioBackend::open();
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().reason, "the mixer is already open");
 
     engine.reset();
-    auto again = MixerAudioBackend::open(&error);
-    EXPECT_NE(again, nullptr) << error;
+    auto again = MixerAudioBackend::open();
+    EXPECT_TRUE(again) << again.error().reason;
 }
 
 }  // namespace

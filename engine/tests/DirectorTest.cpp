@@ -342,14 +342,14 @@ TEST_F(DirectorTest, PurgeAndResetMakeEveryResourceCacheReadTheFilesAnew) {
     auto look = [&] {
         Seen s;
         auto layout = ui::LayoutReader::getInstance()->load("ui/screen.ExportJson");
-        s.layout = layout ? layout.root->getName() : "<" + layout.error + ">";
+        s.layout = layout ? layout->root->getName() : "<" + layout.error().reason + ">";
         auto texture = dir->getTextureCache()->addImage("pic.png");
         s.picture = texture ? texture->getContentSize().width : 0;
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json");
+        (void)SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.json");  // looked at below
         auto frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png");
         s.frame = frame ? frame->getRect().size.width : 0;
         auto figure = SkeletonDataCache::getInstance()->load(dir->getFileUtils()->fullPathForFilename("figure.json"));
-        s.skeleton = figure && !figure->getParts().empty() ? figure->getParts()[0].name : "<none>";
+        s.skeleton = figure && !(*figure)->getParts().empty() ? (*figure)->getParts()[0].name : "<none>";
         s.path = dir->getFileUtils()->fullPathForFilename("moved.txt");
         FontRegistry::getInstance()->openFont(FontRegistry::kDefaultFontFile, 20);
         dir->getAudioEngine()->preloadEffect(dir->getFileUtils()->fullPathForFilename("sound.wav"));

@@ -375,9 +375,12 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeOpenedIsLeftAlone) {
         logs_.clear();
         KeyValueStore s;
         s.setErrorLogger([this](const std::string& m) { logs_.push_back(m); });
-        EXPECT_FALSE(s.open(bad));
+        auto opened = s.open(bad);
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.error().reason.find(bad), std::string::npos) << opened.error().reason;
         EXPECT_FALSE(s.isOpen());
-        EXPECT_EQ(logs_.size(), 1u);
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_EQ(logs_[0], opened.error().reason);
         EXPECT_TRUE(corruptFiles().empty());
         EXPECT_FALSE(fs::exists(missingFolder));
         EXPECT_EQ(readFile(fs::path(folder) / "inside"), "keep");

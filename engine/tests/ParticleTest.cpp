@@ -331,9 +331,9 @@ TEST_F(ParticleTest, FileDescribesTheSystem) {
         "startColor": [255, 200, 0, 255], "startColorVar": [0, 20, 0, 0],
         "endColor": [255, 0, 0, 0], "endColorVar": [0, 0, 0, 0], "posVar": [4, 2], "autoRemove": true })");
 
-    std::string error;
-    auto p = ParticleSystem::createWithFile("fx/sparks.json", &error);
-    ASSERT_NE(p, nullptr) << error;
+    auto loaded = ParticleSystem::createWithFile("fx/sparks.json");
+    ASSERT_TRUE(loaded) << loaded.error().reason;
+    auto p = *loaded;
     const ParticleConfig& c = p->getConfig();
     EXPECT_EQ(c.maxParticles, 50);
     EXPECT_EQ(c.emissionRate, 25);
@@ -357,8 +357,9 @@ TEST_F(ParticleTest, FileDescribesTheSystem) {
     // The texture is found beside the file, not at the search root.
     EXPECT_EQ(p->getTexture()->getPixel(1, 1), Color4B(0, 128, 255, 255));
 
-    auto plain = ParticleSystem::createWithJson("{}", "", &error);
-    ASSERT_NE(plain, nullptr) << error;
+    auto plainLoaded = ParticleSystem::createWithJson("{}", "");
+    ASSERT_TRUE(plainLoaded) << plainLoaded.error().reason;
+    auto plain = *plainLoaded;
     EXPECT_EQ(plain->getTexture(), ParticleSystem::getDefaultTexture());
     EXPECT_EQ(plain->getConfig().emissionRate, ParticleConfig{}.emissionRate);
 }
@@ -386,14 +387,15 @@ TEST_F(ParticleTest, BadFilesAreRefusedWithTheReason) {
         SCOPED_TRACE(c.json);
         dir.writeText("fx/bad.json", c.json);
         Director::getInstance()->getFileUtils()->purgeCachedEntries();
-        std::string error;
-        EXPECT_EQ(ParticleSystem::createWithFile("fx/bad.json", &error), nullptr);
+        auto p = ParticleSystem::createWithFile("fx/bad.json");
+        ASSERT_FALSE(p);
+        const std::string& error = p.error().reason;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
     }
-    std::string error;
-    EXPECT_EQ(ParticleSystem::createWithFile("fx/absent.json", &error), nullptr);
-    EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
+    auto absent = ParticleSystem::createWithFile("fx/absent.json");
+    ASSERT_FALSE(absent);
+    EXPECT_NE(absent.error().reason.find("absent.json"), std::string::npos) << absent.error().reason;
 }
 
 }  // namespace

@@ -76,11 +76,11 @@ protected:
     void writeText(const std::string& rel, const std::string& text) { dir.writeText(rel, text); }
 
     std::shared_ptr<Armature> figure() {
-        std::string error;
-        auto a = Armature::create("figures/figure.json", &error);
-        EXPECT_NE(a, nullptr) << error;
-        if (a) scene->addChild(a);
-        return a;
+        auto a = Armature::create("figures/figure.json");
+        EXPECT_TRUE(a) << a.error().reason;
+        if (!a) return nullptr;
+        scene->addChild(*a);
+        return *a;
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Director::getInstance()->step(kFrame);
@@ -128,14 +128,14 @@ TEST_F(SkeletonTest, FileBuildsPartsAtRestAndIsReadOnce) {
     EXPECT_EQ(body->getTexture()->getPixel(6, 1), kBlue);
 
     auto* cache = SkeletonDataCache::getInstance();
-    auto data = cache->load("figures/figure.json");
+    auto data = cache->load("figures/figure.json").valueOr(nullptr);
     EXPECT_EQ(data, a->getData());
     EXPECT_EQ(cache->size(), 1u);
     cache->purge();
     EXPECT_EQ(cache->get("figures/figure.json"), nullptr);
     auto again = cache->load("figures/figure.json");
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, data);
+    ASSERT_TRUE(again) << again.error().reason;
+    EXPECT_NE(*again, data);
 }
 
 TEST_F(ArmatureTest, PartsFollowTheirKeysLinearly) {
@@ -408,15 +408,16 @@ TEST_F(SkeletonTest, BadFilesAreRefusedWithTheReason) {
         // A new name each time: the cache keeps what it read.
         std::string file = "figures/bad" + std::to_string(n++) + ".json";
         writeText(file, c.json);
-        std::string error;
-        EXPECT_EQ(Armature::create(file, &error), nullptr);
+        auto a = Armature::create(file);
+        ASSERT_FALSE(a);
+        const std::string& error = a.error().reason;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_NE(error.find(file), std::string::npos) << error;
     }
     EXPECT_EQ(SkeletonDataCache::getInstance()->size(), 0u);
-    std::string error;
-    EXPECT_EQ(Armature::create("figures/absent.json", &error), nullptr);
-    EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
+    auto absent = Armature::create("figures/absent.json");
+    ASSERT_FALSE(absent);
+    EXPECT_NE(absent.error().reason.find("absent.json"), std::string::npos) << absent.error().reason;
 }
 
 }  // namespace

@@ -183,7 +183,10 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndReportedWithTheirFile) {
         "text.png":     {"x": "0", "y": 0, "w": 10, "h": 10},
         "lost.png":     {"file": "nowhere.png"}
     }})");
-    EXPECT_FALSE(cache()->addSpriteFramesWithFile("bad.json"));
+    auto added = cache()->addSpriteFramesWithFile("bad.json");
+    ASSERT_FALSE(added);
+    // The reason holds every problem.
+    EXPECT_EQ(added.error().reason, cache()->lastError());
 
     ASSERT_NE(cache()->getSpriteFrameByName("good.png"), nullptr);
     EXPECT_EQ(cache()->getSpriteFrameByName("good.png")->getRect(), Rect(30, 10, 10, 10));
@@ -214,8 +217,9 @@ TEST_F(SpriteFrameCacheTest, UnusableSheetsFailNamingTheFile) {
         {"noframes.json", "noframes.json"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(cache()->addSpriteFramesWithFile(c.file)) << c.file;
-        EXPECT_NE(cache()->lastError().find(c.mentions), std::string::npos) << cache()->lastError();
+        auto added = cache()->addSpriteFramesWithFile(c.file);
+        ASSERT_FALSE(added) << c.file;
+        EXPECT_NE(added.error().reason.find(c.mentions), std::string::npos) << added.error().reason;
         EXPECT_FALSE(cache()->isFileLoaded(c.file));
     }
     EXPECT_EQ(cache()->size(), 0u);

@@ -95,7 +95,6 @@ struct TablePokerUpdateWidgetStyleArgs {
     std::optional<StyleKey> res_key{};
     std::optional<StyleRes> res{};
     // Accepted, not used.
-    std::weak_ptr<eng::Node> gui{};
     std::string widget_name{};
 };
 

@@ -20,6 +20,7 @@
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "framework/Zt.h"
+#include "runtime/HostServices.h"
 #include "runtime/Settings.h"
 
 namespace rarov {
@@ -52,12 +53,6 @@ template <class T>
 Owned<T> noOwned() {
     return Owned<T>(nullptr, [](T*) {});
 }
-
-// What the host hands the module when it starts it.
-struct HostServices {
-    std::shared_ptr<Platform> platform;
-    std::shared_ptr<ZNative> native;
-};
 
 // The start-up globals.
 struct Globals {

@@ -160,6 +160,14 @@ protected:
         ASSERT_TRUE(n);
         tapAt(centreOf(*n));
     }
+    // The buy-chips track in the knob's parent's space, and its points on the screen.
+    float trackStart() const { return widget("supply", "pan_slider_start")->getPositionX(); }
+    float trackLength() const { return widget("supply", "pan_slider_end")->getPositionX() - trackStart(); }
+    eng::Vec2 trackPoint(double fraction) const {
+        auto knob = widget("supply", "btn_slider");
+        return knob->getParent()->convertToWorldSpace(
+            {trackStart() + static_cast<float>(fraction) * trackLength(), knob->getPositionY()});
+    }
     // Well outside every dialog frame: the strip above them.
     static constexpr eng::Vec2 kOutside{375, 1320};
 

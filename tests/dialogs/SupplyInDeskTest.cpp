@@ -44,14 +44,6 @@ protected:
         ASSERT_TRUE(runUntil([&] { return requests(kSupplyInfo) > asked; }, 2));
         runFor(0.2);
     }
-    // The track in the knob's parent's space, and its points on the screen.
-    float trackStart() const { return widget("supply", "pan_slider_start")->getPositionX(); }
-    float trackLength() const { return widget("supply", "pan_slider_end")->getPositionX() - trackStart(); }
-    eng::Vec2 trackPoint(double fraction) const {
-        auto knob = widget("supply", "btn_slider");
-        return knob->getParent()->convertToWorldSpace(
-            {trackStart() + static_cast<float>(fraction) * trackLength(), knob->getPositionY()});
-    }
     float knobFractionShown() const { return (widget("supply", "btn_slider")->getPositionX() - trackStart()) / trackLength(); }
     std::string amountShown() const { return textOf("supply", "lbl_carry_num"); }
     std::uint8_t okOpacity() const { return widget("supply", "btn_ok")->getOpacity(); }

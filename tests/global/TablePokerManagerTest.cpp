@@ -2,17 +2,24 @@
 // style change and new card faces on a card style change.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/FileUtils.h"
 #include "eng/Label.h"
 #include "eng/Scale9Sprite.h"
+#include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/CheckBox.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Layout.h"
+#include "eng/ui/ListView.h"
 #include "eng/ui/LoadingBar.h"
 #include "eng/ui/Text.h"
 #include "global/OverlayFixture.h"
@@ -46,6 +53,18 @@ protected:
     }
     std::string addVariantFile(const std::string& key, int style) {
         return provide(GameRes::styleVariantKey(key, style));
+    }
+    // Puts a picture of one colour where `GameRes` names the key.
+    std::string paint(const std::string& key, eng::Color4B c, int w, int h) {
+        const std::string rel = *rt->gameRes->get(key);
+        std::filesystem::create_directories((files.path() / rel).parent_path());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+        EXPECT_EQ(IMG_SavePNG(s, (files.path() / rel).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+        // Ahead of the shipped art, which may have a picture of its own under the key.
+        director()->getFileUtils()->addSearchPath(files.str(), true);
+        return rel;
     }
     void style(const std::shared_ptr<eng::Node>& w, StyleKey key) {
         rt->zt.event.dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(TablePokerUpdateWidgetStyleArgs{w, std::move(key)});
@@ -116,6 +135,7 @@ TEST_F(TablePokerManagerTest, EachKindOfWidgetTakesThePictureItsOwnWay) {
     nine->setContentSize({300, 40});
     auto image = eng::ui::ImageView::create();
     auto panel = eng::ui::Layout::create();
+    auto list = eng::ui::ListView::create();
     auto bar = eng::ui::LoadingBar::create(path("img_bg"), 37);
     auto button = eng::ui::Button::create(path("img_bg"));
     auto box = eng::ui::CheckBox::create(path("img_checkbox_nor"), path("img_bg"));
@@ -130,6 +150,8 @@ TEST_F(TablePokerManagerTest, EachKindOfWidgetTakesThePictureItsOwnWay) {
     EXPECT_EQ(image->getTextureFile(), pic);
     TablePokerManager::apply(panel.get(), StyleRes(pic));
     EXPECT_EQ(panel->getBackGroundImageFile(), pic);
+    TablePokerManager::apply(list.get(), StyleRes(pic));
+    EXPECT_EQ(list->getBackGroundImageFile(), pic);
     TablePokerManager::apply(bar.get(), StyleRes(pic));
     EXPECT_EQ(bar->getTextureFile(), pic);
     EXPECT_FLOAT_EQ(bar->getPercent(), 37);
@@ -201,6 +223,53 @@ TEST_F(TablePokerManagerTest, ATableStyleChangeRestylesWhatIsRegisteredAndSkipsT
 
     changeTable(0);
     EXPECT_EQ(image->getTextureFile(), path("img_bg"));
+}
+
+// What a player sees of a restyled list: the style's background behind the rows, the rows over it.
+// With RAROV_SNAPSHOT_DIR set, both styles are also written there as PNG files.
+TEST_F(TablePokerManagerTest, ARestyledListShowsTheStylesBackgroundBehindItsRows) {
+    constexpr int kSide = 200;
+    director()->setFrameSize(eng::Size(kSide, kSide));
+    director()->setDesignResolutionSize(eng::Size(kSide, kSide), eng::ResolutionPolicy::ShowAll);
+    auto renderer = eng::SdlRenderer::createOffscreen(kSide, kSide);
+    ASSERT_NE(renderer, nullptr);
+    director()->setRenderer(renderer.get());
+    const eng::Color4B base(180, 40, 40, 255), purple(110, 40, 160, 255), row(240, 240, 240, 255);
+    paint("img_list_bg", base, kSide, kSide);
+    paint(GameRes::styleVariantKey("img_list_bg", 3), purple, kSide, kSide);
+
+    auto list = eng::ui::ListView::create();
+    list->setAnchorPoint({0, 0});
+    list->setContentSize({kSide, kSide});
+    for (int i = 0; i < 2; ++i) {
+        auto item = eng::ui::Layout::create();
+        item->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::Solid);
+        item->setBackGroundColor(eng::Color3B(row.r, row.g, row.b));
+        item->setContentSize({kSide, 40});
+        list->pushBackCustomItem(item);
+    }
+    list->setItemsMargin(20);
+    scene->addChild(list);
+    style(list, std::string("img_list_bg"));
+
+    // Window pixels, y down: the first row covers 0..40 from the top, the gap 40..60.
+    auto shows = [&](const char* name) {
+        director()->drawScene();
+        if (const char* dirName = std::getenv("RAROV_SNAPSHOT_DIR"); dirName && *dirName) {
+            std::filesystem::create_directories(dirName);
+            EXPECT_TRUE(renderer->saveScreenshot((std::filesystem::path(dirName) / name).string()));
+        }
+        return std::pair{renderer->readPixel(100, 50), renderer->readPixel(100, 20)};
+    };
+    auto [gap, onRow] = shows("list_style_0.png");
+    EXPECT_EQ(gap, base);
+    EXPECT_EQ(onRow, row);
+    changeTable(3);
+    std::tie(gap, onRow) = shows("list_style_3.png");
+    EXPECT_EQ(gap, purple);
+    EXPECT_EQ(onRow, row);
+    EXPECT_EQ(list->getBackGroundImageFile(), *rt->gameRes->get(GameRes::styleVariantKey("img_list_bg", 3)));
+    director()->setRenderer(nullptr);
 }
 
 TEST_F(TablePokerManagerTest, ACardStyleChangeTurnsFaceUpCardsOnlyAndAtOnce) {

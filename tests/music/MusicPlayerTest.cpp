@@ -228,9 +228,9 @@ TEST_F(MusicPlayerTest, EveryKeyHasASoundThatDecodes) {
 
     // The files are checked by decoding them on the mixer's dummy device; no sound card is needed.
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string error;
-    auto mixer = eng::MixerAudioBackend::open(&error);
-    if (!mixer) GTEST_SKIP() << "no audio device: " << error;
+    auto opened = eng::MixerAudioBackend::open();
+    if (!opened) GTEST_SKIP() << "no audio device: " << opened.error().reason;
+    std::unique_ptr<eng::MixerAudioBackend> mixer = std::move(opened).value();
     for (const auto& [key, file] : rt->gameRes->allMusic()) {
         std::string full = director()->getFileUtils()->fullPathForFilename(file);
         ASSERT_FALSE(full.empty()) << key;

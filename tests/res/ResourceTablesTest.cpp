@@ -255,7 +255,7 @@ TEST(ResourceTablesTest, SoundsAreANestedMap) {
         {"dealer", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(res.getMusic(c.key), c.path) << c.key;
-    // The keys whose files the design leaves open are played too, so they need a file.
+    // These keys are played too, so each names a sound file of ours.
     for (const char* key : {"CHIP", "GAME_WIN", "OUT", "TASK_FINISH", "LOB_BG"}) {
         auto path = res.getMusic(key);
         ASSERT_TRUE(path) << key;

@@ -70,8 +70,8 @@ public:
         seat->total = total;
         seat->mine = mine;
         auto loaded = eng::ui::LayoutReader::getInstance()->loadFromText(kSeatLayout, "test_seat");
-        EXPECT_TRUE(loaded) << loaded.error;
-        seat->node = loaded.root;
+        EXPECT_TRUE(loaded) << loaded.error().reason;
+        seat->node = loaded ? loaded->root : eng::ui::Widget::create();
         seat->fly = eng::Node::create();
         seat->node->addChild(seat->fly, 10);
         if (parent) parent->addChild(seat->node);

@@ -269,22 +269,25 @@ GLYPHS = {
 }
 
 
-def text_width(text, height, stroke, gap=None):
+def text_width(text, height, stroke, gap=None, glyphs=None):
     """Width of the centre lines of `text` drawn `height` pixels tall (strokes excluded)."""
+    glyphs = GLYPHS if glyphs is None else glyphs
     s = (height - stroke) / 100.0
     gap = stroke * 0.9 if gap is None else gap
-    w = sum(GLYPHS[ch][0] for ch in text) * s
+    w = sum(glyphs[ch][0] for ch in text) * s
     return w + gap * (len(text) - 1)
 
 
-def text_path(text, x, y, height, stroke, gap=None, m=None):
-    """Segments of `text` whose ink box (strokes included) has its top left at (x, y)."""
+def text_path(text, x, y, height, stroke, gap=None, m=None, glyphs=None):
+    """Segments of `text` whose ink box (strokes included) has its top left at (x, y); `glyphs`
+    is another stroke font of the same form as GLYPHS."""
+    glyphs = GLYPHS if glyphs is None else glyphs
     s = (height - stroke) / 100.0
     gap = stroke * 0.9 if gap is None else gap
     segs = []
     cx = x + stroke / 2
     for ch in text:
-        w, g = GLYPHS[ch]
+        w, g = glyphs[ch]
         place = scale(s).then(translate(cx, y + stroke / 2))
         if m is not None:
             place = place.then(m)
@@ -297,8 +300,8 @@ def ink_width(text, height, stroke, gap=None):
     return text_width(text, height, stroke, gap) + stroke
 
 
-def text_el(text, x, y, height, stroke, color, gap=None, m=None, opacity=None):
-    d = path_d(text_path(text, x, y, height, stroke, gap, m))
+def text_el(text, x, y, height, stroke, color, gap=None, m=None, opacity=None, glyphs=None):
+    d = path_d(text_path(text, x, y, height, stroke, gap, m, glyphs))
     sw = stroke * (m.scale_factor() if m is not None else 1)
     return el('path', d=d, fill='none', stroke=color, stroke_width=float(sw),
               stroke_linecap='round', stroke_linejoin='round', opacity=opacity)

@@ -4,6 +4,9 @@
 The folders stand on each other in the order of LAYERS, bottom first: a file may include its own
 folder and any folder listed before it. A folder not listed, or an include that reaches upward,
 is reported with the file and line, and the exit status is 1.
+
+The embedding API's headers (include/) keep the same folder names as src/, so both trees are
+checked as one: `check_layers.py [SRC_ROOT [INCLUDE_ROOT]]`.
 """
 import os
 import re
@@ -40,38 +43,48 @@ def layer_of(path):
     return best
 
 
-def check(src_root):
+def sources(roots):
+    """(root, path under it) of every header and source under the roots, in a stable order."""
+    found = []
+    for top in roots:
+        for root, _, files in os.walk(top):
+            for f in files:
+                if f.endswith((".h", ".cpp")):
+                    full = os.path.join(root, f)
+                    found.append((top, os.path.relpath(full, top).replace(os.sep, "/")))
+    return sorted(found)
+
+
+def check(roots):
     rank = {name: i for i, name in enumerate(LAYERS)}
     faults = []
-    for root, _, files in os.walk(src_root):
-        for f in sorted(files):
-            if not f.endswith((".h", ".cpp")):
-                continue
-            full = os.path.join(root, f)
-            rel = os.path.relpath(full, src_root).replace(os.sep, "/")
-            own = layer_of(rel)
-            if own is None:
-                faults.append(f"{rel}: folder is not in the layer list")
-                continue
-            with open(full, encoding="utf-8") as text:
-                for number, line in enumerate(text, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    target = m.group(1)
-                    if not os.path.exists(os.path.join(src_root, target)):
-                        continue  # the engine's headers and the file's own neighbours
-                    other = layer_of(target)
-                    if other is None:
-                        faults.append(f"{rel}:{number}: includes {target}, whose folder is not in the layer list")
-                    elif rank[other] > rank[own]:
-                        faults.append(f"{rel}:{number}: {own} includes {target} from {other}, which stands above it")
+    for top, rel in sources(roots):
+        own = layer_of(rel)
+        if own is None:
+            faults.append(f"{rel}: folder is not in the layer list")
+            continue
+        with open(os.path.join(top, rel), encoding="utf-8") as text:
+            for number, line in enumerate(text, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                target = m.group(1)
+                if not any(os.path.exists(os.path.join(r, target)) for r in roots):
+                    continue  # the engine's headers and the file's own neighbours
+                other = layer_of(target)
+                if other is None:
+                    faults.append(f"{rel}:{number}: includes {target}, whose folder is not in the layer list")
+                elif rank[other] > rank[own]:
+                    faults.append(f"{rel}:{number}: {own} includes {target} from {other}, which stands above it")
     return faults
 
 
 def main():
-    src_root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "src")
-    faults = check(os.path.normpath(src_root))
+    here = os.path.join(os.path.dirname(__file__), "..", "..")
+    src_root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "src")
+    include_root = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.normpath(src_root)), "include")
+    roots = [os.path.normpath(r) for r in (src_root, include_root) if os.path.isdir(r)]
+    faults = check(roots)
     for fault in faults:
         print(fault)
     if faults:

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "eng/ErrorOr.h"
+
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
@@ -51,9 +53,9 @@ public:
 // Output through SDL2_mixer. Only one can be open at a time, as the mixer is process-wide.
 class MixerAudioBackend final : public AudioBackend {
 public:
-    // Initialises SDL audio and opens the device. Null when that fails (error says why), so the
-    // caller can fall back to SilentAudioBackend.
-    static std::unique_ptr<MixerAudioBackend> open(std::string* error = nullptr);
+    // Initialises SDL audio and opens the device. On failure the reason says why, and the caller
+    // can fall back to SilentAudioBackend.
+    static ErrorOr<std::unique_ptr<MixerAudioBackend>> open();
     ~MixerAudioBackend() override;
 
     MixerAudioBackend(const MixerAudioBackend&) = delete;

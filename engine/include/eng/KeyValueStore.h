@@ -20,6 +20,8 @@
 #include <string>
 #include <variant>
 
+#include "eng/ErrorOr.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -34,10 +36,10 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Opens or creates the file; an open store is closed (and flushed) first. False when the file
-    // cannot be opened or made (a missing folder, a lock held elsewhere); values set meanwhile stay
-    // pending in memory.
-    bool open(const std::string& path);
+    // Opens or creates the file; an open store is closed (and flushed) first. Fails, with the
+    // reason (also logged), when the file cannot be opened or made (a missing folder, a lock held
+    // elsewhere); values set meanwhile stay pending in memory.
+    ErrorOr<void> open(const std::string& path);
     // Flushes and closes. Pending values that could not be written are dropped (and logged), so
     // they never leak into a file opened later. False when that flush failed.
     bool close();

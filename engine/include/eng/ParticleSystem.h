@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Node.h"
 
 namespace eng {
@@ -41,11 +42,10 @@ class ParticleSystem : public Node {
 public:
     static std::shared_ptr<ParticleSystem> create(const ParticleConfig& config = {});
     // Our JSON particle format (docs/formats.md), found through the search paths; its texture is
-    // relative to the file's folder. Null on any problem, described in `error` and the log.
-    static std::shared_ptr<ParticleSystem> createWithFile(const std::string& jsonPath, std::string* error = nullptr);
-    // Parses the JSON format; `baseDir` resolves the texture path. Null on problems.
-    static std::shared_ptr<ParticleSystem> createWithJson(const std::string& text, const std::string& baseDir,
-                                                          std::string* error = nullptr);
+    // relative to the file's folder. The reason of a failure names the file.
+    static ErrorOr<std::shared_ptr<ParticleSystem>> createWithFile(const std::string& jsonPath);
+    // Parses the JSON format; `baseDir` resolves the texture path.
+    static ErrorOr<std::shared_ptr<ParticleSystem>> createWithJson(const std::string& text, const std::string& baseDir);
 
     // Changes apply to particles emitted from then on.
     ParticleConfig& config() { return _config; }

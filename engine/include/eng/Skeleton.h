@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Node.h"
 
 namespace eng {
@@ -46,12 +47,11 @@ struct SkeletonMovement {
 
 class SkeletonData {
 public:
-    // Found through the search paths; pictures are relative to the file's folder. Null on any
-    // problem, described in `error`.
-    static std::shared_ptr<SkeletonData> loadFromFile(const std::string& path, std::string* error = nullptr);
+    // Found through the search paths; pictures are relative to the file's folder. The reason of a
+    // failure names the file.
+    static ErrorOr<std::shared_ptr<SkeletonData>> loadFromFile(const std::string& path);
     // `baseDir` resolves picture and sheet paths.
-    static std::shared_ptr<SkeletonData> parse(const std::string& text, const std::string& baseDir,
-                                               std::string* error = nullptr);
+    static ErrorOr<std::shared_ptr<SkeletonData>> parse(const std::string& text, const std::string& baseDir);
 
     const std::vector<SkeletonPart>& getParts() const { return _parts; }
     const std::vector<SkeletonMovement>& getMovements() const { return _movements; }
@@ -76,8 +76,8 @@ public:
     SkeletonDataCache(const SkeletonDataCache&) = delete;
     SkeletonDataCache& operator=(const SkeletonDataCache&) = delete;
 
-    // The cached data, else the file read now; null (and not cached) on problems.
-    std::shared_ptr<const SkeletonData> load(const std::string& path, std::string* error = nullptr);
+    // The cached data, else the file read now; a file that fails is not cached.
+    ErrorOr<std::shared_ptr<const SkeletonData>> load(const std::string& path);
     std::shared_ptr<const SkeletonData> get(const std::string& path) const;
     void remove(const std::string& path);
     // Forgets every file; armatures already made keep their data.
@@ -98,8 +98,9 @@ class Armature : public Node {
 public:
     using MovementEventCallback = std::function<void(Armature*, MovementEventType, const std::string& movement)>;
 
-    // Through SkeletonDataCache; null when the file cannot be loaded.
-    static std::shared_ptr<Armature> create(const std::string& file, std::string* error = nullptr);
+    // Through SkeletonDataCache.
+    static ErrorOr<std::shared_ptr<Armature>> create(const std::string& file);
+    // Null without data.
     static std::shared_ptr<Armature> create(std::shared_ptr<const SkeletonData> data);
 
     // Starts (or restarts) a movement from its beginning and fires Start at once. An unknown

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "eng/ErrorOr.h"
+
 namespace eng {
 
 class Sprite;
@@ -24,14 +26,15 @@ public:
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
     // Reads a sheet once (found through the search paths; pictures are relative to the sheet's
-    // folder). Loading a sheet again is a no-op until one of its frames is removed. Returns false
-    // when the sheet cannot be used or any frame was skipped; the good frames of a partly bad
-    // sheet are still added. getErrors() lists every problem, each naming its file.
-    bool addSpriteFramesWithFile(const std::string& jsonPath);
+    // folder). Loading a sheet again is a no-op until one of its frames is removed. Fails when the
+    // sheet cannot be used or any frame was skipped, with every problem in the reason (each naming
+    // its file; getErrors() lists them one by one); the good frames of a partly bad sheet are
+    // still added.
+    ErrorOr<void> addSpriteFramesWithFile(const std::string& jsonPath);
     // The same for a sheet's text, read as if it were the file at `sheetPath` (an absolute path,
     // which gives the pictures' folder and owns the frames); nothing is looked up or read for
     // the sheet itself, and it is read even when that path counts as loaded.
-    bool addSpriteFramesWithJson(std::string_view text, const std::string& sheetPath);
+    ErrorOr<void> addSpriteFramesWithJson(std::string_view text, const std::string& sheetPath);
     bool isFileLoaded(const std::string& jsonPath) const;
 
     std::shared_ptr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
@@ -67,7 +70,9 @@ public:
 private:
     SpriteFrameCache() = default;
     void forgetFrame(const std::string& name);
-    bool addSheet(std::string_view text, const std::string& fullPath);
+    void addSheet(std::string_view text, const std::string& fullPath);
+    // Fails with lastError() when the last load met problems.
+    ErrorOr<void> outcome() const;
 
     struct Entry {
         std::shared_ptr<SpriteFrame> frame;

@@ -76,6 +76,49 @@ void WidgetPicture::copySource(const WidgetPicture& other) {
 
 Size WidgetPicture::size() const { return frame ? frame->getRect().size : Size(); }
 
+bool BackgroundPicture::set(Node& owner, const std::string& file, TextureResType type) {
+    if (!_picture.load(file, type)) return false;
+    rebuild(owner);
+    return true;
+}
+
+void BackgroundPicture::remove(Node& owner) {
+    _picture.load("", TextureResType::Local, true);
+    rebuild(owner);
+}
+
+void BackgroundPicture::setScale9Enabled(Node& owner, bool enabled) {
+    if (enabled == _scale9) return;
+    _scale9 = enabled;
+    rebuild(owner);
+}
+
+void BackgroundPicture::setCapInsets(const Rect& capInsets) {
+    _capInsets = capInsets;
+    setRendererCapInsets(renderer(), capInsets);
+}
+
+void BackgroundPicture::fit(Size box) {
+    _box = box;
+    Node* r = renderer();
+    if (!r) return;
+    // A plain picture keeps its own size in the middle; a nine-sliced one fills the container.
+    r->setPosition(box.width / 2, box.height / 2);
+    if (_scale9) r->setContentSize(box);
+}
+
+void BackgroundPicture::copyFrom(Node& owner, const BackgroundPicture& other) {
+    _picture.copySource(other._picture);
+    _scale9 = other._scale9;
+    _capInsets = other._capInsets;
+    rebuild(owner);
+}
+
+void BackgroundPicture::rebuild(Node& owner) {
+    _picture.rebuild(owner, _scale9, _capInsets, kZOrder);
+    fit(_box);
+}
+
 void PictureSizing::applyContentSize(Node& widget, const SpriteFrame* picture) const {
     if ((adaptsToPicture() || !hasCustomSize) && picture) {
         widget.Node::setContentSize(picture->getRect().size);

@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "eng/Renderer.h"
-#include "eng/Scale9Sprite.h"
-#include "eng/Sprite.h"
 
 namespace eng::ui {
 
 namespace {
 
-constexpr int kColorZ = -2;
-constexpr int kImageZ = -1;
+// Below the background picture.
+constexpr int kColorZ = detail::BackgroundPicture::kZOrder - 1;
 
 Color3B lerp(Color3B a, Color3B b, float t) {
     auto mix = [t](uint8_t x, uint8_t y) {
@@ -103,38 +101,18 @@ void Layout::setBackGroundColorOpacity(uint8_t opacity) {
 }
 
 bool Layout::setBackGroundImage(const std::string& file, TextureResType type) {
-    auto frame = loadWidgetPicture(file, type);
-    if (!frame) return false;
-    _imageFile = file;
-    _imageResType = type;
-    _imageFrame = std::move(frame);
-    _imageSize = _imageFrame->getRect().size;
-    rebuildImage();
+    if (!_image.set(*this, file, type)) return false;
+    updateBackground();
     return true;
 }
 
 void Layout::removeBackGroundImage() {
-    _imageFile.clear();
-    _imageFrame.reset();
-    _imageSize = Size();
-    rebuildImage();
+    _image.remove(*this);
+    updateBackground();
 }
 
 void Layout::setBackGroundImageScale9Enabled(bool enabled) {
-    if (enabled == _imageScale9) return;
-    _imageScale9 = enabled;
-    rebuildImage();
-}
-
-void Layout::setBackGroundImageCapInsets(const Rect& capInsets) {
-    _imageCapInsets = capInsets;
-    if (auto* s9 = dynamic_cast<Scale9Sprite*>(_image.get())) s9->setCapInsets(capInsets);
-}
-
-void Layout::rebuildImage() {
-    if (_image) removeProtectedChild(_image);
-    _image = detail::makePictureRenderer(_imageFrame, _imageScale9, _imageCapInsets);
-    if (_image) addProtectedChild(_image, kImageZ);
+    _image.setScale9Enabled(*this, enabled);
     updateBackground();
 }
 
@@ -157,11 +135,7 @@ void Layout::updateBackground() {
         c->setOpacity(_colorOpacity);
         c->setContentSize(s);
     }
-    if (_image) {
-        // A plain picture keeps its own size in the middle; a nine-sliced one fills the panel.
-        _image->setPosition(s.width / 2, s.height / 2);
-        if (_imageScale9) _image->setContentSize(s);
-    }
+    _image.fit(s);
 }
 
 // ---- arrangement ---------------------------------------------------------------------------------
@@ -236,15 +210,10 @@ void Layout::copySpecialProperties(const Widget* model) {
     _endColor = m->_endColor;
     _colorVector = m->_colorVector;
     _colorOpacity = m->_colorOpacity;
-    _imageFile = m->_imageFile;
-    _imageResType = m->_imageResType;
-    _imageFrame = m->_imageFrame;
-    _imageSize = m->_imageSize;
-    _imageScale9 = m->_imageScale9;
-    _imageCapInsets = m->_imageCapInsets;
+    _image.copyFrom(*this, m->_image);
     _layoutType = m->_layoutType;
     _layoutDirty = true;
-    rebuildImage();
+    updateBackground();
 }
 
 }  // namespace eng::ui

@@ -27,7 +27,14 @@ void ListView::addChild(const std::shared_ptr<Node>& child, int localZOrder) {
 
 void ListView::setContentSize(Size s) {
     ScrollView::setContentSize(s);
+    _background.fit(s);
     requestDoLayout();
+}
+
+bool ListView::setBackGroundImage(const std::string& file, TextureResType type) {
+    if (!_background.set(*this, file, type)) return false;
+    _background.fit(getContentSize());
+    return true;
 }
 
 void ListView::setDirection(Direction d) {
@@ -239,6 +246,8 @@ void ListView::copySpecialProperties(const Widget* model) {
     _itemsMargin = m->_itemsMargin;
     _gravity = m->_gravity;
     _model = m->_model ? m->_model->clone() : nullptr;
+    _background.copyFrom(*this, m->_background);
+    _background.fit(getContentSize());
     requestDoLayout();
 }
 

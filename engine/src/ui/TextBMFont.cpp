@@ -26,10 +26,10 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<BMFont> BMFont::load(const std::string& file) {
+ErrorOr<std::shared_ptr<BMFont>> BMFont::load(const std::string& file) {
     FileUtils* files = Director::getInstance()->getFileUtils();
     std::string fullPath = files->fullPathForFilename(file);
-    if (fullPath.empty()) return nullptr;
+    if (fullPath.empty()) return fail(file + ": file not found");
 
     // Fonts are shared while anything uses them; a weak cache neither keeps them past their
     // use nor outlives a director reset with stale pictures.
@@ -39,24 +39,26 @@ std::shared_ptr<BMFont> BMFont::load(const std::string& file) {
     }
 
     auto text = files->getStringFromFile(fullPath);
-    if (!text) return nullptr;
+    if (!text) return fail(fullPath + ": file unreadable");
     auto font = parse(*text, fullPath);
-    if (font) cache[fullPath] = font;
+    if (!font) return fail(fullPath + ": " + font.error().reason);
+    cache[fullPath] = *font;
     return font;
 }
 
-std::shared_ptr<BMFont> BMFont::parse(std::string_view text, const std::string& fullPath) {
+ErrorOr<std::shared_ptr<BMFont>> BMFont::parse(std::string_view text, const std::string& fullPath) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return nullptr;
+    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
     auto image = doc.find("image");
+    if (image == doc.end() || !image->is_string()) return fail("\"image\" must be the name of a picture");
     auto glyphs = doc.find("glyphs");
-    if (image == doc.end() || !image->is_string() || glyphs == doc.end() || !glyphs->is_object()) return nullptr;
+    if (glyphs == doc.end() || !glyphs->is_object()) return fail("\"glyphs\" must be an object");
 
     std::string imageName = image->get<std::string>();
     std::string imagePath = FileUtils::isAbsolutePath(imageName) ? imageName : folderOf(fullPath) + imageName;
     auto font = std::make_shared<BMFont>();
     font->texture = Director::getInstance()->getTextureCache()->addImage(imagePath);
-    if (!font->texture) return nullptr;
+    if (!font->texture) return fail("cannot load picture " + imagePath);
     font->lineHeight = number(doc, "lineHeight");
     font->base = number(doc, "base");
     for (const auto& [key, g] : glyphs->items()) {
@@ -103,7 +105,7 @@ bool TextBMFont::setFntFile(const std::string& file) {
     auto font = BMFont::load(file);
     if (!font) return false;
     _fntFile = file;
-    _font = std::move(font);
+    _font = std::move(font).value();
     rebuild();
     return true;
 }

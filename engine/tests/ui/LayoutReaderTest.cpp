@@ -82,7 +82,7 @@ protected:
         SDL_FreeSurface(s);
     }
     // A file with the given root widget, read anew.
-    LoadResult load(const std::string& rootWidget, const std::string& name = "ui/test.ExportJson") {
+    ErrorOr<LoadResult> load(const std::string& rootWidget, const std::string& name = "ui/test.ExportJson") {
         writeText(name, R"({"version": 1, "root": )" + rootWidget + "}");
         reader()->purge();
         return reader()->load(name);
@@ -117,13 +117,12 @@ TEST_F(LayoutReaderTest, CommonPropertiesAreAppliedAndUnknownKeysIgnored) {
          "text": 5},
         {"kind": "Button", "name": "btn", "normal": "pics/box.png", "enabled": false}
       ]}})");
-    LoadResult r = reader()->load("ui/screen.ExportJson");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_TRUE(r.error.empty());
-    EXPECT_TRUE(r.warnings.empty());
-    EXPECT_EQ(r.designSize, Size(640, 960));
+    auto r = reader()->load("ui/screen.ExportJson");
+    ASSERT_TRUE(r) << r.error().reason;
+    EXPECT_TRUE(r->warnings.empty());
+    EXPECT_EQ(r->designSize, Size(640, 960));
 
-    auto root = std::dynamic_pointer_cast<Layout>(r.root);
+    auto root = std::dynamic_pointer_cast<Layout>(r->root);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "screen");
     EXPECT_EQ(root->getWidgetKind(), "Panel");
@@ -180,11 +179,11 @@ TEST_F(LayoutReaderTest, ANameInTwoSubtreesIsFoundInEach) {
                    {"kind": "Panel", "name": "info", "children": [
                      {"kind": "Label", "name": "lbl_name", "text": ")" + player + R"("}]}]})";
     };
-    LoadResult r = load(R"({"kind": "Panel", "name": "table", "children": [)" + seat("1", "Ann") + "," +
+    auto r = load(R"({"kind": "Panel", "name": "table", "children": [)" + seat("1", "Ann") + "," +
                         seat("2", "Bob") + "]}");
-    ASSERT_TRUE(r) << r.error;
-    auto seat1 = need<Layout>(r.root, "seat_1");
-    auto seat2 = need<Layout>(r.root, "seat_2");
+    ASSERT_TRUE(r) << r.error().reason;
+    auto seat1 = need<Layout>(r->root, "seat_1");
+    auto seat2 = need<Layout>(r->root, "seat_2");
     ASSERT_TRUE(seat1 && seat2);
     auto name1 = need<Text>(seat1, "lbl_name");
     auto name2 = need<Text>(seat2, "lbl_name");
@@ -195,7 +194,7 @@ TEST_F(LayoutReaderTest, ANameInTwoSubtreesIsFoundInEach) {
 }
 
 TEST_F(LayoutReaderTest, PictureKindsGetTheirPicturesAndValues) {
-    LoadResult r = load(R"({"kind": "Panel", "name": "root", "size": [750, 1334],
+    auto r = load(R"({"kind": "Panel", "name": "root", "size": [750, 1334],
       "backgroundColor": "#336699", "layoutType": "vertical", "children": [
         {"kind": "Button", "name": "btn_deal", "normal": "pics/box.png", "pressed": "pics/dot.png",
          "scale9": true, "capInsets": [2, 3, 4, 5], "size": [200, 80], "pressedAction": true,
@@ -207,16 +206,16 @@ TEST_F(LayoutReaderTest, PictureKindsGetTheirPicturesAndValues) {
         {"kind": "Panel", "name": "pnl_bg", "size": [100, 60], "backgroundImage": "pics/box.png", "scale9": true,
          "backgroundColorType": "gradient", "backgroundStartColor": [1, 2, 3], "backgroundEndColor": [4, 5, 6]}
       ]})");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_TRUE(r.warnings.empty());
+    ASSERT_TRUE(r) << r.error().reason;
+    EXPECT_TRUE(r->warnings.empty());
 
-    auto root = std::dynamic_pointer_cast<Layout>(r.root);
+    auto root = std::dynamic_pointer_cast<Layout>(r->root);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getBackGroundColorType(), Layout::BackGroundColorType::Solid);
     EXPECT_EQ(root->getBackGroundColor(), Color3B(0x33, 0x66, 0x99));
     EXPECT_EQ(root->getLayoutType(), Layout::Type::Vertical);
 
-    if (auto b = need<Button>(r.root, "btn_deal")) {
+    if (auto b = need<Button>(r->root, "btn_deal")) {
         EXPECT_EQ(b->getNormalFile(), "pics/box.png");
         EXPECT_EQ(b->getPressedFile(), "pics/dot.png");
         EXPECT_TRUE(b->isScale9Enabled());
@@ -228,25 +227,25 @@ TEST_F(LayoutReaderTest, PictureKindsGetTheirPicturesAndValues) {
         EXPECT_EQ(b->getTitleFontSize(), 30);
         EXPECT_EQ(b->getTitleColor(), Color3B(0x10, 0x20, 0x30));
     }
-    if (auto c = need<CheckBox>(r.root, "chk_auto")) {
+    if (auto c = need<CheckBox>(r->root, "chk_auto")) {
         EXPECT_TRUE(c->isSelected());
         EXPECT_EQ(c->getBackGroundFile(), "pics/box.png");
         EXPECT_EQ(c->getFrontCrossFile(), "pics/dot.png");
         EXPECT_EQ(c->getContentSize(), Size(40, 30));
     }
-    if (auto l = need<LoadingBar>(r.root, "bar_time")) {
+    if (auto l = need<LoadingBar>(r->root, "bar_time")) {
         EXPECT_EQ(l->getPercent(), 42.5f);
         EXPECT_EQ(l->getDirection(), LoadingBar::Direction::Right);
         EXPECT_EQ(l->getTextureFile(), "pics/bar.png");
         EXPECT_EQ(l->getContentSize(), Size(100, 10));
     }
-    if (auto s = need<Slider>(r.root, "sld_bet")) {
+    if (auto s = need<Slider>(r->root, "sld_bet")) {
         EXPECT_EQ(s->getMaxPercent(), 50);
         EXPECT_EQ(s->getPercent(), 30);
         EXPECT_EQ(s->getBarFile(), "pics/bar.png");
         EXPECT_EQ(s->getBallNormalFile(), "pics/dot.png");
     }
-    if (auto p = need<Layout>(r.root, "pnl_bg")) {
+    if (auto p = need<Layout>(r->root, "pnl_bg")) {
         EXPECT_EQ(p->getBackGroundImageFile(), "pics/box.png");
         EXPECT_TRUE(p->isBackGroundImageScale9Enabled());
         EXPECT_EQ(p->getContentSize(), Size(100, 60));
@@ -260,7 +259,7 @@ TEST_F(LayoutReaderTest, TextKindsGetTheirTextsAndStyles) {
     writeText("pics/digits.json", R"({"image": "digits.png", "lineHeight": 20, "base": 16, "glyphs": {
       "1": {"x": 10, "y": 0, "w": 10, "h": 20, "advance": 11},
       "2": {"x": 20, "y": 0, "w": 10, "h": 20, "advance": 11}}})");
-    LoadResult r = load(R"({"kind": "Panel", "children": [
+    auto r = load(R"({"kind": "Panel", "children": [
         {"kind": "Label", "name": "lbl_pot", "text": "Pot: 1,200", "fontSize": 28, "textColor": [1, 2, 3, 4],
          "hAlign": "right", "vAlign": "bottom", "areaSize": [300, 0], "outline": {"color": "#000000", "size": 2}},
         {"kind": "LabelAtlas", "name": "atl_chips", "text": "1230", "charMap": "pics/digits.png",
@@ -273,10 +272,10 @@ TEST_F(LayoutReaderTest, TextKindsGetTheirTextsAndStyles) {
           {"type": "image", "image": "pics/dot.png"},
           {"type": "newline"}]}
       ]})");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_TRUE(r.warnings.empty());
+    ASSERT_TRUE(r) << r.error().reason;
+    EXPECT_TRUE(r->warnings.empty());
 
-    if (auto t = need<Text>(r.root, "lbl_pot")) {
+    if (auto t = need<Text>(r->root, "lbl_pot")) {
         EXPECT_EQ(t->getString(), "Pot: 1,200");
         EXPECT_EQ(t->getFontSize(), 28);
         EXPECT_EQ(t->getTextColor(), Color4B(1, 2, 3, 4));
@@ -285,24 +284,24 @@ TEST_F(LayoutReaderTest, TextKindsGetTheirTextsAndStyles) {
         EXPECT_EQ(t->getTextAreaSize().width, 300);
         EXPECT_EQ(t->getVirtualRenderer()->getOutlineSize(), 2);
     }
-    if (auto a = need<TextAtlas>(r.root, "atl_chips")) {
+    if (auto a = need<TextAtlas>(r->root, "atl_chips")) {
         EXPECT_EQ(a->getString(), "1230");
         EXPECT_EQ(a->getGlyphCount(), 4);
         EXPECT_EQ(a->getContentSize(), Size(40, 20));
     }
-    if (auto b = need<TextBMFont>(r.root, "bmf_score")) {
+    if (auto b = need<TextBMFont>(r->root, "bmf_score")) {
         EXPECT_EQ(b->getFntFile(), "pics/digits.json");
         EXPECT_EQ(b->getString(), "212");
         EXPECT_EQ(b->getGlyphCount(), 3);
     }
-    if (auto f = need<TextField>(r.root, "txt_name")) {
+    if (auto f = need<TextField>(r->root, "txt_name")) {
         EXPECT_EQ(f->getPlaceHolder(), "Your name");
         EXPECT_EQ(f->getString(), "abcdefgh");  // the limit applies to the file's text too
         EXPECT_TRUE(f->isPasswordEnabled());
         EXPECT_EQ(f->getDisplayedString(), "********");
         EXPECT_EQ(f->getFontSize(), 24);
     }
-    if (auto rt = need<RichText>(r.root, "rich_msg")) {
+    if (auto rt = need<RichText>(r->root, "rich_msg")) {
         ASSERT_EQ(rt->getElements().size(), 3u);
         EXPECT_EQ(rt->getElements()[0]->getType(), RichElement::Type::Text);
         EXPECT_EQ(rt->getElements()[0]->getColor(), Color3B(255, 200, 0));
@@ -313,9 +312,10 @@ TEST_F(LayoutReaderTest, TextKindsGetTheirTextsAndStyles) {
 }
 
 TEST_F(LayoutReaderTest, ScrollingContainersTakeTheirChildrenAsContent) {
-    LoadResult r = load(R"({"kind": "Panel", "children": [
+    auto r = load(R"({"kind": "Panel", "children": [
         {"kind": "ListView", "name": "list", "size": [300, 200], "direction": "horizontal", "itemsMargin": 12,
-         "itemsGravity": "centerVertical", "bounce": true, "children": [
+         "itemsGravity": "centerVertical", "bounce": true, "backgroundImage": "pics/box.png", "scale9": true,
+         "children": [
            {"kind": "Panel", "name": "row_a", "size": [100, 50]},
            {"kind": "Panel", "name": "row_b", "size": [100, 50]},
            {"kind": "Panel", "name": "row_c", "size": [100, 50]}]},
@@ -325,9 +325,9 @@ TEST_F(LayoutReaderTest, ScrollingContainersTakeTheirChildrenAsContent) {
         {"kind": "PageView", "name": "pages", "size": [750, 500], "children": [
            {"kind": "Panel", "name": "page_1"}, {"kind": "Panel", "name": "page_2"}]}
       ]})");
-    ASSERT_TRUE(r) << r.error;
+    ASSERT_TRUE(r) << r.error().reason;
 
-    if (auto list = need<ListView>(r.root, "list")) {
+    if (auto list = need<ListView>(r->root, "list")) {
         EXPECT_EQ(list->getItemsMargin(), 12);
         EXPECT_EQ(list->getDirection(), ScrollView::Direction::Horizontal);
         EXPECT_EQ(list->getGravity(), ListView::Gravity::CenterVertical);
@@ -337,8 +337,12 @@ TEST_F(LayoutReaderTest, ScrollingContainersTakeTheirChildrenAsContent) {
         ASSERT_EQ(list->getItems().size(), 3u);
         EXPECT_EQ(list->getItems()[2]->getName(), "row_c");
         EXPECT_EQ(list->getIndex(need<Widget>(list, "row_b").get()), 1);
+        EXPECT_EQ(list->getBackGroundImageFile(), "pics/box.png");
+        EXPECT_TRUE(list->isBackGroundImageScale9Enabled());
+        ASSERT_NE(list->getBackGroundImageRenderer(), nullptr);
+        EXPECT_EQ(list->getBackGroundImageRenderer()->getContentSize(), Size(300, 200));
     }
-    if (auto scroll = need<ScrollView>(r.root, "scroll")) {
+    if (auto scroll = need<ScrollView>(r->root, "scroll")) {
         EXPECT_EQ(scroll->getContentSize(), Size(300, 400));
         EXPECT_EQ(scroll->getInnerContainerSize(), Size(300, 1000));
         EXPECT_EQ(scroll->getDirection(), ScrollView::Direction::Both);
@@ -349,7 +353,7 @@ TEST_F(LayoutReaderTest, ScrollingContainersTakeTheirChildrenAsContent) {
         EXPECT_EQ(far->getParent(), scroll->getInnerContainer().get());
         EXPECT_EQ(far->getPosition(), Vec2(150, 900));
     }
-    if (auto pages = need<PageView>(r.root, "pages")) {
+    if (auto pages = need<PageView>(r->root, "pages")) {
         ASSERT_EQ(pages->getPages().size(), 2u);
         EXPECT_EQ(pages->getPages()[1]->getName(), "page_2");
     }
@@ -372,9 +376,9 @@ TEST_F(LayoutReaderTest, ContentSizedKindsKeepTheFileSizeOnlyWhenTheyCannotAdapt
         {"label told not to adapt", R"("kind": "Label", "text": "Hi", "adaptSize": false)", {100, 70}},
     };
     for (const auto& c : cases) {
-        LoadResult r = load(R"({"kind": "Panel", "children": [{"name": "w", "size": [100, 70], )" + c.widget + "}]}");
-        ASSERT_TRUE(r) << c.what << ": " << r.error;
-        auto w = need<Widget>(r.root, "w");
+        auto r = load(R"({"kind": "Panel", "children": [{"name": "w", "size": [100, 70], )" + c.widget + "}]}");
+        ASSERT_TRUE(r) << c.what << ": " << r.error().reason;
+        auto w = need<Widget>(r->root, "w");
         ASSERT_NE(w, nullptr) << c.what;
         EXPECT_EQ(w->getContentSize(), c.expected) << c.what;
     }
@@ -384,10 +388,10 @@ TEST_F(LayoutReaderTest, PicturesCanBeSpriteFrames) {
     auto tex = Director::getInstance()->getTextureCache()->addImage("pics/bar.png");
     ASSERT_NE(tex, nullptr);
     SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create(tex, Rect(10, 0, 16, 8)), "chip_icon.png");
-    LoadResult r = load(R"({"kind": "ImageView", "name": "icon", "image": "chip_icon.png", "resType": "frame"})");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_TRUE(r.warnings.empty());
-    auto img = std::dynamic_pointer_cast<ImageView>(r.root);
+    auto r = load(R"({"kind": "ImageView", "name": "icon", "image": "chip_icon.png", "resType": "frame"})");
+    ASSERT_TRUE(r) << r.error().reason;
+    EXPECT_TRUE(r->warnings.empty());
+    auto img = std::dynamic_pointer_cast<ImageView>(r->root);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->getTextureResType(), TextureResType::Plist);
     EXPECT_EQ(img->getContentSize(), Size(16, 8));
@@ -397,28 +401,28 @@ TEST_F(LayoutReaderTest, AFileIsReadOnceAndEachLoadBuildsAFreshTree) {
     const std::string name = "ui/test/read_once.ExportJson";
     writeText(name, R"({"version": 1, "root": {"kind": "Panel", "name": "root", "children": [
         {"kind": "Label", "name": "lbl_pot", "text": "Pot"}]}})");
-    LoadResult first = reader()->load(name);
-    ASSERT_TRUE(first) << first.error;
+    auto first = reader()->load(name);
+    ASSERT_TRUE(first) << first.error().reason;
     EXPECT_TRUE(reader()->isCached(name));
 
     fs::remove(path(name));
     files()->purgeCachedEntries();
-    LoadResult second = reader()->load(name);
-    ASSERT_TRUE(second) << second.error;
-    EXPECT_NE(second.root, first.root);
-    auto pot1 = need<Text>(first.root, "lbl_pot");
-    auto pot2 = need<Text>(second.root, "lbl_pot");
+    auto second = reader()->load(name);
+    ASSERT_TRUE(second) << second.error().reason;
+    EXPECT_NE(second->root, first->root);
+    auto pot1 = need<Text>(first->root, "lbl_pot");
+    auto pot2 = need<Text>(second->root, "lbl_pot");
     ASSERT_TRUE(pot1 && pot2);
     EXPECT_NE(pot1, pot2);
     pot1->setString("changed");
     EXPECT_EQ(pot2->getString(), "Pot");
-    EXPECT_EQ(reader()->load(name).root->getChildrenCount(), 1u);
+    EXPECT_EQ(reader()->load(name)->root->getChildrenCount(), 1u);
 
     reader()->purge();
     EXPECT_FALSE(reader()->isCached(name));
-    LoadResult third = reader()->load(name);
-    EXPECT_FALSE(third);
-    EXPECT_EQ(third.error, name + ": file not found");
+    auto third = reader()->load(name);
+    ASSERT_FALSE(third);
+    EXPECT_EQ(third.error().reason, name + ": file not found");
 }
 
 TEST_F(LayoutReaderTest, AFailedFileIsNotKeptSoAFixedOneLoads) {
@@ -427,8 +431,8 @@ TEST_F(LayoutReaderTest, AFailedFileIsNotKeptSoAFixedOneLoads) {
     EXPECT_FALSE(reader()->load(name));
     EXPECT_FALSE(reader()->isCached(name));
     writeText(name, R"({"version": 1, "root": {"kind": "Button"}})");
-    LoadResult r = reader()->load(name);
-    EXPECT_TRUE(r) << r.error;
+    auto r = reader()->load(name);
+    EXPECT_TRUE(r) << r.error().reason;
     EXPECT_TRUE(reader()->isCached(name));
 }
 
@@ -478,11 +482,14 @@ TEST_F(LayoutReaderTest, BadFilesNameTheFileAndTheWidget) {
     };
     for (const auto& c : cases) {
         writeText("ui/x.ExportJson", c.text);
-        LoadResult r = reader()->load("ui/x.ExportJson");
-        EXPECT_FALSE(r) << c.what;
-        EXPECT_EQ(r.root, nullptr) << c.what;
-        EXPECT_EQ(r.error.rfind("ui/x.ExportJson: ", 0), 0u) << c.what << ": " << r.error;
-        EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.what << ": " << r.error;
+        auto r = reader()->load("ui/x.ExportJson");
+        if (r) {
+            ADD_FAILURE() << c.what << ": loaded";
+            continue;
+        }
+        const std::string& why = r.error().reason;
+        EXPECT_EQ(why.rfind("ui/x.ExportJson: ", 0), 0u) << c.what << ": " << why;
+        EXPECT_NE(why.find(c.expected), std::string::npos) << c.what << ": " << why;
     }
 }
 
@@ -505,39 +512,41 @@ TEST_F(LayoutReaderTest, AMissingPictureIsAWarningUnlessStrict) {
          ": widget 'root/panel/btn_sit': picture 'ui/sit_down.png' not found"},
         {"a panel's background", R"({"kind": "Panel", "name": "bg", "backgroundImage": "ui/felt.png"})",
          ": widget 'root/panel/bg': picture 'ui/felt.png' not found"},
+        {"a list's background", R"({"kind": "ListView", "name": "list", "backgroundImage": "ui/rows.png"})",
+         ": widget 'root/panel/list': picture 'ui/rows.png' not found"},
     };
     for (bool strict : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (strict ? ", strict" : ", lenient"));
             reader()->setStrict(strict);
-            LoadResult r = load(R"({"kind": "Panel", "name": "root", "children": [{"kind": "Panel", "name": "panel",
+            auto r = load(R"({"kind": "Panel", "name": "root", "children": [{"kind": "Panel", "name": "panel",
                                   "children": [{"kind": "Label", "name": "lbl_other", "text": "x"}, )" +
                                     c.widget + "]}]}",
                                 "ui/pics.ExportJson");
             const std::string message = "ui/pics.ExportJson" + c.message;
             if (strict) {
-                EXPECT_FALSE(r);
-                EXPECT_EQ(r.error, message);
+                ASSERT_FALSE(r);
+                EXPECT_EQ(r.error().reason, message);
             } else {
-                ASSERT_TRUE(r) << r.error;
-                EXPECT_EQ(r.warnings, std::vector<std::string>{message});
+                ASSERT_TRUE(r) << r.error().reason;
+                EXPECT_EQ(r->warnings, std::vector<std::string>{message});
                 // The rest of the screen is there, the widget too, without its picture.
-                EXPECT_NE(findWidget(r.root, "lbl_other"), nullptr);
-                EXPECT_EQ(findWidget(r.root, "panel")->getChildrenCount(), 2u);
+                EXPECT_NE(findWidget(r->root, "lbl_other"), nullptr);
+                EXPECT_EQ(findWidget(r->root, "panel")->getChildrenCount(), 2u);
             }
         }
     }
 }
 
 TEST_F(LayoutReaderTest, ACloneOfALoadedTemplateIsIndependent) {
-    LoadResult r = load(R"({"kind": "Panel", "name": "root", "children": [
+    auto r = load(R"({"kind": "Panel", "name": "root", "children": [
         {"kind": "Panel", "name": "seat_tpl", "size": [120, 160], "position": [5, 6], "visible": false,
          "callbackName": "onSeat", "children": [
            {"kind": "ImageView", "name": "img_head", "image": "pics/box.png", "position": [60, 100]},
            {"kind": "Label", "name": "lbl_name", "text": "Empty", "fontSize": 22, "position": [60, 30]},
            {"kind": "Button", "name": "btn_sit", "normal": "pics/dot.png", "text": "Sit"}]}]})");
-    ASSERT_TRUE(r) << r.error;
-    auto tpl = need<Layout>(r.root, "seat_tpl");
+    ASSERT_TRUE(r) << r.error().reason;
+    auto tpl = need<Layout>(r->root, "seat_tpl");
     ASSERT_NE(tpl, nullptr);
     auto seat = std::dynamic_pointer_cast<Layout>(tpl->clone());
     ASSERT_NE(seat, nullptr);

@@ -12,6 +12,7 @@
 #include "eng/Node.h"
 #include "eng/ui/ListView.h"
 #include "eng/ui/PageView.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -671,6 +672,49 @@ TEST_F(ListViewTest, CloneKeepsItemsOnceAndInOrder) {
     EXPECT_NE(copy->getItemModel(), model);
     copy->pushBackDefaultItem();
     EXPECT_EQ(copy->getItems().back()->getName(), "model");
+}
+
+TEST_F(ListViewTest, TheBackgroundPictureStaysPutWhileTheItemsScroll) {
+    test::TempDir dir("eng_list_bg_");
+    const std::string felt = dir.writeSolidPng("felt.png", 40, 30, Color4B(0, 120, 0, 255));
+    auto lv = list(10);
+    EXPECT_FALSE(lv->setBackGroundImage(dir.path("missing.png")));
+    EXPECT_EQ(lv->getBackGroundImageRenderer(), nullptr);
+
+    ASSERT_TRUE(lv->setBackGroundImage(felt));
+    Node* bg = lv->getBackGroundImageRenderer();
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getParent(), lv.get()) << "drawn by the view, not scrolled with the items";
+    EXPECT_EQ(bg->getPosition(), Vec2(100, 150)) << "centred at its own size";
+    const Vec2 content = lv->getInnerContainerPosition();
+    lv->jumpToBottom();
+    EXPECT_NE(lv->getInnerContainerPosition(), content);
+    EXPECT_EQ(bg->getPosition(), Vec2(100, 150));
+    // A picture that cannot be had keeps the one shown.
+    EXPECT_FALSE(lv->setBackGroundImage(dir.path("missing.png")));
+    EXPECT_EQ(lv->getBackGroundImageFile(), felt);
+    EXPECT_EQ(lv->getBackGroundImageRenderer(), bg);
+
+    // Nine-sliced, it fills the view and follows its size.
+    lv->setBackGroundImageScale9Enabled(true);
+    bg = lv->getBackGroundImageRenderer();
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getContentSize(), kView);
+    lv->setContentSize({250, 320});
+    EXPECT_EQ(bg->getContentSize(), Size(250, 320));
+    EXPECT_EQ(bg->getPosition(), Vec2(125, 160));
+
+    auto copy = std::dynamic_pointer_cast<ListView>(lv->clone());
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy->getBackGroundImageRenderer(), nullptr);
+    EXPECT_NE(copy->getBackGroundImageRenderer(), bg);
+    EXPECT_EQ(copy->getBackGroundImageFile(), felt);
+    EXPECT_EQ(copy->getBackGroundImageRenderer()->getContentSize(), Size(250, 320));
+
+    lv->removeBackGroundImage();
+    EXPECT_EQ(lv->getBackGroundImageRenderer(), nullptr);
+    EXPECT_EQ(lv->getBackGroundImageFile(), "");
+    EXPECT_NE(copy->getBackGroundImageRenderer(), nullptr);
 }
 
 // ---- PageView ----------------------------------------------------------------------------------

@@ -634,11 +634,17 @@ TEST_F(TextBMFontTest, UnusableFilesKeepTheOldFont) {
     writeText("noimage.json", R"({"image": "nothere.png", "lineHeight": 10, "glyphs": {}})");
     auto t = TextBMFont::create("aa", "good.json");
     EXPECT_EQ(t->getContentSize(), Size(10, 10));
-    for (const char* file : {"broken.json", "noimage.json", "missing.json"}) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"broken.json", "not a JSON object"}, {"noimage.json", "nothere.png"}, {"missing.json", "not found"}};
+    for (const auto& [file, why] : bad) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(t->setFntFile(file));
         EXPECT_EQ(t->getFntFile(), "good.json");
         EXPECT_EQ(t->getContentSize(), Size(10, 10));
+        auto font = BMFont::load(file);
+        ASSERT_FALSE(font);
+        EXPECT_NE(font.error().reason.find(file), std::string::npos) << font.error().reason;
+        EXPECT_NE(font.error().reason.find(why), std::string::npos) << font.error().reason;
     }
     auto copy = std::dynamic_pointer_cast<TextBMFont>(t->clone());
     ASSERT_NE(copy, nullptr);

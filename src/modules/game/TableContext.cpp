@@ -101,8 +101,8 @@ eng::ErrorOr<std::shared_ptr<eng::ui::Widget>> loadLayout(std::string_view resKe
     auto file = r && r->gameRes ? r->gameRes->get(resKey) : std::nullopt;
     if (!file) return eng::fail("no layout file under the resource key '" + std::string(resKey) + "'");
     auto loaded = eng::ui::LayoutReader::getInstance()->load(*file);
-    if (!loaded) return eng::fail(loaded.error);
-    return loaded.root;
+    if (!loaded) return loaded.error();
+    return loaded->root;
 }
 
 eng::ErrorOr<std::shared_ptr<eng::ui::Widget>> LayoutRefs::need(const std::string& name) const {

@@ -47,12 +47,13 @@ bool GlobalView::isFullWaitShown() const { return getChildByTag(kWaitTag) != nul
 void GlobalView::showFullWait(const std::optional<std::string>& text) {
     if (isFullWaitShown()) return;
     auto file = overlay::res("jsonLoading");
-    auto result = file ? eng::ui::LayoutReader::getInstance()->load(*file) : eng::ui::LoadResult{};
+    auto result = file ? eng::ui::LayoutReader::getInstance()->load(*file)
+                       : eng::ErrorOr<eng::ui::LoadResult>(eng::fail("no layout is named for it"));
     if (!result) {
-        logw("the wait's layout cannot be loaded: " + result.error, TAG);
+        logw("the wait's layout cannot be loaded: " + result.error().reason, TAG);
         return;
     }
-    auto layout = result.root;
+    auto layout = result->root;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     // The wait covers the whole window, whatever the screen's shape.
     layout->setContentSize(win);
@@ -64,7 +65,7 @@ void GlobalView::showFullWait(const std::optional<std::string>& text) {
         panel->setContentSize(win);
         Runtime::current().zt.event.dispatchEvent(
             ET::TABLE_POKER_UPDATE_WIDGET_STYLE,
-            TablePokerUpdateWidgetStyleArgs{panel, StyleKey(std::string("game_bg_portrait")), std::nullopt, {}, "pan_bg"});
+            TablePokerUpdateWidgetStyleArgs{panel, StyleKey(std::string("game_bg_portrait")), std::nullopt, "pan_bg"});
     }
     eng::Node& host = panel ? *panel : *layout;
 

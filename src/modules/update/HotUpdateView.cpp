@@ -49,12 +49,13 @@ void HotUpdateView::init() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     setContentSize(win);
     auto file = overlay::res("hotupdateJson");
-    auto result = file ? eng::ui::LayoutReader::getInstance()->load(*file) : eng::ui::LoadResult{};
+    auto result = file ? eng::ui::LayoutReader::getInstance()->load(*file)
+                       : eng::ErrorOr<eng::ui::LoadResult>(eng::fail("no layout is named for it"));
     if (!result) {
-        loge("the start screen's layout cannot be loaded: " + result.error, TAG);
+        loge("the start screen's layout cannot be loaded: " + result.error().reason, TAG);
         return;
     }
-    _layout = result.root;
+    _layout = result->root;
     // The screen covers the whole window and takes every touch.
     _layout->setContentSize(win);
     _layout->setTouchEnabled(true);

@@ -23,7 +23,7 @@ class DeskModelTest : public test::DeskFixture {};
 
 // ---- construction and defaults -----------------------------------------------------------------
 
-TEST_F(DeskModelTest, AFreshDeskAnswersTheDocumentedDefaults) {
+TEST_F(DeskModelTest, AFreshDeskAnswersItsDefaults) {
     EXPECT_FALSE(desk->getRoomInfo()->big_blind);
     EXPECT_FALSE(desk->getBigBlind());
     EXPECT_FALSE(desk->getSmallBlind());

@@ -66,9 +66,7 @@ for _d in '0123456789':
 
 
 def write_width(text, height, stroke, gap=None):
-    s = (height - stroke) / 100.0
-    gap = stroke * 0.9 if gap is None else gap
-    return sum(FONT[ch][0] for ch in text) * s + gap * (len(text) - 1) + stroke
+    return A.text_width(text, height, stroke, gap, glyphs=FONT) + stroke
 
 
 def write(text, x, y, height, color, stroke=None, gap=None, anchor='left', opacity=None):
@@ -79,18 +77,9 @@ def write(text, x, y, height, color, stroke=None, gap=None, anchor='left', opaci
         x -= w / 2
     elif anchor == 'right':
         x -= w
-    s = (height - stroke) / 100.0
-    g = stroke * 0.9 if gap is None else gap
-    segs = []
-    cx = x + stroke / 2
-    for ch in text:
-        adv, glyph = FONT[ch]
-        segs += A.transform_path(glyph, A.scale(s).then(A.translate(cx, y + stroke / 2)))
-        cx += adv * s + g
-    if not segs:
+    if not text.strip():
         return []
-    return [el('path', d=A.path_d(segs), fill='none', stroke=color, stroke_width=float(stroke),
-               stroke_linecap='round', stroke_linejoin='round', opacity=opacity)]
+    return [A.text_el(text, x, y, height, stroke, color, gap, opacity=opacity, glyphs=FONT)]
 
 
 # --------------------------------------------------------------------------------------------
@@ -258,7 +247,7 @@ def card_type_picture():
         ('ONE PAIR', [('10', S), ('10', H), ('K', D), ('7', C), ('2', H)]),
         ('HIGH CARD', [('A', C), ('Q', D), ('9', S), ('6', H), ('3', C)]),
     ]
-    top, step = 104, 78
+    top, step = 100, 75
     for i, (name, cards) in enumerate(rows):
         y = top + i * step
         if i % 2 == 0:
@@ -267,7 +256,7 @@ def card_type_picture():
         body += write(name, 86, y + 25, 22, INK_LIGHT)
         for k, (rank, shape) in enumerate(cards):
             body += mini_card(340 + k * 56, y, rank, shape)
-    body += write('1 IS THE STRONGEST HAND', RW / 2, RH - 20 - 20, 18, MUTED, anchor='center')
+    body += write('1 IS THE STRONGEST HAND', RW / 2, RH - 36, 18, MUTED, anchor='center')
     return svg(RW, RH, body, defs)
 
 

@@ -51,6 +51,40 @@ struct WidgetPicture {
     Size size() const;
 };
 
+// A container's background picture, a protected child of the container drawn below its content:
+// centred at its own size, or nine-sliced to the container's size.
+class BackgroundPicture {
+public:
+    // False when the picture cannot be had; the old one stays then.
+    bool set(Node& owner, const std::string& file, TextureResType type);
+    void remove(Node& owner);
+    void setScale9Enabled(Node& owner, bool enabled);
+    void setCapInsets(const Rect& capInsets);
+    // Places the picture for the container's new size.
+    void fit(Size box);
+    // Takes another container's picture and its drawing.
+    void copyFrom(Node& owner, const BackgroundPicture& other);
+
+    const std::string& file() const { return _picture.file; }
+    TextureResType resType() const { return _picture.resType; }
+    bool isScale9Enabled() const { return _scale9; }
+    const Rect& capInsets() const { return _capInsets; }
+    // The picture's own size; zero without one.
+    Size size() const { return _picture.size(); }
+    // Null without a picture.
+    Node* renderer() const { return _picture.renderer.get(); }
+
+    static constexpr int kZOrder = -1;
+
+private:
+    void rebuild(Node& owner);
+
+    WidgetPicture _picture;
+    bool _scale9 = false;
+    Rect _capInsets;
+    Size _box;
+};
+
 // How a picture widget is sized: to its picture, or to a size asked for, with the picture
 // nine-sliced or not.
 struct PictureSizing {

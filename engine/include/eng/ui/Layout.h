@@ -47,17 +47,17 @@ public:
     // False when the picture cannot be had; the old one stays then.
     bool setBackGroundImage(const std::string& file, TextureResType type = TextureResType::Local);
     void removeBackGroundImage();
-    const std::string& getBackGroundImageFile() const { return _imageFile; }
-    TextureResType getBackGroundImageResType() const { return _imageResType; }
+    const std::string& getBackGroundImageFile() const { return _image.file(); }
+    TextureResType getBackGroundImageResType() const { return _image.resType(); }
     void setBackGroundImageScale9Enabled(bool enabled);
-    bool isBackGroundImageScale9Enabled() const { return _imageScale9; }
+    bool isBackGroundImageScale9Enabled() const { return _image.isScale9Enabled(); }
     // In picture pixels from its top left; empty means the middle third.
-    void setBackGroundImageCapInsets(const Rect& capInsets);
-    const Rect& getBackGroundImageCapInsets() const { return _imageCapInsets; }
+    void setBackGroundImageCapInsets(const Rect& capInsets) { _image.setCapInsets(capInsets); }
+    const Rect& getBackGroundImageCapInsets() const { return _image.capInsets(); }
     // The picture's own size; zero without one.
-    Size getBackGroundImageTextureSize() const { return _imageSize; }
+    Size getBackGroundImageTextureSize() const { return _image.size(); }
     // The node drawing the picture; null without one.
-    Node* getBackGroundImageRenderer() const { return _image.get(); }
+    Node* getBackGroundImageRenderer() const { return _image.renderer(); }
 
     // --- arrangement -----------------------------------------------------------------------
     void setLayoutType(Type type);
@@ -81,7 +81,6 @@ protected:
     virtual void doLayout();
 
 private:
-    void rebuildImage();
     void updateBackground();
 
     BackGroundColorType _colorType = BackGroundColorType::None;
@@ -92,13 +91,7 @@ private:
     uint8_t _colorOpacity = 255;
     std::shared_ptr<Node> _colorRenderer;
 
-    std::string _imageFile;
-    TextureResType _imageResType = TextureResType::Local;
-    std::shared_ptr<SpriteFrame> _imageFrame;
-    Size _imageSize;
-    bool _imageScale9 = false;
-    Rect _imageCapInsets;
-    std::shared_ptr<Node> _image;
+    detail::BackgroundPicture _image;
 
     Type _layoutType = Type::Absolute;
     bool _layoutDirty = true;

@@ -2,8 +2,8 @@
 // checked once; its compiled description is cached, and every load builds a fresh tree from it,
 // so a screen can be opened many times without touching the disk.
 //
-// Used from the game thread (it makes widgets). Nothing here throws: every problem comes back as
-// text naming the file and the widget's path ("root/panel_top/btn_x").
+// Used from the game thread (it makes widgets). A load returns the tree or the reason there is
+// none, naming the file and the widget's path ("root/panel_top/btn_x").
 #pragma once
 
 #include <cstddef>
@@ -13,21 +13,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eng/ErrorOr.h"
 #include "eng/Math.h"
 #include "eng/ui/Widget.h"
 
 namespace eng::ui {
 
+// A loaded layout.
 struct LoadResult {
-    std::shared_ptr<Widget> root;
-    // Why there is no root; empty on success.
-    std::string error;
+    std::shared_ptr<Widget> root;  // never null
     // Problems that did not stop the load (a picture that could not be had).
     std::vector<std::string> warnings;
     // The canvas the layout was made for (the file's "designSize").
     Size designSize{750, 1334};
-
-    explicit operator bool() const { return root != nullptr; }
 };
 
 namespace layout_detail {
@@ -47,10 +45,10 @@ public:
     // `file` is looked up through the director's FileUtils on first use; later loads of the same
     // name come from the cache and never touch the disk. Files that fail are not cached, so a
     // file that turns up later (or is fixed) loads then.
-    LoadResult load(const std::string& file);
+    ErrorOr<LoadResult> load(const std::string& file);
     // Compiles and builds `text` as load() does with a file's contents, `name` standing for the
     // file in messages; nothing is read from disk and the cache is neither used nor changed.
-    LoadResult loadFromText(std::string_view text, const std::string& name);
+    ErrorOr<LoadResult> loadFromText(std::string_view text, const std::string& name);
 
     // Strict: a missing picture fails the load, as a broken file does. Lenient (the default): the
     // widget goes without the picture and the problem is a warning.

@@ -1,11 +1,13 @@
 // A scroll view whose content is a row (or column) of items laid out in order, from the top down
-// in a vertical list and from the left in a horizontal one.
+// in a vertical list and from the left in a horizontal one. It may have a background picture,
+// which stays where it is while the items scroll over it.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "eng/ui/ImageView.h"
 #include "eng/ui/ScrollView.h"
 
 namespace eng::ui {
@@ -60,6 +62,19 @@ public:
     void setGravity(Gravity g);
     Gravity getGravity() const { return _gravity; }
 
+    // --- background picture: centred at its own size, or nine-sliced to the view's size ------
+    // False when the picture cannot be had; the old one stays then.
+    bool setBackGroundImage(const std::string& file, TextureResType type = TextureResType::Local);
+    void removeBackGroundImage() { _background.remove(*this); }
+    const std::string& getBackGroundImageFile() const { return _background.file(); }
+    TextureResType getBackGroundImageResType() const { return _background.resType(); }
+    void setBackGroundImageScale9Enabled(bool enabled) { _background.setScale9Enabled(*this, enabled); }
+    bool isBackGroundImageScale9Enabled() const { return _background.isScale9Enabled(); }
+    // In picture pixels from its top left; empty means the middle third.
+    void setBackGroundImageCapInsets(const Rect& capInsets) { _background.setCapInsets(capInsets); }
+    // The node drawing the picture; null without one.
+    Node* getBackGroundImageRenderer() const { return _background.renderer(); }
+
     // --- layout ----------------------------------------------------------------------------
     // Places the items and sizes the inner container to fit them (at least the view's size).
     void doLayout();
@@ -105,6 +120,7 @@ private:
     int _curSelectedIndex = -1;
     int _pressedIndex = -1;
     ListCallback _listCallback;
+    detail::BackgroundPicture _background;
 };
 
 }  // namespace eng::ui

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "eng/ErrorOr.h"
 #include "eng/Math.h"
 #include "eng/ui/Widget.h"
 
@@ -37,11 +38,12 @@ struct BMFont {
     float base = 0;
     std::map<uint32_t, BMFontGlyph> glyphs;  // by code point
 
-    // Null when the file is missing or malformed, or its picture cannot be loaded.
-    static std::shared_ptr<BMFont> load(const std::string& file);
+    // Fails when the file is missing or malformed, or its picture cannot be loaded; the reason
+    // names the file.
+    static ErrorOr<std::shared_ptr<BMFont>> load(const std::string& file);
     // The same for a font file's text, read as if it were the file at `fullPath` (its folder
     // holds the picture); not cached.
-    static std::shared_ptr<BMFont> parse(std::string_view text, const std::string& fullPath);
+    static ErrorOr<std::shared_ptr<BMFont>> parse(std::string_view text, const std::string& fullPath);
 };
 
 class TextBMFont : public Widget {

@@ -44,17 +44,17 @@ bool Broadcast::build() {
     if (!file) return false;
     auto result = eng::ui::LayoutReader::getInstance()->load(*file);
     if (!result) {
-        logw("the marquee's layout cannot be loaded: " + result.error, TAG);
+        logw("the marquee's layout cannot be loaded: " + result.error().reason, TAG);
         return false;
     }
-    _txtRoot = result.root->findDescendantByName("txt_root");
-    _moveRoot = result.root->findDescendantByName("move_root");
+    _txtRoot = result->root->findDescendantByName("txt_root");
+    _moveRoot = result->root->findDescendantByName("move_root");
     if (!_txtRoot || !_moveRoot) {
         logw("the marquee's layout lacks txt_root or move_root", TAG);
         _txtRoot = _moveRoot = nullptr;
         return false;
     }
-    _layout = result.root;
+    _layout = result->root;
     addChild(_layout);
     return true;
 }

@@ -74,8 +74,8 @@ eng::ErrorOr<std::shared_ptr<eng::ui::Widget>> DialogBase::createRoot(const std:
     if (!jsonFile) return loadLayoutOf("jsonSimpleTipsDialog");
     _layoutFile = *jsonFile;
     auto loaded = eng::ui::LayoutReader::getInstance()->load(*jsonFile);
-    if (!loaded) return eng::fail(loaded.error);
-    return loaded.root;
+    if (!loaded) return loaded.error();
+    return loaded->root;
 }
 
 eng::ErrorOr<std::shared_ptr<eng::ui::Widget>> DialogBase::loadLayoutOf(const char* resKey) {

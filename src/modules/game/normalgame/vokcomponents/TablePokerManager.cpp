@@ -19,6 +19,7 @@
 #include "eng/ui/CheckBox.h"
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Layout.h"
+#include "eng/ui/ListView.h"
 #include "eng/ui/LoadingBar.h"
 #include "eng/ui/Text.h"
 #include "res/GameColor.h"
@@ -238,6 +239,8 @@ void TablePokerManager::apply(eng::Node* widget, const StyleRes& res) {
         bar->setPercent(percent);
     } else if (auto* panel = dynamic_cast<eng::ui::Layout*>(widget)) {
         panel->setBackGroundImage(*file);
+    } else if (auto* list = dynamic_cast<eng::ui::ListView*>(widget)) {
+        list->setBackGroundImage(*file);
     }
 }
 

@@ -52,7 +52,8 @@ void SeatTurnRing::addTimer(std::optional<double> time) {
     }
     const int used = static_cast<int>(time.value_or(0));
     if (Runtime* rt = Runtime::peek())
-        rt->zt.event.dispatch<ET::GAME_CHANGE_BUTTON_STATUS>(ChangeButtonStatusArgs{host->getUin(), used, total});
+        rt->zt.event.dispatch<ET::GAME_CHANGE_BUTTON_STATUS>(
+            ChangeButtonStatusArgs{host->getUin(), static_cast<double>(used), static_cast<double>(total)});
     // The local player's countdown is on the action panel.
     if (host->showsLocalPlayer()) return;
     makeRing(static_cast<float>(total) - static_cast<float>(time.value_or(0)), static_cast<float>(total));
@@ -113,8 +114,9 @@ void SeatTurnRing::resetRemainTime(std::optional<double> seconds) {
 }
 
 std::shared_ptr<eng::ParticleSystem> SeatTurnRing::getParticle() const {
-    auto system = eng::ParticleSystem::createWithFile(widgets::resPath("particle_delay_time_plist"));
-    if (!system) system = eng::ParticleSystem::create();
+    auto loaded = eng::ParticleSystem::createWithFile(widgets::resPath("particle_delay_time_plist"));
+    if (!loaded) logw("the turn ring's sparks take the plain emitter: " + loaded.error().reason, TAG);
+    auto system = loaded ? *loaded : eng::ParticleSystem::create();
     system->setTexture(widgets::resPath("particle_delay_time_img"));
     return system;
 }
@@ -155,9 +157,14 @@ void SeatTurnRing::collectStartPos(eng::Vec2 centre, float angle, eng::Node* hos
 }
 
 std::shared_ptr<eng::Armature> SeatTurnRing::getStartAnimation() const {
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(widgets::resPath("stone_anmation_delay_time_plist"));
-    auto star = eng::Armature::create(widgets::resPath("stone_anmation_delay_time_Json"));
-    if (!star) return nullptr;
+    // A sheet that cannot be read leaves the figure without its frames, which its load reports.
+    (void)eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(widgets::resPath("stone_anmation_delay_time_plist"));
+    auto loaded = eng::Armature::create(widgets::resPath("stone_anmation_delay_time_Json"));
+    if (!loaded) {
+        logw("the turn ring's star is left out: " + loaded.error().reason, TAG);
+        return nullptr;
+    }
+    auto star = *loaded;
     star->setMovementEventCallback([](eng::Armature* a, eng::MovementEventType type, const std::string&) {
         if (type == eng::MovementEventType::LoopComplete || type == eng::MovementEventType::Complete)
             a->removeFromParent();

@@ -1,5 +1,6 @@
 // What a host app calls: start the module with its host bridge and host shell, pump it once a
-// frame (or let the engine's loop run it), and end it.
+// frame (or let the engine's loop run it), and end it. This folder (include/) is the embedding
+// API: a host needs it and the engine's headers, nothing of src/.
 //
 //     rarov::HostServices host{myPlatform, myNative};
 //     std::string error;
@@ -10,7 +11,9 @@
 
 #include <string>
 
-#include "runtime/Runtime.h"
+#include "platform/Platform.h"
+#include "platform/ZNative.h"
+#include "runtime/HostServices.h"
 
 namespace rarov {
 
