@@ -87,9 +87,13 @@ TEST_F(PlayerCardTest, TheNameBlockShowsTheRemarkTheNickTheIdAndTheDescriptionAs
         } else {
             EXPECT_EQ(at("lbl_beizhu"), c.line1) << c.name;
             EXPECT_EQ(visible("lbl_nick"), !c.line2.empty()) << c.name;
-            if (!c.line2.empty()) EXPECT_EQ(at("lbl_nick"), c.line2) << c.name;
+            if (!c.line2.empty()) {
+                EXPECT_EQ(at("lbl_nick"), c.line2) << c.name;
+            }
             EXPECT_EQ(visible("lbl_tips2"), !c.desc.empty()) << c.name;
-            if (!c.desc.empty()) EXPECT_EQ(at("lbl_tips2"), c.desc) << c.name;
+            if (!c.desc.empty()) {
+                EXPECT_EQ(at("lbl_tips2"), c.desc) << c.name;
+            }
         }
         EXPECT_TRUE(visible("img_sex")) << c.name;
         if (std::string(c.name) == "both") shot("player_card_other");
@@ -147,7 +151,9 @@ TEST_F(PlayerCardTest, TheVoiceSignatureShowsTheLengthAfterItsMarkerPlusOne) {
         EXPECT_EQ(voice->getOpacity(), c.seconds ? 255 : 51) << c.name;
         EXPECT_EQ(voice->isTouchEnabled(), c.seconds.has_value()) << c.name;
         EXPECT_EQ(visible("label_time"), c.seconds.has_value()) << c.name;
-        if (c.seconds) EXPECT_EQ(at("label_time"), "5\"") << c.name;
+        if (c.seconds) {
+            EXPECT_EQ(at("label_time"), "5\"") << c.name;
+        }
         close("othergamer");
     }
 }

@@ -86,7 +86,9 @@ TEST_F(QuickRaiseEditorTest, AnOptionAnotherSlotHoldsIsRefusedAndTheEditedSlotIs
         cell(s.cell);
         EXPECT_EQ(toastTexts(), s.accepted ? std::vector<std::string>{} : std::vector<std::string>{same()})
             << "slot " << s.slot << " cell " << s.cell;
-        if (!s.accepted) EXPECT_EQ(real(s.slot), before);
+        if (!s.accepted) {
+            EXPECT_EQ(real(s.slot), before);
+        }
     }
     EXPECT_EQ(real(1), V::MIN_BET);
     EXPECT_EQ(label(1), text("custom_min_add_1"));

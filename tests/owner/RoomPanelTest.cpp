@@ -98,7 +98,9 @@ TEST_F(RoomPanelTest, ThePauseButtonFollowsTheStartTheRoomsPauseAndWhetherThePau
         openPanel();
         auto b = button("btn_pause");
         ASSERT_TRUE(b);
-        if (!c.title.empty()) EXPECT_EQ(b->getTitleText(), c.title) << c.name;
+        if (!c.title.empty()) {
+            EXPECT_EQ(b->getTitleText(), c.title) << c.name;
+        }
         EXPECT_EQ(usable(b), c.enabled) << c.name;
         EXPECT_TRUE(sameColor(b->getColor(), c.enabled ? kWhite : kGrey)) << c.name;
     }

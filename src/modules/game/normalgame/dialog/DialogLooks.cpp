@@ -4,6 +4,8 @@
 #include "eng/ui/Button.h"
 #include "eng/ui/Text.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
 
 namespace rarov::looks {
 
@@ -34,6 +36,25 @@ void setUsable(eng::Node& control, bool usable, const char* onColor, const char*
         w->setTouchEnabled(usable);
     }
     control.setColor(usable ? widgets::color(onColor, kWhite) : widgets::color(offColor, kGrey));
+}
+
+bool holdHostKeyboard(std::function<void(const std::string&)> onText) {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->zt.platform) return false;
+    rt->zt.platform->setEditBoxSendCallBack(onText);
+    HostRecord hide;
+    hide.callbacks["hide_cb"] = [onText](const nlohmann::json& v) { onText(v.is_string() ? v.get<std::string>() : std::string()); };
+    rt->zt.platform->listenKeyboardHide(hide);
+    return true;
+}
+
+void releaseHostKeyboard() {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->zt.platform) return;
+    rt->zt.platform->setEditBoxSendCallBack({});
+    HostRecord none;
+    none.values = {{"begin_cb", -1}, {"change_cb", -1}, {"hide_cb", -1}};
+    rt->zt.platform->listenKeyboardHide(none);
 }
 
 }  // namespace rarov::looks

@@ -16,7 +16,6 @@
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/dialog/DialogLooks.h"
 #include "modules/game/normalgame/dialog/DialogSetting.h"
-#include "platform/Platform.h"
 #include "res/GameTxt.h"
 #include "runtime/Runtime.h"
 
@@ -308,15 +307,7 @@ void DialogSetting::initTextField() {
         }),
         kEditBoxDelay);
     // The host's keyboard reports its text through one function, for sending and for hiding.
-    Runtime* rt = Runtime::peek();
-    if (rt && rt->zt.platform) {
-        std::function<void(const std::string&)> handler = bindSelf<D>([](D& d, const std::string& text) { d.onHostText(text); });
-        rt->zt.platform->setEditBoxSendCallBack(handler);
-        HostRecord hide;
-        hide.callbacks["hide_cb"] = [handler](const nlohmann::json& v) { handler(v.is_string() ? v.get<std::string>() : std::string()); };
-        rt->zt.platform->listenKeyboardHide(hide);
-        _hooksHeld = true;
-    }
+    _hooksHeld = looks::holdHostKeyboard(bindSelf<D>([](D& d, const std::string& text) { d.onHostText(text); }));
 }
 
 void DialogSetting::onEditChanged(const std::string& text) {
@@ -351,14 +342,8 @@ void DialogSetting::onHostText(const std::string& text) {
 }
 
 void DialogSetting::releaseHostKeyboard() {
-    if (!_hooksHeld) return;
+    if (_hooksHeld) looks::releaseHostKeyboard();
     _hooksHeld = false;
-    Runtime* rt = Runtime::peek();
-    if (!rt || !rt->zt.platform) return;
-    rt->zt.platform->setEditBoxSendCallBack({});
-    HostRecord none;
-    none.values = {{"begin_cb", -1}, {"change_cb", -1}, {"hide_cb", -1}};
-    rt->zt.platform->listenKeyboardHide(none);
 }
 
 }  // namespace rarov

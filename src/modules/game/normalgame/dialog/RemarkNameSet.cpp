@@ -47,14 +47,7 @@ eng::ErrorOr<void> RemarkNameSet::initUI() {
     addButtonEvent(btn_cancel.get(), bindSelf<R>([](R& d, eng::ui::Widget*) { d.cancel(); }));
 
     // One text handler for the host's keyboard, as its send callback and its hide callback.
-    if (Platform* platform = livePlatform()) {
-        std::function<void(const std::string&)> handler = bindSelf<R>([](R& d, const std::string& text) { d.onHostText(text); });
-        platform->setEditBoxSendCallBack(handler);
-        HostRecord hide;
-        hide.callbacks["hide_cb"] = [handler](const nlohmann::json& v) { handler(v.is_string() ? v.get<std::string>() : std::string()); };
-        platform->listenKeyboardHide(hide);
-        _hooksHeld = true;
-    }
+    _hooksHeld = looks::holdHostKeyboard(bindSelf<R>([](R& d, const std::string& text) { d.onHostText(text); }));
     return {};
 }
 
@@ -215,15 +208,8 @@ void RemarkNameSet::cancel() { close(); }
 void RemarkNameSet::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"remark_set"}); }
 
 void RemarkNameSet::remove() {
-    if (_hooksHeld) {
-        if (Platform* platform = livePlatform()) {
-            platform->setEditBoxSendCallBack({});
-            HostRecord none;
-            none.values = {{"begin_cb", -1}, {"change_cb", -1}, {"hide_cb", -1}};
-            platform->listenKeyboardHide(none);
-        }
-        _hooksHeld = false;
-    }
+    if (_hooksHeld) looks::releaseHostKeyboard();
+    _hooksHeld = false;
     DialogBase::remove();
 }
 
