@@ -248,7 +248,7 @@ TEST_F(PlayerCardTest, TheManagerButtonIsShownAndWorksOnlyForTheRoomsCreatorAndM
         {"a manager", 7, {kRigUin}, true},
         {"a player", 7, {}, false},
     };
-    enterRoom({reply(), reply(), reply(), reply()});
+    enterRoom({reply(), reply(), reply(), reply(), reply()});
     std::size_t sent = 0;
     for (const auto& c : cases) {
         desk()->creator_id = c.creator;
@@ -263,6 +263,19 @@ TEST_F(PlayerCardTest, TheManagerButtonIsShownAndWorksOnlyForTheRoomsCreatorAndM
         }
         close("all");
     }
+    // The managers push redraws an open card: made a manager, the button shows; unmade, it goes.
+    close("all");
+    desk()->creator_id = 7;
+    desk()->manager_ids = std::vector<std::int64_t>{};
+    openCard();
+    EXPECT_FALSE(visible("btn_friendadmin"));
+    push(8103, {{"manager_ids", {kRigUin}}});
+    runFor(0.2);
+    EXPECT_TRUE(visible("btn_friendadmin"));
+    push(8103, json::object());
+    runFor(0.2);
+    EXPECT_FALSE(visible("btn_friendadmin"));
+    close("all");
     // No longer a manager while the card is open: the tap is refused.
     desk()->creator_id = kRigUin;
     openCard();

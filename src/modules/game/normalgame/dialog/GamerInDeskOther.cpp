@@ -308,6 +308,11 @@ void GamerInDeskOther::checkIsSelf() {
     if (!table::isMe(uin)) setInteractPhiz();
 }
 
+void GamerInDeskOther::refreshUI() {
+    if (btn_friendadmin) btn_friendadmin->setVisible(table::isRoomManager());
+    diferentHandler();
+}
+
 void GamerInDeskOther::diferentHandler() {
     if (canRemark != 1) return;
     btn_beizhu->setVisible(true);

@@ -74,7 +74,8 @@ public:
     virtual void setInteractPhiz();
     virtual void clickInteractPhiz(int id);
     virtual void diferentHandler();
-    void refreshUI() { diferentHandler(); }
+    // The room's managers changed: the manager button follows, then the remark button.
+    void refreshUI();
     void setRemarkName();
     void openPermissions();
     void close() override;

@@ -54,7 +54,7 @@ eng::ErrorOr<void> HouseHolderMain::initUI() {
     for (int i = 0; i < kRows; ++i) {
         ENG_TRY(lbl_Table[i], r.need<eng::ui::Text>("lbl_text" + std::to_string(i + 1)));
     }
-    ENG_TRY_VOID(r.needAll({"main_panel", "label_nick", "panel_buttome", "panel_info"}));
+    ENG_TRY_VOID(r.needAll({"dialog_bg_9scale", "main_panel", "label_nick", "panel_buttome", "panel_info"}));
     ENG_TRY(btn_info, r.need("btn_info"));
     ENG_TRY(btn_admin, r.need("btn_admin"));
     ENG_TRY(btn_pause, r.need<eng::ui::Button>("btn_pause"));
