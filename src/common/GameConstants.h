@@ -231,8 +231,9 @@ namespace GAME_POKER_STYLE = rarov::GAME_POKER_STYLE;
 // Scale factors of card nodes (ours); the card art is 120 x 168.
 namespace CARD_SCALE {
 inline constexpr float BOARD = 0.9f;
-inline constexpr float HAND = 1.0f;
-inline constexpr float PUSH_UP = 1.05f;
+// My hand lies across the bottom of the screen below my seat; lifted on my turn it grows a little.
+inline constexpr float HAND = 0.8f;
+inline constexpr float PUSH_UP = 0.84f;
 inline constexpr float SHOW = 0.7f;
 inline constexpr float RECORD_BOARD = 0.4f;
 inline constexpr float RECORD_HAND = 0.4f;

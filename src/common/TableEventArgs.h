@@ -19,6 +19,10 @@ namespace eng {
 class Node;
 }
 
+namespace google::protobuf {
+class Message;
+}
+
 namespace rarov {
 
 struct NetReply;
@@ -174,9 +178,24 @@ struct RemarkNameArgs {
     std::optional<std::int64_t> uin{};
 };
 
-// UPDATE_GAME_PROMPT_MID: the middle prompt line.
-struct MidPromptArgs {
+// UPDATE_GAME_PROMPT_MID: the middle prompt box. With `isshowdelay`, `delaytime` counts down
+// behind the text; without it, the box hides itself after `delaytime` seconds. `setsize` sets the
+// text's font size to 22.
+struct PromptMidArgs {
     std::string content;
+    std::optional<double> delaytime{};
+    bool isshowdelay = false;
+    bool setsize = false;
+};
+
+// UPDATE_GAME_PROMPT_TOP: a short notice of the tournament modes, handed to the marquee;
+// `nick` is the sender shown (the system's name when absent), `times` the passes asked for (2
+// when absent). `delaytime` is accepted and not used.
+struct PromptTopArgs {
+    std::string content;
+    std::optional<std::string> nick{};
+    std::optional<int> times{};
+    std::optional<double> delaytime{};
 };
 
 // ---- Dialogs ---------------------------------------------------------------------------------------
@@ -270,6 +289,25 @@ struct RemoveDialogArgs {
 struct RefreshDialogArgs {
     std::string name;
     std::function<void(eng::Node& dialog)> cb{};
+};
+
+// The data of "straddle", a name no dialog registry holds: my straddle record and the seconds the
+// table waits for the straddle.
+struct StraddleDialogData {
+    std::optional<int> available{};
+    std::optional<int> reason{};
+    std::optional<int> setting{};
+    std::optional<std::int64_t> amount{};
+    int delayTime = 3;
+};
+
+// ---- Insurance -----------------------------------------------------------------------------------
+
+// NO_NEED_BUY_INSURANCE_CHECK: the board shows 3 (before the turn) or 4 cards (before the
+// river); `data` is the board push that brought them, when there is one.
+struct NoNeedBuyInsuranceArgs {
+    int index = 0;
+    std::shared_ptr<const google::protobuf::Message> data{};
 };
 
 // GET_SUPPLY_CHIPS_INFO: the supply information for the dialog that asks: 1 "supply",

@@ -214,6 +214,9 @@ public:
     static std::string getMyInputStr(std::string_view text, int maximum);
     // The nick cut to a width of fontSize x count, ".." added when the whole nick is wider.
     static std::string getShortNick(const std::optional<std::string>& nick, double fontSize = 24, int count = 5);
+    // A text from outside (the server's, a player's) cut to its first `chars` UTF-8 characters,
+    // with an ellipsis when something was cut, so that it makes a small texture.
+    static std::string cutText(std::string_view text, std::size_t chars);
     // The remark the player gave openid (through remarkOf), else the default.
     using RemarkLookup = std::function<std::optional<std::string>(const std::string& openid)>;
     static std::string getFriendRemark(const std::optional<std::string>& openid, const RemarkLookup& remarkOf,

@@ -129,6 +129,15 @@ std::string Util::getShortNick(const std::optional<std::string>& nick, double fo
     return out;
 }
 
+std::string Util::cutText(std::string_view text, std::size_t chars) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (n++ == chars) return std::string(text.substr(0, i)) + "\u2026";
+    }
+    return std::string(text);
+}
+
 std::string Util::getFriendRemark(const std::optional<std::string>& openid, const RemarkLookup& remarkOf,
                                   const std::string& fallback) {
     if (!openid || openid->empty() || !remarkOf) return fallback;

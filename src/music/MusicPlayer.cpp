@@ -111,21 +111,21 @@ void MusicPlayer::playChipEffect() {
 
 // ---- switches ----
 
-void MusicPlayer::setEffectsEnabledExceptVoice(bool off) {
-    pauseGameEffects = off;
-    _store.setBoolForKey(SK::IS_EFFECTS_ENABLED, off);
+void MusicPlayer::setEffectsEnabledExceptVoice(Sound game) {
+    pauseGameEffects = game == Sound::Off;
+    _store.setBoolForKey(SK::IS_EFFECTS_ENABLED, pauseGameEffects);
     _store.flush();
 }
 
-void MusicPlayer::setEffectsEnabledChat(bool off) {
-    pauseChatEffects = off;
-    _store.setBoolForKey(SK::IS_CAHT_EFFECTS_ENABLED, off);
+void MusicPlayer::setEffectsEnabledChat(Sound chat) {
+    pauseChatEffects = chat == Sound::Off;
+    _store.setBoolForKey(SK::IS_CAHT_EFFECTS_ENABLED, pauseChatEffects);
     _store.flush();
 }
 
-void MusicPlayer::setEffectsEnabledChatPop(bool on) {
-    chatPopEffects = on;
-    _store.setBoolForKey(SK::IS_CAHT_POP_EFFECTS_ENABLED, on);
+void MusicPlayer::setEffectsEnabledChatPop(Sound pop) {
+    chatPopEffects = pop == Sound::On;
+    _store.setBoolForKey(SK::IS_CAHT_POP_EFFECTS_ENABLED, chatPopEffects);
     _store.flush();
 }
 

@@ -55,11 +55,16 @@ public:
     void playChipEffect();
 
     // ---- switches (each setter stores and flushes at once) ----
-    void setEffectsEnabledExceptVoice(bool off);
+    // The stored values keep the settings file's meaning: the two mute switches store true when
+    // muted, the chat-bubble sound true when on.
+    enum class Sound { On, Off };
+    void setEffectsEnabledExceptVoice(Sound game);
+    // True while the game's effects are muted.
     bool getEffectsEnabled() const { return pauseGameEffects; }
-    void setEffectsEnabledChat(bool off);
+    void setEffectsEnabledChat(Sound chat);
+    // True while the chat's effects are muted.
     bool getChatEffectsEnabled() const { return pauseChatEffects; }
-    void setEffectsEnabledChatPop(bool on);
+    void setEffectsEnabledChatPop(Sound pop);
     bool getChatPopEnabled() const { return chatPopEffects; }
     void initSetting();
 

@@ -102,7 +102,7 @@ struct PromptCase {
 
 TEST_F(TableDeskInfoTest, TheWaitingPromptSaysWhatTheRoomWaitsFor) {
     std::vector<std::string> prompts;
-    rt->zt.event.on<ET::UPDATE_GAME_PROMPT_MID>([&](const MidPromptArgs& a) { prompts.push_back(a.content); });
+    rt->zt.event.on<ET::UPDATE_GAME_PROMPT_MID>([&](const PromptMidArgs& a) { prompts.push_back(a.content); });
     const std::vector<PromptCase> cases = {
         {"paused wins over everything", "is_started: 0 settle_status: 2 cm_data { is_paused: 1 is_ready: 1 remain_time: 60 }",
          "householder_pausegame", false},

@@ -301,7 +301,7 @@ TEST_F(TableStartButtonTest, OnlyTheCreatorAndTheManagersSeeTheStartButton) {
     loadAndStart();
     ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
     std::vector<std::string> prompts;
-    rt->zt.event.on<ET::UPDATE_GAME_PROMPT_MID>([&](const MidPromptArgs& a) { prompts.push_back(a.content); });
+    rt->zt.event.on<ET::UPDATE_GAME_PROMPT_MID>([&](const PromptMidArgs& a) { prompts.push_back(a.content); });
     auto button = [&] { return view()->gameBeginButton(); };
     ASSERT_TRUE(button());
     EXPECT_FALSE(button()->isVisible()) << "neither creator nor manager";

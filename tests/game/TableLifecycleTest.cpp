@@ -3,6 +3,8 @@
 // what my own entry resets on a new desk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/GameConstants.h"
 #include "game/TableFixture.h"
 #include "modules/game/normalgame/components/IButton.h"
@@ -40,15 +42,14 @@ class TableLifecycleTest : public TableFixture {};
 
 TEST_F(TableLifecycleTest, TheSubControllersStandOnTheViewInOrderAndAreNewWithEveryView) {
     auto v = view();
-    std::vector<std::pair<std::string, int>> layers;
+    // One layer at each sub-controller's z-order, whichever class (inert or real) serves it.
+    const std::vector<int> orders = {GC::PROMPT_MODULE_ZORDER, GC::VOICE_MODULE_ZORDER, GC::RISK_MODULE_ZORDER,
+                                     GC::DIALOG_MODULE_ZORDER};
+    std::vector<int> layers;
     for (const auto& c : v->getChildren())
-        if (c->getName().rfind("Inert", 0) == 0 || c->getName() == "DialogView")
-            layers.emplace_back(c->getName(), c->getLocalZOrder());
-    const std::vector<std::pair<std::string, int>> expected = {{"InertPrompts", GC::PROMPT_MODULE_ZORDER},
-                                                               {"InertVoice", GC::VOICE_MODULE_ZORDER},
-                                                               {"InertInsurance", GC::RISK_MODULE_ZORDER},
-                                                               {"DialogView", GC::DIALOG_MODULE_ZORDER}};
-    EXPECT_EQ(layers, expected);
+        if (std::find(orders.begin(), orders.end(), c->getLocalZOrder()) != orders.end())
+            layers.push_back(c->getLocalZOrder());
+    EXPECT_EQ(layers, orders);
 
     auto c = controller();
     const auto prompts = c->promptController;

@@ -71,14 +71,17 @@ class TableRig : public ModuleRig {
 protected:
     // The scenario: login, the entry reply followed by my own entry push, and the desk query
     // answered with `queryReply` (the entry push again when none is given).
+    // `moreCommands` answers further commands.
     void enterTable(const std::vector<Seated>& players, int seats = 9, const nlohmann::json& extra = nlohmann::json::object(),
-                    std::optional<nlohmann::json> queryReply = std::nullopt) {
+                    std::optional<nlohmann::json> queryReply = std::nullopt,
+                    const nlohmann::json& moreCommands = nlohmann::json::object()) {
         const nlohmann::json enter = deskJson(kRigUin, players, seats, extra);
         nlohmann::json commands = {
             {"19", loginReply()},
             {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
             // The query answers a little later, so a test sees the table before it is rebuilt.
             {"8061", {{"delay", 0.3}, {"message", queryReply ? *queryReply : enter}}}};
+        for (const auto& [cmd, replies] : moreCommands.items()) commands[cmd] = replies;
         serve(scenario(commands));
         loadAndStart();
         ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();

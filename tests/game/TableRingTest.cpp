@@ -58,7 +58,7 @@ TEST_P(TableRingTest, MySeatTurnsToTheBottomTheShorterWay) {
     for (const auto& seat : view()->rightUsers())
         EXPECT_LT(distance(seat->getPosition(), spot(seat->index.value)), 0.5f) << "place " << seat->index.value;
     for (const auto& b : view()->seatButtons()) {
-        const eng::Vec2 centre = spot(b->index.value) + eng::Vec2(75, 95);
+        const eng::Vec2 centre = spot(b->index.value) + eng::Vec2(75, 55);  // the 150 x 110 seat's centre
         EXPECT_LT(distance(b->getPosition(), centre), 0.5f) << "button " << b->index.value;
     }
 }
@@ -113,12 +113,12 @@ TEST_F(TableRingStillTest, TheDealerButtonIsPlacedAtOnceAndThenMovesAtItsSpeed) 
     ASSERT_TRUE(dealer->isVisible());
     // At my seat: my seat's offset, 8 further right.
     EXPECT_NEAR(dealer->getPositionX(), 300 + 145 + 8, 0.5);
-    EXPECT_NEAR(dealer->getPositionY(), 177 + 55, 0.5);
+    EXPECT_NEAR(dealer->getPositionY(), 217 + 55, 0.5);
     EXPECT_EQ(dealer->getLocalZOrder(), GameView::DEALER_Z);
 
     desk()->dealer_seatid = SeatId(4);
     const eng::Vec2 from = dealer->getPosition();
-    const eng::Vec2 to = eng::Vec2(182 + 147, 1071 + 68);  // place 5, position class 5
+    const eng::Vec2 to = eng::Vec2(182 + 147, 1111 + 68);  // place 5, position class 5
     const float seconds = view()->updateDealer();
     EXPECT_NEAR(seconds, std::hypot(to.x - from.x, to.y - from.y) / 2000, 1e-3);
     EXPECT_EQ(dealer->getLocalZOrder(), GameView::MOVEING_Z) << "above the seats while it moves";

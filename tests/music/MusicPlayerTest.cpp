@@ -125,9 +125,9 @@ TEST_F(MusicPlayerTest, MutingStopsEffectsOnlyWithHostSoundAndUnmutingRestoresTh
 
 TEST_F(MusicPlayerTest, SwitchesAreStoredAtOnceAndReadBackByANewLoad) {
     MusicPlayer& m = MusicPlayer::get();
-    m.setEffectsEnabledExceptVoice(true);
-    m.setEffectsEnabledChat(true);
-    m.setEffectsEnabledChatPop(false);
+    m.setEffectsEnabledExceptVoice(MusicPlayer::Sound::Off);
+    m.setEffectsEnabledChat(MusicPlayer::Sound::Off);
+    m.setEffectsEnabledChatPop(MusicPlayer::Sound::Off);
     EXPECT_FALSE(store().hasPendingChanges());
 
     eng::KeyValueStore other;

@@ -52,8 +52,18 @@ public:
     nlohmann::json getVokCreateArgs() override {
         return createArgs ? *createArgs : DesktopPlatform::getVokCreateArgs();
     }
+    // How often the host was told `name` (the desktop host records every notice).
+    int noticesNamed(const std::string& name) const {
+        int n = 0;
+        for (const auto& notice : notices()) n += notice.name == name;
+        return n;
+    }
+    int getBatteryLevel() override { return battery; }
+    std::optional<int> getNetworkStatus() override { return network; }
     GpsPosition position;
     std::optional<nlohmann::json> createArgs;
+    int battery = 50;
+    std::optional<int> network = 3;
 };
 
 // A table stand-in for the module manager's tests: a bare view and one module event.

@@ -166,6 +166,9 @@ protected:
     std::size_t logins() const { return server->requestsFor(19).size(); }
     std::size_t enters() const { return server->requestsFor(8056).size(); }
     Runtime& rt() const { return Runtime::current(); }
+    // An update is watched on the module, not on the HTTP server's log: under load that log can
+    // lag behind a module that has already installed the patch and rebuilt.
+    bool updating() const { return rt().globals.GAME_HOT_UPDATE; }
 
     // Counts the loads by their scenes (every load makes its own) and keeps their log.
     struct SceneWatch {
@@ -200,7 +203,8 @@ TEST_P(HotUpdateModeTest, TheLoginOrdersTheUpdateAndTheRebuiltModuleLogsInOnceMo
     start();
 
     // The first login: the order starts the update instead of the desk entry.
-    ASSERT_TRUE(pumpUntil([&] { return patchFetches(mode) == 1; })) << "the update starts from the login reply";
+    ASSERT_TRUE(pumpUntil([&] { return logins() == 1 && rt().cache->user.patch_update; }))
+        << "the update starts from the login reply";
     EXPECT_EQ(logins(), 1u);
     EXPECT_EQ(enters(), 0u) << "no desk entry while updating";
     EXPECT_TRUE(rt().globals.GAME_HOT_UPDATE);
@@ -217,6 +221,7 @@ TEST_P(HotUpdateModeTest, TheLoginOrdersTheUpdateAndTheRebuiltModuleLogsInOnceMo
     EXPECT_FALSE(fs::exists(dir.path() / "download" / md5Hex(listOf(kPatch))));
     EXPECT_EQ(server->acceptedCount(), 1u) << "the same connection throughout";
     EXPECT_EQ(server->openConnections(), 1u);
+    EXPECT_TRUE(pumpUntil([&] { return patchFetches(mode) == 1; }, 5s));
 
     ASSERT_EQ(logins(), 2u);
     const auto reqs = server->requestsFor(19);
@@ -249,7 +254,7 @@ TEST_P(HotUpdateModeTest, ALaterLoginOfTheRebuiltLoadFollowsTheOrderAgain) {
     ASSERT_EQ(scenes.loads, 2);
 
     rt().zt.event.dispatch<ET::LOGIN_NET_GOTO_LOGIN>();
-    ASSERT_TRUE(pumpUntil([&] { return patchFetches(mode) == 2; })) << "the order is followed again";
+    ASSERT_TRUE(pumpUntil([&] { return updating(); })) << "the order is followed again";
     EXPECT_EQ(logins(), 3u);
     EXPECT_TRUE(rt().globals.GAME_HOT_UPDATE);
     auto screen = rt().moduleManager->hotUpdateController->getHotUpdateView();
@@ -262,6 +267,7 @@ TEST_P(HotUpdateModeTest, ALaterLoginOfTheRebuiltLoadFollowsTheOrderAgain) {
     EXPECT_EQ(logins(), 4u);
     EXPECT_EQ(server->acceptedCount(), 1u);
     EXPECT_EQ(treeOf(updateDir()), withList(kPatch));
+    EXPECT_TRUE(pumpUntil([&] { return patchFetches(mode) == 2; }, 5s)) << "the patch was fetched again";
 }
 
 // An advised update skipped at the question on mobile data: the desk is entered without anything

@@ -399,7 +399,12 @@ void Desk::updateCacheByStart(const Message& msg) {
     startDeskFields().apply(msg, *this);
     rebuildUserList(msg, Rebuild::Start, isMine(msg));
     total_chips_detail.emplace();
-    updatePlayInfo(pb::getMessage(msg, "play_info"));
+    // A new hand: my hand record is the push's, or none (the last hand's cards are not mine now).
+    if (const Message* mine = pb::getMessage(msg, "play_info")) {
+        updatePlayInfo(mine);
+    } else {
+        *play_info = PlayInfo{};
+    }
     total_buyin_chips = pb::getInt(msg, "total_buyin_chips").value_or(0);
     updateMyStraddle(pb::getMessage(msg, "straddle"));
     isGaming = true;

@@ -132,7 +132,8 @@ void AbstractGameView::hideMenu() {
 void AbstractGameView::initSwipeLayer() {
     _swipeLayer = eng::Layer::create();
     _swipeLayer->setName("swipe_layer");
-    _gui->addChild(_swipeLayer, 0);
+    // Under the table's controls, so a touch they take never starts a swipe.
+    _gui->addChild(_swipeLayer, -1);
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     auto weak = weakView();

@@ -3,7 +3,12 @@
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
+#include "common/Util.h"
+#include "eng/Animation.h"
+#include "eng/Director.h"
 #include "eng/Sprite.h"
+#include "eng/SpriteFrameCache.h"
+#include "eng/Texture.h"
 #include "eng/ui/LayoutReader.h"
 #include "framework/log/Log.h"
 #include "music/MusicPlayer.h"
@@ -73,6 +78,51 @@ std::shared_ptr<eng::Sprite> picture(std::string_view key) {
     return sprite;
 }
 
+std::vector<std::shared_ptr<eng::SpriteFrame>> pictureFrames(std::string_view patternKey, int first, int count) {
+    Runtime* r = Runtime::peek();
+    std::vector<std::shared_ptr<eng::SpriteFrame>> frames;
+    for (int i = first; i < first + count; ++i) {
+        auto file = r && r->gameRes ? r->gameRes->getPattern(patternKey, {i}) : std::nullopt;
+        auto texture = file ? eng::Director::getInstance()->getTextureCache()->addImage(*file) : nullptr;
+        if (!texture) {
+            logd("the table pictures '" + std::string(patternKey) + "' lack " + std::to_string(i), "Table");
+            return {};
+        }
+        frames.push_back(eng::SpriteFrame::create(texture, eng::Rect(eng::Vec2(0, 0), texture->getContentSize())));
+    }
+    return frames;
+}
+
+std::shared_ptr<eng::Animation> pictureAnimation(std::string_view patternKey, int first, int count, float perFrame) {
+    auto frames = pictureFrames(patternKey, first, count);
+    if (frames.empty()) return nullptr;
+    return eng::Animation::createWithSpriteFrames(frames, perFrame);
+}
+
+int chatCodePosition(std::string_view code) {
+    Runtime* r = Runtime::peek();
+    auto codes = r && r->gameTxt ? r->gameTxt->getList("string633") : std::nullopt;
+    if (!codes || code.empty()) return 0;
+    for (std::size_t i = 0; i < codes->size(); ++i)
+        if ((*codes)[i] == code) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+std::shared_ptr<eng::Sprite> emojiSprite(int position) {
+    const std::string sheet = resPath("game_new_chat_plist");
+    if (sheet.empty() || position < 1) return nullptr;
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    const std::string name = "emoji_" + std::to_string(position) + ".png";
+    if (!frames->getSpriteFrameByName(name)) {
+        if (auto loaded = frames->addSpriteFramesWithFile(sheet); !loaded.ok()) {
+            logd("the emoji sheet cannot be had: " + loaded.error().reason, "Table");
+            return nullptr;
+        }
+    }
+    auto frame = frames->getSpriteFrameByName(name);
+    return frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
+}
+
 void playEffect(const char* key) {
     Runtime* r = Runtime::peek();
     if (r && r->musicPlayer) r->musicPlayer->playMyEffect(key);
@@ -120,6 +170,18 @@ eng::ErrorOr<void> LayoutRefs::needAll(std::initializer_list<const char*> names)
 
 std::shared_ptr<eng::ui::Widget> LayoutRefs::find(const std::string& name) const {
     return _root ? eng::ui::findWidget(_root, name) : nullptr;
+}
+
+std::string remarkName(const std::optional<std::string>& openid, const std::optional<std::string>& nick) {
+    Runtime* r = Runtime::peek();
+    return Util::getFriendRemark(
+        openid,
+        [r](const std::string& id) -> std::optional<std::string> {
+            if (!r || !r->cache) return std::nullopt;
+            std::string remark = r->cache->FriendInfo.getRemarkByOpenid(id);
+            return remark.empty() ? std::nullopt : std::optional<std::string>(remark);
+        },
+        nick.value_or(""));
 }
 
 }  // namespace rarov::table

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "eng/ErrorOr.h"
 #include "framework/event/GameEvent.h"
@@ -17,7 +18,9 @@
 
 namespace eng {
 class Sprite;
-}
+class SpriteFrame;
+class Animation;
+}  // namespace eng
 
 namespace rarov {
 
@@ -47,6 +50,15 @@ std::string resPath(std::string_view key);
 // A picture by its `GameRes` key. An empty sprite stands in while the file is missing (logged at
 // debug level), so what holds it keeps its place.
 std::shared_ptr<eng::Sprite> picture(std::string_view key);
+// The frames of the pictures of a `GameRes` path pattern with one number, first to first + count
+// - 1, each picture whole; none when one of them cannot be had (logged at debug level).
+std::vector<std::shared_ptr<eng::SpriteFrame>> pictureFrames(std::string_view patternKey, int first, int count);
+// One pass of those frames, `perFrame` seconds each; null without frames.
+std::shared_ptr<eng::Animation> pictureAnimation(std::string_view patternKey, int first, int count, float perFrame);
+// The place (1 to 30) of a chat code in the expression list `string633`; 0 when it is not there.
+int chatCodePosition(std::string_view code);
+// The emoji picture of a place in that list, from the emoji sheet; null when it cannot be had.
+std::shared_ptr<eng::Sprite> emojiSprite(int position);
 // A sound effect by its key; nothing without a runtime or a player.
 void playEffect(const char* key);
 // What a seat asks for at least: the big blind (twice on a must-straddle table) and the ante.
@@ -56,6 +68,8 @@ std::int64_t sitStake(const cache::Desk& desk);
 std::string buyInDialogFor(double needed);
 // Whether my uin runs the room: its creator or one of its managers.
 bool isRoomManager();
+// The private remark name I gave the player of `openid`, else `nick` (empty when absent).
+std::string remarkName(const std::optional<std::string>& openid, const std::optional<std::string>& nick);
 
 // A layout file by its `GameRes` key, loaded afresh (the reader caches the file's description).
 eng::ErrorOr<std::shared_ptr<eng::ui::Widget>> loadLayout(std::string_view resKey);

@@ -10,6 +10,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/dialog/DialogController.h"
+#include "modules/game/normalgame/prompt/PromptController.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
@@ -63,7 +64,7 @@ std::shared_ptr<TableDialogs> GameController::createDialogController() { return 
 std::shared_ptr<TableInsurance> GameController::createRiskControl() { return IController::make<InertInsurance>(); }
 
 void GameController::initSubController(const std::shared_ptr<GameView>& v) {
-    promptController = IController::make<InertPrompts>();
+    promptController = IController::make<PromptController>();
     promptController->showView(v.get(), GC::PROMPT_MODULE_ZORDER);
     voiceController = IController::make<InertVoice>();
     voiceController->showView(v.get(), GC::VOICE_MODULE_ZORDER);
@@ -114,6 +115,7 @@ void GameController::onInitModuleEvent() {
     addModuleEvent<ET::NET_SIT_DOWN_EVT>(push(&C::processSitdownEvt));
     addModuleEvent<ET::NET_STAND_UP_RESPONSE_EVT>(push(&C::processStandUpEvt));
     addModuleEvent<ET::NET_GAME_STAR_EVT>(push(&C::processGameStartEvt));
+    addModuleEvent<ET::NET_GAME_STAR_REALY_EVT>(push(&C::processGameStartRealyEvt));
     addModuleEvent<ET::NET_OPEN_SHARE_CARDS_EVT>(push(&C::processOpenSharedCardsEvt));
     addModuleEvent<ET::NET_FOLLOW_RESPONSE_EVT>(push(&C::processFllowEvt));
     addModuleEvent<ET::NET_GIVEUP_RESPONSE_EVT>(push(&C::processGiveUpEvt));

@@ -41,6 +41,25 @@ public:
     static constexpr const char* TAG = "GameController";
     // The pause before the river on my entry, read by the settlement.
     static constexpr double kEntryRiverDelay = 1.4;
+    // The hand start's timeline: antes whose flights report no more than the short flight are
+    // waited for a second; the antes are gathered this long after their wait, the blinds come
+    // this long after the gathering, and the deal this long after the blinds' wait.
+    static constexpr double kShortFlight = 0.1;
+    static constexpr double kShortFlightWait = 1;
+    static constexpr double kAnteCollectDelay = 0.5;
+    static constexpr double kAfterAnteCollect = 0.3;
+    static constexpr double kDealAfterBlinds = 0.3;
+    // The first turn comes this long after the deal; after a board deal, this long after it.
+    static constexpr double kFirstTurnAfterDeal = 1;
+    static constexpr double kTurnAfterBoard = 0.5;
+    // The board push gathers the round's bets this far into the deal.
+    static constexpr double kBoardCollectDelay = 0.3;
+    // The straddle's wait when the start push names none.
+    static constexpr int kDefaultStraddleWait = 3;
+    // Cards shown after the hand turn this late (a folded player's after the pot is paid, and
+    // this much more).
+    static constexpr double kShowCardsDelay = 0.3;
+    static constexpr double kShowFoldedCardsExtra = 0.2;
 
     // The table view; none before the first show and after removal.
     std::shared_ptr<GameView> view() const;
@@ -68,6 +87,8 @@ public:
     virtual void updateGameLeftTimeByInput();
     virtual void updateAutoPlayAndRank(const std::shared_ptr<User>&, const cache::DeskUserInfo&) {}
     virtual void processGameStartEvt(const NetReply& reply);
+    // The second start push of a straddle hand: the deal begins.
+    void processGameStartRealyEvt(const NetReply& reply);
     virtual bool checkMustSpend();
     virtual void showMaxCardsGroup(const std::shared_ptr<User>&) {}
     virtual void showGiveUpTips();
@@ -192,6 +213,9 @@ protected:
     void doMyselfExitNormalReason(const google::protobuf::Message& push);
     void processSitDownRsp(const NetReply& reply);
     void _gameStartActions();
+    // The blinds' step of the start timeline, and the ante step before it.
+    void blindStep();
+    void anteStep();
     void checkUserHasCard();
     // The turn hand-off's action: the focus light turns to the seat (after my cards are checked,
     // on the first turn of a hand).
@@ -213,6 +237,15 @@ protected:
 private:
     // The seat I tapped, converted once, when the place was tapped.
     std::optional<SeatId> _chosenSeat;
+    // The hand (the view's count) whose hole cards were dealt, so a straddle hand deals once.
+    int _dealtHand = 0;
+    // A straddle hand waits for its second start push or its wait, whichever comes first.
+    struct StraddleWait {
+        int hand = 0;
+        bool realyArrived = false;  // the second start push came
+        bool waiting = false;       // the blinds are in: the deal waits on the push or the time
+    };
+    StraddleWait _straddle;
 };
 
 }  // namespace rarov

@@ -124,7 +124,7 @@ void GameController::processInputGameEvt(const NetReply& reply) {
         bus().dispatch<ET::START_SHOW_BROADCAST_EVT>();
         handleAfterEnterDesk();
         if (d->getIsGlobalSilent())
-            bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(MidPromptArgs{table::text("game_status_global_silent")});
+            bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(PromptMidArgs{table::text("game_status_global_silent")});
     } else {
         v->doUICheck({GC::CHECKUI_USERS}, "processInputGameEvt");
     }

@@ -1,6 +1,10 @@
 // A hand as the controller follows it: the start with its timeline of antes, blinds and the deal,
 // the board cards, bets and folds, the result and the cards shown at the end. Each push updates
 // the desk model, is checked against its fingerprint, and only then reaches the table view.
+//
+// The start's steps run on the view's start node and the others on its hand node; the next hand
+// start clears both, so no step of an old hand reaches a new one. A step reads the model when it
+// runs and finds its players by uin.
 #include "modules/game/normalgame/GameController.h"
 
 #include "cache/Cache.h"
@@ -25,9 +29,20 @@ namespace GC = GameConstants;
 
 namespace {
 
-// A delayed step of the hand on the start node: it dies with the node when the next hand starts.
+// A delayed step of the hand's start on the start node: it dies with the node's runs when the
+// next hand starts.
 void onStartNode(GameView& view, double seconds, std::function<void()> fn) {
-    Util::targetDelayRun(view.getGameStartNode(), static_cast<float>(seconds), std::move(fn));
+    Util::targetDelayRun(view.getGameStartNode(), static_cast<float>(std::max(0.0, seconds)), std::move(fn));
+}
+
+// The acting player of a bet push as the seat reads it.
+cache::DeskUserInfo opUserOf(const pb::Message& opUser) {
+    cache::DeskUserInfo op;
+    op.uin = pb::getInt(opUser, "uin");
+    op.chips = pb::getInt(opUser, "chips");
+    op.bet_chips = pb::getInt(opUser, "bet_chips");
+    if (auto t = pb::getInt(opUser, "bet_type")) op.bet_type = static_cast<int>(*t);
+    return op;
 }
 
 }  // namespace
@@ -39,11 +54,12 @@ void GameController::processGameStartEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
-    // 1.
+    // 1. The last hand goes: its display, its pending steps, its cards and chips.
     d->setIsGameSettling(false);
     d->setIsMyGameSettling(false);
     v->stopRollSeat();
     v->gameClearAll();
+    _straddle = StraddleWait{v->handNumber()};
     // 2.
     if (auto info = d->getCustomizeInfo(); info && info->is_paused == 1) {
         v->showWaitStartGame();
@@ -53,13 +69,14 @@ void GameController::processGameStartEvt(const NetReply& reply) {
         v->setPanelCardKuangVisible(true);
     }
     if (v->checkLeftCardToast) v->checkLeftCardToast->removeLeftCardToast();
-    // 3.
+    // 3. A failed check leaves the cleared table until the desk query rebuilds it.
     d->updateCacheByStart(msg);
     if (!checkFingerprint(msg, CMD::GAME_STAR_EVT)) return;
     // 4.
     v->updateCallTimeStatus();
     v->resetSomeVariable();
     v->isShowLeftCardBtn(false);
+    bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RemoveRiskLayerArgs{});
     // 5.
     for (const auto& rec : d->getUserList()) {
         auto widget = rec ? v->getUser(rec->seatid) : nullptr;
@@ -70,62 +87,14 @@ void GameController::processGameStartEvt(const NetReply& reply) {
     }
     // 6. The dealer moves; then the antes, or the blinds.
     const double dealerMove = v->updateDealer();
-    std::weak_ptr<GameController> weak = std::static_pointer_cast<GameController>(shared_from_this());
-    auto blindStep = [weak] {
-        auto c = weak.lock();
-        auto gv = c ? c->liveGameView() : nullptr;
-        auto dd = desk();
-        if (!gv || !dd) return;
-        double wait = 0;
-        for (const auto& rec : dd->getUserList()) {
-            auto widget = rec ? gv->getUser(rec->seatid) : nullptr;
-            if (!widget || !widget->isOnDesk() || rec->round_chips.value_or(0) <= 0) continue;
-            wait = widget->mustSpendBet(*rec->round_chips, rec->size_blind);
-            widget->updatePlayTag();
-        }
-        if (dd->getStraddleDelayTime().value_or(0) > 0) {
-            c->straddleStep(wait);
-            return;
-        }
-        std::weak_ptr<GameView> weakView = gv;
-        onStartNode(*gv, wait, [weakView] {
-            if (auto g = weakView.lock()) g->setTotalChips();
-        });
-        onStartNode(*gv, wait + 0.3, [weak] {
-            if (auto cc = weak.lock()) cc->_gameStartActions();
-        });
-    };
-    if (checkMustSpend()) {
-        onStartNode(*v, dealerMove, [weak, blindStep] {
-            auto c = weak.lock();
-            auto gv = c ? c->liveGameView() : nullptr;
-            auto dd = desk();
-            if (!gv || !dd) return;
-            double wait = 0;
-            for (const auto& rec : dd->getUserList()) {
-                auto widget = rec ? gv->getUser(rec->seatid) : nullptr;
-                const int s = rec ? rec->status.value_or(0) : 0;
-                if (!widget || !widget->isOnDesk() || s < GC::USER_STATE_INGAME || s == GC::USER_STATE_OCCUPY_LEAVE) continue;
-                wait = widget->mustSpendBet(dd->getPreviousBet(), std::nullopt);
-            }
-            if (wait <= 0.1) wait = 1;
-            std::weak_ptr<GameView> weakView = gv;
-            onStartNode(*gv, wait, [weakView] {
-                if (auto g = weakView.lock())
-                    if (auto d2 = desk()) g->setTotalChips(d2->getTotalPreviousChips());
-            });
-            onStartNode(*gv, wait + 0.5, [weakView, blindStep] {
-                auto g = weakView.lock();
-                if (!g) return;
-                GameView::Collection collect;
-                collect.retain_status = true;
-                const double took = g->collectChipToDesk(collect);
-                onStartNode(*g, took + 0.3, blindStep);
-            });
-        });
-    } else {
-        onStartNode(*v, dealerMove, blindStep);
-    }
+    const bool antes = checkMustSpend();
+    onStartNode(*v, dealerMove, with<GameController>([antes](GameController& c) {
+                    if (antes) {
+                        c.anteStep();
+                    } else {
+                        c.blindStep();
+                    }
+                }));
     // 10.
     bus().dispatch<ET::HIDE_GAME_PROMPT_MID>();
 }
@@ -135,42 +104,127 @@ bool GameController::checkMustSpend() {
     return d && d->getPreviousBet() > 0 && d->getMustSpend() > 0;
 }
 
+void GameController::anteStep() {
+    auto v = liveGameView();
+    auto d = desk();
+    if (!v || !d) return;
+    // 7. Every player in the hand whose seat is on the table puts the ante in front.
+    double wait = 0;
+    for (const auto& rec : d->getUserList()) {
+        auto widget = rec ? v->getUser(rec->seatid) : nullptr;
+        const int s = rec ? rec->status.value_or(0) : 0;
+        if (!widget || !widget->isOnDesk() || s < GC::USER_STATE_INGAME || s == GC::USER_STATE_OCCUPY_LEAVE) continue;
+        wait = widget->mustSpendBet(d->getPreviousBet(), std::nullopt);
+    }
+    if (wait <= kShortFlight) wait = kShortFlightWait;
+    std::weak_ptr<GameView> weakView = v;
+    onStartNode(*v, wait, [weakView] {
+        auto g = weakView.lock();
+        auto dd = desk();
+        if (g && dd) g->setTotalChips(dd->getTotalPreviousChips());
+    });
+    onStartNode(*v, wait + kAnteCollectDelay, with<GameController>([](GameController& c) {
+                    auto g = c.liveGameView();
+                    if (!g) return;
+                    GameView::Collection collect;
+                    collect.retain_status = true;
+                    const double took = g->collectChipToDesk(collect);
+                    onStartNode(*g, took + kAfterAnteCollect, c.with<GameController>([](GameController& cc) { cc.blindStep(); }));
+                }));
+}
+
+void GameController::blindStep() {
+    auto v = liveGameView();
+    auto d = desk();
+    if (!v || !d) return;
+    // 8. The blinds (and every other chip in front of a seat) fly in.
+    double wait = 0;
+    for (const auto& rec : d->getUserList()) {
+        auto widget = rec ? v->getUser(rec->seatid) : nullptr;
+        if (!widget || !widget->isOnDesk() || rec->round_chips.value_or(0) <= 0) continue;
+        wait = widget->mustSpendBet(*rec->round_chips, rec->size_blind);
+        widget->updatePlayTag();
+    }
+    if (d->getStraddleDelayTime().value_or(0) > 0) {
+        straddleStep(wait);
+        return;
+    }
+    std::weak_ptr<GameView> weakView = v;
+    onStartNode(*v, wait, [weakView] {
+        if (auto g = weakView.lock()) g->setTotalChips();
+    });
+    onStartNode(*v, wait + kDealAfterBlinds, with<GameController>([](GameController& c) { c._gameStartActions(); }));
+}
+
 void GameController::straddleStep(double wait) {
     auto v = liveGameView();
     auto d = desk();
     if (!v || !d) return;
-    const auto& mine = d->getStraddleMy();
-    auto me = d->getUserByUin(table::myUin());
-    const bool inHand = me && me->status.value_or(0) >= GC::USER_STATE_INGAME;
-    if (mine && mine->available.value_or(0) != 0 && !inHand) {
-        // A straddle offered to a player out of the hand is not asked; the deal goes on.
-        onStartNode(*v, wait + 0.3, with<GameController>([](GameController& c) { c._gameStartActions(); }));
+    // The straddle is decided through its own pushes; "straddle" names no dialog, so the table
+    // waits for the second start push, or for the straddle's time when that never comes.
+    const int delay = d->getStraddleDelayTime().value_or(kDefaultStraddleWait);
+    const int hand = v->handNumber();
+    onStartNode(*v, wait, with<GameController>([](GameController& c) {
+                    if (auto g = c.liveGameView()) g->setTotalChips();
+                }));
+    onStartNode(*v, wait + kDealAfterBlinds, with<GameController>([hand, delay](GameController& c) {
+                    auto g = c.liveGameView();
+                    auto dd = desk();
+                    if (!g || !dd || c._straddle.hand != hand) return;
+                    const auto& mine = dd->getStraddleMy();
+                    auto me = dd->getUserByUin(table::myUin());
+                    const bool inHand = me && me->status.value_or(0) >= GC::USER_STATE_INGAME &&
+                                        me->status != GC::USER_STATE_OCCUPY_LEAVE;
+                    if (mine && !(mine->available.value_or(0) != 0 && !inHand)) {
+                        DialogOpenParams params;
+                        params.name = "straddle";
+                        params.data = StraddleDialogData{mine->available, mine->reason, mine->setting, mine->amount, delay};
+                        c.bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+                    }
+                    if (c._straddle.realyArrived) {
+                        c._gameStartActions();
+                        return;
+                    }
+                    c._straddle.waiting = true;
+                    onStartNode(*g, delay, c.with<GameController>([](GameController& cc) { cc._gameStartActions(); }));
+                }));
+}
+
+void GameController::processGameStartRealyEvt(const NetReply&) {
+    auto v = liveGameView();
+    auto d = desk();
+    if (!v || !d || _straddle.hand != v->handNumber() || d->getStraddleDelayTime().value_or(0) <= 0) {
+        logd("a second start push outside a straddle hand is ignored", TAG);
         return;
     }
-    // The straddle decision comes by its own pushes; the deal goes on after its wait, so a room
-    // with a straddle never stalls on a dialog that no registry holds.
-    const double delay = d->getStraddleDelayTime().value_or(3);
-    onStartNode(*v, wait + 0.3 + delay, with<GameController>([](GameController& c) { c._gameStartActions(); }));
+    if (_straddle.waiting) {
+        _gameStartActions();
+    } else {
+        // The blinds are still flying: the deal follows them at once.
+        _straddle.realyArrived = true;
+    }
 }
 
 void GameController::_gameStartActions() {
     auto v = liveGameView();
     auto d = desk();
-    if (!v || !d) return;
+    if (!v || !d || _dealtHand == v->handNumber()) return;
+    _dealtHand = v->handNumber();
+    // 9.
     d->setIsGamingRealy(true);
     const double deal = v->giveUser2Card(false);
-    onStartNode(*v, deal + 1, with<GameController>([](GameController& c) {
-        auto gv = c.liveGameView();
-        auto dd = desk();
-        if (!gv || !dd) return;
-        if (gv->myselfWidget()) gv->myselfWidget()->updateMaxCardInfo();
-        if (gv->doUICheck({GC::CHECKUI_OTHER_HANDCARDS}, "_gameStartActions")) return;
-        if (gv->doUICheck({GC::CHECKUI_HANDCARDS}, "_gameStartActions")) return;
-        auto next = c.getUserByCache(dd->getNextUin());
-        if (!next || !next->widget) return;
-        std::weak_ptr<User> weakSeat = next->widget;
-        gv->addTimerDelay(0, next->widget, c.focusOn(weakSeat, true));
-    }));
+    onStartNode(*v, deal + kFirstTurnAfterDeal, with<GameController>([](GameController& c) {
+                    auto gv = c.liveGameView();
+                    auto dd = desk();
+                    if (!gv || !dd) return;
+                    if (gv->myselfWidget()) gv->myselfWidget()->updateMaxCardInfo();
+                    if (gv->doUICheck({GC::CHECKUI_OTHER_HANDCARDS}, "_gameStartActions")) return;
+                    if (gv->doUICheck({GC::CHECKUI_HANDCARDS}, "_gameStartActions")) return;
+                    auto next = c.getUserByCache(dd->getNextUin());
+                    if (!next || !next->widget) return;
+                    std::weak_ptr<User> weakSeat = next->widget;
+                    gv->addTimerDelay(0, next->widget, c.focusOn(weakSeat, true));
+                }));
 }
 
 std::function<void()> GameController::focusOn(std::weak_ptr<User> seat, bool checkCards) {
@@ -196,6 +250,7 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     auto v = liveGameView();
     auto d = desk();
     if (!v || !d || !reply.model) return;
+    // 1.
     if (d->getStatus() != GC::GAME_STATE_INGAME) return;
     const pb::Message& msg = *reply.model;
     // 2.
@@ -223,26 +278,35 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     const auto riverRisk = pb::getInt(msg, "risk_result_river_round");
     for (auto r : {turnRisk, riverRisk})
         if (r == 1 || r == 2) v->isNotifyNoNeedBuyInsurance = true;
-    // 6.
-    const double deal = v->giveDeskCard(cache::detail::readCards(msg, "share_cards"), {}, 0.3);
+    if (turnRisk && v->getDeskCardsFanPaiIndex() == 3)
+        bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{3, reply.model});
+    if (riverRisk && v->getDeskCardsFanPaiIndex() == 4)
+        bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{4, reply.model});
+    // 6. The round's bets are gathered 0.3 s into the deal; the insurance hears of the third
+    // and the fourth card.
+    std::shared_ptr<const pb::Message> data = reply.model;
+    auto perCard = [data](int index) {
+        if (index == 3 || index == 4) table::bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{index, data});
+    };
+    const double deal = v->giveDeskCard(cache::detail::readCards(msg, "share_cards"), perCard, kBoardCollectDelay);
     // 7, 8.
-    Util::targetDelayRun(v.get(), static_cast<float>(deal + 0.5), with<GameController>([](GameController& c) {
-                             auto gv = c.liveGameView();
-                             auto dd = desk();
-                             if (!gv || !dd) return;
-                             if (auto next = c.getUserByCache(dd->getNextUin()); next && next->widget) {
-                                 std::weak_ptr<User> weakSeat = next->widget;
-                                 gv->addTimerDelay(0, next->widget, c.focusOn(weakSeat));
-                             }
-                             auto mine = c.getUserByCache(table::myUin());
-                             if (!mine || !mine->widget) return;
-                             if (dd->getReverseShowCardsOrder() != 1) {
-                                 mine->widget->updateMaxCardInfo();
-                                 if (mine->record->status != GC::USER_STATE_GIVEUP) c.showMaxCardsGroup(mine->widget);
-                             } else {
-                                 c.showMaxCardsGroup(mine->widget);
-                             }
-                         }));
+    v->handDelayRun(deal + kTurnAfterBoard, with<GameController>([](GameController& c) {
+                        auto gv = c.liveGameView();
+                        auto dd = desk();
+                        if (!gv || !dd) return;
+                        if (auto next = c.getUserByCache(dd->getNextUin()); next && next->widget) {
+                            std::weak_ptr<User> weakSeat = next->widget;
+                            gv->addTimerDelay(0, next->widget, c.focusOn(weakSeat));
+                        }
+                        auto mine = c.getUserByCache(table::myUin());
+                        if (!mine || !mine->widget) return;
+                        if (dd->getReverseShowCardsOrder() != 1) {
+                            mine->widget->updateMaxCardInfo();
+                            if (mine->record->status != GC::USER_STATE_GIVEUP) c.showMaxCardsGroup(mine->widget);
+                        } else {
+                            c.showMaxCardsGroup(mine->widget);
+                        }
+                    }));
 }
 
 void GameController::processFllowEvt(const NetReply& reply) {
@@ -250,9 +314,11 @@ void GameController::processFllowEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
+    // 1.
     v->hideWaitStartGame();
     d->updateCacheByBet(msg);
     if (!checkFingerprint(msg, CMD::FOLLOW_RESPONSE_EVT)) return;
+    // 2.
     const pb::Message* opUser = pb::getMessage(msg, "op_user");
     const auto uin = opUser ? pb::getInt(*opUser, "uin") : std::nullopt;
     auto actor = getUserByCache(uin);
@@ -270,7 +336,7 @@ void GameController::processFllowEvt(const NetReply& reply) {
         }
     }
     // 4.
-    const double flight = actor->widget->bet(*opUser);
+    const double flight = actor->widget->bet(opUserOf(*opUser));
     if (flight > 0) v->setActionLastTime("collect_chips", flight);
     // 5.
     if (auto next = getUserByCache(d->getNextUin()); next && next->widget) {
@@ -290,7 +356,7 @@ void GameController::processFllowEvt(const NetReply& reply) {
     }
     // 7.
     if (d->getIsGlobalSilent())
-        bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(MidPromptArgs{table::text("game_status_global_silent")});
+        bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(PromptMidArgs{table::text("game_status_global_silent")});
 }
 
 void GameController::processGiveUpEvt(const NetReply& reply) {
@@ -298,30 +364,37 @@ void GameController::processGiveUpEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
+    // 1.
     d->updateCacheByGiveUp(&msg);
     if (!checkFingerprint(msg, CMD::GIVEUP_RESPONSE_EVT)) return;
+    // 2.
     const pb::Message* opUser = pb::getMessage(msg, "op_user");
     const auto uin = opUser ? pb::getInt(*opUser, "uin") : std::nullopt;
     auto folder = getUserByCache(uin);
     if (!folder || !folder->widget) return;
     if (opUser)
         if (auto using_ = pb::getInt(*opUser, "call_time_using")) folder->widget->call_time_using = static_cast<int>(*using_);
+    // 3.
     const bool mine = table::isMe(uin);
     if (mine && opUser && pb::getInt(*opUser, "is_server_op") == 1) d->setPotChips(0);
+    // 4.
     folder->widget->dropCard();
     v->userGiveUp(uin);
+    // 5.
     if (auto next = getUserByCache(d->getNextUin()); next && next->widget) {
         std::weak_ptr<User> weakSeat = next->widget;
         v->addTimerDelay(0, next->widget, focusOn(weakSeat));
     } else {
         v->hideOtherTurnsButton();
     }
+    // 6.
     if (mine) {
         v->hideOtherTurnsButton();
         if (bolTimeOutToDrop) showGiveUpTips();
         bolTimeOutToDrop = false;
         d->setPotChips(0);
     }
+    // 7.
     table::playEffect("FOLP");
 }
 
@@ -334,13 +407,18 @@ void GameController::processResultEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
+    // 1. The result is received before the model takes it, so the settled players stay as shown.
     d->setIsGameOverSettling(true);
     d->updateCacheByOver(msg);
     d->updateCardsFormation(msg, "multi_user_cards");
+    // 2.
+    v->total_chips_detail_multicard = d->getTotalChipsDetails().value_or(std::vector<cache::ChipsDetailPtr>{});
     v->isMultiCardGameType = !d->getMultiCards().empty();
     v->is_multi_card = v->isMultiCardGameType;
     v->remainTime = d->getRemainTime();
+    // 3.
     v->processGameOver(reply);
+    // 4.
     bus().dispatch<ET::HIDE_GAME_PROMPT_MID>();
     v->hideForcusLight();
 }
@@ -353,19 +431,19 @@ void GameController::showUserCards(const NetReply& reply) {
         const auto uin = pb::getInt(*entry, "uin");
         auto player = getUserByCache(uin);
         if (!player || !player->widget) continue;
-        SeatCardShow show;
+        ShowCardArgs show;
         show.noCardType = false;
         if (auto mc = pb::getInt(*entry, "max_card_type")) show.mc = static_cast<int>(*mc);
-        show.cards = cache::detail::readCards(*entry, "cards");
-        double delay = 0.3;
+        const auto values = cache::detail::readCards(*entry, "cards");
+        for (std::size_t k = 0; k < values.size(); ++k) show.cards[static_cast<int>(k) + 1] = values[k];
+        double delay = kShowCardsDelay;
         if (player->record->status == GC::USER_STATE_GIVEUP && v->checkShowDownStage())
-            delay = v->delayPayChipsLastTime + v->delayCollectChipsLastTime + 0.2;
-        std::weak_ptr<User> weakSeat = player->widget;
-        v->delayRun(static_cast<float>(delay), [weakSeat, show] {
-            auto seat = weakSeat.lock();
-            auto dd = desk();
-            if (seat && dd && dd->getIsMyGameSettling()) seat->showMyCard(show);
-        });
+            delay = v->delayPayChipsLastTime + v->delayCollectChipsLastTime + kShowFoldedCardsExtra;
+        v->handDelayRun(delay, with<GameController>([uin, show](GameController& c) {
+                            auto dd = desk();
+                            if (!dd || !dd->getIsMyGameSettling()) return;
+                            if (auto seated = c.getUserByCache(uin); seated && seated->widget) seated->widget->showMyCard(show);
+                        }));
     }
 }
 

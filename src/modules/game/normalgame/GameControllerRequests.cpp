@@ -80,7 +80,7 @@ void GameController::processFllowReq(const FollowReqArgs& args) {
                                                   if (!gc.liveGameView() || chips <= 0) return;
                                                   auto mine = gc.getUserByCache(table::myUin());
                                                   if (mine && mine->widget && mine->widget->getBetNumber() >= chips)
-                                                      mine->widget->turn->flyChipsToSelf(chips);
+                                                      mine->widget->flyChipsToSelf(chips);
                                               }));
                 });
 }

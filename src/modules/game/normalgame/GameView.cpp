@@ -13,12 +13,21 @@
 #include "eng/Actions.h"
 #include "framework/log/Log.h"
 #include "modules/game/normalgame/components/BtnGameBegin.h"
+#include "modules/game/normalgame/components/ChatOutDesk.h"
+#include "modules/game/normalgame/components/ChatRedDot.h"
+#include "modules/game/normalgame/components/CheckLeftCardToast.h"
 #include "modules/game/normalgame/components/Dealer.h"
+#include "modules/game/normalgame/components/DeskCards.h"
+#include "modules/game/normalgame/components/chip/TotalChipsLabel.h"
+#include "modules/game/normalgame/components/DeviceStatus.h"
+#include "modules/game/normalgame/components/ForcusLight.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
+#include "modules/game/normalgame/components/MenuNormal.h"
 #include "modules/game/normalgame/components/UserInviteBtn.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
 #include "music/MusicPlayer.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
@@ -93,13 +102,29 @@ eng::ErrorOr<void> GameView::init() {
     return {};
 }
 
-std::unique_ptr<TableBoard> GameView::makeBoard(eng::Node&) { return std::make_unique<InertTableBoard>(); }
-std::unique_ptr<PotHeaps> GameView::makePotHeaps() { return std::make_unique<InertPotHeaps>(); }
-std::unique_ptr<PotLabel> GameView::makePotLabel(eng::ui::Text&) { return std::make_unique<InertPotLabel>(); }
-std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique<InertFocusLight>(); }
-std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget&) { return std::make_unique<InertStatusBar>(); }
+std::shared_ptr<TableBoard> GameView::makeBoard(eng::Node& layer) {
+    auto board = DeskCards::create(&layer);
+    board->setName("_deskCards");
+    layer.addChild(board, DESK_CARD_Z);
+    return board;
+}
+std::unique_ptr<PotHeaps> GameView::makePotHeaps() { return std::make_unique<GameChipHeaps>(*this); }
+std::unique_ptr<PotLabel> GameView::makePotLabel(eng::ui::Text& label) {
+    return std::make_unique<TotalChipsLabel>(label.self());
+}
+std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique<ForcusLight>(); }
+std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget& layer) {
+    return std::make_unique<DeviceStatus>(layer.self<eng::ui::Widget>());
+}
 std::unique_ptr<ActionPanel> GameView::makeActionPanel(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertActionPanel>();
+    auto panel = std::make_unique<InertActionPanel>();
+    panel->myTurnStarts = eng::bindWeak(weakSelf(), [](GameView& v) { v.pushUpMyself(); });
+    panel->myTurnEnds = eng::bindWeak(weakSelf(), [](GameView& v) {
+        if (!v.myself) return;
+        v.myself->myChipHeap->pullDownMyself();
+        v.myself->setCardMovedEnabled(false);
+    });
+    return panel;
 }
 std::unique_ptr<PreselectPanel> GameView::makePreselectPanel(const std::shared_ptr<eng::ui::Widget>&) {
     return std::make_unique<InertPreselectPanel>();
@@ -109,19 +134,21 @@ std::unique_ptr<TimeBankButton> GameView::makeTimeBankButton(const std::shared_p
     return std::make_unique<InertTimeBankButton>();
 }
 std::unique_ptr<UiSelfCheck> GameView::makeUiSelfCheck() { return std::make_unique<InertUiSelfCheck>(); }
-std::unique_ptr<ChatUnreadDot> GameView::makeChatUnreadDot(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertChatUnreadDot>();
+std::unique_ptr<ChatUnreadDot> GameView::makeChatUnreadDot(const std::shared_ptr<eng::ui::Widget>& dot) {
+    return std::make_unique<ChatRedDot>(dot);
 }
-std::unique_ptr<ChatStrip> GameView::makeChatStrip(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertChatStrip>();
+std::unique_ptr<ChatStrip> GameView::makeChatStrip(const std::shared_ptr<eng::ui::Widget>& gui) {
+    return std::make_unique<ChatOutDesk>(gui);
 }
 std::unique_ptr<RestOfBoardToasts> GameView::makeRestOfBoardToasts() {
-    return std::make_unique<InertRestOfBoardToasts>();
+    return std::make_unique<CheckLeftCardToast>(std::weak_ptr<eng::Node>(weakSelf()));
 }
 std::unique_ptr<ExpressionThrower> GameView::makeExpressionThrower() {
     return std::make_unique<InertExpressionThrower>();
 }
-std::shared_ptr<TableMenu> GameView::createMenu() { return nullptr; }
+std::shared_ptr<TableMenu> GameView::createMenu() {
+    return Menu::create<MenuNormal>({eng::bindWeak(weakSelf(), [](GameView& v) { v.hideMenu(); })});
+}
 
 eng::ErrorOr<std::shared_ptr<User>> GameView::getGameUserClass(std::shared_ptr<eng::ui::Widget> node, SeatPlace index,
                                                                int hashIndex, int total) {

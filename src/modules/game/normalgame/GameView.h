@@ -12,6 +12,10 @@
 // self-check, chat strip, status bar) are reached through their role interfaces and made by the
 // view's factory hooks; the seats, seat buttons, dealer button, desk information and the room
 // clock are this view's own.
+//
+// A hand's timed steps run on nodes that the next hand start clears (the start node, the hand
+// node, the turn hand-off node), so nothing of an old hand reaches a new one; a step that runs
+// later looks its player up by uin when it runs and does nothing when the player is gone.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +32,7 @@
 #include "eng/WeakFactory.h"
 #include "eng/ui/Text.h"
 #include "modules/game/AbstractGameView.h"
+#include "modules/game/normalgame/components/chip/GameChipHeaps.h"
 #include "modules/game/normalgame/neighbours/ActionPanel.h"
 #include "modules/game/normalgame/neighbours/ChatStrip.h"
 #include "modules/game/normalgame/neighbours/FocusLight.h"
@@ -50,7 +55,7 @@ namespace cache {
 struct DeskUserInfo;
 }
 
-class GameView : public AbstractGameView {
+class GameView : public AbstractGameView, public ChipHeapsView {
 public:
     static constexpr const char* TAG = "GameView";
 
@@ -77,6 +82,33 @@ public:
     static constexpr float kInfoLineStep = 30;
     static constexpr float kBlindsTimeGap = 72;
     static constexpr float kNameGroupGap = 20;
+
+    // ---- the hand's timeline ----
+    // Collected stacks wait this long (after an uncalled bet's flight back), then fly to the pot
+    // in this long, on a node at this z.
+    static constexpr double kCollectWait = 0.1;
+    static constexpr float kCollectMove = 0.3f;
+    static constexpr int kCollectZ = 2;
+    // The board deal: card k of a push starts k steps after the first, which starts this late; a
+    // flop card pauses (3 - k) steps plus this before it turns, a card dealt onto three or more
+    // this long; the deal counts this per card. A turn after the flop in the same push waits one
+    // second more, a river after the turn 0.8 s more, and insurance decisions before them add
+    // their own pauses; a river alone leaves the settlement its pause.
+    static constexpr double kBoardCardStep = 0.1;
+    static constexpr double kBoardStart = 0.5;
+    static constexpr double kBoardFlopPause = 0.3;
+    static constexpr double kBoardLatePause = 0.4;
+    static constexpr double kBoardReturnStep = 0.3;
+    static constexpr double kLaterTurnWait = 1;
+    static constexpr double kRiverAfterTurnWait = 0.8;
+    static constexpr double kTurnRiskDelay = 1.3;
+    static constexpr double kRiverRiskDelay = 2.6;
+    static constexpr double kBothRiskRiverDelay = 3.8;
+    static constexpr double kRiverAloneDelay = 1.4;
+    // The hole-card deal: the k-th seat dealt starts k steps late; the deal lasts the last start
+    // plus this tail plus a step per seated player.
+    static constexpr double kDealSeatStep = 0.1;
+    static constexpr double kDealTail = 0.8;
 
     // A place's position (the seat's lower-left corner) and its position class.
     struct SeatSpot {
@@ -127,11 +159,16 @@ public:
     void setTotalChips(std::optional<std::int64_t> amount = std::nullopt);
     void removeTotalChips();
     void resetChipHeap();
-    void setPoolChipByChipHeap(std::int64_t amount);
+    void setPoolChipByChipHeap(std::int64_t amount) override;
     // A seat's bet stack flies into the pot; false when it had none.
     bool _userChipToDesk(const std::shared_ptr<User>& widget, float moveTime, std::function<void()> heapCallback,
                          bool ownSound, bool keepTag);
-    void delayRun(float seconds, std::function<void()> fn);
+    void delayRun(float seconds, std::function<void()> fn) override;
+    // A step of the current hand: the next hand start cancels it.
+    void handDelayRun(double seconds, std::function<void()> fn);
+    eng::Node* getHandNode();
+    // The hand the view shows, counted from 1 at every hand start.
+    int handNumber() const { return _handNumber; }
     eng::Node* getGameStartNode();
     eng::Node* getGameBilingNode();
     void stopGameStartActionNode();
@@ -294,8 +331,17 @@ public:
     // The self-check is switched on; false would switch every check off.
     bool UICHECK_OPEN = true;
 
+    // ---- ChipHeapsView ----
+    eng::Node* getHeapsRoot() override { return this; }
+    std::int64_t getNTotalChipNum() const override { return nTotalChipNum; }
+    void setNTotalChipNum(std::int64_t amount) override { nTotalChipNum = amount; }
+    std::vector<cache::ChipsDetailPtr> getTotalChipsDetailMulticard() const override { return total_chips_detail_multicard; }
+    std::optional<int> getCurBatchIndexOld() const override { return cur_batch_index_old; }
+    bool getIsNeedPotocolAction() const override { return isNeedPotocolAction; }
+    std::vector<cache::ChipsDetailPtr> total_chips_detail_multicard;
+
     // The neighbours.
-    std::unique_ptr<TableBoard> _deskCards;
+    std::shared_ptr<TableBoard> _deskCards;
     std::unique_ptr<PotHeaps> _deskChipHeaps;
     std::unique_ptr<PotLabel> totalTipsL;
     std::unique_ptr<ActionPanel> m_panBtnBet;
@@ -317,7 +363,7 @@ protected:
     eng::ErrorOr<void> init() override;
 
     // The neighbour factories; each gives the inert stand-in until its widget lands.
-    virtual std::unique_ptr<TableBoard> makeBoard(eng::Node& layer);
+    virtual std::shared_ptr<TableBoard> makeBoard(eng::Node& layer);
     virtual std::unique_ptr<PotHeaps> makePotHeaps();
     virtual std::unique_ptr<PotLabel> makePotLabel(eng::ui::Text& label);
     virtual std::unique_ptr<FocusLight> makeFocusLight();
@@ -394,6 +440,8 @@ private:
     std::shared_ptr<eng::Node> nodeGameBiling;
     std::shared_ptr<eng::Node> _delayNode;
     std::shared_ptr<eng::Node> addTimeNode;
+    std::shared_ptr<eng::Node> nodeHand;
+    int _handNumber = 0;
 };
 
 }  // namespace rarov

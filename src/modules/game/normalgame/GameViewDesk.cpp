@@ -357,7 +357,7 @@ void GameView::showWaitStartGame(std::optional<bool> flag) {
         } else {
             key = "login007";
         }
-        table::bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(MidPromptArgs{table::text(key)});
+        table::bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(PromptMidArgs{table::text(key)});
     }
     resetShowCardBtn();
     removeTotalChips();

@@ -10,7 +10,9 @@
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "framework/log/Log.h"
-#include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/MySelfUser.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
 #include "net/Pb.h"
@@ -74,26 +76,52 @@ void GameView::setPoolChipByChipHeap(std::int64_t amount) {
 
 bool GameView::_userChipToDesk(const std::shared_ptr<User>& widget, float moveTime, std::function<void()> heapCallback,
                                bool ownSound, bool keepTag) {
+    // 1, 2.
     if (!widget) return false;
     if (!keepTag) widget->removeStatus("other");
-    auto collected = widget->turn->collectBet();
+    auto desk = table::desk();
+    const double flyBack = desk && desk->isUsershaveInvalidPool() ? Util::getFlyChipsToSelfTime() : 0;
+    // 3. An uncalled bet goes back to the player first.
+    const std::int64_t uncalled = desk ? desk->getInvalidchipsByUin(widget->getUin()) : 0;
+    if (uncalled > 0 && widget->getBetNumber() > 0) {
+        std::weak_ptr<User> weakSeat = widget;
+        widget->flyChipsToSelf(uncalled, eng::bindWeak(weakSelf(), [weakSeat](GameView& v) {
+            auto d = table::desk();
+            if (!d) return;
+            if (auto seat = weakSeat.lock()) seat->updateMoneyLable(d->getRemainchipsByUin(seat->getUin()));
+            d->resetInvalidPool();
+            v.setTotalChips();
+        }));
+    }
+    // 4.
+    auto collected = widget->collectBet();
     if (!collected || collected->second == 0 || !collected->first) return false;
     auto [stack, amount] = *collected;
+    // 5.
     Runtime& rt = table::rt();
     if (rt.musicPlayer && (ownSound || !playAllChipSound)) rt.musicPlayer->playMyEffect("CHIP_TO_POOL");
     playAllChipSound = true;
-    addChild(stack, 2);
+    // 6. The stack flies on the hand node, which the next hand start takes away with it.
+    eng::Node* hand = getHandNode();
+    stack->setPosition(hand->convertToNodeSpace(stack->getPosition()));
+    hand->addChild(stack);
     std::weak_ptr<User> weakSeat = widget;
+    auto leave = eng::CallFunc::create([weakSeat] {
+        // The stack is on its way: the seat's own stack is emptied, so the next bet starts at 0.
+        if (auto seat = weakSeat.lock()) seat->betStack->reset();
+    });
     auto arrive = eng::CallFunc::create(eng::bindWeak(weakSelf(), [weakSeat, amount, heapCallback](GameView& v) {
         if (auto seat = weakSeat.lock()) {
-            if (auto desk = table::desk()) desk->setIsCollect(true);
+            if (auto d = table::desk()) d->setIsCollect(true);
             seat->checkAllIn();
         }
         v._deskChipHeaps->updateChipHeap(amount, heapCallback);
         v.delayPayChipsLastTime = 0;
     }));
-    stack->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::MoveTo::create(moveTime, _deskChipHeaps->getLastHeapPos()),
-                                           eng::RemoveSelf::create(), arrive));
+    stack->runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(flyBack + kCollectWait)), leave,
+                                           eng::MoveTo::create(moveTime, hand->convertToNodeSpace(convertToWorldSpace(
+                                                                             _deskChipHeaps->getLastHeapPos()))),
+                                           arrive, eng::RemoveSelf::create()));
     return true;
 }
 
@@ -102,6 +130,11 @@ bool GameView::_userChipToDesk(const std::shared_ptr<User>& widget, float moveTi
 void GameView::delayRun(float seconds, std::function<void()> fn) {
     if (!fn) return;
     Util::targetDelayRun(this, seconds, std::move(fn));
+}
+
+void GameView::handDelayRun(double seconds, std::function<void()> fn) {
+    if (!fn) return;
+    Util::targetDelayRun(getHandNode(), static_cast<float>(std::max(0.0, seconds)), std::move(fn));
 }
 
 namespace {
@@ -116,6 +149,16 @@ eng::Node* ensureNode(std::shared_ptr<eng::Node>& slot, eng::Node& parent, const
 }  // namespace
 
 eng::Node* GameView::getGameStartNode() { return ensureNode(nodeGameStart, *this, "nodeGameStart"); }
+
+eng::Node* GameView::getHandNode() {
+    if (!nodeHand) {
+        nodeHand = eng::Node::create();
+        nodeHand->setName("nodeHand");
+        // Collected stacks fly above the pots and below the seats.
+        addChild(nodeHand, kCollectZ);
+    }
+    return nodeHand.get();
+}
 eng::Node* GameView::getGameBilingNode() { return ensureNode(nodeGameBiling, *this, "nodeGameBiling"); }
 
 void GameView::stopGameStartActionNode() {
@@ -263,7 +306,7 @@ void GameView::resetNotMyTurnsVisible() {
     if (game_info_panel) game_info_panel->setVisible(true);
     if (myself) {
         myself->setCardMovedEnabled(false);
-        myself->setMoveFoldWidgetVisible(false);
+        if (auto* mine = dynamic_cast<MySelfUser*>(myself.get()); mine && mine->lblFoldTip) mine->lblFoldTip->setVisible(false);
         if (myself->_headImg) myself->_headImg->setVisible(true);
         if (myself->imgHeadBg) myself->imgHeadBg->setVisible(true);
     }
@@ -271,8 +314,8 @@ void GameView::resetNotMyTurnsVisible() {
 
 void GameView::pushUpMyself() {
     if (!myself) return;
-    myself->lift->pushUpMyself();
-    myself->setCardListener(true);
+    myself->myChipHeap->pushUpMyself();
+    myself->setCardListnerEnabled(true);
     myself->setCardMovedEnabled(true);
 }
 
@@ -336,13 +379,13 @@ void GameView::updateActionLastTime(const ActionLastTimeArgs& args) {
 // ---- my cards -----------------------------------------------------------------------------------------------
 
 void GameView::resetShowCardBtn() {
-    if (myself) myself->lift->hideAllShowCardEye();
+    if (myself) myself->lightCardEyes->hideAllShowCardEye();
 }
 
 void GameView::setShowCardType(int type) {
     if (!myself) return;
-    myself->setCardListener(true);
-    myself->lift->setShowCardType(type);
+    myself->setCardListnerEnabled(true);
+    myself->lightCardEyes->setShowCardType(type);
 }
 
 void GameView::resetSomeVariable() {
@@ -365,6 +408,12 @@ void GameView::gameClearAll() {
     }
     delEndDelayNode();
     clearAllActionNode();
+    // Nothing of the last hand reaches this one: its pending steps, its collected stacks in
+    // flight and its pending turn hand-off go with their nodes.
+    if (nodeHand) nodeHand->removeFromParent(true);
+    nodeHand.reset();
+    clearTimerNode();
+    ++_handNumber;
     hideForcusLight();
     clearTable();
     for (const auto& rec : placeableUsers()) {
@@ -372,67 +421,73 @@ void GameView::gameClearAll() {
         if (!widget) continue;
         widget->ready();
         widget->updateBaseInfo();
-        if (rec->round_chips.value_or(0) > 0)
-            widget->turn->showStack(*rec->round_chips, Util::getChipsTypeByBlind(rec->size_blind));
+        if (rec->round_chips.value_or(0) > 0) widget->showStack(*rec->round_chips, rec->size_blind);
     }
 }
 
 double GameView::giveDeskCard(const std::vector<int>& cards, std::function<void(int index)> callback,
                               std::optional<double> collectDelay) {
+    // 1, 2.
     if (cards.empty() || !_deskCards) return 0;
     auto desk = table::desk();
     const int next = _deskCards->getCardNumber();
     const bool first = next == 1;
     const double flyBack = desk && desk->isUsershaveInvalidPool() ? Util::getFlyChipsToSelfTime() : 0;
-    if (collectDelay) delayRun(static_cast<float>(*collectDelay), eng::bindWeak(weakSelf(), [](GameView& v) {
-                           v.collectChipToDesk();
-                       }));
+    // 3.
+    if (collectDelay) handDelayRun(*collectDelay, eng::bindWeak(weakSelf(), [](GameView& v) { v.collectChipToDesk(); }));
+    // 4.
     const int turnRisk = desk ? desk->getRiskResultTurnRound().value_or(0) : 0;
     const int riverRisk = desk ? desk->getRiskResultRiverRound().value_or(0) : 0;
     turnDelay = 0;
     riverDelay = 0;
+    // 5.
     double extra = 0;
     int dealt = 0;
     for (int i = next, k = 0; i <= static_cast<int>(cards.size()); ++i, ++k) {
         if (k > 0 && i == 4) {
-            if (turnRisk > 0) turnDelay = 1.3;
-            extra = 1 + turnDelay;
+            if (turnRisk > 0) turnDelay = kTurnRiskDelay;
+            extra = kLaterTurnWait + turnDelay;
         } else if (k > 0 && i == 5) {
             if (k > 1) {
-                if (turnRisk > 0 && riverRisk > 0) riverDelay = 3.8;
-                extra = 1 + 0.8 + riverDelay;
+                if (turnRisk > 0 && riverRisk > 0) riverDelay = kBothRiskRiverDelay;
+                extra = kLaterTurnWait + kRiverAfterTurnWait + riverDelay;
             } else {
-                if (riverRisk > 0) riverDelay = 2.6;
-                extra = 0.8 + riverDelay;
+                if (riverRisk > 0) riverDelay = kRiverRiskDelay;
+                extra = kRiverAfterTurnWait + riverDelay;
             }
         } else if (k == 0 && i == 5) {
-            riverDelay = 1.4;
+            riverDelay = kRiverAloneDelay;
         }
-        TableBoard::DealCard card;
+        TableBoard::DealArgs card;
         card.index = i;
-        card.delay = k * 0.1 + extra + 0.5;
-        card.delay2 = next > 3 ? 0.4 : (3 - k) * 0.1 + 0.3;
+        card.delay = static_cast<float>(k * kBoardCardStep + extra + kBoardStart);
+        // The board's count as the card is handed to it: at once, or after the fly-back.
+        const int held = _deskCards->getCardNumber();
+        card.delay2 = static_cast<float>(held > 3 ? kBoardLatePause : (3 - k) * kBoardCardStep + kBoardFlopPause);
         card.value = cards[static_cast<std::size_t>(i - 1)];
         card.first = first;
         card.callback = callback;
         if (flyBack > 0) {
-            delayRun(static_cast<float>(flyBack), eng::bindWeak(weakSelf(), [card](GameView& v) {
-                         if (v._deskCards) v._deskCards->giveDeskCardAnimation(card);
-                     }));
+            handDelayRun(flyBack, eng::bindWeak(weakSelf(), [card](GameView& v) {
+                             if (v._deskCards) v._deskCards->_giveDeskCardAnimation(card);
+                         }));
         } else {
-            _deskCards->giveDeskCardAnimation(card);
+            _deskCards->_giveDeskCardAnimation(card);
         }
         ++dealt;
     }
-    return dealt * 0.3 + extra + 0.5 + flyBack;
+    // 6.
+    return dealt * kBoardReturnStep + extra + kBoardStart + flyBack;
 }
 
 double GameView::giveUser2Card(bool noAnimation) {
+    // 1, 2.
     updateAndVisibleSAndBWidget(false);
     auto desk = table::desk();
     if (!desk) return 0;
     const auto list = desk->getUserList();
     const double n = static_cast<double>(list.size());
+    // 3. Seat by seat in the list's order, so the first cards go round before the second.
     double total = 0;
     int k = 0;
     for (const auto& rec : list) {
@@ -445,14 +500,20 @@ double GameView::giveUser2Card(bool noAnimation) {
         }
         const int status = rec->status.value_or(0);
         if (status != GC::USER_STATE_INGAME && status != GC::USER_STATE_ALLIN) continue;
-        total = k * 0.1 + 0.8 + n * 0.1;
-        std::weak_ptr<User> weakSeat = widget;
-        Util::targetDelayRun(this, static_cast<float>(k * 0.1), [weakSeat, n, noAnimation] {
-            auto seat = weakSeat.lock();
-            if (seat && seat->isOnDesk()) seat->giveCard(n * 0.1, noAnimation);
-        });
+        total = k * kDealSeatStep + kDealTail + n * kDealSeatStep;
+        const GiveCardArgs args{static_cast<float>(n * kDealSeatStep), noAnimation};
+        handDelayRun(k * kDealSeatStep, eng::bindWeak(weakSelf(), [uin = rec->uin, args](GameView& v) {
+                         // The player is looked up when the cards go out; one who left gets none.
+                         auto d = table::desk();
+                         auto now = d ? d->getUserByUin(uin) : nullptr;
+                         auto seat = now ? v.getUser(now->seatid) : nullptr;
+                         const int s = now ? now->status.value_or(0) : 0;
+                         if (seat && seat->isOnDesk() && (s == GC::USER_STATE_INGAME || s == GC::USER_STATE_ALLIN))
+                             seat->giveCard(args);
+                     }));
         ++k;
     }
+    // 4, 5.
     updateDealer();
     return total;
 }
@@ -462,28 +523,37 @@ bool GameView::checkMySelfHasCard() const { return !myself || myself->checkMysel
 double GameView::collectChipToDesk() { return collectChipToDesk(Collection{}); }
 
 double GameView::collectChipToDesk(const Collection& record) {
+    // 1.
     playAllChipSound = false;
     auto desk = table::desk();
     const double flyBack = desk && desk->isUsershaveInvalidPool() ? Util::getFlyChipsToSelfTime() : 0;
+    // 2. Every player the model knows, each seat once (a leaver's seat may show another player).
     int moved = 0;
+    std::vector<const User*> done;
     if (desk) {
         for (const auto& rec : desk->getAllUserList()) {
             auto widget = rec ? getUser(rec->seatid) : nullptr;
-            if (!widget) continue;
-            if (_userChipToDesk(widget, 0.3f, record.callback, false, record.retain_status)) ++moved;
+            if (!widget || std::find(done.begin(), done.end(), widget.get()) != done.end()) continue;
+            done.push_back(widget.get());
+            if (_userChipToDesk(widget, kCollectMove, record.callback, false, record.retain_status)) ++moved;
             widget->resetNameString();
         }
     }
+    // 3.
     double time = 0;
     if (moved == 0) {
         if (record.callback) record.callback();
         isNeedPotocolAction = true;
     } else {
         isNeedPotocolAction = false;
-        time = 0.3 + flyBack;
+        time = kCollectMove + flyBack;
     }
+    // 4, 5.
     delayPayChipsLastTime = time;
-    if (record.cb) delayRun(static_cast<float>(time + record.time), record.cb);
+    if (record.cb) {
+        table::bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RemoveRiskLayerArgs{});
+        handDelayRun(time + record.time, record.cb);
+    }
     return time;
 }
 
@@ -492,11 +562,11 @@ void GameView::showAtChangAllCards(const std::vector<ShownHand>& users) {
         auto widget = getUser(entry.seatid);
         if (!widget) continue;
         widget->removeStatus("other");
-        SeatCardShow show;
+        ShowCardArgs show;
         show.isFaceDown = true;
         show.noCardType = true;
         show.nodark = true;
-        show.cards = entry.cards;
+        for (std::size_t k = 0; k < entry.cards.size(); ++k) show.cards[static_cast<int>(k) + 1] = entry.cards[k];
         widget->showCard(show);
     }
 }
@@ -518,9 +588,17 @@ void GameView::updateDeskCardFormation(int index) {
     auto me = desk->getUserByUin(table::myUin());
     const int status = me ? me->status.value_or(0) : 0;
     if (status != GC::USER_STATE_INGAME && status != GC::USER_STATE_ALLIN && status != GC::USER_STATE_GIVEUP) return;
-    // My seat shows my best hand for that board; its label comes with my seat.
-    (void)index;
-    myself->updateMaxCardInfo();
+    const int next = getDeskCardNum();
+    if (index >= 3 && index < next - 1) {
+        myself->cards->showSelfCardTypeByKey(index);
+    } else if (index >= next - 1) {
+        // The newest card; with hands shown early the hand record's best hand stands in.
+        if (desk->getReverseShowCardsOrder() == 1 && !desk->getSelfCardTypeByKey(index)) {
+            if (auto mc = desk->getPlayInfo()->max_cards_formation) myself->cards->updateMaxCardTypeByMc(mc);
+        } else {
+            myself->cards->showSelfCardTypeByKey(index);
+        }
+    }
 }
 
 void GameView::deskResetNtf() { logd("deskResetNtf", TAG); }

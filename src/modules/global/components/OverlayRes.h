@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Util.h"
 #include "runtime/Runtime.h"
 #include "eng/Math.h"
 #include "res/GameColor.h"
@@ -41,15 +42,7 @@ inline std::string text(std::string_view key) {
     return t ? t->get(key).value_or("") : "";
 }
 
-// A text from outside (the server's, a player's) cut to the first `chars` characters of UTF-8
-// before it makes a texture, with an ellipsis when something was cut.
-inline std::string cutText(std::string_view text, std::size_t chars) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (n++ == chars) return std::string(text.substr(0, i)) + "\u2026";
-    }
-    return std::string(text);
-}
+// A text from outside cut before it makes a texture (Util::cutText).
+inline std::string cutText(std::string_view text, std::size_t chars) { return Util::cutText(text, chars); }
 
 }  // namespace rarov::overlay

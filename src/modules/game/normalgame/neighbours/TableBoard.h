@@ -1,7 +1,6 @@
-// The community board as the table core drives it (the widget is `DeskCards`, a board of up to
-// five cards plus the rows of a board run several times). The core makes one per table view on the
-// board layer and only calls these operations; until the board widget lands, `InertTableBoard`
-// stands in: it holds no cards and reports an empty board.
+// The community board as the table core drives it: a board of up to five cards plus the rows of a
+// board run several times. The core makes one per table view on the board layer and only calls
+// these operations; the board widget is `DeskCards`.
 #pragma once
 
 #include <functional>
@@ -9,39 +8,40 @@
 #include <optional>
 #include <vector>
 
-namespace eng {
-class Node;
-}
-
 namespace rarov {
+
+class Card;
 
 class TableBoard {
 public:
     static constexpr const char* TAG = "TableBoard";
 
-    // One board card dealt and turned (`_giveDeskCardAnimation`).
-    struct DealCard {
+    // Deal of one board card (`_giveDeskCardAnimation`): `first` is set when the board was empty
+    // as the deal began, which stacks the flop on slot 1 before it spreads. `callback` gets the
+    // index after the flop's third card has reached its slot and right after the turn's flip.
+    struct DealArgs {
         int index = 1;
-        double delay = 0;
-        double delay2 = 0;
         std::optional<int> value;
+        float delay = 0;
+        float delay2 = 0;
         bool first = false;
-        std::function<void(int index)> callback;
+        std::function<void(int index)> callback{};
     };
-    // One card of a run of the board (`_giveMultiDeskCardAnimation`).
-    struct RunCard {
+    // Deal of one run card (4 or 5) and, with `next_value`, of the run's river after it.
+    struct RunDealArgs {
         int index = 4;
         std::optional<int> value;
-        std::optional<int> next_value;
-        std::optional<int> next_batch;
+        std::optional<int> next_value{};
+        std::optional<int> next_batch{};
     };
-    // One card of the paid rest of the board (`_checkLeftCardAnimation`).
-    struct LeftCard {
+    // Deal of one greyed see-the-rest card: `first` is the first slot of its street (1, 4 or 5);
+    // `over` marks the last card, whose slide tells the table the rest has been shown.
+    struct LeftCardArgs {
         int index = 1;
         std::optional<int> value;
+        float delay = 0;
+        float delay2 = 0;
         int first = 1;
-        double delay = 0;
-        double delay2 = 0;
         bool over = false;
     };
 
@@ -54,38 +54,17 @@ public:
     virtual void updateData() = 0;
     // Every card goes; the next index is 1 and the last flipped index 0 again.
     virtual void removeAllCards() = 0;
-    virtual std::vector<std::shared_ptr<eng::Node>> getCards() const = 0;
+    virtual const std::vector<std::shared_ptr<Card>>& getCards() const = 0;
     // The index of the last card whose flip has ended; 0 when none.
     virtual int getfanpaiIndex() const = 0;
     virtual void darkAll() = 0;
-    virtual void giveDeskCardAnimation(const DealCard& card) = 0;
-    virtual void giveMultiDeskCardAnimation(const RunCard& card) = 0;
-    // The seconds until the card has landed.
-    virtual double checkLeftCardAnimation(const LeftCard& card) = 0;
-    virtual void setCurBatchNum(std::optional<int> n) = 0;
+    virtual void _giveDeskCardAnimation(const DealArgs& args) = 0;
+    virtual void _giveMultiDeskCardAnimation(const RunDealArgs& args) = 0;
+    // The part of the card's time the view waits for.
+    virtual float _checkLeftCardAnimation(const LeftCardArgs& args) = 0;
+    virtual void setCurBatchNum(std::optional<int> n = std::nullopt) = 0;
     virtual void cleanCurBatchDeskCards() = 0;
-    virtual std::vector<std::shared_ptr<eng::Node>> getCurBatchDeskCards() const = 0;
-};
-
-class InertTableBoard : public TableBoard {
-public:
-    static constexpr const char* TAG = "InertTableBoard";
-    void setCardNumber(int n) override { _next = n; }
-    int getCardNumber() const override { return _next; }
-    void updateData() override {}
-    void removeAllCards() override { _next = 1; }
-    std::vector<std::shared_ptr<eng::Node>> getCards() const override { return {}; }
-    int getfanpaiIndex() const override { return 0; }
-    void darkAll() override {}
-    void giveDeskCardAnimation(const DealCard&) override {}
-    void giveMultiDeskCardAnimation(const RunCard&) override {}
-    double checkLeftCardAnimation(const LeftCard&) override { return 0; }
-    void setCurBatchNum(std::optional<int>) override {}
-    void cleanCurBatchDeskCards() override {}
-    std::vector<std::shared_ptr<eng::Node>> getCurBatchDeskCards() const override { return {}; }
-
-private:
-    int _next = 1;
+    virtual const std::vector<std::shared_ptr<Card>>& getCurBatchDeskCards() const = 0;
 };
 
 }  // namespace rarov

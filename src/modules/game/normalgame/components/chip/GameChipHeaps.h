@@ -25,6 +25,7 @@
 #include "eng/Math.h"
 #include "eng/WeakFactory.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
+#include "modules/game/normalgame/neighbours/PotHeaps.h"
 
 namespace eng {
 class Node;
@@ -55,7 +56,7 @@ public:
     virtual void delayRun(float delay, std::function<void()> fn);
 };
 
-class GameChipHeaps {
+class GameChipHeaps : public PotHeaps {
 public:
     static constexpr const char* TAG = "GameChipHeaps";
     static constexpr float SCALE = 0.92f;
@@ -76,22 +77,22 @@ public:
     GameChipHeaps(const GameChipHeaps&) = delete;
     GameChipHeaps& operator=(const GameChipHeaps&) = delete;
 
-    void initSomeData(int chip_heap_z, eng::Size winsize);
+    void initSomeData(int chip_heap_z, eng::Size winsize) override;
 
     // Where collected bets fly: the last heap's top centre, else the first heap's place.
-    eng::Vec2 getLastHeapPos() const;
+    eng::Vec2 getLastHeapPos() const override;
     // One seat's collected bets have landed (Algorithm 1 of the collection).
-    void updateChipHeap(std::optional<std::int64_t> number, std::function<void()> callback = nullptr);
-    void clear();
+    void updateChipHeap(std::optional<std::int64_t> number, std::function<void()> callback = nullptr) override;
+    void clear() override;
     // Adds heaps for new pots and lays them out; absent without a pot list, false when nothing
     // was added, true when new heaps fly in (the callback then runs once per new heap).
     std::optional<bool> adjustChipHeaps(bool runs = false, std::function<void()> callback = nullptr);
     // Pays this winner's shares.
-    void putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin, bool runs);
+    void putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin, bool runs) override;
     // Pots of a hand with runs, from the view's run pot list.
-    void updateMultiChipHeaps();
+    void updateMultiChipHeaps() override;
     // The split-pot division, then the step, once; returns 1.
-    int protocolChipsHandler(std::function<void()> step);
+    int protocolChipsHandler(std::function<void()> step) override;
 
     const std::vector<std::shared_ptr<Chip>>& getChipHeaps() const { return _chipHeaps; }
     // The place of heap k (from 0) among p pots.

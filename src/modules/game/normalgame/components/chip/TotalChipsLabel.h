@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "modules/game/normalgame/neighbours/PotLabel.h"
+
 namespace eng {
 class Node;
 }
 
 namespace rarov {
 
-class TotalChipsLabel {
+class TotalChipsLabel : public PotLabel {
 public:
     static constexpr const char* TAG = "TotalChipsLabel";
 
@@ -20,8 +22,8 @@ public:
     explicit TotalChipsLabel(std::weak_ptr<eng::Node> node) : _node(std::move(node)) {}
 
     // Shows "POT: %s" with the amount as a chip amount, and keeps it.
-    void setValue(std::int64_t amount);
-    std::int64_t getValue() const { return _value; }
+    void setValue(std::int64_t amount) override;
+    std::int64_t getValue() const override { return _value; }
     // What the label reads now; empty when the label is gone.
     std::string getText() const;
 

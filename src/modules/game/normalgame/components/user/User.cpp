@@ -12,7 +12,12 @@
 #include "eng/ui/ImageView.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
 #include "music/MusicPlayer.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
@@ -96,20 +101,18 @@ eng::ErrorOr<void> User::init() {
     userPlayTag = makeActionTag();
     marks = makeMarks();
 
-    // 6. The chip-fly layer and the small face-down picture.
+    // 6. The chip-fly layer; the hole cards, which bring the small face-down picture.
     nodeChipFly = eng::Node::create();
     nodeChipFly->setName("nodeChipFly");
     _node->addChild(nodeChipFly, MOVEING_ZORDER);
-    imgReversePokers = table::picture("img_double_small_poker");
-    imgReversePokers->setName("imgReversePokers");
-    imgReversePokers->setVisible(false);
-    _node->addChild(imgReversePokers, 5);
+    std::weak_ptr<SeatHost> host = std::static_pointer_cast<SeatHost>(shared_from_this());
+    cards = std::make_unique<SeatHoleCards>(host);
+    if (auto* pokers = cards->getReversePokers()) pokers->setName("imgReversePokers");
 
     // 7.
     initFoldTipAndMaster();
 
     // 8, 9.
-    isFaceDown = false;
     _onDesk = true;
     status = 0;
     uin = -1;
@@ -125,12 +128,13 @@ eng::ErrorOr<void> User::init() {
     }
     for (auto& slot : cardSlot) slot->setVisible(false);
 
-    // 11. Name panel, the slots' scale, the hole cards and the bet stack, the tap.
+    // 11. Name panel, the slots' scale, the turn ring and the bet stack, the tap.
     ENG_TRY(auto namePanel, UserNickNameAndCountry::create(*this, _source));
     userNickAndCountry = std::move(namePanel);
     adjustElements();
-    cards = makeCards();
-    turn = makeTurn();
+    turnRing = std::make_unique<SeatTurnRing>(host);
+    betStack = std::make_unique<SeatBetStack>(host);
+    betStack->initChip();
     _node->setTouchEnabled(true);
     _node->setSwallowTouches(true);
     std::weak_ptr<User> weak = weak_from_this();
@@ -175,13 +179,16 @@ eng::ErrorOr<void> User::initDifRightHandCards() {
     return {};
 }
 
-void User::initMyChipHeap() { lift = std::make_unique<InertSeatLift>(imgGoldBg, lblMoney); }
+void User::adjustElements() { cards->adjustElements(); }
 
-std::unique_ptr<SeatCards> User::makeCards() { return std::make_unique<InertSeatCards>(); }
-std::unique_ptr<SeatTurn> User::makeTurn() { return std::make_unique<InertSeatTurn>(); }
-std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<InertSeatActionTag>(); }
-std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<InertSeatMarks>(); }
-std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<InertSeatEffects>(); }
+void User::initLittleLightEyes() { lightCardEyes = std::make_unique<UserLightCards>(*this); }
+
+void User::initMyChipHeap() {
+    myChipHeap = std::make_unique<UserChipHeap>(*this, imgGoldBg, lblMoney, SCALE_CARD_MY, SCALE_CARD_MY_PUSH);
+}
+std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<UserPlayTag>(*this); }
+std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<UserSeatMarks>(*this); }
+std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<UserSeatEffects>(*this); }
 
 // ---- filling, showing, hiding -----------------------------------------------------------------------
 
@@ -219,13 +226,13 @@ void User::update(const cache::DeskUserInfo& rec) {
     updateMoneyLable(rec.chips);
     marks->hideOccupyLeave();
     nodeChipFly->removeAllChildren();
-    turn->clearStack();
+    betStack->reset();
 
     // 4. Chips in front of the player.
     if (rec.round_chips.value_or(0) > 0) {
         if (rec.size_blind) logd("updateTo: " + std::to_string(uin) + " " + std::to_string(*rec.size_blind), TAG);
-        turn->showStack(*rec.round_chips, Util::getChipsTypeByBlind(rec.size_blind));
-        turn->checkAllIn();
+        showStack(*rec.round_chips, rec.size_blind);
+        checkAllIn();
     }
 
     // 5. By status.
@@ -244,29 +251,26 @@ void User::update(const cache::DeskUserInfo& rec) {
     }
     case GC::USER_STATE_INGAME:
         if (d && d->getIsGamingRealy()) {
-            cards->placeCards(rec, false);
+            giveCard({0, true});
             if (d->getNextUin() && rec.uin == d->getNextUin()) {
                 const auto past = d->getPlayerOpPastTime();
-                turn->addTimer(past ? std::optional<double>(*past) : std::nullopt);
+                addTimer(past ? std::optional<double>(*past) : std::nullopt);
             }
             if (isMySeat()) updateMaxCardInfo();
         }
         break;
     case GC::USER_STATE_ALLIN:
         userPlayTag->setStatus(GC::STATUS_ALLIN);
-        cards->placeCards(rec, false);
+        giveCard({0, true});
         if (isMySeat()) updateMaxCardInfo();
-        if (d && d->isGameOverAndRiskSettling()) {
-            imgGoldBg->setVisible(true);
-            lblMoney->setVisible(true);
-        }
-        if (turn->getBetNumber() <= 0) turn->checkAllIn();
+        if (d && d->isGameOverAndRiskSettling()) setMySelfChipHeapVisible(true);
+        if (getBetNumber() <= 0) checkAllIn();
         break;
     case GC::USER_STATE_GIVEUP:
         setStopStatus();
         if (isMySeat()) {
-            cards->placeCards(rec, true);
-            setCardListener(true);
+            giveCard({0, true, true});
+            setCardListnerEnabled(true);
             userPlayTag->setStatus(GC::STATUS_GIVEUP);
         }
         break;
@@ -281,7 +285,7 @@ void User::update(const cache::DeskUserInfo& rec) {
     }
 
     // 6. Every card face up while hands are shown or an insured hand is settled.
-    if (d && (d->getReverseShowCardsOrder() == 1 || d->isGameOverAndRiskSettling())) cards->turnCardsUp(rec);
+    if (d && (d->getReverseShowCardsOrder() == 1 || d->isGameOverAndRiskSettling())) giveCardWhenAllIn();
 
     // 7.
     updateAutoPlayMark(auto_play);
@@ -299,15 +303,13 @@ void User::ready() {
         hideCardType();
     }
     nodeChipFly->removeAllChildren();
-    turn->clearStack();
-    cards->removeCards();
+    betStack->reset();
     userPlayTag->removeStatus("other");
-    turn->removeTimer();
-    lblMyCardType->setVisible(false);
+    turnRing->removeTimer();
+    // The cards go, with the small picture and the best-hand label; not face down any more.
+    cards->ready();
     if (status != GC::USER_STATE_OCCUPY_LEAVE && status != GC::USER_STATE_LOSE && !checkMySelfIsNovice())
-        lift->setMySelfChipHeapVisible(true);
-    imgReversePokers->setVisible(false);
-    isFaceDown = false;
+        setMySelfChipHeapVisible(true);
     marks->hideAllIn();
     isShowWaiting = checkMySelfIsNovice();
     updateRankMark();
@@ -364,7 +366,7 @@ void User::setNormalStatus() {
 void User::setTouchEnabled(bool enabled) { _node->setTouchEnabled(enabled); }
 
 void User::updateByRoll() {
-    turn->clearStack();
+    betStack->reset();
     for (auto& slot : cardSlot) slot->setVisible(false);
 }
 
@@ -398,7 +400,7 @@ void User::updateMoneyLable(std::optional<std::int64_t> amount) {
         }
     }
     // 4.
-    turn->checkAllIn();
+    checkAllIn();
     // 5. The waiting text instead of the chips.
     lblWaiting->setVisible(false);
     if (isShowWaiting) {
@@ -449,7 +451,7 @@ void User::updateHead() {
     Util::updateUserHead(_headImg.get(), portrait, sex, options);
 }
 
-void User::updateBaseInfo(const BaseInfo& info) {
+void User::updateBaseInfo(const SeatBaseInfo& info) {
     static constexpr int kTags[] = {GC::STATUS_FOLLOW, GC::STATUS_ADD, GC::STATUS_ALLIN, GC::STATUS_LOOK, GC::STATUS_BET};
     if (info.bet_type && *info.bet_type >= 0 && *info.bet_type < 5) {
         userPlayTag->setStatus(kTags[*info.bet_type]);
@@ -493,7 +495,7 @@ eng::Vec2 User::getCenterPosition() {
     return getCenPos();
 }
 
-eng::Vec2 User::getNChipPosition() const { return turn->getNChipPosition(); }
+eng::Vec2 User::getNChipPosition() { return betStack->getNChipPosition(); }
 
 eng::Vec2 User::getOccupyLeaveCenterPos() const { return marks->getOccupyLeaveCenterPos(); }
 
@@ -526,32 +528,67 @@ bool User::checkMySelfIsNovice() const {
     return uin > 0 && d && d->checkUserIsNovice(uin);
 }
 
-// ---- forwarded ---------------------------------------------------------------------------------------------
+// ---- hole cards ------------------------------------------------------------------------------------------
 
-void User::giveCard(double st, bool noanimation) { cards->giveCard(st, noanimation); }
+void User::giveCard(const GiveCardArgs& args) { cards->giveCard(args); }
 void User::dropCard() { cards->dropCard(); }
-void User::showMyCard(const SeatCardShow& show) { cards->showMyCard(show); }
-void User::showCard(const SeatCardShow& show) { cards->showCard(show); }
-void User::showCardType(int formation) { cards->showCardType(formation); }
+void User::showMyCard(const ShowCardArgs& show) { cards->showMyCard(show); }
+void User::showCard(const ShowCardArgs& show) { cards->showCard(show); }
+void User::showCardByIndex(std::optional<int> value, int k, bool instant) { cards->showCardByIndex(value, k, instant); }
+void User::showCardType(std::optional<int> formation) { cards->showCardType(formation); }
 void User::hideCardType() { cards->hideCardType(); }
 void User::updateFinalCardType(std::optional<int> formation) { cards->updateFinalCardType(formation); }
+bool User::checkMyselfHasCard() { return cards->getCard(1) && cards->getCard(2); }
+
+void User::giveCardWhenAllIn() {
+    if (auto* pokers = cards->getReversePokers()) pokers->setVisible(false);
+    cards->is_reverse = true;
+    auto d = desk();
+    auto record = d ? d->getUserByUin(uin) : nullptr;
+    if (!record) return;
+    for (std::size_t k = 0; k < record->cards.size() && static_cast<int>(k) < cardNum; ++k) {
+        const int n = static_cast<int>(k) + 1;
+        cards->setTurned(n, false);
+        showCardByIndex(record->cards[k], n, true);
+    }
+}
+
+// ---- action tag, voice ---------------------------------------------------------------------------------------
+
 void User::removeStatus(const std::string& kind) { userPlayTag->removeStatus(kind); }
 void User::setStatus(int tag) { userPlayTag->setStatus(tag); }
 void User::updatePlayTag() { userPlayTag->updatePlayTag(); }
 void User::onPlayingVoice(const PlayingVoiceArgs& voice) { userPlayTag->onPlayingVoice(voice); }
 void User::removePlayingVoice() { userPlayTag->removePlayingVoice(); }
-void User::addTimer(std::optional<double> usedSeconds) { turn->addTimer(usedSeconds); }
-void User::removeTimer() { turn->removeTimer(); }
-void User::resetRemainTime(double seconds) { turn->resetRemainTime(seconds); }
-double User::bet(const google::protobuf::Message& opUser) { return turn->bet(opUser); }
+
+// ---- turn ring and bet stack ---------------------------------------------------------------------------------
+
+void User::addTimer(std::optional<double> usedSeconds) { turnRing->addTimer(usedSeconds); }
+void User::removeTimer() { turnRing->removeTimer(); }
+void User::resetRemainTime(std::optional<double> seconds) { turnRing->resetRemainTime(seconds); }
+double User::bet(const cache::DeskUserInfo& opUser) { return betStack->bet(opUser); }
 double User::mustSpendBet(std::int64_t chips, std::optional<int> sizeBlind) {
-    if (chips <= 0 || !_onDesk) return 0;
-    return turn->mustSpendBet(chips, sizeBlind);
+    return betStack->mustSpendBet({chips, sizeBlind});
 }
-double User::flyChipAnimation(std::int64_t chips) { return turn->flyChipAnimation(chips); }
-std::int64_t User::getBetNumber() const { return turn->getBetNumber(); }
-void User::checkAllIn() { turn->checkAllIn(); }
+double User::flyChipAnimation(std::int64_t chips) { return betStack->flyChipAnimation(chips); }
+
+void User::flyChipsToSelf(std::int64_t chips, std::function<void()> landed) {
+    FlyChipsToSelfArgs args;
+    args.user = std::static_pointer_cast<ChipSeat>(shared_from_this());
+    args.number = chips;
+    args.callback_func = std::move(landed);
+    Util::flyChipsToSelf(args);
+}
+
+void User::showStack(std::int64_t amount, std::optional<int> sizeBlind) {
+    if (Chip* chip = betStack->getChip()) chip->updateTo(amount, Util::getChipsTypeByBlind(sizeBlind));
+}
+
+void User::checkAllIn() { betStack->checkAllIn(); }
 void User::hideAllIn() { marks->hideAllIn(); }
+
+// ---- end of hand ---------------------------------------------------------------------------------------------
+
 double User::showWinWord(std::int64_t chips, std::optional<double> showtime) {
     return effects->showWinWordAction(chips, showtime);
 }
@@ -562,7 +599,26 @@ void User::showVictory(const cache::DeskUserInfo& winner) {
     if (_onDesk) effects->showVictoryAction(winner);
 }
 void User::showVictoryPartical(std::int64_t amount) { effects->showVictoryParticalEndAction(amount); }
-bool User::checkMyselfHasCard() { return cards->checkMyselfHasCard(); }
+
+// ---- what the components read and ask ---------------------------------------------------------------------------
+
+std::optional<std::int64_t> User::getUin() const { return uin == -1 ? std::nullopt : std::optional<std::int64_t>(uin); }
+
+bool User::showsLocalPlayer() const { return isMySeat() || table::isMe(getUin()); }
+
+void User::setMySelfChipHeapVisible(bool visible) { myChipHeap->setMySelfChipHeapVisible(visible); }
+
+void User::setAllInMarkVisible(bool visible) {
+    if (visible) {
+        marks->showAllIn();
+    } else {
+        marks->hideAllIn();
+    }
+}
+
+void User::hideAllShowCardEye() { lightCardEyes->hideAllShowCardEye(); }
+
+void User::setOtherShowEyes(Card* card, bool visible, int k) { lightCardEyes->setOtherShowEyes(card, visible, k); }
 
 // ---- the tap ---------------------------------------------------------------------------------------------------
 

@@ -1,8 +1,11 @@
 // The seat widget of one place at the table. It wraps a clone of the seat template
 // ("default_user" of `gameUserJson`), finds its parts by widget name, and shows whoever the table
-// view maps onto its place: head, name, chips, the waiting text, and, through the seat parts it
-// holds, hole cards, bet stack and turn ring, action tag, marks and effects. It registers no
+// view maps onto its place: head, name, chips, the waiting text, and, through the components it
+// holds, hole cards, turn ring, bet stack, action tag, marks and effects. It registers no
 // handlers; it talks back only by dispatching events (a tap opens the player card by name).
+//
+// The components hold the seat weakly through `SeatHost`, which the seat implements by reading
+// its own fields and forwarding their asks to its other components.
 //
 // Places are fixed for a seat's life (`index`, `hashIndex`, `total`); players come and go with
 // `update` and `hide`. The local player's own seat is `MySelfUser`, which derives from it.
@@ -12,16 +15,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "common/Seat.h"
 #include "eng/ErrorOr.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Text.h"
 #include "eng/ui/Widget.h"
+#include "common/GameConstants.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatBetStack.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHoleCards.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatTurnRing.h"
 #include "modules/game/normalgame/neighbours/SeatParts.h"
 
 namespace google::protobuf {
@@ -31,12 +41,14 @@ class Message;
 namespace rarov {
 
 class UserNickNameAndCountry;
+class UserChipHeap;
+class UserLightCards;
 namespace cache {
 struct DeskUserInfo;
 class Desk;
 }  // namespace cache
 
-class User : public std::enable_shared_from_this<User> {
+class User : public std::enable_shared_from_this<User>, public SeatHost {
 protected:
     class Passkey {
         Passkey() = default;
@@ -54,6 +66,9 @@ public:
     static constexpr float kHeadPictureWidth = 110;
     static constexpr int MOVEING_ZORDER = 10;
     static constexpr float SCALE_CARD_OTHER = 0.325f;
+    // My hand's cards; the lift keeps the same scale in the seat and grows them to `PUSH_UP`.
+    static constexpr float SCALE_CARD_MY = GameConstants::CARD_SCALE::HAND;
+    static constexpr float SCALE_CARD_MY_PUSH = GameConstants::CARD_SCALE::PUSH_UP;
     static constexpr int ZORDER_TIMER = 3;
     static constexpr int HAND_CARD_TAG = 373;
     // Taps on a seat closer together than this open one player card.
@@ -80,7 +95,7 @@ public:
     }
 
     User(Passkey, Params params);
-    virtual ~User();
+    ~User() override;
     User(const User&) = delete;
     User& operator=(const User&) = delete;
 
@@ -101,37 +116,35 @@ public:
     virtual void ready();
     void hide();
     void show();
-    bool isOnDesk() const { return _onDesk; }
+    bool isOnDesk() const override { return _onDesk; }
     void setAllChildVisible(bool visible);
-    void setStopStatus();
-    void setNormalStatus();
+    void setStopStatus() override;
+    void setNormalStatus() override;
     void setTouchEnabled(bool enabled);
     void updateByRoll();
 
     // ---- labels ----
-    void updateMoneyLable(std::optional<std::int64_t> amount);
+    void updateMoneyLable(std::optional<std::int64_t> amount) override;
     // The desk record's chips, plus `roundChips` when given; nothing for a player not seated.
     void updateMyChips(std::optional<std::int64_t> roundChips = std::nullopt);
     void setMultiCardSettleChips(std::int64_t amount) { multiCardSettleChips = amount; }
-    void updateMultiCardSettleChips(std::int64_t amount);
+    void updateMultiCardSettleChips(std::int64_t amount) override;
     void setNameString(const std::optional<std::string>& nick, bool force = false);
     void resetNameString(bool force = false);
     void setCountry(int country);
     void updateHead();
     // The tag of `bet_type` (or the name again), then the money label.
-    struct BaseInfo {
-        std::optional<int> bet_type;
-        std::optional<std::int64_t> round_chips;
-    };
-    void updateBaseInfo(const BaseInfo& info = {});
+    void updateBaseInfo(const SeatBaseInfo& info = {}) override;
     // A chat message at the seat: an expression (0) or a text bubble (2).
     void showPopChat(const ChatNoticeArgs& chat);
 
     // ---- positions ----
     // The seat's centre in its parent's space.
     eng::Vec2 getCenPos() const;
+    eng::Vec2 getCenPos() override { return std::as_const(*this).getCenPos(); }
     eng::Vec2 getCenterPosition();
-    eng::Vec2 getNChipPosition() const;
+    // The bet stack's top centre in the seat's space.
+    eng::Vec2 getNChipPosition() override;
     eng::Vec2 getOccupyLeaveCenterPos() const;
     bool isHeadIconVisible() const;
 
@@ -141,43 +154,90 @@ public:
     void updateRankMark();
     bool checkMySelfIsNovice() const;
 
-    // ---- forwarded to the seat parts ----
-    virtual void giveCard(double st, bool noanimation);
+    // ---- hole cards ----
+    virtual void giveCard(const GiveCardArgs& args);
     virtual void dropCard();
-    virtual void showMyCard(const SeatCardShow& show);
-    virtual void showCard(const SeatCardShow& show);
-    virtual void showCardType(int formation);
+    virtual void showMyCard(const ShowCardArgs& show);
+    virtual void showCard(const ShowCardArgs& show);
+    virtual void showCardByIndex(std::optional<int> value, int k, bool instant);
+    virtual void showCardType(std::optional<int> formation);
     void hideCardType();
     void updateFinalCardType(std::optional<int> formation);
-    void removeStatus(const std::string& kind);
-    void setStatus(int tag);
+    // Every card of the player's desk record face up at once (hands shown, an insured hand
+    // settled).
+    void giveCardWhenAllIn();
+    bool isFaceDown() const { return cards->isFaceDown; }
+
+    // ---- action tag, voice ----
+    void removeStatus(const std::string& kind) override;
+    void setStatus(int tag) override;
     void updatePlayTag();
     void onPlayingVoice(const PlayingVoiceArgs& voice);
     void removePlayingVoice();
+
+    // ---- turn ring and bet stack ----
     void addTimer(std::optional<double> usedSeconds = std::nullopt);
-    void removeTimer();
-    void resetRemainTime(double seconds);
-    double bet(const google::protobuf::Message& opUser);
+    void removeTimer() override;
+    void resetRemainTime(std::optional<double> seconds);
+    bool existTimer() const { return turnRing->existTimer(); }
+    // A bet push's acting player; the flight's seconds (0 for mine or a zero bet).
+    double bet(const cache::DeskUserInfo& opUser);
     double mustSpendBet(std::int64_t chips, std::optional<int> sizeBlind);
     double flyChipAnimation(std::int64_t chips);
-    std::int64_t getBetNumber() const;
+    // Chips of the stack fly back into the seat (a refused or uncalled bet); `landed` runs when
+    // they are in.
+    void flyChipsToSelf(std::int64_t chips, std::function<void()> landed = {});
+    std::int64_t getBetNumber() const { return betStack->getBetNumber(); }
+    // The stack as a chip picture in world coordinates and its amount; none for an empty stack.
+    std::optional<std::pair<std::shared_ptr<ChipSprite>, std::int64_t>> collectBet() const {
+        return betStack->collectBet();
+    }
+    // The stack shows this amount at once, in the look of the player's blind.
+    void showStack(std::int64_t amount, std::optional<int> sizeBlind);
     void checkAllIn();
     void hideAllIn();
+
+    // ---- end of hand ----
     double showWinWord(std::int64_t chips, std::optional<double> showtime = std::nullopt);
     double showFailWord(std::int64_t chips, std::optional<double> showtime = std::nullopt);
     void showVictory(const cache::DeskUserInfo& winner);
-    void showVictoryPartical(std::int64_t amount);
+    void showVictoryPartical(std::int64_t amount) override;
 
     // ---- hooks my seat fills ----
     virtual void updateMaxCardInfo(std::optional<int> /*run*/ = std::nullopt) {}
-    virtual void setCardListener(bool) {}
+    virtual void setCardListener() {}
     virtual void setCardMovedEnabled(bool) {}
     virtual void setMoveFoldWidgetVisible(bool) {}
     virtual void myselfReady() {}
-    virtual void moveChipToPosition() {}
+    // The bet stack below the raise button while the action panel is up (2), back (1).
+    virtual void moveChipToPosition(int /*mode*/, std::optional<eng::Vec2> /*world*/ = std::nullopt) {}
+    virtual void adjustStatusPos() {}
     virtual void updateMoneyBgPos() {}
     virtual void resetMoneyBgPos() {}
+    // True when both hole cards exist (my seat also shows them at the hand scale, unrotated).
     virtual bool checkMyselfHasCard();
+    void setCardListnerEnabled(bool enabled, std::optional<int> k = std::nullopt) {
+        cards->setCardListnerEnabled(enabled, k);
+    }
+
+    // ---- SeatHost ----
+    eng::Node* getSeatNode() override { return _node.get(); }
+    eng::Node* getNodeChipFly() override { return nodeChipFly.get(); }
+    Chip* getBetChip() override { return betStack->getChip(); }
+    std::shared_ptr<Chip> getSameChip() override { return betStack->getSameChip(); }
+    SeatPlace getIndex() const override { return index; }
+    int getHashIndex() const override { return hashIndex; }
+    int getTotal() const override { return total; }
+    int getCardNum() const override { return cardNum; }
+    std::optional<std::int64_t> getUin() const override;
+    bool showsLocalPlayer() const override;
+    int getCallTimeUsing() const override { return call_time_using.value_or(0); }
+    int getCallTimeCount() const override { return call_time_count; }
+    void setLockStatus(bool locked) override { lockStatus = locked; }
+    void setMySelfChipHeapVisible(bool visible) override;
+    void setAllInMarkVisible(bool visible) override;
+    void hideAllShowCardEye() override;
+    void setOtherShowEyes(Card* card, bool visible, int k) override;
 
     // ---- placement (fixed) ----
     const SeatPlace index;
@@ -203,7 +263,6 @@ public:
     // ---- seat state ----
     bool lockStatus = false;
     bool isShowWaiting = false;
-    bool isFaceDown = false;
     std::int64_t multiCardSettleChips = 0;
     eng::Size selfSize;
     // The turn length of the seat in seconds.
@@ -229,17 +288,20 @@ public:
 
     // ---- nodes the seat makes ----
     std::shared_ptr<eng::Sprite> _headImg;
-    std::shared_ptr<eng::Sprite> imgReversePokers;
     // Chips flying into or out of the seat.
     std::shared_ptr<eng::Node> nodeChipFly;
     std::shared_ptr<eng::Sprite> autoPlayMark;
 
-    // ---- the seat parts ----
-    std::unique_ptr<SeatCards> cards;
-    std::unique_ptr<SeatTurn> turn;
+    // ---- the seat's components ----
+    std::unique_ptr<SeatHoleCards> cards;
+    std::unique_ptr<SeatTurnRing> turnRing;
+    std::unique_ptr<SeatBetStack> betStack;
+    // My seat's lift and the visibility of the chip amount (every seat has one).
+    std::unique_ptr<UserChipHeap> myChipHeap;
+    // The show-card eyes (every seat has them; my seat marks its cards with them).
+    std::unique_ptr<UserLightCards> lightCardEyes;
     std::unique_ptr<SeatActionTag> userPlayTag;
     std::unique_ptr<SeatMarks> marks;
-    std::unique_ptr<SeatLift> lift;
     std::unique_ptr<SeatEffects> effects;
     std::unique_ptr<UserNickNameAndCountry> userNickAndCountry;
 
@@ -250,14 +312,12 @@ protected:
     // Right-half card slots: "card_" followed by i + 2 and "_0".
     virtual eng::ErrorOr<void> initDifRightHandCards();
     // Scales the card slots and remembers their positions.
-    virtual void adjustElements() {}
+    virtual void adjustElements();
     virtual void initFoldTipAndMaster() {}
-    virtual void initLittleLightEyes() {}
+    virtual void initLittleLightEyes();
     virtual void initMyChipHeap();
 
-    // The parts, one factory each.
-    virtual std::unique_ptr<SeatCards> makeCards();
-    virtual std::unique_ptr<SeatTurn> makeTurn();
+    // The chrome's parts, one factory each.
     virtual std::unique_ptr<SeatActionTag> makeActionTag();
     virtual std::unique_ptr<SeatMarks> makeMarks();
     virtual std::unique_ptr<SeatEffects> makeEffects();

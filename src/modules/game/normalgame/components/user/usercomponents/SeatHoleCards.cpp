@@ -92,13 +92,13 @@ eng::Vec2 SeatHoleCards::getDealOrigin() const {
     return host->getSeatNode()->convertToNodeSpace(top);
 }
 
-void SeatHoleCards::adjustElements() {
+void SeatHoleCards::adjustElements(float slotScale) {
     auto host = _seat.lock();
     if (!host) return;
     for (int i = 1; i <= cardNum(); ++i) {
         auto slot = host->getCardSlot(i);
         if (!slot) continue;
-        slot->setScale(SCALE_CARD_OTHER);
+        slot->setScale(slotScale);
         _slotPos[static_cast<size_t>(i - 1)] = slot->getPosition();
         _slotRotation[static_cast<size_t>(i - 1)] = slot->getRotation();
     }
@@ -398,6 +398,11 @@ std::optional<int> SeatHoleCards::lightCard(std::optional<int> value) {
         }
     }
     return std::nullopt;
+}
+
+void SeatHoleCards::lightBestCards(const std::vector<int>& values) {
+    darkCard();
+    for (int v : values) lightCard(v);
 }
 
 void SeatHoleCards::resetHandCardsLight() {

@@ -69,8 +69,9 @@ public:
     SeatHoleCards(const SeatHoleCards&) = delete;
     SeatHoleCards& operator=(const SeatHoleCards&) = delete;
 
-    // Slots at scale 0.325, their places remembered; the small picture placed between them.
-    void adjustElements();
+    // Slots at scale 0.325 (my seat's at its hand scale), their places remembered; the small
+    // picture placed between them.
+    void adjustElements(float slotScale = SCALE_CARD_OTHER);
     eng::Vec2 getTmgReversePokersPos() const;
 
     void giveCard(const GiveCardArgs& args);
@@ -97,6 +98,8 @@ public:
     // Lights the first card holding the value and returns its number; nothing when none does.
     std::optional<int> lightCard(std::optional<int> value);
     void resetHandCardsLight();
+    // A winner's best hand: every card darkened, then those holding these values lit.
+    void lightBestCards(const std::vector<int>& values);
     // Card i's listener, or every card's when i is not a card number.
     void setCardListnerEnabled(bool enabled, std::optional<int> i = std::nullopt);
 
@@ -126,13 +129,13 @@ public:
     // The top centre of the screen in the seat's space: where dealt cards start and folded ones go.
     eng::Vec2 getDealOrigin() const;
     bool isTurned(int i) const;
+    void setTurned(int i, bool turned);
 
     bool is_reverse = false;
     bool isFaceDown = false;
 
 private:
     int cardNum() const;
-    void setTurned(int i, bool turned);
     void setLabelText(const char* name, const std::string& text, bool visible);
 
     std::weak_ptr<SeatHost> _seat;

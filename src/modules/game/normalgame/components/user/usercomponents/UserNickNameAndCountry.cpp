@@ -28,14 +28,7 @@ eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::cr
 void UserNickNameAndCountry::setNickNameString(bool force) {
     if (!force && _seat.lockStatus) return;
     Runtime& rt = table::rt();
-    const std::string name = Util::getFriendRemark(
-        _seat.openid,
-        [&rt](const std::string& openid) -> std::optional<std::string> {
-            if (!rt.cache) return std::nullopt;
-            std::string remark = rt.cache->FriendInfo.getRemarkByOpenid(openid);
-            return remark.empty() ? std::nullopt : std::optional<std::string>(remark);
-        },
-        _seat.nick.value_or(""));
+    const std::string name = table::remarkName(_seat.openid, _seat.nick);
     lblName->setString(Util::getShortNick(name, kNickUnitWidth, kNickUnits));
     const char* key = _seat.marks && _seat.marks->isRankVisible() ? "loseColor_name_User" : "defaultColor_name_User";
     auto c = rt.gameColor ? rt.gameColor->get(key) : std::nullopt;

@@ -1,0 +1,28 @@
+// The unread-chat badge on the table's chat button ("img_RedDot" of "bnt_chat_text"): the number
+// in "lbl_count" up to 99, the "more" picture "img_more" above, hidden at 0.
+#pragma once
+
+#include <memory>
+
+#include "eng/ui/Text.h"
+#include "eng/ui/Widget.h"
+#include "modules/game/normalgame/neighbours/ChatStrip.h"
+
+namespace rarov {
+
+class ChatRedDot : public ChatUnreadDot {
+public:
+    static constexpr const char* TAG = "ChatRedDot";
+    static constexpr int kMaxShown = 99;
+
+    explicit ChatRedDot(std::shared_ptr<eng::ui::Widget> dot);
+    void updateCount(int n) override;
+    void setShow(bool show);
+
+private:
+    std::shared_ptr<eng::ui::Widget> _dot;
+    std::shared_ptr<eng::ui::Text> _count;
+    std::shared_ptr<eng::ui::Widget> _more;
+};
+
+}  // namespace rarov

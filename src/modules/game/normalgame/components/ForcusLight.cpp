@@ -1,0 +1,72 @@
+#include "modules/game/normalgame/components/ForcusLight.h"
+
+#include <cmath>
+
+#include "eng/Actions.h"
+#include "modules/game/TableContext.h"
+
+namespace rarov {
+
+ForcusLight::ForcusLight() {
+    _beam = table::picture("game_focus_light");
+    _node = _beam;
+    _node->setName("forcus_light");
+    _node->setAnchorPoint({0, 0.5f});
+    _node->setOpacity(kBeamOpacity);
+}
+
+ForcusLight::~ForcusLight() = default;
+
+void ForcusLight::setRollTime(std::optional<double> seconds) {
+    rollTime = seconds ? static_cast<float>(*seconds) : kDefaultRollTime;
+}
+
+void ForcusLight::hide() { _node->setVisible(false); }
+
+void ForcusLight::turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done) {
+    // 1.
+    _node->stopAllActions();
+    _node->setVisible(true);
+    // 2.
+    const eng::Vec2 from = _node->getPosition();
+    const double dx = target.x - from.x;
+    const double dy = target.y - from.y;
+    const float imageWidth = _node->getContentSize().width;
+    const float scaleX =
+        imageWidth > 0 ? static_cast<float>(std::hypot(dx, dy) / imageWidth) + kLengthExtra : _node->getScaleX();
+    // 3. The rotation kept within one turn, its sign kept.
+    const double r = std::fmod(static_cast<double>(_node->getRotation()), 360.0);
+    _node->setRotation(static_cast<float>(r));
+    // 4.
+    double a = std::atan2(dy, dx) * 360.0 / 6.2831852;
+    if (a < 0) a += 360;
+    // 5.
+    if (instant) {
+        _node->setScaleX(scaleX);
+        _node->setRotation(static_cast<float>(clockwise ? 360 - a : -a));
+        return;
+    }
+    // 6.
+    double d = 0;
+    if (clockwise) {
+        const double t = 360 - a;
+        d = r < t ? t - r : 360 - std::fabs(t - r);
+    } else {
+        const double t = -a;
+        d = t < r ? t - r : std::fabs(t - r) - 360;
+    }
+    // 7. Already pointing there.
+    if (std::fabs(std::fabs(d) - 360) <= kTurnEpsilon || std::fabs(d) < kTurnEpsilon) {
+        if (done) done();
+        return;
+    }
+    // 8.
+    auto finish = eng::CallFunc::create(_weak.bind([done = std::move(done)](ForcusLight&) {
+        if (done) done();
+    }));
+    _node->runAction(eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(rollTime, scaleX, _node->getScaleY()),
+                                                              eng::RotateBy::create(rollTime, static_cast<float>(d))),
+                                           finish));
+}
+
+}  // namespace rarov

@@ -1,0 +1,222 @@
+#include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
+
+#include "cache/desk/Desk.h"
+#include "cache/desk/DeskRecords.h"
+#include "common/ET.h"
+#include "common/GameConstants.h"
+#include "eng/Skeleton.h"
+#include "eng/ui/Text.h"
+#include "framework/log/Log.h"
+#include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "res/GameColor.h"
+#include "res/GameRes.h"
+#include "runtime/Runtime.h"
+
+namespace rarov {
+
+namespace GC = GameConstants;
+
+namespace {
+
+eng::Color3B colour(const char* key, eng::Color3B fallback) {
+    Runtime* r = Runtime::peek();
+    return r && r->gameColor ? r->gameColor->get(key).value_or(fallback) : fallback;
+}
+
+void colourText(const std::shared_ptr<eng::ui::Text>& t, eng::Color3B c) {
+    if (t) t->setTextColor(eng::Color4B(c.r, c.g, c.b, t->getTextColor().a));
+}
+
+}  // namespace
+
+// ---- all-in --------------------------------------------------------------------------------------------
+
+UserAllIn::UserAllIn(User& seat, const std::string& res) : _seat(seat), _sprite(table::picture(res)) {
+    _sprite->setName("imgAllInMy");
+    _sprite->setVisible(false);
+}
+
+void UserAllIn::addAllIn(bool showIt) {
+    if (!_seat.betStack || !_seat.imgHeadBg) return;
+    eng::Vec2 p = _seat.getNChipPosition();
+    const eng::Vec2 head = _seat.imgHeadBg->getPosition();
+    const int h = _seat.hashIndex;
+    if (h == 1 || h == 5 || h == 6) {
+        p.x = head.x;
+    } else {
+        p.y = head.y;
+    }
+    _sprite->setPosition(p);
+    _sprite->setScale(kScale);
+    if (!_added) {
+        _seat.node()->addChild(_sprite, kZOrder);
+        _added = true;
+    }
+    if (showIt) {
+        show();
+    } else {
+        hide();
+    }
+}
+
+void UserAllIn::show() {
+    auto desk = table::desk();
+    if (desk && desk->getIsCollect()) _sprite->setVisible(true);
+    playAllInAnim();
+}
+
+void UserAllIn::hide() {
+    _sprite->setVisible(false);
+    stopAllInAnim();
+}
+
+void UserAllIn::playAllInAnim() {
+    const auto& seat = _seat.node();
+    if (!_seat.imgHeadBg) return;
+    if (auto anim = seat->getChildByTag(kAnimTag)) {
+        anim->setVisible(true);
+        return;
+    }
+    auto made = eng::Armature::create(table::resPath("ind_allin_img_json"));
+    if (!made.ok()) {
+        logd("the all-in animation cannot be had: " + made.error().reason, TAG);
+        return;
+    }
+    auto anim = made.value();
+    anim->play("Animation2");
+    anim->setScale(1.1f);
+    anim->setTag(kAnimTag);
+    anim->setName("allinAnimation");
+    const eng::Size s = seat->getContentSize();
+    anim->setPosition(s.width / 2, s.height / 2 + 3);
+    seat->addChild(anim, 2);
+}
+
+void UserAllIn::stopAllInAnim() {
+    if (auto anim = _seat.node()->getChildByTag(kAnimTag)) anim->setVisible(false);
+}
+
+// ---- away countdown ---------------------------------------------------------------------------------------
+
+UserOccupyLeave::UserOccupyLeave(User& seat)
+    : _seat(seat),
+      lbl_occupy_time(seat.lblOccupyTime),
+      btn_occupy_leave(seat.btnOccupyLeave),
+      img_occupy_leave(seat.imgOccupyLeave) {
+    TablePokerUpdateWidgetStyleArgs style;
+    style.widget = img_occupy_leave;
+    style.res_key = StyleKey(std::string("userstatus_occupy_leave_other"));
+    table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(style);
+    if (btn_occupy_leave) {
+        btn_occupy_leave->setTouchEnabled(true);
+        btn_occupy_leave->addClickEventListener(
+            [](eng::ui::Widget*) { table::bus().dispatch<ET::OCCUPY_SEAT_REQ>(OccupySeatReqArgs{0}); });
+    }
+}
+
+void UserOccupyLeave::occupyLeave(const cache::DeskUserInfo& player) {
+    default_time = kFullRing;
+    occupy_time = player.occupy_time.value_or(0);
+    if (player.status.value_or(0) != GC::USER_STATE_OCCUPY_LEAVE || !lbl_occupy_time) return;
+    const bool mine = table::isMe(player.uin);
+    if (img_occupy_leave) img_occupy_leave->setVisible(!mine);
+    if (btn_occupy_leave) btn_occupy_leave->setVisible(mine);
+    if (mine && _seat.myChipHeap) _seat.myChipHeap->setMySelfChipHeapVisible(false);
+    lbl_occupy_time->setVisible(true);
+    removeOccupyTimer();
+    lbl_occupy_time->stopAllActions();
+    CountDownOptions options;
+    const eng::Size s = lbl_occupy_time->getContentSize();
+    options.posx = s.width / 2;
+    options.posy = s.height / 2;
+    options.zorder = kRingZ;
+    options.defaultTime = static_cast<float>(default_time);
+    options.bolOut = true;
+    options.bolInner = true;
+    options.bolInnerEx = true;
+    options.bolText = true;
+    options.notTextColor = true;
+    options.opacity = kInnerOpacity;
+    options.timeUnit = "S";
+    occupyTimerHandler = Display::get().addCountDown(
+        lbl_occupy_time.get(), static_cast<float>(occupy_time), 1, [](float, float) {},
+        _weak.bind([](UserOccupyLeave& self) { self.removeOccupyTimer(); }), options);
+}
+
+void UserOccupyLeave::removeOccupyTimer() {
+    if (occupyTimerHandler && lbl_occupy_time)
+        Display::get().removeCountDown(lbl_occupy_time.get(), occupyTimerHandler.get());
+    occupyTimerHandler = nullptr;
+}
+
+void UserOccupyLeave::hideOccupyLeave() {
+    if (btn_occupy_leave) btn_occupy_leave->setVisible(false);
+    if (img_occupy_leave) img_occupy_leave->setVisible(false);
+    removeOccupyTimer();
+    if (lbl_occupy_time) lbl_occupy_time->stopAllActions();
+}
+
+eng::Vec2 UserOccupyLeave::getOccupyLeaveCenterPos() const {
+    if (!btn_occupy_leave) return {};
+    const eng::Size s = btn_occupy_leave->getContentSize();
+    const eng::Vec2 p = btn_occupy_leave->getPosition();
+    return eng::Vec2(p.x + s.width / 2, p.y + s.height / 2);
+}
+
+// ---- elimination place ------------------------------------------------------------------------------------------
+
+UserRankMark::UserRankMark(User& seat) : _seat(seat) {
+    Runtime* r = Runtime::peek();
+    _file = r && r->gameRes ? r->gameRes->getPattern("sng_user_rank", {kLastPlace}).value_or("") : "";
+    rankMark = _file.empty() ? nullptr : eng::Sprite::create(_file);
+    if (!rankMark) rankMark = eng::Sprite::create();
+    rankMark->setName("rankMark");
+    if (seat.imgHeadBg) rankMark->setPosition(seat.imgHeadBg->getPosition());
+    rankMark->setVisible(false);
+    seat.node()->addChild(rankMark, kZOrder);
+}
+
+void UserRankMark::updateRank() {
+    const bool out = _seat.game_rank >= kFirstPlace && _seat.game_rank <= kLastPlace &&
+                     _seat.status == GC::USER_STATE_LOSE;
+    auto name = _seat.userNickAndCountry ? _seat.userNickAndCountry->label() : nullptr;
+    if (out) {
+        updateByRankMarkNum(_seat.game_rank);
+        rankMark->setVisible(true);
+        colourText(_seat.lblMoney, colour("loseColor_User", eng::Color3B(90, 90, 90)));
+        colourText(name, colour("loseColor_name_User", eng::Color3B(160, 163, 158)));
+        _seat.show();
+    } else {
+        rankMark->setVisible(false);
+        colourText(_seat.lblMoney, colour("statusColor_User", eng::Color3B(255, 255, 255)));
+        colourText(name, colour("defaultNameColor_User", eng::Color3B(255, 255, 255)));
+    }
+}
+
+void UserRankMark::updateByRankMarkNum(int place) {
+    if (place < kFirstPlace || place > kLastPlace) return;
+    Runtime* r = Runtime::peek();
+    if (!r || !r->gameRes) return;
+    auto desk = table::desk();
+    const auto paid = desk ? desk->getRoomRewardInfo().size() : 0;
+    std::string file = r->gameRes->getPattern("sng_user_rank", {place}).value_or("");
+    if (static_cast<std::size_t>(place) <= paid) {
+        const std::string reward = r->gameRes->getPattern("sng_user_rank_reward", {place}).value_or("");
+        // A reward picture that cannot be had leaves the plain one.
+        if (!reward.empty() && rankMark->setTexture(reward)) {
+            _file = reward;
+            return;
+        }
+    }
+    if (!file.empty() && rankMark->setTexture(file)) _file = file;
+}
+
+// ---- the part ------------------------------------------------------------------------------------------------------
+
+UserSeatMarks::UserSeatMarks(User& seat)
+    : imgAllInMy(seat, "img_allin"), userOccupyLeave(seat), userRankMark(seat) {}
+
+}  // namespace rarov

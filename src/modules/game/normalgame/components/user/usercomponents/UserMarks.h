@@ -1,0 +1,114 @@
+// The marks around a seat's head picture, one class each, and the seat part that holds them:
+// - `UserAllIn`: the all-in sprite over the bet stack, shown only after the player's bets were
+//   swept into the pot, and its looping animation over the head, shown at once;
+// - `UserOccupyLeave`: the countdown ring of a player who is away with the seat kept (a full
+//   ring is 180 s), with the back button on my own seat and the away picture on the others;
+// - `UserRankMark`: the elimination place (2 to 9) of sit-and-go and tournament tables, with the
+//   greyed name and chips of an eliminated player.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "common/Display.h"
+#include "eng/Math.h"
+#include "eng/Sprite.h"
+#include "eng/WeakFactory.h"
+#include "eng/ui/Widget.h"
+#include "modules/game/normalgame/neighbours/SeatParts.h"
+
+namespace rarov {
+
+class User;
+
+class UserAllIn {
+public:
+    static constexpr const char* TAG = "UserAllIn";
+    static constexpr int kAnimTag = 100;
+    static constexpr float kScale = 0.9f;
+    static constexpr int kZOrder = 5;
+
+    UserAllIn(User& seat, const std::string& res);
+    void addAllIn(bool show);
+    void show();
+    void hide();
+    void playAllInAnim();
+    void stopAllInAnim();
+    bool isVisible() const { return _sprite && _sprite->isVisible(); }
+    const std::shared_ptr<eng::Sprite>& sprite() const { return _sprite; }
+
+private:
+    User& _seat;
+    std::shared_ptr<eng::Sprite> _sprite;
+    bool _added = false;
+};
+
+class UserOccupyLeave {
+public:
+    static constexpr const char* TAG = "UserOccupyLeave";
+    static constexpr int kFullRing = 180;
+    static constexpr int kRingZ = 2;
+    static constexpr std::uint8_t kInnerOpacity = 120;
+
+    explicit UserOccupyLeave(User& seat);
+    void occupyLeave(const cache::DeskUserInfo& player);
+    void hideOccupyLeave();
+    void removeOccupyTimer();
+    eng::Vec2 getOccupyLeaveCenterPos() const;
+    CountDownHolder* ring() const { return occupyTimerHandler.get(); }
+
+    int default_time = kFullRing;
+    int occupy_time = 0;
+
+private:
+    User& _seat;
+    std::shared_ptr<eng::ui::Widget> lbl_occupy_time;
+    std::shared_ptr<eng::ui::Widget> btn_occupy_leave;
+    std::shared_ptr<eng::ui::Widget> img_occupy_leave;
+    std::shared_ptr<CountDownHolder> occupyTimerHandler;
+    eng::WeakFactory<UserOccupyLeave> _weak{this};
+};
+
+class UserRankMark {
+public:
+    static constexpr const char* TAG = "UserRankMark";
+    static constexpr int kFirstPlace = 2;
+    static constexpr int kLastPlace = 9;
+    static constexpr int kZOrder = 10;
+
+    explicit UserRankMark(User& seat);
+    void updateRank();
+    void updateByRankMarkNum(int place);
+    bool isVisible() const { return rankMark && rankMark->isVisible(); }
+    // The file the mark shows.
+    const std::string& shownFile() const { return _file; }
+
+    std::shared_ptr<eng::Sprite> rankMark;
+
+private:
+    User& _seat;
+    std::string _file;
+};
+
+// The seat part that holds the three.
+class UserSeatMarks : public SeatMarks {
+public:
+    static constexpr const char* TAG = "UserSeatMarks";
+    explicit UserSeatMarks(User& seat);
+
+    void addAllIn(bool show) override { imgAllInMy.addAllIn(show); }
+    void showAllIn() override { imgAllInMy.show(); }
+    void hideAllIn() override { imgAllInMy.hide(); }
+    bool isAllInVisible() const override { return imgAllInMy.isVisible(); }
+    void occupyLeave(const cache::DeskUserInfo& player) override { userOccupyLeave.occupyLeave(player); }
+    void hideOccupyLeave() override { userOccupyLeave.hideOccupyLeave(); }
+    eng::Vec2 getOccupyLeaveCenterPos() const override { return userOccupyLeave.getOccupyLeaveCenterPos(); }
+    void updateRank() override { userRankMark.updateRank(); }
+    bool isRankVisible() const override { return userRankMark.isVisible(); }
+
+    UserAllIn imgAllInMy;
+    UserOccupyLeave userOccupyLeave;
+    UserRankMark userRankMark;
+};
+
+}  // namespace rarov
