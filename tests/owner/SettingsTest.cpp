@@ -147,7 +147,7 @@ TEST_F(SettingsTest, TheFirstStateIsReadFromTheStore) {
     rt->keyValueStore->setIntegerForKey(SK::INT_GAME_POKER_STYLE, 9);  // out of range: the default
     rt->keyValueStore->setBoolForKey(SK::IS_EFFECTS_ENABLED, true);
     rt->keyValueStore->flush();
-    rt->musicPlayer->setEffectsEnabledChat(true);
+    rt->musicPlayer->setEffectsEnabledChat(MusicPlayer::Sound::Off);
     openSettings();
     EXPECT_TRUE(settings()->rowOn(7));
     EXPECT_TRUE(settings()->rowOn(1));

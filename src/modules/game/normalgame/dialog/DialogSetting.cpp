@@ -189,14 +189,14 @@ void DialogSetting::handlerClick(int row) {
         }
     } else if (row == 8) {
         chatVoice = on ? 1 : 0;
-        if (music) music->setEffectsEnabledChat(!on);
+        if (music) music->setEffectsEnabledChat(on ? MusicPlayer::Sound::On : MusicPlayer::Sound::Off);
         table::bus().dispatch<ET::SET_GAMECHAT_IS_EANBLED>();
     } else if (row == 9) {
         gameEffect = on ? 1 : 0;
-        if (music) music->setEffectsEnabledExceptVoice(!on);
+        if (music) music->setEffectsEnabledExceptVoice(on ? MusicPlayer::Sound::On : MusicPlayer::Sound::Off);
     } else if (row == 10) {
         chatPop = on ? 1 : 0;
-        if (music) music->setEffectsEnabledChatPop(on);
+        if (music) music->setEffectsEnabledChatPop(on ? MusicPlayer::Sound::On : MusicPlayer::Sound::Off);
     } else {
         waitBB = on ? 1 : 0;
         NewHandBlindArgs args;
