@@ -249,6 +249,37 @@ struct VokAdminData {
     std::optional<int> enter{};
 };
 
+// The data of "remark_set": whose remark, as the player card hands it over.
+struct RemarkSetData {
+    std::optional<std::string> friend_id{};  // the player's openid
+    std::optional<std::int64_t> uin{};
+    std::optional<std::string> remark_name{};
+    std::optional<std::string> remark_desc{};
+    std::optional<std::int64_t> group_id{};
+};
+
+// UPDATE_USERINFO_NICK: the remark the host stored, for the open player card of `uin`.
+struct RemarkNickArgs {
+    std::optional<std::string> remark_desc{};
+    std::optional<std::string> remark_name{};
+    std::optional<std::int64_t> uin{};
+};
+
+// INSERT_AUDIO_VOICE: a fetched clip put at place `npos` (1 = next) of the table's voice queue;
+// `bolBreak` stops the clip that plays.
+struct VoiceClip {
+    bool broadcasting = false;
+    std::optional<std::int64_t> uin{};
+    std::string duration;
+    std::string uuid;
+    std::string file;
+};
+struct InsertVoiceArgs {
+    bool bolBreak = false;
+    int npos = 1;
+    VoiceClip voice;
+};
+
 // REMOVE_VIEW_DIALOG: a dialog by name, or "all".
 struct RemoveDialogArgs {
     std::string name;

@@ -310,6 +310,10 @@ void Net::send(NetRequest request) {
     const double timeout = request.timeout.value_or(kDefaultTimeout);
     if (!request.body.is_object()) request.body = nlohmann::json::object();
     Box box = netSerializer->packBox(cmd, request.body);
+    if (_outbox) {
+        _outbox(box, std::move(request.callback));
+        return;
+    }
     const double deadline = monoNow() + timeout;
     _client->send(std::move(box),
                   _weak.bind([deadline, callback = std::move(request.callback)](Net& n, const TcpEvent& ev) {

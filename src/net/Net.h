@@ -98,6 +98,10 @@ public:
     void start(const std::vector<ServerAddress>& list);
     ConnectResult connect();
     void send(NetRequest request);
+    // For tests: while set, a request goes to the outbox as the box it would put on the wire,
+    // with the callback its reply is for; nothing reaches the client.
+    using Outbox = std::function<void(const Box& box, std::function<void(const NetReply&)> reply)>;
+    void setOutbox(Outbox outbox) { _outbox = std::move(outbox); }
     void startResend(int cmd, std::function<void()> retry);
     void stopResendByCmd(int cmd);
     void stopAllResend();
@@ -176,6 +180,7 @@ private:
     // Resends whose time came while the pump was paused, by command.
     std::map<int, std::function<void()>> _heldResends;
     char _held = 0;
+    Outbox _outbox;
     // Last member: the handles held by the client, the host and the scheduler die first.
     eng::WeakFactory<Net> _weak{this};
 };

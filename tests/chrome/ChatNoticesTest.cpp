@@ -156,7 +156,9 @@ TEST(ChatRedDotTest, TheBadgeShowsTheNumberUpTo99) {
         if (!c.shown) continue;
         EXPECT_EQ(count->isVisible(), c.number) << c.n;
         EXPECT_EQ(more->isVisible(), c.more) << c.n;
-        if (c.number) EXPECT_EQ(count->getString(), c.text);
+        if (c.number) {
+            EXPECT_EQ(count->getString(), c.text);
+        }
     }
 }
 

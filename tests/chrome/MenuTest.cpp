@@ -185,8 +185,12 @@ TEST_F(MenuTest, ATapHidesTheMenuAndThenAsksForTheRowsAction) {
         EXPECT_FALSE(view()->isMenuOpen()) << "the tap hid the menu first";
         advance(0.2);
         EXPECT_FALSE(menu());
-        if (c.row == kExit) EXPECT_TRUE(desk()->getIsSelfExit()) << "not playing: the exit goes at once";
-        if (c.row == kStand) EXPECT_EQ(desk()->desk_chips, 1234) << "my chips are kept before standing up";
+        if (c.row == kExit) {
+            EXPECT_TRUE(desk()->getIsSelfExit()) << "not playing: the exit goes at once";
+        }
+        if (c.row == kStand) {
+            EXPECT_EQ(desk()->desk_chips, 1234) << "my chips are kept before standing up";
+        }
         reload();
     }
 

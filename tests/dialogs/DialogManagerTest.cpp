@@ -69,7 +69,7 @@ TEST_F(DialogManagerTest, DialogsStackByZOrderTheLaterOfTwoEqualOnTopAndTheConfi
 }
 
 TEST_F(DialogManagerTest, NamesNoRegistryHoldsAndEmptyRequestsDoNothing) {
-    for (const char* name : {"straddle", "omahariskrules", "gamer", "othergamer", ""}) open(name, SimpleTipsData{});
+    for (const char* name : {"straddle", "omahariskrules", "gamer", ""}) open(name, SimpleTipsData{});
     EXPECT_TRUE(shownDialogs().empty()) << dumpDialogs();
 
     int refreshed = 0;

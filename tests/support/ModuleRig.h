@@ -49,9 +49,11 @@ class RigPlatform : public DesktopPlatform {
 public:
     using DesktopPlatform::DesktopPlatform;
     GpsPosition getVokGPSPosition() override { return position; }
+    int getVokGPSState() override { return gpsState; }
     nlohmann::json getVokCreateArgs() override {
         return createArgs ? *createArgs : DesktopPlatform::getVokCreateArgs();
     }
+    void playVibrate(std::optional<int> milliseconds) override { vibrations.push_back(milliseconds.value_or(0)); }
     // How often the host was told `name` (the desktop host records every notice).
     int noticesNamed(const std::string& name) const {
         int n = 0;
@@ -61,7 +63,10 @@ public:
     int getBatteryLevel() override { return battery; }
     std::optional<int> getNetworkStatus() override { return network; }
     GpsPosition position;
+    int gpsState = 1;
     std::optional<nlohmann::json> createArgs;
+    // The length of every vibration asked for, in order.
+    std::vector<int> vibrations;
     int battery = 50;
     std::optional<int> network = 3;
 };

@@ -96,7 +96,8 @@ Dealer::Dealer(DealerOptions options)
       _table({_o.seats, _o.smallBlind, _o.bigBlind, _o.ante}),
       _botRng(_o.seed * 0xD1B54A32D192ED03ULL + 2),
       _churnRng(_o.seed * 0x94D049BB133111EBULL + 3),
-      _gold(_o.playerGold) {
+      _gold(_o.playerGold),
+      _deskChips(_o.playerDeskChips) {
     // The bots sit from seat 1 on; seat 0 is the player's unless every seat is a bot's.
     const int want = _o.bots < 0 ? _o.seats - 1 : std::min(_o.bots, _o.seats);
     for (int i = 0; i < want; ++i) {

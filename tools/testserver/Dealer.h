@@ -50,6 +50,8 @@ struct DealerOptions {
     std::int64_t playerUin = 20110042;
     std::string playerNick = "desktop";
     std::int64_t playerGold = 100000;
+    // Chips the player already has at the table (a seat tap then sits without buying).
+    std::int64_t playerDeskChips = 0;
 
     // Seconds.
     double think = 1.0;       // a bot's turn

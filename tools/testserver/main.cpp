@@ -4,7 +4,7 @@
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
 //   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 1]
 //                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
-//                    [--buy-in CHIPS] [--churn 0.1] [--think 1.0] [--player-uin 20110042] ...
+//                    [--buy-in CHIPS] [--churn 0.1] [--think 1.0] [--desk-chips 0] [--player-uin 20110042] ...
 //
 // In the dealing mode the scenario, when given, answers the commands it scripts; the dealer the
 // rest of the login and every table command.
@@ -35,7 +35,7 @@ void usage() {
                  "[--port-file FILE]\n"
                  "dealing options: --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
                  "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
-                 "--buy-in CHIPS, --churn P, --think SECONDS, --player-uin UIN\n");
+                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN\n");
 }
 
 std::string signKeyFrom(const std::string& settingsPath) {
@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
             dealing.churn = std::atof(value().c_str());
         } else if (a == "--think") {
             dealing.think = std::atof(value().c_str());
+        } else if (a == "--desk-chips") {
+            dealing.playerDeskChips = std::atoll(value().c_str());
         } else if (a == "--player-uin") {
             dealing.playerUin = std::atoll(value().c_str());
         } else if (a == "--schema") {

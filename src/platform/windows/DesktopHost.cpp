@@ -165,6 +165,35 @@ void DesktopPlatform::requestVokReObtainIP(CodeCallback cb) {
     eng::Director::getInstance()->getScheduler()->scheduleOnce(answer, nullptr, 0, false, _weak.guard());
 }
 
+void DesktopPlatform::setRemarkName(const std::string& remark_name, const std::string& remark_desc,
+                                    const std::string& friend_id, const std::string& group_id, CodeCallback cb) {
+    record("setRemarkName",
+           {{"remark_name", remark_name}, {"remark_desc", remark_desc}, {"friend_id", friend_id}, {"group_id", group_id}});
+    _remarkAnswers.push_back(std::move(cb));
+}
+
+bool DesktopPlatform::answerRemarkName(const nlohmann::json& answer) {
+    if (_remarkAnswers.empty()) return false;
+    CodeCallback cb = std::move(_remarkAnswers.front());
+    _remarkAnswers.erase(_remarkAnswers.begin());
+    // The two forms the hosts use: the number itself, or a JSON text holding it as `ret`.
+    std::optional<int> code;
+    if (answer.is_string()) {
+        if (auto j = bridge::readObject(answer.get<std::string>()); j && j->contains("ret")) code = bridge::numberOf((*j)["ret"]);
+    } else {
+        code = bridge::numberOf(answer);
+    }
+    if (cb) cb(code.value_or(-1));
+    return true;
+}
+
+bool DesktopPlatform::sendKeyboardText(const std::string& text) {
+    if (!_editBoxSend) return false;
+    auto cb = _editBoxSend;
+    cb(text);
+    return true;
+}
+
 int DesktopPlatform::getVokMethod() { return number("inputMethod", 2); }
 void DesktopPlatform::setVokMethod(int method) { record("setVokMethod", {{"method", method}}); }
 

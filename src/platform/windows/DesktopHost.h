@@ -95,8 +95,10 @@ public:
     void uploadFile(const nlohmann::json&, CodeCallback) override {}
 
     void addVokFriend(const std::string&, const std::string&, CodeCallback) override {}
-    void setRemarkName(const std::string&, const std::string&, const std::string&, const std::string&,
-                       CodeCallback) override {}
+    // Recorded; the desktop has no friend list to store the remark in, so the answer waits for
+    // answerRemarkName (a test's, as the host app would give it).
+    void setRemarkName(const std::string& remark_name, const std::string& remark_desc, const std::string& friend_id,
+                       const std::string& group_id, CodeCallback cb) override;
     nlohmann::json getRemarksName() override { return nlohmann::json::object(); }
     // Recorded as notices and nothing more: the texts may be the server's, so they never reach a
     // shell, a clipboard tool or a URL opener here.
@@ -113,7 +115,7 @@ public:
     void toAuthorityLayer() override {}
     void endAudioEngine() override {}
 
-    void setEditBoxSendCallBack(std::function<void(const std::string&)>) override {}
+    void setEditBoxSendCallBack(std::function<void(const std::string&)> cb) override { _editBoxSend = std::move(cb); }
     void openKeyboard(const HostRecord&) override {}
     void closeKeyboard(const HostRecord&) override {}
     void listenKeyboardShow(const HostRecord&) override {}
@@ -121,6 +123,16 @@ public:
     void getIosVersion(const HostRecord&) override {}
     void removeWebView() {}
     void gameIsOver() {}
+
+    // ---- test hooks: what the host app would do ----
+    // Answers the oldest unanswered setRemarkName with the host's result in either of its forms:
+    // a number (iOS) or a JSON text such as '{"ret":1}' (Android); anything else reads as a
+    // failure. False when no call waits.
+    bool answerRemarkName(const nlohmann::json& answer);
+    std::size_t pendingRemarkNames() const { return _remarkAnswers.size(); }
+    // The host keyboard reports a text to what setEditBoxSendCallBack registered; false when
+    // nothing is registered.
+    bool sendKeyboardText(const std::string& text);
 
     // What the stub was told, oldest first.
     const std::vector<HostNotice>& notices() const { return _notices; }
@@ -140,6 +152,8 @@ private:
     nlohmann::json _settings;
     std::vector<HostNotice> _notices;
     std::optional<int> _exitStatus;
+    std::vector<CodeCallback> _remarkAnswers;
+    std::function<void(const std::string&)> _editBoxSend;
     // Last member: pending answers hold its handles, so a stub that is gone answers nothing.
     eng::WeakFactory<DesktopPlatform> _weak{this};
 };

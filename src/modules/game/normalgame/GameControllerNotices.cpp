@@ -17,6 +17,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/dialog/GamerInDeskOther.h"
 #include "music/MusicPlayer.h"
 #include "net/NetReply.h"
 #include "net/Pb.h"
@@ -149,7 +150,9 @@ void GameController::handleDeskManagerNofity(const NetReply& reply) {
     if (auto v = liveGameView()) v->refreshGameBeginBtn();
     RefreshDialogArgs refresh;
     refresh.name = "othergamer";
-    refresh.cb = [](eng::Node&) {};
+    refresh.cb = [](eng::Node& card) {
+        if (auto* other = dynamic_cast<GamerInDeskOther*>(&card)) other->refreshUI();
+    };
     bus().dispatch<ET::REFRESH_VIEW_DIALOG>(refresh);
 }
 

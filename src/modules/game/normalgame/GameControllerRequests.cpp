@@ -66,18 +66,20 @@ void GameController::processFllowReq(const FollowReqArgs& args) {
             if (auto v = liveGameView(); v && flight > 0) v->setActionLastTime("collect_chips", flight);
         }
     }
+    // The chips flew on this view; a view built since has never seen them.
+    std::weak_ptr<GameView> flownOn = view();
     sendRequest(cache::DeskCmdKey::followBetReqCmd, {{"chips", chips}, {"timeout", timeout}},
-                [chips, flight](GameController& c, const NetReply& reply) {
+                [chips, flight, flownOn](GameController& c, const NetReply& reply) {
                     if (reply.ret == 0) return;
                     c.toastReplyError(reply);
                     auto v = c.view();
-                    if (!v) return;
+                    if (!v || chips <= 0 || v != flownOn.lock()) return;
                     // The fly-back runs on the view, so a rebuilt table never sees it.
                     v->delayRun(static_cast<float>(flight + 0.1),
                                 eng::bindWeak(std::weak_ptr<GameController>(std::static_pointer_cast<GameController>(
                                                   c.shared_from_this())),
                                               [chips](GameController& gc) {
-                                                  if (!gc.liveGameView() || chips <= 0) return;
+                                                  if (!gc.liveGameView()) return;
                                                   auto mine = gc.getUserByCache(table::myUin());
                                                   if (mine && mine->widget && mine->widget->getBetNumber() >= chips)
                                                       mine->widget->flyChipsToSelf(chips);

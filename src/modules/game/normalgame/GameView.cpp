@@ -26,6 +26,9 @@
 #include "modules/game/normalgame/components/MenuNormal.h"
 #include "modules/game/normalgame/components/UserInviteBtn.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
+#include "modules/game/normalgame/components/button/CallTime.h"
+#include "modules/game/normalgame/components/button/GameMyBtn.h"
+#include "modules/game/normalgame/components/button/GameOtherBtn.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
@@ -39,6 +42,14 @@ namespace rarov {
 namespace GC = GameConstants;
 
 namespace {
+
+// A widget that cannot be built from its layout logs why and leaves its inert stand-in.
+template <class Role, class Inert, class T>
+std::unique_ptr<Role> orInert(eng::ErrorOr<std::unique_ptr<T>> made) {
+    if (made) return std::move(*made);
+    loge(made.error().reason, GameView::TAG);
+    return std::make_unique<Inert>();
+}
 
 std::string seatText(std::optional<SeatId> seat) { return seat ? std::to_string(seat->value) : "none"; }
 
@@ -117,22 +128,15 @@ std::unique_ptr<FocusLight> GameView::makeFocusLight() { return std::make_unique
 std::unique_ptr<StatusBar> GameView::makeStatusBar(eng::ui::Widget& layer) {
     return std::make_unique<DeviceStatus>(layer.self<eng::ui::Widget>());
 }
-std::unique_ptr<ActionPanel> GameView::makeActionPanel(const std::shared_ptr<eng::ui::Widget>&) {
-    auto panel = std::make_unique<InertActionPanel>();
-    panel->myTurnStarts = eng::bindWeak(weakSelf(), [](GameView& v) { v.pushUpMyself(); });
-    panel->myTurnEnds = eng::bindWeak(weakSelf(), [](GameView& v) {
-        if (!v.myself) return;
-        v.myself->myChipHeap->pullDownMyself();
-        v.myself->setCardMovedEnabled(false);
-    });
-    return panel;
+std::unique_ptr<ActionPanel> GameView::makeActionPanel(const std::shared_ptr<eng::ui::Widget>& node) {
+    return orInert<ActionPanel, InertActionPanel>(GameMyBtn::create(node, *this));
 }
-std::unique_ptr<PreselectPanel> GameView::makePreselectPanel(const std::shared_ptr<eng::ui::Widget>&) {
-    return std::make_unique<InertPreselectPanel>();
+std::unique_ptr<PreselectPanel> GameView::makePreselectPanel(const std::shared_ptr<eng::ui::Widget>& node) {
+    return orInert<PreselectPanel, InertPreselectPanel>(GameOtherBtn::create(node, *this));
 }
-std::unique_ptr<TimeBankButton> GameView::makeTimeBankButton(const std::shared_ptr<eng::ui::Widget>&,
-                                                             const std::vector<std::int64_t>&) {
-    return std::make_unique<InertTimeBankButton>();
+std::unique_ptr<TimeBankButton> GameView::makeTimeBankButton(const std::shared_ptr<eng::ui::Widget>& node,
+                                                             const std::vector<std::int64_t>& prices) {
+    return orInert<TimeBankButton, InertTimeBankButton>(CallTime::create(node, prices));
 }
 std::unique_ptr<UiSelfCheck> GameView::makeUiSelfCheck() {
     return std::make_unique<GameUICheck>(weakSelf(), std::vector<std::string>{"totalTipsL", "_deskChipHeaps", "_rightUsers",

@@ -349,6 +349,8 @@ public:
     void setGameReBackFlag(bool flag);
     bool getGameReBackFlag() const;
     void setBtnEnabledWhenRisk(bool enabled);
+    // The table-information panel, hidden while my action panel is up.
+    eng::ui::Widget* gameInfoPanel() const { return game_info_panel.get(); }
     void updateCarryInfo() { updateCarryLbl(); }
 
     // ---- desk information, start button, waiting prompt, room clock ----

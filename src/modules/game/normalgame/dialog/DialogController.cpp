@@ -4,6 +4,12 @@
 
 #include "common/ET.h"
 #include "modules/game/normalgame/dialog/ContactCustomerService.h"
+#include "modules/game/normalgame/dialog/DialogSetting.h"
+#include "modules/game/normalgame/dialog/DialogVokAdmin.h"
+#include "modules/game/normalgame/dialog/GamerInDeskMy.h"
+#include "modules/game/normalgame/dialog/HouseHolderMain.h"
+#include "modules/game/normalgame/dialog/HouseHolderSet.h"
+#include "modules/game/normalgame/dialog/RemarkNameSet.h"
 #include "modules/game/normalgame/dialog/RiskRules.h"
 #include "modules/game/normalgame/dialog/SimpleTipsDialog.h"
 #include "modules/game/normalgame/dialog/SupplyInDesk.h"
@@ -15,7 +21,14 @@ void DialogController::init() {
     AbstractDialogController::init();
     registerDialogClass({
         {"customerService", DialogBase::factory<ContactCustomerService>()},
+        {"houseHolderMain", DialogBase::factory<HouseHolderMain>()},
+        {"houseHolderSet", DialogBase::factory<HouseHolderSet>()},
+        {"mygamer", DialogBase::factory<GamerInDeskMy>()},
+        {"othergamer", DialogBase::factory<GamerInDeskOther>()},
+        {"vokadmin", DialogBase::factory<DialogVokAdmin>()},
+        {"remark_set", DialogBase::factory<RemarkNameSet>()},
         {"riskrules", DialogBase::factory<RiskRules>()},
+        {"setting", DialogBase::factory<DialogSetting>()},
         {"simpleTipsDialog", DialogBase::factory<SimpleTipsDialog>()},
         {"supply", DialogBase::factory<SupplyInDesk>()},
     });
