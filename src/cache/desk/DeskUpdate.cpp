@@ -398,6 +398,12 @@ void Desk::updateCacheByInput(const Message& msg) {
 void Desk::updateCacheByStart(const Message& msg) {
     startDeskFields().apply(msg, *this);
     rebuildUserList(msg, Rebuild::Start, isMine(msg));
+    // The last hand's display is over: players who left the table since (and bettors outside the
+    // list) are not needed any more, and at an open table their records would pile up.
+    const auto me = myUin();
+    std::erase_if(_user, [&](const auto& entry) {
+        return entry.first != me && std::find(_currentList.begin(), _currentList.end(), entry.first) == _currentList.end();
+    });
     total_chips_detail.emplace();
     // A new hand: my hand record is the push's, or none (the last hand's cards are not mine now).
     if (const Message* mine = pb::getMessage(msg, "play_info")) {

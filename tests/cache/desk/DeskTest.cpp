@@ -573,4 +573,28 @@ TEST_F(DeskModelTest, AnInsuranceOfferSplitsTheOutsAndNamesTheLeader) {
     EXPECT_FALSE(desk->getInsuranceActionInfo());
 }
 
+// At an open table players come and go for hours: a hand start keeps the records of the players it
+// lists and mine, and drops those of players who left and of bettors outside the list.
+TEST_F(DeskModelTest, AHandStartDropsTheRecordsOfPlayersWhoLeft) {
+    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 status: 0 " + user(1002, 0, 1020, 2000) + user(1003, 1, 1020, 900));
+    ASSERT_TRUE(enter);
+    desk->updateCacheByInput(*enter);
+    // I watch, holding a record outside the list; a bettor the list does not know gets one too.
+    auto bet = push("EvtUserFollowBet", "op_user { uin: 1009 chips: 70 }");
+    desk->updateCacheByBet(*bet);
+    auto mine = push("EvtUserFollowBet", "op_user { uin: 1001 chips: 500 }");
+    desk->updateCacheByBet(*mine);
+    ASSERT_NE(desk->getUserWithUinInAll(1009), nullptr);
+
+    // 1003 left between the hands and 1004 came.
+    auto start = push("EvtGameStart", "status: 1 " + user(1002, 0, 1030, 1990) + user(1004, 2, 1030, 800));
+    ASSERT_TRUE(start);
+    desk->updateCacheByStart(*start);
+    std::vector<std::int64_t> kept;
+    for (const auto& u : desk->getAllUserList()) kept.push_back(u->uin.value_or(0));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::int64_t>{1001, 1002, 1004}));
+    EXPECT_EQ(desk->getUserWithUinInAll(1001)->chips, 500) << "my own record stays as it was";
+}
+
 }  // namespace

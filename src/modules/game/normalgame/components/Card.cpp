@@ -86,10 +86,15 @@ void Card::announce() {
 
 void Card::refreshConnect() {
     eng::Node* scene = widgets::gameScene();
+    // Cards turned in one go ask once: every further reload would rebuild the table again.
+    if (scene && scene->getActionByTag(kReloadTag)) return;
     logw("a card without a picture: the table is reloaded", TAG);
-    Util::targetDelayRun(scene, kReloadDelay, [] {
-        if (Runtime* rt = Runtime::peek()) rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
-    });
+    Util::targetDelayRun(
+        scene, kReloadDelay,
+        [] {
+            if (Runtime* rt = Runtime::peek()) rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+        },
+        kReloadTag);
 }
 
 void Card::showFaceOrBack(std::optional<int> shown, bool reloadWhenMissing) {

@@ -39,6 +39,7 @@ public:
     static constexpr float kSetNormalDelay = 1.1f;
     // The reload request waits this long on the game scene.
     static constexpr float kReloadDelay = 0.03f;
+    static constexpr int kReloadTag = 0x52454c44;
 
     using Callback = std::function<void()>;
     using SideAction = std::shared_ptr<eng::FiniteTimeAction>;

@@ -35,7 +35,8 @@ std::optional<std::string> handName(std::optional<int> mc) {
 
 std::optional<int> ShowCardArgs::card(int k) const {
     auto it = cards.find(k);
-    return it == cards.end() ? std::nullopt : std::optional<int>(it->second);
+    // A hidden card (the server's -1) has nothing to turn up.
+    return it == cards.end() || !Card::isCardCode(it->second) ? std::nullopt : std::optional<int>(it->second);
 }
 
 void ShowCardArgs::setCard(int k, std::optional<int> value) {
