@@ -171,6 +171,33 @@ TEST_F(SettleTest, APlainHandCollectsRevealsPaysAndClearsOnItsSteps) {
     EXPECT_EQ(reloads, 0);
 }
 
+// A result lists a hand the server keeps hidden as -1s: nothing to turn up, and no reload (each
+// such card used to rebuild the table through a desk query). Cards that cannot be drawn, turned
+// in one go, ask for one reload between them.
+TEST_F(SettleTest, HiddenHandsStayDownAndUndrawableCardsReloadOnce) {
+    dealHand();
+    const std::string hidden = "users { uin: 1003 seatid: 3 chips: 800 status: 1030 cards: -1 cards: -1 } ";
+    std::string users;
+    for (const auto& p : players)
+        if (p.uin != 1003)
+            users += "users { uin: " + std::to_string(p.uin) + " seatid: " + std::to_string(p.seat) +
+                     " chips: " + std::to_string(p.chips) + " status: " + std::to_string(p.status) +
+                     (p.uin == 1001 ? " cards: 48 cards: 49 max_cards_formation: 1" : "") + " } ";
+    pushMessage(ET::NET_RESULT_EVT, CMD::RESULT_EVT, "EvtGameOver",
+                users + hidden + "winners: 1001 result { chips: 250 settle { uin: 1001 chips: 250 } }");
+    advance(4);
+    EXPECT_TRUE(handFaceUp(1001)) << dump();
+    EXPECT_FALSE(handFaceUp(1003)) << dump();
+    EXPECT_EQ(reloads, 0);
+
+    advance(4);
+    startPush();
+    advance(6);
+    boardPush({60, 61, 62}, 1003);
+    advance(2);
+    EXPECT_EQ(reloads, 1) << "three undrawable board cards, one reload";
+}
+
 TEST_F(SettleTest, AnUncalledBetFlyingBackFirstHoldsTheRevealTwoSeconds) {
     dealHand();
     pushMessage(ET::NET_INVALID_POOL_NTF, CMD::CMD_INVALID_POOL_NTF, "EvtInvalidPool",
