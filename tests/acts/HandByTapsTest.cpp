@@ -22,10 +22,6 @@ using nlohmann::json;
 class HandByTapsTest : public TableRig {
 protected:
     void serveDealer() {
-        testserver::TestServer::Options o;
-        o.signKey = kModuleSignKey;
-        o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
-        o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         testserver::DealerOptions d;
         d.seats = 6;
         d.smallBlind = 10;
@@ -38,13 +34,7 @@ protected:
         d.collectPause = 0.5;
         d.boardPause = 1.0;
         d.hands = 1;
-        o.deal = d;
-        server = std::make_unique<testserver::TestServer>(o);
-        auto parsed = testserver::Scenario::fromJson(scenario(json::object()));
-        ASSERT_TRUE(parsed) << parsed.error().reason;
-        server->setScenario(*parsed);
-        auto listening = server->listen();
-        ASSERT_TRUE(listening) << listening.error().reason;
+        serve(scenario(json::object()), d);
     }
 
     GameMyBtn& panel() { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }

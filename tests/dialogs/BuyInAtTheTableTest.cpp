@@ -18,23 +18,13 @@ protected:
     // Three seats, two of them the dealer's bots; blinds 10/20, so the carry range is 800 to 8000
     // and the buy-in list 800, 2000, 8000.
     void serveDealer() {
-        testserver::TestServer::Options o;
-        o.signKey = kModuleSignKey;
-        o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
-        o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         testserver::DealerOptions d;
         d.seats = 3;
         d.botStyle = testserver::BotStyle::Passive;
         d.playerUin = kRigUin;
         d.playerGold = 50000;
-        o.deal = d;
-        server = std::make_unique<testserver::TestServer>(o);
         // The statistics request is not the dealer's: answered, so no time-out toast shows.
-        auto parsed = testserver::Scenario::fromJson(scenario({{"8064", {{"message", json::object()}}}}));
-        ASSERT_TRUE(parsed) << parsed.error().reason;
-        server->setScenario(*parsed);
-        auto listening = server->listen();
-        ASSERT_TRUE(listening) << listening.error().reason;
+        serve(scenario({{"8064", {{"message", json::object()}}}}), d);
     }
     std::shared_ptr<UserSeatBtn> freeSeat() const {
         for (const auto& b : view()->seatButtons())

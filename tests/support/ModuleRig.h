@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -170,11 +171,14 @@ protected:
         return s;
     }
 
-    testserver::TestServer& serve(const nlohmann::json& scenario) {
+    // With `deal`, the server deals real hands and the scenario answers only what the dealer does not.
+    testserver::TestServer& serve(const nlohmann::json& scenario,
+                                  std::optional<testserver::DealerOptions> deal = std::nullopt) {
         testserver::TestServer::Options o;
         o.signKey = kModuleSignKey;
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
+        o.deal = std::move(deal);
         server = std::make_unique<testserver::TestServer>(o);
         auto parsed = testserver::Scenario::fromJson(scenario);
         EXPECT_TRUE(parsed) << parsed.error().reason;

@@ -23,6 +23,15 @@ DealerOptions sixSeats() {
     return o;
 }
 
+// Three seats, the two others the dealer's passive bots.
+DealerOptions threeSeats() {
+    DealerOptions o;
+    o.seats = 3;
+    o.botStyle = BotStyle::Passive;
+    o.playerUin = kPlayer;
+    return o;
+}
+
 // The pushes about one player of one command.
 std::vector<json> about(const std::vector<Dealer::Push>& pushes, int cmd, std::int64_t uin) {
     std::vector<json> out;
@@ -96,11 +105,8 @@ TEST_F(DealerTest, ThePlayerOnlyEverSeesItsOwnCardsUntilTheShowdown) {
 }
 
 TEST_F(DealerTest, TheDealerRefusesWhatTheRulesForbid) {
-    DealerOptions o;
-    o.seats = 3;
-    o.botStyle = BotStyle::Passive;
+    DealerOptions o = threeSeats();
     o.playerGold = 3000;
-    o.playerUin = kPlayer;
     deal(o);
     playing = false;
     EXPECT_EQ(send(CMD::FOLLOW, {{"chips", 0}}).ret, Dealer::NOT_AT_TABLE);
@@ -160,10 +166,7 @@ TEST_F(DealerTest, TheDealerRefusesWhatTheRulesForbid) {
 }
 
 TEST_F(DealerTest, TheServerActsForThePlayerWhenTheTurnRunsOutOrWasChosenAhead) {
-    DealerOptions o;
-    o.seats = 3;
-    o.botStyle = BotStyle::Passive;
-    o.playerUin = kPlayer;
+    const DealerOptions o = threeSeats();
     deal(o);
     playing = false;
     ASSERT_EQ(send(CMD::INPUT).ret, 0);
@@ -208,10 +211,7 @@ TEST_F(DealerTest, TheServerActsForThePlayerWhenTheTurnRunsOutOrWasChosenAhead) 
 }
 
 TEST_F(DealerTest, ShownCardsGoOutAfterTheResult) {
-    DealerOptions o;
-    o.seats = 3;
-    o.botStyle = BotStyle::Passive;
-    o.playerUin = kPlayer;
+    const DealerOptions o = threeSeats();
     deal(o);
     playing = false;
     ASSERT_EQ(send(CMD::INPUT).ret, 0);
@@ -230,10 +230,7 @@ TEST_F(DealerTest, ShownCardsGoOutAfterTheResult) {
 }
 
 TEST_F(DealerTest, ChipsBoughtAtTheTableComeWithTheNextHand) {
-    DealerOptions o;
-    o.seats = 3;
-    o.botStyle = BotStyle::Passive;
-    o.playerUin = kPlayer;
+    const DealerOptions o = threeSeats();
     deal(o);
     ASSERT_EQ(send(CMD::INPUT).ret, 0);
     ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
@@ -253,10 +250,7 @@ TEST_F(DealerTest, ChipsBoughtAtTheTableComeWithTheNextHand) {
 }
 
 TEST_F(DealerTest, StandingOrLeavingInAHandFoldsFirst) {
-    DealerOptions o;
-    o.seats = 3;
-    o.botStyle = BotStyle::Passive;
-    o.playerUin = kPlayer;
+    const DealerOptions o = threeSeats();
     deal(o);
     playing = false;
     ASSERT_EQ(send(CMD::INPUT).ret, 0);

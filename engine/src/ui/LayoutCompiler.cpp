@@ -607,6 +607,9 @@ ErrorOr<json> parseJson(const std::string& file, std::string_view text) {
             if (colon != std::string::npos) reason = what.substr(colon + 2);
         }
         return fail(file + ": not valid JSON at " + textPosition(text, e.byte) + ": " + reason);
+    } catch (const json::out_of_range&) {
+        // The parser's other refusal: a number beyond what a double holds.
+        return fail(file + ": not valid JSON: a number is out of range");
     }
 }
 

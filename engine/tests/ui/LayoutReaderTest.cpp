@@ -448,6 +448,8 @@ TEST_F(LayoutReaderTest, BadFilesNameTheFileAndTheWidget) {
     const Case cases[] = {
         {"not JSON", "{\n  \"version\": 1,\n  \"root\": {,\n}", ": not valid JSON at line 3"},
         {"empty", "", ": not valid JSON at line 1"},
+        {"number beyond a double", file(R"({"kind": "Panel", "size": [1e104294967296, 11]})"),
+         ": not valid JSON: a number is out of range"},
         {"not an object", "[1, 2]", ": the file must hold a JSON object"},
         {"root missing", R"({"version": 1})", ": no 'root' widget"},
         {"root not an object", R"({"version": 1, "root": []})", ": 'root' must be a widget object"},
