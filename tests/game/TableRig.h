@@ -27,81 +27,14 @@
 
 namespace rarov::test {
 
-// A seated player of a scenario message.
-struct Seated {
-    std::int64_t uin;
-    int seat;
-    std::string nick;
-    std::int64_t chips = 1000;
-    int status = 1020;
-};
-
-inline nlohmann::json usersJson(const std::vector<Seated>& players) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& p : players)
-        list.push_back({{"uin", p.uin}, {"seatid", p.seat}, {"nick", p.nick}, {"chips", p.chips}, {"status", p.status}});
-    return list;
-}
-
-// A desk message (entry push or query reply) of a friend room of `seats` seats.
-inline nlohmann::json deskJson(std::int64_t opUin, const std::vector<Seated>& players, int seats = 9,
-                               const nlohmann::json& extra = nlohmann::json::object()) {
-    nlohmann::json m = {{"roomid", 7},
-                        {"deskid", 4521},
-                        {"op_uin", opUin},
-                        {"status", 0},
-                        {"total_chips", 0},
-                        {"seat_limit", seats},
-                        {"invite_code", "004521"},
-                        {"round_id", 88},
-                        {"previous_bet", 0},
-                        {"key_type", 0},
-                        {"is_started", 1},
-                        {"dealer_seatid", 0},
-                        {"next_uin", -1},
-                        {"cm_data", {{"name", "Friday Game"}, {"last_time", 7200}, {"remain_time", 3600}}},
-                        {"conf", {{"normal_room_conf", {{"small_blind", 50}, {"big_blind", 100}, {"buyin_list", {1000, 2000}}}}}},
-                        {"users", usersJson(players)},
-                        {"fingerprint", "auto"}};
-    for (const auto& [k, v] : extra.items()) m[k] = v;
-    return m;
-}
-
 class TableRig : public ModuleRig {
 protected:
-    // The scenario: login, the entry reply followed by my own entry push, and the desk query
-    // answered with `queryReply` (the entry push again when none is given).
-    // `moreCommands` answers further commands.
+    // Serves the scenario of the harness's enterTable, loads, starts and waits for the table.
     void enterTable(const std::vector<Seated>& players, int seats = 9, const nlohmann::json& extra = nlohmann::json::object(),
                     std::optional<nlohmann::json> queryReply = std::nullopt,
                     const nlohmann::json& moreCommands = nlohmann::json::object()) {
-        const nlohmann::json enter = deskJson(kRigUin, players, seats, extra);
-        nlohmann::json commands = {
-            {"19", loginReply()},
-            {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
-            // The query answers a little later, so a test sees the table before it is rebuilt.
-            {"8061", {{"delay", 0.3}, {"message", queryReply ? *queryReply : enter}}}};
-        for (const auto& [cmd, replies] : moreCommands.items()) commands[cmd] = replies;
-        serve(scenario(commands));
-        loadAndStart();
-        ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();
-        runFor(0.2);
-    }
-
-    std::shared_ptr<GameController> controller() const {
-        if (!rt || !rt->moduleManager) return nullptr;
-        return std::dynamic_pointer_cast<GameController>(rt->moduleManager->game);
-    }
-    std::shared_ptr<GameView> view() const {
-        auto c = controller();
-        return c ? c->view() : nullptr;
-    }
-    std::shared_ptr<cache::Desk> desk() const { return rt->cache->desk; }
-
-    // A push from the server to the table now; settles both ends.
-    void push(int cmd, const nlohmann::json& message) {
-        server->push(cmd, message);
-        step();
+        auto entered = ModuleHarness::enterTable(players, seats, extra, std::move(queryReply), moreCommands);
+        ASSERT_TRUE(entered) << entered.error().reason << dump();
     }
 
     // The seat widget at a place, and what it shows.

@@ -1,0 +1,74 @@
+// Whole hands at nine seats against the dealing test server, played as a person would: mixed bots
+// that bet, raise and go all in (side pots), fold to one player, leave and come, and my own seat
+// that sits, calls, folds, goes all in and buys back in at once. The soak test and the table
+// benchmarks play the same hands this way.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "TestServer.h"
+#include "eng/ErrorOr.h"
+#include "eng/Node.h"
+#include "support/ModuleHarness.h"
+
+namespace rarov {
+class GameMyBtn;
+}
+
+namespace rarov::test {
+
+// What the table holds at a moment.
+struct Footprint {
+    std::size_t nodes = 0;
+    std::size_t actions = 0;
+    std::size_t timers = 0;
+    std::size_t handlers = 0;
+    std::size_t records = 0;
+};
+
+std::size_t countNodes(const eng::Node& n);
+
+class SoakPlay {
+public:
+    static constexpr const char* TAG = "SoakPlay";
+
+    explicit SoakPlay(ModuleHarness& harness) : _h(harness) {}
+
+    // Nine seats, short stacks (all-ins and side pots come often), churn, and quick bots.
+    static testserver::DealerOptions dealerOptions(int hands);
+
+    // Serves the dealer for `hands` hands (its request log goes to a file, a thousand hands of it
+    // are not worth keeping in memory) and loads the module with the new player's guide seen.
+    eng::ErrorOr<void> serveAndLoad(int hands);
+    // Starts the module, waits for the table, and from then on buys in at once whenever a seat
+    // without chips opens the buy-in.
+    eng::ErrorOr<void> startAtTable();
+
+    Footprint footprint() const;
+    // The requests of `cmd` in the server's log.
+    std::size_t logged(int cmd) const;
+
+    // Plays until `hands` more hands are finished or their simulated time is over. `atResult`
+    // runs when a hand's result has reached the model; `atQuiet` gets the footprint of the last
+    // frame before the next hand starts (after the hand's tail: its display, the end report, the
+    // clearing). Answers the hands played.
+    int play(int hands, const std::function<void()>& atResult = {},
+             const std::function<void(const Footprint&)>& atQuiet = {});
+
+private:
+    bool myTurn() const;
+    GameMyBtn& panel() const;
+    bool tapIfShown(int id);
+    // Mostly call or check, sometimes fold, now and then all in.
+    void act(int hand, int turn);
+    // Sits at a free seat when I am not seated (after a bust or a churned-out hand).
+    void sitIfStanding();
+
+    ModuleHarness& _h;
+    int _hands = 0;
+    int _turns = 0;
+    int _lastHand = -1;
+};
+
+}  // namespace rarov::test
