@@ -34,17 +34,19 @@ void scaleToWidth(eng::Node* n, float width) {
 }
 
 // Puts a picture file into the target: a sprite takes its texture (the round cut with `circle`),
-// an image widget loads it. False when nothing could be made of the file.
-bool applyPicture(eng::Node* target, const std::string& file, bool circle) {
-    auto* files = eng::Director::getInstance()->getFileUtils();
-    const std::string full = files->fullPathForFilename(file);
+// an image widget loads it. False when nothing could be made of the file. A packaged picture
+// (the default head, put back on every seat update) comes from the texture cache; a downloaded
+// one is read afresh.
+bool applyPicture(eng::Node* target, const std::string& file, bool circle, bool packaged = false) {
+    auto* director = eng::Director::getInstance();
+    const std::string full = director->getFileUtils()->fullPathForFilename(file);
     if (full.empty()) return false;
     if (auto* sprite = dynamic_cast<eng::Sprite*>(target)) {
         if (circle) {
             auto round = Display::get().getCircleHead(full);
             if (round && round->getTexture()) return sprite->setTexture(round->getTexture());
         }
-        auto texture = eng::Texture::createFromFile(full);
+        auto texture = packaged ? director->getTextureCache()->addImage(full) : eng::Texture::createFromFile(full);
         return texture && sprite->setTexture(texture);
     }
     if (auto* image = dynamic_cast<eng::ui::ImageView*>(target)) return image->loadTexture(full);
@@ -110,7 +112,7 @@ std::optional<int> Util::updateUserHead(eng::Node* widget, const std::optional<s
         picture->setTag(kHeadTag);
         target = picture;
     } else {
-        if (!applyPicture(widget, fallback, false)) logNoDefault(fallback);
+        if (!applyPicture(widget, fallback, false, true)) logNoDefault(fallback);
         if (o.scale) scaleToWidth(widget, *o.scale);
     }
     if (url.empty()) return std::nullopt;

@@ -363,6 +363,24 @@ TEST_F(UtilHeadTest, TheDefaultPictureFollowsTheOptions) {
     }
 }
 
+// A seat's own sprite takes the packaged default on every seat update; it is read once for all.
+TEST_F(UtilHeadTest, TheDefaultOnSeatSpritesIsOnePictureForEverySeatAndUpdate) {
+    UserHeadOptions o;
+    o.url = true;
+    std::vector<std::shared_ptr<eng::Sprite>> seats;
+    for (int i = 0; i < 3; ++i) {
+        auto seat = eng::Sprite::create();
+        host->addChild(seat);
+        EXPECT_FALSE(Util::updateUserHead(seat.get(), "", 0, o));
+        EXPECT_FALSE(Util::updateUserHead(seat.get(), "", 0, o));
+        ASSERT_TRUE(seat->getTexture());
+        seats.push_back(seat);
+    }
+    for (const auto& seat : seats) EXPECT_EQ(seat->getTexture(), seats[0]->getTexture());
+    EXPECT_EQ(eng::Director::getInstance()->getTextureCache()->getTextureForKey(seats[0]->getTexture()->getPath()),
+              seats[0]->getTexture());
+}
+
 TEST_F(UtilHeadTest, APortraitFillsTheHeadWhoseDefaultDidNotLoad) {
     auto image = headWidget();
     std::vector<std::string> results;
