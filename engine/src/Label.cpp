@@ -48,6 +48,11 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
             unsigned sa = s[3];
             if (sa == 0) continue;
             unsigned da = d[3];
+            // Onto a clear pixel, or opaque: the formula below gives the source pixel exactly.
+            if (da == 0 || sa == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
             unsigned outA = sa * 255 + da * (255 - sa);  // alpha times 255
             for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * da * (255 - sa) + outA / 2) / outA);
             d[3] = static_cast<uint8_t>((outA + 127) / 255);
