@@ -267,10 +267,12 @@ void ModuleHarness::timeClient() {
     processTcpClient()->addEventCallback(_weak.bind([](ModuleHarness& h, const TcpEvent& ev) {
         const auto t = WallClock::now();
         if (ev.kind == TcpEvent::Recv) {
-            if (h._polling)
+            if (h._polling) {
                 h._times.pushSeconds.push_back(std::chrono::duration<double>(t - h._mark).count());
-            else
+                h._times.pushCmds.push_back(ev.box ? static_cast<int>(ev.box->cmd) : 0);
+            } else {
                 ++h._times.pushesElsewhere;
+            }
         }
         h._mark = t;
     }));

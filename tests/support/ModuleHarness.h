@@ -171,6 +171,7 @@ public:
     void timeClient();
     struct ClientTimes {
         std::vector<double> pushSeconds;
+        std::vector<int> pushCmds;  // beside pushSeconds
         std::size_t pushesElsewhere = 0;
         double serverSeconds = 0;
     };
