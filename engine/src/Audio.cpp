@@ -206,6 +206,10 @@ bool SilentAudioBackend::playEffect(int id, const std::string& file, bool loop, 
     record({Kind::playEffect, file, loop, id, volume, false});
     // Strict on purpose: the engine must have loaded the sound first.
     if (!_loaded.count(file)) return false;
+    if (_mode == Mode::Quiet && !loop) {
+        _finished.push_back(id);
+        return true;
+    }
     _playing.insert(id);
     return true;
 }
@@ -266,7 +270,7 @@ void SilentAudioBackend::setMusicVolume(float volume) {
 // AudioEngine
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend)
-    : _backend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()) {}
+    : _backend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>(SilentAudioBackend::Mode::Quiet)) {}
 
 // The backend frees whatever is still loaded when it goes.
 AudioEngine::~AudioEngine() = default;
@@ -275,11 +279,11 @@ std::unique_ptr<AudioEngine> AudioEngine::createDefault() {
     // SDL_GetHint also sees the environment variable of the same name.
     const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     if (driver && SDL_strcasecmp(driver, "dummy") == 0)
-        return std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>());
+        return std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>(SilentAudioBackend::Mode::Quiet));
     auto mixer = MixerAudioBackend::open();
     if (mixer) return std::make_unique<AudioEngine>(std::move(mixer).value());
     SDL_Log("Audio: no sound output (%s); continuing silently", mixer.error().reason.c_str());
-    return std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>());
+    return std::make_unique<AudioEngine>(std::make_unique<SilentAudioBackend>(SilentAudioBackend::Mode::Quiet));
 }
 
 void AudioEngine::update() {

@@ -448,6 +448,31 @@ TEST(AudioEngineSetupTest, DefaultIsSilentUnderDummyDriver) {
     }
 }
 
+// Without sound output a long session plays on: what does not loop ends at once, nothing is kept
+// per call, and a loop plays until it is stopped.
+TEST(AudioEngineSetupTest, SilenceWithoutOutputKeepsNothingOfWhatItPlayed) {
+    TempDir dir;
+    AudioDriverEnv env("dummy");
+    auto engine = AudioEngine::createDefault();
+    ASSERT_NE(engine, nullptr);
+    auto* silent = dynamic_cast<SilentAudioBackend*>(&engine->backend());
+    ASSERT_NE(silent, nullptr);
+    const std::string file = dir.write("a.wav", {});
+    std::vector<int> ids;
+    for (int i = 0; i < 1000; ++i) ids.push_back(engine->playEffect(file));
+    const int loop = engine->playEffect(file, true);
+    engine->update();
+    for (int id : ids) {
+        ASSERT_GT(id, 0);
+        EXPECT_FALSE(engine->isEffectPlaying(id)) << id;
+    }
+    EXPECT_TRUE(engine->isEffectPlaying(loop));
+    EXPECT_TRUE(silent->records().empty());
+    engine->stopEffect(loop);
+    engine->update();
+    EXPECT_FALSE(engine->isEffectPlaying(loop));
+}
+
 // ---------------------------------------------------------------------------------------------
 // SDL2_mixer output through SDL's "dummy" driver, which accepts the device and consumes audio in
 // real time without a sound card.

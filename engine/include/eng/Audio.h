@@ -98,6 +98,13 @@ private:
 // would with real output.
 class SilentAudioBackend final : public AudioBackend {
 public:
+    // Recording keeps every call (records()) and leaves effects playing until finishEffect(),
+    // for tests. Quiet, the stand-in for a machine without sound output, keeps no record and
+    // ends an effect that does not loop at once: nothing is heard, and a long session must not
+    // pile up what it played.
+    enum class Mode { Recording, Quiet };
+    explicit SilentAudioBackend(Mode mode = Mode::Recording) : _mode(mode) {}
+
     enum class Kind {
         playEffect, stopEffect, stopAll, pause, resume,
         playMusic, stopMusic, pauseMusic, resumeMusic,
@@ -138,8 +145,11 @@ public:
     void setMusicVolume(float volume) override;
 
 private:
-    void record(Record r) { _records.push_back(std::move(r)); }
+    void record(Record r) {
+        if (_mode == Mode::Recording) _records.push_back(std::move(r));
+    }
 
+    Mode _mode;
     std::vector<Record> _records;
     std::unordered_map<std::string, int> _loads;
     std::unordered_set<std::string> _loaded;
