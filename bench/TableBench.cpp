@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ double residentMB() {
     return 0;
 }
 
+// The heap blocks in use, in MB: apart from the resident figure, whether memory is held or only
+// not given back.
+double heapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
 // The nearest-rank percentile `q` (0..1) of the samples.
 double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
@@ -73,13 +78,16 @@ struct DealtTable {
     ModuleHarness h;
     SoakPlay play{h};
 
-    eng::ErrorOr<void> open(int hands) {
+    // `timed`: the client's polls and the server's are timed from the table on (the link's
+    // callback is in place once connected); the samples grow with the hands.
+    eng::ErrorOr<void> open(int hands, bool timed = true) {
         h.setUp();
         ENG_TRY_VOID(play.serveAndLoad(hands));
         ENG_TRY_VOID(play.startAtTable());
-        // From here on (the link's callback is in place once connected).
-        h.timeClient();
-        h.clearClientTimes();
+        if (timed) {
+            h.timeClient();
+            h.clearClientTimes();
+        }
         return {};
     }
     ~DealtTable() { h.tearDown(); }
@@ -138,11 +146,14 @@ void BM_ResidentMemory(benchmark::State& state) {
         const int hands = benchHands();
         const int early = std::max(1, hands / 10);
         DealtTable t;
-        if (!opened(state, t.open(hands))) return;
+        if (!opened(state, t.open(hands, false))) return;
         const int first = t.play.play(early);
         const double rssEarly = residentMB();
+        const double heapEarly = heapInUseMB();
         const int rest = t.play.play(hands - early);
         const double rssLate = residentMB();
+        state.counters["heap_early_MB"] = heapEarly;
+        state.counters["heap_end_MB"] = heapInUseMB();
         state.counters["hands"] = first + rest;
         state.counters["rss_early_MB"] = rssEarly;
         state.counters["early_hands"] = first;
