@@ -23,9 +23,12 @@ void NoticeWatch::look() {
     if (rt && rt->moduleManager && rt->moduleManager->hotUpdateController)
         if (auto screen = rt->moduleManager->hotUpdateController->getHotUpdateView())
             for (const auto& n : screen->getNotices()) pictures.push_back(n);
+    // A picture that is gone cannot show again: only those still alive are kept, and weakly,
+    // so a long run does not hold every notice it saw.
+    std::erase_if(_known, [](const std::weak_ptr<eng::Node>& k) { return k.expired(); });
     for (const auto& p : pictures) {
         bool known = false;
-        for (const auto& k : _known) known = known || k == p;
+        for (const auto& k : _known) known = known || k.lock() == p;
         if (known) continue;
         _known.push_back(p);
         seen.push_back(textOf(*p));

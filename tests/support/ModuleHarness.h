@@ -74,7 +74,7 @@ public:
     std::vector<std::string> seen;
 
 private:
-    std::vector<std::shared_ptr<eng::Node>> _known;
+    std::vector<std::weak_ptr<eng::Node>> _known;
 };
 
 // A seated player of a scenario message.
