@@ -19,7 +19,9 @@
 
 #include "common/CMD.h"
 #include "common/ET.h"
+#include "common/SK.h"
 #include "eng/Action.h"
+#include "eng/KeyValueStore.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/global/GlobalController.h"
 #include "net/TcpClient.h"
@@ -177,6 +179,8 @@ struct ScriptedTable {
 
     eng::ErrorOr<void> open() {
         h.setUp();
+        // The new player's guide would lie over the table, as in the dealt runs.
+        h.director->getKeyValueStore()->setBoolForKey(SK::IS_GUIDED, true);
         const nlohmann::json enter = deskJson(kRigUin, players, 9);
         return h.enterTable(players, 9, nlohmann::json::object(), std::nullopt,
                             {{"8061", {{"message", enter}}}});
@@ -190,7 +194,7 @@ struct ScriptedTable {
             const auto& p = players[i];
             nlohmann::json u = {{"uin", p.uin}, {"nick", p.nick}, {"seatid", p.seat},
                                 {"status", allIn ? 1040 : 1030}, {"chips", allIn ? 0 : p.chips}};
-            if (withCards) u["cards"] = {static_cast<int>(2 * i), static_cast<int>(2 * i + 1)};
+            if (withCards) u["cards"] = {static_cast<int>(2 * i + 4), static_cast<int>(2 * i + 5)};
             users.push_back(u);
         }
         return users;
@@ -200,7 +204,7 @@ struct ScriptedTable {
         for (std::size_t i = 0; i < players.size(); ++i)
             users.push_back({{"uin", players[i].uin},
                              {"seatid", players[i].seat},
-                             {"cards", {static_cast<int>(2 * i), static_cast<int>(2 * i + 1)}}});
+                             {"cards", {static_cast<int>(2 * i + 4), static_cast<int>(2 * i + 5)}}});
         return users;
     }
     // Pot k holds the k-th level of the all-ins: 100 chips from each stack that reaches it.
