@@ -9,9 +9,12 @@
 #include "TestServer.h"
 #include "acts/ActsTouch.h"
 #include "common/CMD.h"
+#include "common/GameConstants.h"
+#include "common/Util.h"
 #include "common/SK.h"
 #include "eng/KeyValueStore.h"
 #include "game/TableRig.h"
+#include "modules/game/normalgame/components/button/GameMyBtn.h"
 #include "modules/global/GlobalView.h"
 #include "modules/global/components/GuideView.h"
 #include "support/SceneDump.h"
@@ -19,6 +22,7 @@
 namespace rarov::test {
 namespace {
 
+namespace GC = GameConstants;
 using nlohmann::json;
 
 class TableLookTest : public TableRig {
@@ -139,6 +143,81 @@ TEST_F(TableLookTest, TheGuideTakesOneTapAPictureThenTheTableHasThem) {
     // Now the seat takes the tap.
     tap(*seat);
     EXPECT_TRUE(runUntil([&] { return requests(CMD::CHECK_CHIP_TO_SET_DOWN) > sits; }, 3)) << dump();
+}
+
+// From the first bet of a hand to its result the pot label shows the pot the table holds (the
+// desk's total, which every bet push carries), whatever the heaps have gathered so far. A moment's
+// lag is allowed for the chips in flight.
+TEST_F(TableLookTest, ThePotLabelShowsTheTablesPotThroughTheBettingRounds) {
+    testserver::DealerOptions d;
+    d.seats = 6;
+    d.seed = 12;
+    d.ante = 5;
+    d.playerUin = kRigUin;
+    d.think = 0.4;
+    d.dealPause = 1.5;
+    d.collectPause = 0.5;
+    d.boardPause = 1.0;
+    d.hands = 2;
+    serve(scenario(json::object()), d);
+    load();
+    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
+    start();
+    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    // The buy-in dialog, which comes with its own issue, buys 2000 for the place it was opened for.
+    rt->zt.event.on<ET::OPEN_VIEW_DIALOG>([this](const DialogOpenParams& p) {
+        if (p.name != "supply") return;
+        const auto* data = std::any_cast<SeatDialogData>(&p.data);
+        ExchangeChipsReqArgs buy;
+        buy.immediately = 1;
+        buy.action = 1;
+        buy.exchange_chips = 2000;
+        if (data) buy.seat_id = data->seatId;
+        rt->zt.event.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(buy);
+    });
+    auto seat = freeSeat();
+    ASSERT_TRUE(seat);
+    tap(*seat);
+
+    bool betting = false;
+    int bets = 0, results = 0;
+    double wrongSince = -1;
+    std::size_t seen = 0;
+    while (results < 2) {
+        ASSERT_LT(now(), 120) << "two hands take less than two minutes";
+        step();
+        const auto& pushes = server->pushes();
+        for (; seen < pushes.size(); ++seen) {
+            const int cmd = pushes[seen]["push"];
+            if (cmd == CMD::FOLLOW_RESPONSE_EVT || cmd == CMD::GIVEUP_RESPONSE_EVT) {
+                betting = true;
+                ++bets;
+            }
+            if (cmd == CMD::RESULT_EVT) {
+                betting = false;
+                ++results;
+            }
+        }
+        auto v = view();
+        if (v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible()) {
+            auto& p = dynamic_cast<GameMyBtn&>(*v->m_panBtnBet);
+            tap(*p.button(p.minBetNum > 0 ? GC::OPERATE_FOLLOW : GC::OPERATE_LOOK)->node());
+            continue;
+        }
+        auto label = std::dynamic_pointer_cast<eng::ui::Text>(findNode(*v, "lbl_desk_pool_chip"));
+        ASSERT_TRUE(label);
+        const std::string want = text("string003").replace(text("string003").find("%s"), 2,
+                                                           Util::getFormatNumber(desk()->getTotalChips()));
+        const std::string shown = label->isVisible() ? label->getString() : "(hidden)";
+        if (!betting || shown == want) {
+            wrongSince = -1;
+            continue;
+        }
+        if (wrongSince < 0) wrongSince = now();
+        ASSERT_LT(now() - wrongSince, 0.5) << shown << " while the table holds " << want;
+    }
+    EXPECT_GT(bets, 4);
+    EXPECT_GT(requests(CMD::FOLLOW), 0u) << "I played the hands too";
 }
 
 }  // namespace
