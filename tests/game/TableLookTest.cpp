@@ -108,8 +108,8 @@ TEST_P(WaitingPromptTest, CoversNoSeat) {
                 EXPECT_FALSE(worldBox(*n).intersectsRect(prompt)) << nameAt(seat) << " " << part;
             }
         }
+        if (&t == &texts[0]) snapshot("look_waiting_prompt_" + std::to_string(seats) + "_seats");
     }
-    snapshot("look_waiting_prompt_" + std::to_string(seats) + "_seats");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, WaitingPromptTest, ::testing::Values(6, 9));
