@@ -15,15 +15,13 @@
 #include <string>
 
 #include "TestServer.h"
-#include "acts/ActsTouch.h"
+#include "acts/DealtTable.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "common/SK.h"
 #include "eng/Action.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Scheduler.h"
-#include "game/TableRig.h"
-#include "modules/game/normalgame/components/button/GameMyBtn.h"
 
 namespace rarov::test {
 namespace {
@@ -52,7 +50,7 @@ int soakHands() {
     return n > 0 ? n : 120;
 }
 
-class SoakTest : public TableRig {
+class SoakTest : public DealtTableRig {
 protected:
     void serveDealer(int hands) {
         testserver::TestServer::Options o;
@@ -110,17 +108,6 @@ protected:
         return n;
     }
 
-    bool myTurn() {
-        auto v = view();
-        return v && v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible();
-    }
-    GameMyBtn& panel() { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }
-    bool tapIfShown(int id) {
-        auto* b = panel().button(id);
-        if (!b || !b->node()->isVisible() || !b->bolEnabled) return false;
-        tap(*b->node());
-        return true;
-    }
     // My play: mostly call or check, sometimes fold, now and then all in.
     void act(int hand, int turn) {
         const int pick = (hand * 7 + turn * 3) % 10;
