@@ -142,6 +142,17 @@ TEST_F(DemoHandTest, TheFirstHandByInjectedTaps) {
         if (auto c = mine->cards->getCard(k); c && c->isVisible() && hand::faceShown(*c)) shownMine.push_back(c->getValue());
     EXPECT_EQ(shownMine, myCards) << dump();
 
+    // My hand's name and my chips stay readable beside my shown cards: none of them covers another.
+    ASSERT_TRUE(mine->lblCardType->isVisible() && !mine->lblCardType->getString().empty()) << dump();
+    const eng::Rect name = worldBox(*mine->lblCardType);
+    const eng::Rect chips = worldBox(*mine->imgGoldBg);
+    EXPECT_FALSE(name.intersectsRect(chips)) << mine->lblCardType->getString() << dump();
+    for (int k : {1, 2}) {
+        const eng::Rect card = worldBox(*mine->cards->getCard(k));
+        EXPECT_FALSE(name.intersectsRect(card)) << "the hand name on card " << k;
+        EXPECT_FALSE(chips.intersectsRect(card)) << "my chips under card " << k;
+    }
+
     // Once the pots have gone to the winners, every stack on screen is the dealer's, mine first.
     const auto& table = dealer->table();
     auto stacksShown = [&] {
