@@ -13,6 +13,7 @@
 #include "common/Util.h"
 #include "common/SK.h"
 #include "eng/KeyValueStore.h"
+#include "game/HandLook.h"
 #include "game/TableRig.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
 #include "modules/global/GlobalView.h"
@@ -109,6 +110,37 @@ TEST_P(WaitingPromptTest, CoversNoSeat) {
             }
         }
         if (&t == &texts[0]) snapshot("look_waiting_prompt_" + std::to_string(seats) + "_seats");
+    }
+}
+
+// The board's five slots and the desk information panel leave every seat readable, hole cards
+// included: at nine seats the middle seats stand level with the board.
+TEST_P(WaitingPromptTest, TheBoardAndTheDeskInformationCoverNoSeat) {
+    const int seats = GetParam();
+    std::vector<Seated> players;
+    for (int i = 1; i < seats; ++i) players.push_back({1000 + i, i, "P" + std::to_string(i)});
+    players.push_back({kRigUin, 0, "desktop"});
+    enterTable(players, seats);
+    const auto& board = hand::board(*view());
+    std::vector<std::pair<std::string, eng::Rect>> covers;
+    for (int i = 1; i <= 5; ++i) {
+        const eng::Vec2 centre = board.convertToWorldSpace(board.slotPosition(i));
+        const eng::Size size = board.cardSize();
+        covers.push_back({"board slot " + std::to_string(i),
+                          eng::Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height)});
+    }
+    auto info = findNode(*view(), "game_info_panel");
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(shows(info)) << dump();
+    covers.push_back({"desk information", worldBox(*info)});
+    for (const auto& seat : view()->rightUsers()) {
+        if (!seat->isVisible()) continue;
+        for (const char* part : {"head_img", "img_name_bg", "img_gold_bg", "card_1", "card_2"}) {
+            auto n = seat->node()->findDescendantByName(part);
+            ASSERT_TRUE(n) << part;
+            for (const auto& [what, box] : covers)
+                EXPECT_FALSE(worldBox(*n).intersectsRect(box)) << what << " covers " << nameAt(seat) << " " << part;
+        }
     }
 }
 
