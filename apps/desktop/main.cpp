@@ -3,6 +3,11 @@
 // --test-scene it shows the engine's test scene instead (a table felt, a card that turns over
 // when tapped, chips on the move, a turn ring, a clipped marquee and a nine-slice panel with
 // labels); with --layout, a layout file.
+//
+// Test tooling for runs nobody watches: --autoplay sits at the first free seat and checks or calls
+// every turn by tapping the table's own buttons; --street-shots DIR saves demo-preflop.png,
+// demo-flop.png, demo-turn.png, demo-river.png and demo-result.png of the first hand played and
+// then ends the run.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +36,8 @@
 #include "modules/update/HotUpdateController.h"
 #include "platform/windows/DesktopHost.h"
 
+#include "HeadlessPlayer.h"
+
 namespace {
 
 struct Options {
@@ -46,12 +53,17 @@ struct Options {
     std::string toast;
     std::string hostSettings;
     std::string writable;
+    bool autoplay = false;
+    std::string streetShots;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: rarov-desktop [--headless] [--unpaced] [--frames N] [--screenshot FILE.png] [--size WxH] "
                  "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
+                 "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn) "
+                 "[--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, -result of the first hand "
+                 "played, then ends)\n"
                  "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
                  "[--language CODE]\n");
 }
@@ -119,6 +131,12 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
             auto v = value("--toast");
             if (!v) return std::nullopt;
             o.toast = *v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--street-shots") {
+            auto v = value("--street-shots");
+            if (!v) return std::nullopt;
+            o.streetShots = *v;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -128,8 +146,9 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
             return std::nullopt;
         }
     }
-    // A headless run with neither a frame count nor a picture would never end.
-    if (o.headless && o.frames < 0) o.frames = 60;
+    // A headless run with neither a frame count nor a picture would never end; one that waits for
+    // a hand's result gets three minutes.
+    if (o.headless && o.frames < 0) o.frames = o.streetShots.empty() ? 60 : 180 * 60;
     return o;
 }
 
@@ -381,7 +400,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", startError.c_str());
             return 1;
         }
-        app.setFrameFunction([](float dt) { rarov::RarovApi::pump(dt); });
+        std::optional<rarov::desktop::HeadlessPlayer> player;
+        if (options->autoplay || !options->streetShots.empty()) {
+            std::error_code ec;
+            if (!options->streetShots.empty()) std::filesystem::create_directories(options->streetShots, ec);
+            player.emplace(rarov::desktop::HeadlessPlayer::Options{options->autoplay, options->streetShots},
+                           [&app](const std::string& path) { return app.saveScreenshot(path); });
+        }
+        app.setFrameFunction([&player](float dt) {
+            rarov::RarovApi::pump(dt);
+            if (player && !player->frame(dt)) eng::Director::getInstance()->end();
+        });
         // The module's start put up its own scene (the start screen over the global layer) and
         // opened the link; the other two modes show their own scene instead.
         std::shared_ptr<eng::Scene> scene;
@@ -405,6 +434,7 @@ int main(int argc, char** argv) {
             app.run(options->frames);
             // With "quitOnExit", an exit notice ended the run: its reason is the exit status.
             if (auto exitReason = platform->exitStatus()) status = *exitReason;
+            if (player && player->failed()) status = 1;
             if (!options->screenshot.empty()) {
                 if (app.saveScreenshot(options->screenshot)) {
                     std::printf("rarov-desktop: wrote %s\n", options->screenshot.c_str());

@@ -230,7 +230,8 @@ namespace GAME_POKER_STYLE = rarov::GAME_POKER_STYLE;
 
 // Scale factors of card nodes (ours); the card art is 120 x 168.
 namespace CARD_SCALE {
-inline constexpr float BOARD = 0.9f;
+// Five board cards fill the board frame (430 wide), clear of the middle seats of a nine-seat table.
+inline constexpr float BOARD = 0.68f;
 // My hand lies across the bottom of the screen below my seat; lifted on my turn it grows a little.
 inline constexpr float HAND = 0.8f;
 inline constexpr float PUSH_UP = 0.84f;

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "TestServer.h"
-#include "acts/ActsTouch.h"
+#include "acts/DealtTable.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "common/SK.h"
 #include "eng/KeyValueStore.h"
-#include "game/TableRig.h"
-#include "modules/game/normalgame/components/button/GameMyBtn.h"
 
 namespace rarov::test {
 namespace {
@@ -19,7 +17,7 @@ namespace {
 namespace GC = GameConstants;
 using nlohmann::json;
 
-class HandByTapsTest : public TableRig {
+class HandByTapsTest : public DealtTableRig {
 protected:
     void serveDealer() {
         testserver::DealerOptions d;
@@ -36,36 +34,6 @@ protected:
         d.hands = 1;
         serve(scenario(json::object()), d);
     }
-
-    GameMyBtn& panel() { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }
-    bool myTurn() {
-        auto v = view();
-        return v && v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible();
-    }
-    const eng::Node& buttonNode(int id) { return *panel().button(id)->node(); }
-
-    bool pushed(int cmd) const {
-        for (const auto& p : server->pushes())
-            if (p["push"] == cmd) return true;
-        return false;
-    }
-    // A decoded field: 64-bit numbers come as text, flags as true or false; absent is 0.
-    static std::int64_t wireInt(const json& v) {
-        if (v.is_string()) return std::stoll(v.get<std::string>());
-        if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-        return v.is_number() ? v.get<std::int64_t>() : 0;
-    }
-
-    // The table requests the module sent, in order (the link's probe and the login left out).
-    std::vector<json> tableRequests() const {
-        std::vector<json> out;
-        for (const auto& r : server->requests()) {
-            const int cmd = r["cmd"];
-            if (cmd == CMD::CMD_VOK_USER_REG || cmd == 101) continue;
-            out.push_back({{"cmd", cmd}, {"request", r["request"]}});
-        }
-        return out;
-    }
 };
 
 TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
@@ -76,17 +44,8 @@ TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
     start();
     ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
 
-    // The buy-in dialog, which comes with its own issue, buys 2000 for the place it was opened for.
-    rt->zt.event.on<ET::OPEN_VIEW_DIALOG>([this](const DialogOpenParams& p) {
-        if (p.name != "supply") return;
-        const auto* data = std::any_cast<SeatDialogData>(&p.data);
-        ExchangeChipsReqArgs buy;
-        buy.immediately = 1;
-        buy.action = 1;
-        buy.exchange_chips = 2000;
-        if (data) buy.seat_id = data->seatId;
-        rt->zt.event.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(buy);
-    });
+    // A seat without chips buys 2000 at once.
+    buyInAtOnce(2000);
 
     // The free seat's button.
     std::shared_ptr<UserSeatBtn> free;
@@ -163,18 +122,7 @@ TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
     EXPECT_EQ(hostNotices("notifyVokExit"), 1u) << "the host hears of my exit once";
 
     // What went out, in order, against what the taps asked for.
-    auto sent = tableRequests();
-    std::vector<json> got;
-    for (const auto& s : sent) {
-        const int cmd = s["cmd"];
-        // Requests the table makes on its own (statistics, settlement check) are not the taps'.
-        if (cmd == CMD::PERIOD_STAT || cmd == CMD::CMD_CHECK_ACTION || cmd == CMD::QUERY_DESK_ON_SHOW ||
-            cmd == CMD::CMD_QUERY_DESK_REQ || cmd == CMD::CMD_NOTIFY_SERVER_START)
-            continue;
-        json g = {{"cmd", cmd}};
-        if (cmd == CMD::FOLLOW) g["chips"] = wireInt(s["request"]["chips"]);
-        got.push_back(g);
-    }
+    const auto got = tapRequests();
     EXPECT_EQ(json(got).dump(), json(expected).dump());
 
     // The bodies as the server decoded them.

@@ -180,5 +180,65 @@ TEST_F(RaiseSliderTest, OnOmahaAPotBetCapShowsItsAmountInsteadOfTheBadge) {
     snapshot("acts_slider_omaha_cap");
 }
 
+TEST_F(RaiseSliderTest, PlusAndMinusLeaveMyBestHandUncovered) {
+    openTurn(1000);
+    dragOpen(240);
+    ASSERT_TRUE(panel().sliderOpen());
+    auto me = view()->myselfWidget();
+    ASSERT_TRUE(me);
+    auto label = me->node()->findDescendantByName("lbl_my_card_type");
+    ASSERT_TRUE(label);
+    // The slider at its bottom and at its top: the thumb and the help bubble move with it.
+    for (double at : {0.0, 100.0}) {
+        panel()._setProgressBar(at);
+        step();
+        // The longest hand names first.
+        for (int mc : {3, 8, 7, 0}) {
+            SCOPED_TRACE(testing::Message() << at << "% " << mc);
+            me->cards->updateMaxCardTypeByMc(mc);
+            ASSERT_TRUE(test::shows(label)) << dump();
+            const eng::Rect text = worldBox(*label);
+            for (const char* name : {"btn_help_reduce", "btn_help_add", "pan_current_add", "img_add_help_bg", "btn_sure"}) {
+                auto control = eng::ui::findWidget(panel().node(), name);
+                ASSERT_TRUE(control) << name;
+                if (!test::shows(control)) continue;
+                EXPECT_FALSE(worldBox(*control).intersectsRect(text))
+                    << name << " covers " << std::dynamic_pointer_cast<eng::ui::Text>(label)->getString();
+            }
+        }
+        snapshot("acts_slider_best_hand_" + std::to_string(static_cast<int>(at)));
+    }
+}
+
+// My best hand beside my cards stays readable under the buttons that share the bottom right: the
+// quick bets on my turn and the pre-selected actions while others act.
+TEST_F(RaiseSliderTest, TheQuickBetsAndThePreselectedActionsLeaveMyBestHandUncovered) {
+    auto me = [&] { return view()->myselfWidget(); };
+    auto expectUncovered = [&](const eng::Node& root, std::initializer_list<const char*> names) {
+        auto label = me()->node()->findDescendantByName("lbl_my_card_type");
+        ASSERT_TRUE(label);
+        for (int mc : {3, 8, 7, 0}) {
+            me()->cards->updateMaxCardTypeByMc(mc);
+            ASSERT_TRUE(test::shows(label)) << dump();
+            const eng::Rect text = worldBox(*label);
+            for (const char* name : names) {
+                auto control = root.findDescendantByName(name);
+                ASSERT_TRUE(control) << name;
+                if (!test::shows(control)) continue;
+                EXPECT_FALSE(worldBox(*control).intersectsRect(text))
+                    << name << " covers " << std::dynamic_pointer_cast<eng::ui::Text>(label)->getString();
+            }
+        }
+    };
+    dealFlop();
+    otherTurn(100);
+    ASSERT_TRUE(toggles().node()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(expectUncovered(*toggles().node(), {"bnt_other_1", "bnt_other_2", "bnt_other_3"}));
+    snapshot("acts_preselect_best_hand");
+    openTurn(1000);
+    ASSERT_NO_FATAL_FAILURE(expectUncovered(*panel().node(), {"btn_child_1", "btn_child_2", "btn_child_3", "btn_child_4"}));
+    snapshot("acts_quick_bets_best_hand");
+}
+
 }  // namespace
 }  // namespace rarov::test

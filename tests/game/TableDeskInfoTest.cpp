@@ -41,7 +41,8 @@ TEST_F(TableDeskInfoTest, TheBlindsShowTheAnteInBracketsOnlyWhenThereIsOne) {
     const float overhang = icon->getContentSize().width / 2 - icon->getPositionX();
     const float left = label("lbl_desk_bigblind")->getPositionX() - overhang;
     const float right = label("lbl_desk_time")->getPositionX() + width("lbl_desk_time");
-    EXPECT_NEAR((left + right) / 2, 225, 0.5) << "centred in the 450-wide panel";
+    const float panelWidth = findNode(*view(), "game_info_panel")->getContentSize().width;
+    EXPECT_NEAR((left + right) / 2, panelWidth / 2, 0.5) << "centred in the panel";
 }
 
 TEST_F(TableDeskInfoTest, ALongGroupAndRoomNameAreCutTogetherUntilTheyFit) {

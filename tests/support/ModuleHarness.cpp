@@ -3,7 +3,10 @@
 #include "RarovApi/ErrorTrap.h"
 #include "RarovApi/RarovMain.h"
 #include "cache/Cache.h"
+#include "common/ET.h"
+#include "acts/ActsTouch.h"
 #include "eng/Label.h"
+#include "modules/game/normalgame/components/button/GameMyBtn.h"
 #include "modules/global/GlobalController.h"
 #include "modules/global/components/Toast.h"
 #include "modules/update/HotUpdateController.h"
@@ -238,6 +241,35 @@ std::shared_ptr<GameController> ModuleHarness::controller() const {
 std::shared_ptr<GameView> ModuleHarness::view() const {
     auto c = controller();
     return c ? c->view() : nullptr;
+}
+
+GameMyBtn& ModuleHarness::panel() const { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }
+
+bool ModuleHarness::myTurn() const {
+    auto v = view();
+    return v && v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible();
+}
+
+void ModuleHarness::buyInAtOnce(std::int64_t chips) {
+    // The handler lives in the bus it dispatches on.
+    auto& bus = rt->zt.event;
+    bus.on<ET::OPEN_VIEW_DIALOG>([&bus, chips](const DialogOpenParams& p) {
+        if (p.name != "supply") return;
+        const auto* data = std::any_cast<SeatDialogData>(&p.data);
+        ExchangeChipsReqArgs buy;
+        buy.immediately = 1;
+        buy.action = 1;
+        buy.exchange_chips = chips;
+        if (data) buy.seat_id = data->seatId;
+        bus.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(buy);
+    });
+}
+
+bool ModuleHarness::tapIfShown(int id) {
+    auto* b = panel().button(id);
+    if (!b || !b->node()->isVisible() || !b->bolEnabled) return false;
+    tap(*b->node());
+    return true;
 }
 
 eng::ErrorOr<void> ModuleHarness::enterTable(const std::vector<Seated>& players, int seats, const nlohmann::json& extra,

@@ -31,6 +31,10 @@
 #include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
+namespace rarov {
+class GameMyBtn;
+}
+
 namespace rarov::test {
 
 inline constexpr const char* kModuleSignKey = "module-rig-signing-key";
@@ -150,6 +154,15 @@ public:
     std::shared_ptr<GameController> controller() const;
     std::shared_ptr<GameView> view() const;
     std::shared_ptr<cache::Desk> desk() const { return rt->cache->desk; }
+
+    // My action panel, whether it is up for me to act, and a tap on its button `id` when that
+    // is shown and enabled.
+    GameMyBtn& panel() const;
+    bool myTurn() const;
+    bool tapIfShown(int id);
+    // From now on the buy-in dialog, which the dialogs own, stands in as a buy of `chips` for the
+    // seat it was opened for, made at once.
+    void buyInAtOnce(std::int64_t chips);
 
     // The scenario: login, the entry reply followed by my own entry push, and the desk query
     // answered with `queryReply` (the entry push again when none is given); `moreCommands`

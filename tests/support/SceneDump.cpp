@@ -1,5 +1,6 @@
 #include "support/SceneDump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <typeinfo>
@@ -70,6 +71,19 @@ std::shared_ptr<eng::Node> findNode(const eng::Node& root, const std::string& na
 eng::Vec2 worldPosition(const eng::Node& node) {
     if (!node.getParent()) return node.getPosition();
     return node.getParent()->convertToWorldSpace(node.getPosition());
+}
+
+eng::Rect worldBox(const eng::Node& node) {
+    const eng::Size s = node.getContentSize();
+    const eng::Vec2 corners[] = {node.convertToWorldSpace({0, 0}), node.convertToWorldSpace({s.width, 0}),
+                                 node.convertToWorldSpace({0, s.height}),
+                                 node.convertToWorldSpace({s.width, s.height})};
+    eng::Vec2 lo = corners[0], hi = corners[0];
+    for (const auto& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, eng::Size(hi.x - lo.x, hi.y - lo.y)};
 }
 
 bool shows(const std::shared_ptr<eng::Node>& node) { return node && node->isVisibleInTree(); }

@@ -29,6 +29,8 @@ std::string shownText(const eng::Node& node);
 std::shared_ptr<eng::Node> findNode(const eng::Node& root, const std::string& name);
 // The node's position in world coordinates (its anchor point).
 eng::Vec2 worldPosition(const eng::Node& node);
+// The node's content rectangle in world coordinates (the box around its four turned corners).
+eng::Rect worldBox(const eng::Node& node);
 // Visible itself and every ancestor.
 bool shows(const std::shared_ptr<eng::Node>& node);
 

@@ -61,18 +61,7 @@ eng::ErrorOr<void> SoakPlay::startAtTable() {
     _h.start();
     if (!_h.runUntil([&] { return _h.view() && _h.controller()->desk_init_success; }, 20))
         return eng::fail("the table was not built");
-    // The handler lives in the bus it dispatches on.
-    auto& bus = _h.rt->zt.event;
-    bus.on<ET::OPEN_VIEW_DIALOG>([&bus](const DialogOpenParams& p) {
-        if (p.name != "supply") return;
-        const auto* data = std::any_cast<SeatDialogData>(&p.data);
-        ExchangeChipsReqArgs buy;
-        buy.immediately = 1;
-        buy.action = 1;
-        buy.exchange_chips = 800;  // the smallest carry: forty big blinds
-        if (data) buy.seat_id = data->seatId;
-        bus.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(buy);
-    });
+    _h.buyInAtOnce(800);  // the smallest carry: forty big blinds
     return {};
 }
 
@@ -98,27 +87,13 @@ std::size_t SoakPlay::logged(int cmd) const {
     return n;
 }
 
-bool SoakPlay::myTurn() const {
-    auto v = _h.view();
-    return v && v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible();
-}
-
-GameMyBtn& SoakPlay::panel() const { return dynamic_cast<GameMyBtn&>(*_h.view()->m_panBtnBet); }
-
-bool SoakPlay::tapIfShown(int id) {
-    auto* b = panel().button(id);
-    if (!b || !b->node()->isVisible() || !b->bolEnabled) return false;
-    tap(*b->node());
-    return true;
-}
-
 void SoakPlay::act(int hand, int turn) {
     const int pick = (hand * 7 + turn * 3) % 10;
-    if (pick == 0 && tapIfShown(GC::OPERATE_ALLIN)) return;
-    if (pick <= 2 && panel().minBetNum > 0 && tapIfShown(GC::OPERATE_FOLD)) return;
-    if (tapIfShown(GC::OPERATE_FOLLOW)) return;
-    if (tapIfShown(GC::OPERATE_LOOK)) return;
-    tapIfShown(GC::OPERATE_FOLD);
+    if (pick == 0 && _h.tapIfShown(GC::OPERATE_ALLIN)) return;
+    if (pick <= 2 && _h.panel().minBetNum > 0 && _h.tapIfShown(GC::OPERATE_FOLD)) return;
+    if (_h.tapIfShown(GC::OPERATE_FOLLOW)) return;
+    if (_h.tapIfShown(GC::OPERATE_LOOK)) return;
+    _h.tapIfShown(GC::OPERATE_FOLD);
 }
 
 void SoakPlay::sitIfStanding() {
@@ -157,9 +132,9 @@ int SoakPlay::play(int hands, const std::function<void()>& atResult,
             sitIfStanding();
             continue;
         }
-        if (myTurn()) {
+        if (_h.myTurn()) {
             _h.runFor(0.2);
-            if (myTurn()) {
+            if (_h.myTurn()) {
                 const int hand = dealer->handsStarted();
                 _turns = hand == _lastHand ? _turns + 1 : 0;
                 _lastHand = hand;

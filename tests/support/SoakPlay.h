@@ -12,10 +12,6 @@
 #include "eng/Node.h"
 #include "support/ModuleHarness.h"
 
-namespace rarov {
-class GameMyBtn;
-}
-
 namespace rarov::test {
 
 // What the table holds at a moment.
@@ -57,9 +53,6 @@ public:
              const std::function<void(const Footprint&)>& atQuiet = {});
 
 private:
-    bool myTurn() const;
-    GameMyBtn& panel() const;
-    bool tapIfShown(int id);
     // Mostly call or check, sometimes fold, now and then all in.
     void act(int hand, int turn);
     // Sits at a free seat when I am not seated (after a bust or a churned-out hand).

@@ -14,11 +14,11 @@ using test::advanceFine;
 // A step for each action started from inside another's step, and one to spare.
 constexpr double kSlack = 3 * test::kFineStep;
 
-// A 660 x 170 board frame: card 108 x 151.2 at board scale 0.9, gap 5.4, the row 567.6 wide.
-constexpr float kSlotX[] = {100.2f, 213.6f, 327.0f, 443.4f, 559.8f};
+// A 660 x 170 board frame: card 81.6 x 114.24 at board scale 0.68, gap 4.08, the row 430.32 wide.
+constexpr float kSlotX[] = {155.64f, 241.32f, 327.0f, 415.68f, 504.36f};
 constexpr float kMainRow = 85;
-constexpr float kRowBelow = 85 - 151.2f - 10;
-constexpr float kRowAbove = 85 + 151.2f + 10;
+constexpr float kRowBelow = 85 - 114.24f - 10;
+constexpr float kRowAbove = 85 + 114.24f + 10;
 
 class DeskCardsTest : public test::WidgetFixture {
 protected:

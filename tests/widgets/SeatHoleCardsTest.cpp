@@ -7,6 +7,7 @@
 #include "eng/Director.h"
 #include "eng/ui/Text.h"
 #include "res/GameTxt.h"
+#include "support/SceneDump.h"
 
 using namespace rarov;
 
@@ -250,6 +251,29 @@ TEST_F(SeatHoleCardsTest, HandNamesComeFromTheFormationInTheTablesLanguage) {
     seat->cards->hideCardType();
     EXPECT_EQ(labelText(*seat, "lbl_card_type"), "");
     EXPECT_TRUE(seat->node->findDescendantByName("lbl_money")->isVisible());
+}
+
+TEST_F(SeatHoleCardsTest, EveryHandNameFitsTheMoneyBoxItIsDrawnOn) {
+    auto seat = seated(11);
+    auto box = seat->node->findDescendantByName("img_gold_bg");
+    auto label = std::dynamic_pointer_cast<eng::ui::Text>(seat->node->findDescendantByName("lbl_card_type"));
+    ASSERT_TRUE(box && label);
+    const float layoutSize = label->getFontSize();
+    const eng::Rect room = test::worldBox(*box);
+    // The longest names first, so a short one after them shows that each name starts afresh.
+    for (const char* lang : {"en", "id"}) {
+        rt->gameTxt->load(lang);
+        for (int mc : {3, 8, 7, 9, 6, 2, 0, 1, -1}) {
+            SCOPED_TRACE(testing::Message() << lang << " " << mc);
+            seat->cards->showCardType(mc);
+            const eng::Rect text = test::worldBox(*label);
+            EXPECT_GE(text.getMinX(), room.getMinX()) << label->getString();
+            EXPECT_LE(text.getMaxX(), room.getMaxX()) << label->getString();
+            if (mc == 1 || mc == -1) {
+                EXPECT_FLOAT_EQ(label->getFontSize(), layoutSize) << label->getString() << " fits as it is";
+            }
+        }
+    }
 }
 
 TEST_F(SeatHoleCardsTest, TheLocalPlayersBestHandShowsOnlyWhileHeHoldsHisCards) {

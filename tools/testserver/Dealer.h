@@ -65,7 +65,27 @@ struct DealerOptions {
     double resultWait = 15;   // the longest wait for the player's end of display
     // Deal while the player has not entered; otherwise the first hand waits for the player.
     bool dealWithoutPlayer = false;
+
+    // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
+    // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on
+    // the free seat sits down without a buy-in.
+    static DealerOptions demoTable();
 };
+
+inline DealerOptions DealerOptions::demoTable() {
+    DealerOptions o;
+    o.seats = 6;
+    o.smallBlind = 10;
+    o.bigBlind = 20;
+    o.ante = 0;
+    // A first hand that goes to the river on checks and calls, and leaves a caller chips to play on.
+    o.seed = 5;
+    o.botStyle = BotStyle::Mixed;
+    o.bots = -1;
+    o.hands = 0;
+    o.playerDeskChips = 2000;
+    return o;
+}
 
 class Dealer {
 public:

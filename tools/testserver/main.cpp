@@ -2,9 +2,12 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 1]
+//   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 5]
 //                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
-//                    [--buy-in CHIPS] [--churn 0.1] [--think 1.0] [--desk-chips 0] [--player-uin 20110042] ...
+//                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--desk-chips 2000] [--player-uin 20110042] ...
+//
+// --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above); each
+// dealing flag changes one thing of it.
 //
 // In the dealing mode the scenario, when given, answers the commands it scripts; the dealer the
 // rest of the login and every table command.
@@ -35,7 +38,9 @@ void usage() {
                  "[--port-file FILE]\n"
                  "dealing options: --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
                  "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
-                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN\n");
+                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN\n"
+                 "--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5, mixed bots in every "
+                 "seat but one, 2000 of the player's chips at the table, no end\n");
 }
 
 std::string signKeyFrom(const std::string& settingsPath) {
@@ -56,7 +61,8 @@ std::string signKeyFrom(const std::string& settingsPath) {
 int main(int argc, char** argv) {
     std::string scenarioPath, settingsPath, logPath, pushLogPath, portFile;
     bool deal = false;
-    rarov::testserver::DealerOptions dealing;
+    // --deal starts from the demo's table; the dealing flags change it.
+    auto dealing = rarov::testserver::DealerOptions::demoTable();
     std::string schemaPath = RAROV_TESTSERVER_SCHEMA;
     int port = 7010;
     double seconds = -1;

@@ -29,6 +29,8 @@ eng::Size cardPictureSize() {
     return size;
 }
 
+float leftEdgeOf(const eng::Node& n) { return n.getPositionX() - n.getContentSize().width * n.getAnchorPoint().x; }
+
 }  // namespace
 
 // ---- geometry ----------------------------------------------------------------------------------------
@@ -232,6 +234,7 @@ void MySelfUser::dropCard() {
 void MySelfUser::ready() {
     myChipHeap->resetAllPosition();
     pushUpMyselfFaceDown = false;
+    resetMoneyBgPos();
     // A reload asked for by the last deal is the last hand's.
     node()->stopAllActionsByTag(giveCardAnimationTag);
     User::ready();
@@ -290,13 +293,22 @@ void MySelfUser::showCardType(std::optional<int> formation) {
     if (!formation || *formation + 1 < 0) return;
     auto name = widgets::textItem("string008", static_cast<std::size_t>(*formation + 1));
     if (!name || name->empty()) return;
-    if (!_cardTypeLayoutX) _cardTypeLayoutX = lblCardType->getPositionX();
     lblCardType->setString(*name);
     lblCardType->setOpacity(255);
     lblCardType->setVisible(true);
     if (lblFoldTip) lblFoldTip->setVisible(false);
-    // The label's left edge at its layout place.
-    lblCardType->setPositionX(*_cardTypeLayoutX + lblCardType->getContentSize().width / 2);
+    // The shared seat layout puts the hand name over the money, which my seat keeps showing: mine
+    // takes the best-hand label's place beside my cards (that label is hidden while it shows), its
+    // left edge at that label's left edge.
+    if (!_cardTypeLayoutX) _cardTypeLayoutX = lblMyCardType ? leftEdgeOf(*lblMyCardType) : lblCardType->getPositionX();
+    const auto size = lblCardType->getContentSize();
+    const auto anchor = lblCardType->getAnchorPoint();
+    lblCardType->setPositionX(*_cardTypeLayoutX + size.width * anchor.x);
+    if (lblMyCardType) {
+        const float top = lblMyCardType->getPositionY() +
+                          lblMyCardType->getContentSize().height * (1 - lblMyCardType->getAnchorPoint().y);
+        lblCardType->setPositionY(top - size.height * (1 - anchor.y));
+    }
 }
 
 void MySelfUser::showCardByIndex(std::optional<int> value, int k, bool) {
@@ -313,6 +325,9 @@ void MySelfUser::showCardByIndex(std::optional<int> value, int k, bool) {
             if (!pushUpMyselfFaceDown) {
                 myChipHeap->pushUpMyselfFaceDown();
                 pushUpMyselfFaceDown = true;
+                // Lifted cards would cover my chips at the layout's place; they go above the
+                // cards as on my turn, until the next hand.
+                raiseMoneyBg();
             }
             card->reverseSelfForShowCard(nullptr, value, settle);
             cards->setTurned(k, true);

@@ -122,7 +122,7 @@ private:
     float cardWidth() const;
     // Just above the lifted cards.
     void raiseMoneyBg();
-    // The money background's y and the hand-type label's x as the layout has them.
+    // The money background's y as the layout has it, and the left edge of my showdown hand name.
     std::optional<float> _moneyBgY;
     std::optional<float> _cardTypeLayoutX;
 };

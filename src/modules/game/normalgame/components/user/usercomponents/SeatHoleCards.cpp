@@ -1,6 +1,7 @@
 #include "modules/game/normalgame/components/user/usercomponents/SeatHoleCards.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "cache/desk/Desk.h"
 #include "eng/Actions.h"
@@ -427,8 +428,21 @@ void SeatHoleCards::setLabelText(const char* name, const std::string& text, bool
     auto label = host->getSeatNode()->findDescendantByName(name);
     if (!label) return;
     setNodeText(label.get(), text);
+    if (auto* t = dynamic_cast<eng::ui::Text*>(label.get()); t && std::string_view(name) == "lbl_card_type")
+        fitCardTypeToBox(*t);
     label->setVisible(visible);
     if (visible) label->setOpacity(255);
+}
+
+void SeatHoleCards::fitCardTypeToBox(eng::ui::Text& label) {
+    auto host = _seat.lock();
+    auto box = host && host->getSeatNode() ? host->getSeatNode()->findDescendantByName("img_gold_bg") : nullptr;
+    if (!_cardTypeFontSize) _cardTypeFontSize = label.getFontSize();
+    label.setFontSize(*_cardTypeFontSize);
+    if (!box) return;
+    const float room = box->getContentSize().width * box->getScaleX() - 2 * kCardTypeMargin;
+    while (label.getContentSize().width * label.getScaleX() > room && label.getFontSize() > kCardTypeMinFontSize)
+        label.setFontSize(label.getFontSize() - 1);
 }
 
 void SeatHoleCards::showCardType(std::optional<int> mc) {

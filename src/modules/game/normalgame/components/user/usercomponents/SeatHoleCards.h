@@ -19,6 +19,7 @@
 #include "eng/Math.h"
 #include "eng/Sprite.h"
 #include "eng/WeakFactory.h"
+#include "eng/ui/Text.h"
 #include "modules/game/normalgame/components/Card.h"
 
 namespace rarov {
@@ -55,6 +56,10 @@ public:
     static constexpr int MOVEING_ZORDER = 10;
     static constexpr int CARD_Z = 3;
     static constexpr int REVERSE_POKERS_Z = 5;
+    // The hand name keeps this much of the money box free at each end, and is not set below the
+    // smaller size.
+    static constexpr float kCardTypeMargin = 6;
+    static constexpr float kCardTypeMinFontSize = 12;
     static constexpr float giveCardAnimationTime = 0.2f;
     static constexpr float dropCardAnimationTime = 0.6f;
     // A dealt card starts this small, waits this long on slot 1, settles, then spreads.
@@ -137,6 +142,8 @@ public:
 private:
     int cardNum() const;
     void setLabelText(const char* name, const std::string& text, bool visible);
+    // The hand name is drawn on the money box: a long one is set smaller until it fits the box.
+    void fitCardTypeToBox(eng::ui::Text& label);
 
     std::weak_ptr<SeatHost> _seat;
     std::vector<std::shared_ptr<Card>> _cards;
@@ -144,6 +151,8 @@ private:
     std::vector<eng::Vec2> _slotPos;
     std::vector<float> _slotRotation;
     std::shared_ptr<eng::Sprite> imgReversePokers;
+    // The hand name's font size of the layout, which every new name starts from.
+    std::optional<float> _cardTypeFontSize;
     eng::WeakFactory<SeatHoleCards> _weak{this};
 };
 

@@ -191,15 +191,13 @@ void UserEndAnimation::showVictoryAction(const cache::DeskUserInfo& winner) {
         pop->setName("popWin");
         pop->setPosition(s.width / 2, pop->getContentSize().height / 2);
         pop->setScale(0.5f);
-        pop->setOpacity(100);
         seat->addChild(pop, kVictoryZ);
+        // The badge lies over the hole cards: it pulses in size only, so it stays opaque and
+        // readable in front of them (a fading badge let the cards show through it).
         pop->runAction(eng::Sequence::create(
-            eng::EaseAction::create(eng::Spawn::create(eng::ScaleTo::create(0.4f, 1), eng::FadeIn::create(0.4f)),
-                                    eng::Ease::SineIn),
-            eng::EaseAction::create(eng::Spawn::create(eng::ScaleTo::create(0.4f, 0.8f), eng::FadeOut::create(0.4f)),
-                                    eng::Ease::SineOut),
-            eng::EaseAction::create(eng::Spawn::create(eng::ScaleTo::create(0.4f, 1), eng::FadeIn::create(0.4f)),
-                                    eng::Ease::SineIn),
+            eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
+            eng::EaseAction::create(eng::ScaleTo::create(0.4f, 0.8f), eng::Ease::SineOut),
+            eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
             eng::DelayTime::create(2), eng::RemoveSelf::create()));
     }
     if (!winner.max_cards.empty() && mParent.cards) mParent.cards->lightBestCards(winner.max_cards);

@@ -1,0 +1,195 @@
+#include "HeadlessPlayer.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cache/Cache.h"
+#include "cache/desk/Desk.h"
+#include "common/GameConstants.h"
+#include "eng/Director.h"
+#include "eng/EventDispatcher.h"
+#include "modules/ModuleManager/ModuleManager.h"
+#include "modules/game/normalgame/GameController.h"
+#include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/components/Card.h"
+#include "modules/game/normalgame/components/UserSeatBtn.h"
+#include "modules/game/normalgame/components/button/GameMyBtn.h"
+#include "modules/global/GlobalController.h"
+#include "modules/global/GlobalView.h"
+#include "modules/game/normalgame/neighbours/TableBoard.h"
+#include "eng/Texture.h"
+#include "runtime/Runtime.h"
+
+namespace rarov::desktop {
+
+namespace GC = GameConstants;
+
+namespace {
+
+eng::Vec2 centreOf(const eng::Node& n) {
+    return n.convertToWorldSpace({n.getContentSize().width / 2, n.getContentSize().height / 2});
+}
+
+std::shared_ptr<GameController> gameController() {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->moduleManager) return nullptr;
+    return std::dynamic_pointer_cast<GameController>(rt->moduleManager->game);
+}
+
+// The board cards that lie face up in their places, done turning and sliding.
+std::size_t boardFacesUp(const GameView& view) {
+    if (!view._deskCards) return 0;
+    std::size_t n = 0;
+    for (const auto& card : view._deskCards->getCards()) {
+        if (!card || !card->isVisible() || card->getValue() < 0 || card->isFlipping() ||
+            card->getNumberOfRunningActions() > 0)
+            continue;
+        const auto face = Card::faceFile(card->getValue());
+        if (face && card->getTexture() && card->getTexture()->getPath().find(*face) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+HeadlessPlayer::HeadlessPlayer(Options options, Save save) : _o(std::move(options)), _save(std::move(save)) {}
+
+void HeadlessPlayer::tap(eng::Vec2 at) {
+    auto* touches = eng::Director::getInstance()->getEventDispatcher();
+    touches->dispatchTouchBegan(at);
+    touches->dispatchTouchEnded(at);
+}
+
+bool HeadlessPlayer::shot(const char* name) {
+    const std::string path = (std::filesystem::path(_o.shotsDir) / (std::string("demo-") + name + ".png")).string();
+    if (!_save(path)) {
+        std::fprintf(stderr, "rarov-desktop: cannot write %s\n", path.c_str());
+        _failed = true;
+        return false;
+    }
+    std::printf("rarov-desktop: wrote %s\n", path.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// The guide swallows every touch until it has been tapped through.
+bool HeadlessPlayer::tapThroughGuide() {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->moduleManager || !rt->moduleManager->global) return false;
+    auto global = rt->moduleManager->global->getGlobalView();
+    if (!global || !global->getChildByTag(GlobalView::kGuideTag)) return false;
+    if (_now >= _nextTry) {
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        tap({win.width / 2, win.height / 2});
+        _nextTry = _now + 0.4;
+    }
+    return true;
+}
+
+void HeadlessPlayer::sitDown() {
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    if (!view || _now < _nextTry) return;
+    for (const auto& seat : view->seatButtons()) {
+        if (!seat->isVisible()) continue;
+        tap(centreOf(*seat));
+        _nextTry = _now + kRetry;
+        return;
+    }
+}
+
+void HeadlessPlayer::answerTurn() {
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    auto* panel = view ? dynamic_cast<GameMyBtn*>(view->m_panBtnBet.get()) : nullptr;
+    if (!panel) return;
+    auto tapIfShown = [&](int id) {
+        BetButton* b = panel->button(id);
+        if (!b || !b->node() || !b->node()->isVisible() || !b->bolEnabled) return false;
+        tap(centreOf(*b->node()));
+        return true;
+    };
+    const int first = panel->minBetNum > 0 ? GC::OPERATE_FOLLOW : GC::OPERATE_LOOK;
+    const int second = first == GC::OPERATE_FOLLOW ? GC::OPERATE_LOOK : GC::OPERATE_FOLLOW;
+    if (tapIfShown(first) || tapIfShown(second) || tapIfShown(GC::OPERATE_ALLIN)) return;
+    tapIfShown(GC::OPERATE_FOLD);
+}
+
+// The pictures of the first hand I am dealt into; true once the result's is saved.
+bool HeadlessPlayer::pictures() {
+    Runtime* rt = Runtime::peek();
+    auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
+    if (!desk) return false;
+    const auto me = desk->myUin();
+    if (!_inHand) {
+        if (!me || !desk->isPlayingGame(*me) || !desk->getShareCards().empty()) return false;
+        _inHand = true;
+        _street = Street::Preflop;
+        _streetAt = _now;
+        _streetShot = false;
+    }
+    static const char* const kNames[] = {"preflop", "flop", "turn", "river"};
+    const std::size_t board = desk->getShareCards().size();
+    const Street street = board >= 5 ? Street::River : board == 4 ? Street::Turn : board == 3 ? Street::Flop : Street::Preflop;
+    if (!_resultAt && desk->getIsGameOverSettling()) _resultAt = _now;
+    // A street's cards lie face up a moment before its picture; one that gives way first is
+    // shown as it stood.
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    const std::size_t dealt = _street == Street::Flop ? 3 : _street == Street::Turn ? 4 : 5;
+    if (_street != Street::Preflop && !_boardUpAt && view && boardFacesUp(*view) >= dealt) _boardUpAt = _now;
+    const bool settled = (_boardUpAt && _now - *_boardUpAt >= kBoardSettle) || _now - _streetAt >= kBoardWait;
+    const bool leaving = street != _street || _resultAt;
+    if (!_streetShot && _street != Street::Preflop && (leaving || settled)) {
+        _streetShot = true;
+        if (!shot(kNames[static_cast<int>(_street)])) return true;
+    }
+    if (!_streetShot && _street == Street::Preflop && leaving) _streetShot = true;  // no turn of mine preflop
+    if (street != _street && !_resultAt) {
+        _street = street;
+        _streetAt = _now;
+        _boardUpAt.reset();
+        _streetShot = false;
+    }
+    if (_resultAt && _now - *_resultAt >= kResultSettle) {
+        shot("result");
+        return true;
+    }
+    return false;
+}
+
+bool HeadlessPlayer::frame(float dt) {
+    _now += dt;
+    if (_done) return !_failed;
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    if (!game || !view || !game->desk_init_success) return true;
+    if (_o.play && tapThroughGuide()) return true;
+
+    Runtime* rt = Runtime::peek();
+    auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
+    if (_o.play && desk && !desk->getUserByUin(desk->myUin())) sitDown();
+
+    const bool myTurn = view->m_panBtnBet && view->isMyselfOperator && view->m_panBtnBet->isVisible();
+    if (!myTurn) {
+        _turnSince.reset();
+    } else if (!_turnSince) {
+        _turnSince = _now;
+    } else if (_now - *_turnSince >= kTurnSettle) {
+        // The preflop picture shows my first turn, the panel up, before I answer it.
+        if (!_o.shotsDir.empty() && _inHand && _street == Street::Preflop && !_streetShot) {
+            _streetShot = true;
+            if (!shot("preflop")) return false;
+        }
+        if (_o.play) answerTurn();
+        _turnSince = _now + kRetry;  // a tap the panel ignored is tried again later
+    }
+
+    if (!_o.shotsDir.empty() && pictures()) {
+        _done = true;
+        return false;
+    }
+    return !_failed;
+}
+
+}  // namespace rarov::desktop

@@ -1,0 +1,78 @@
+// The desktop build's stand-in for a person, for runs nobody watches (--autoplay, --street-shots).
+//
+// Playing, it taps through the new player's guide, taps the first free seat once the table is
+// shown and answers each of its turns with check or call (all-in when the call is the whole stack),
+// tapping the module's own buttons where they are drawn, as a finger would. With a folder for
+// pictures it saves the screen through the first hand it is dealt into: demo-preflop.png on its
+// first turn (the action panel up), demo-flop.png, demo-turn.png and demo-river.png once each
+// street has been dealt and turned, demo-result.png while the result shows; after the result's
+// picture the run ends. A street the hand never reached has no picture.
+//
+// It reads the module only through what a person sees (the table view, its buttons) and what the
+// table's model says is dealt; it sends nothing but taps.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "eng/Math.h"
+
+namespace rarov::desktop {
+
+class HeadlessPlayer {
+public:
+    static constexpr const char* TAG = "HeadlessPlayer";
+    // A street's picture waits this long after its cards lie face up, or at most kBoardWait
+    // after they came.
+    static constexpr double kBoardSettle = 0.3;
+    static constexpr double kBoardWait = 5.0;
+    // The result's picture: the winners' words are up from about 1.3 s to 2.8 s, the pots' chips
+    // reach the winners at about 2 s.
+    static constexpr double kResultSettle = 2.5;
+    // A turn is answered once its panel has been up this long.
+    static constexpr double kTurnSettle = 0.5;
+    // A tap that changed nothing is tried again after this long.
+    static constexpr double kRetry = 3.0;
+
+    struct Options {
+        bool play = false;
+        std::string shotsDir;  // empty: no pictures
+    };
+    using Save = std::function<bool(const std::string& path)>;
+
+    HeadlessPlayer(Options options, Save save);
+
+    // After every frame, with its time step; false once the run is to end (the result's picture
+    // is saved, or a picture could not be written).
+    bool frame(float dt);
+    bool failed() const { return _failed; }
+
+private:
+    enum class Street { None = -1, Preflop = 0, Flop = 1, Turn = 2, River = 3 };
+
+    void tap(eng::Vec2 at);
+    bool shot(const char* name);
+    bool tapThroughGuide();
+    void sitDown();
+    void answerTurn();
+    bool pictures();
+
+    Options _o;
+    Save _save;
+    double _now = 0;
+    double _nextTry = 0;
+    std::optional<double> _turnSince;
+
+    // The first hand I am dealt into.
+    bool _inHand = false;
+    bool _done = false;
+    bool _failed = false;
+    Street _street = Street::None;
+    double _streetAt = 0;
+    std::optional<double> _boardUpAt;
+    bool _streetShot = false;
+    std::optional<double> _resultAt;
+};
+
+}  // namespace rarov::desktop
