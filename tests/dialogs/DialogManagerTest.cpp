@@ -189,5 +189,31 @@ TEST_F(DialogManagerTest, ARebuiltTableHasANewManagerWithNoDialogOpen) {
     EXPECT_EQ(shownDialogs(), std::vector<std::string>{"riskrules"}) << "the new manager serves the names";
 }
 
+// Every dialog of the ordinary table goes when it closes itself: it asks by the name it was opened
+// under, and the others stay.
+class DialogSelfCloseTest : public DialogRig {
+protected:
+    void SetUp() override {
+        DialogRig::SetUp();
+        enter();
+    }
+};
+
+TEST_F(DialogSelfCloseTest, EachDialogClosesByTheNameItWasOpenedUnder) {
+    const std::vector<std::string> names = {"othergamer", "mygamer",         "remark_set",     "vokadmin", "setting",
+                                            "simpleTipsDialog", "houseHolderSet", "houseHolderMain", "supply"};
+    for (const auto& name : names) {
+        open("riskrules");
+        open(name);
+        runFor(0.2);
+        auto d = dialog(name);
+        ASSERT_TRUE(d) << name << " did not open: " << dumpDialogs();
+        d->close();
+        EXPECT_FALSE(dialog(name)) << name << " stayed open: " << dumpDialogs();
+        EXPECT_TRUE(dialog("riskrules")) << name << " closed another dialog";
+        close("all");
+    }
+}
+
 }  // namespace
 }  // namespace rarov::test

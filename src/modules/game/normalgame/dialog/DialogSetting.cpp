@@ -250,8 +250,6 @@ void DialogSetting::changUIStyle() {
     showTab(false);
 }
 
-void DialogSetting::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"setting"}); }
-
 void DialogSetting::remove() {
     DialogBase::remove();
     releaseHostKeyboard();

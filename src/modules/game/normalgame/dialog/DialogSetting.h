@@ -49,7 +49,6 @@ public:
     void handlerClick(int row);
     void okClick();
     void previewCard(int style);
-    void close() override;
     void remove() override;
 
     // ---- the quick-raise editor ----

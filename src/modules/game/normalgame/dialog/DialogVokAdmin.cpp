@@ -105,8 +105,6 @@ void DialogVokAdmin::handlerClick() {
     close();
 }
 
-void DialogVokAdmin::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"vokadmin"}); }
-
 void DialogVokAdmin::changeStyle() {
     DialogBase::changeStyle();
     styleWidget("img_chat", "img_stopvoice");

@@ -24,7 +24,6 @@ public:
 
     void checkBoxEvent(eng::ui::CheckBox& box);
     void handlerClick();
-    void close() override;
 
     bool isOkEnabled() const;
     int selChat() const { return sel_chat; }

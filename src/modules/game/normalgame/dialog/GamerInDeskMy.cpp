@@ -94,6 +94,4 @@ void GamerInDeskMy::fill(std::int64_t u, const CardProfile& p, const std::string
     }
 }
 
-void GamerInDeskMy::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"mygamer"}); }
-
 }  // namespace rarov

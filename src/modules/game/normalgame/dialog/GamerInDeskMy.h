@@ -20,7 +20,6 @@ public:
     void setInteractPhiz() override {}
     void clickInteractPhiz(int) override {}
     void diferentHandler() override {}
-    void close() override;
 
 protected:
     explicit GamerInDeskMy(const DialogOpenParams& params) : GamerInDeskOther(params) {}

@@ -182,8 +182,6 @@ void GamerInDeskOther::remove() {
     DialogBase::remove();
 }
 
-void GamerInDeskOther::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"othergamer"}); }
-
 // ---- filling -------------------------------------------------------------------------------------------
 
 void GamerInDeskOther::updateWithData(std::int64_t u, const cache::OtherProfile& cached, const std::optional<std::string>& id) {

@@ -78,7 +78,6 @@ public:
     void refreshUI();
     void setRemarkName();
     void openPermissions();
-    void close() override;
     void remove() override;
 
     std::optional<std::int64_t> shownUin() const { return uin; }

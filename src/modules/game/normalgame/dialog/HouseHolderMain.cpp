@@ -231,8 +231,6 @@ void HouseHolderMain::initLocalUITxt() {
     if (auto t = eng::ui::findWidget<eng::ui::Text>(btn_admin, "btn_text")) t->setString(table::text("game_vokadmin_txt"));
 }
 
-void HouseHolderMain::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"houseHolderMain"}); }
-
 // ---- the two pages ---------------------------------------------------------------------------------
 
 bool HouseHolderMain::membersShown() const { return panel_admin->isVisible(); }

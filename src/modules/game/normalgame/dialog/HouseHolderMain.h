@@ -38,7 +38,6 @@ public:
     void updateWithData_admin(const cache::AdminList& members) override;
     void updateGameLeftTime(const std::string& text) override;
 
-    void close() override;
     void endGame();
 
     BTNTYPE pauseMode() const { return _gameType; }

@@ -392,12 +392,10 @@ SettingDeskReqArgs HouseHolderSet::requestBody() const {
 void HouseHolderSet::sureHandler() {
     if (!isSureEnabled()) return;
     table::bus().dispatch<ET::NET_SETTING_DESK_REQ>(requestBody());
-    table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"houseHolderSet"});
+    close();
     table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"houseHolderMain"});
 }
 
 void HouseHolderSet::updateGameLeftTime(const std::string& text) { label_counttime->setString(text); }
-
-void HouseHolderSet::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"houseHolderSet"}); }
 
 }  // namespace rarov

@@ -49,7 +49,6 @@ public:
     // ---- GameLeftTimeDialog ----
     void updateGameLeftTime(const std::string& text) override;
 
-    void close() override;
     void sureHandler();
     // Places a buy-in slider at p (0 to 1) and takes the entry it snaps to.
     void selectToPercentRed(int index, double p);

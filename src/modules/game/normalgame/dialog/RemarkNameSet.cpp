@@ -205,8 +205,6 @@ void RemarkNameSet::onHostAnswer(const Edit& edit, int result) {
 
 void RemarkNameSet::cancel() { close(); }
 
-void RemarkNameSet::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"remark_set"}); }
-
 void RemarkNameSet::remove() {
     if (_hooksHeld) looks::releaseHostKeyboard();
     _hooksHeld = false;

@@ -43,7 +43,6 @@ public:
     void modify();
     void cancel();
     void setVirtualEditBox(int field);
-    void close() override;
     void remove() override;
     // What a typed text becomes in a field (1 name, 2 description): emoji dropped except on iOS,
     // cut to the field's width.

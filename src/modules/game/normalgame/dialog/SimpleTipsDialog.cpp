@@ -56,6 +56,4 @@ void SimpleTipsDialog::initWithData(const std::any& data) {
     if (tips.isOpen) btn_ok->setTitleText(table::text("open_app"));
 }
 
-void SimpleTipsDialog::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"simpleTipsDialog"}); }
-
 }  // namespace rarov

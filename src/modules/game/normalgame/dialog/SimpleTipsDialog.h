@@ -33,7 +33,6 @@ protected:
     eng::ErrorOr<void> initUI() override;
     void initLocalUITxt();
     void initWithData(const std::any& data) override;
-    void close() override;
 
 private:
     std::shared_ptr<eng::ui::Text> lbl_title;

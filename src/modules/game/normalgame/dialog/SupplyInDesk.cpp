@@ -150,8 +150,6 @@ void SupplyInDesk::onCreated() {
     table::bus().on<ET::REFRESH_USER_GOLD>(bindSelf<SupplyInDesk>([](SupplyInDesk& d) { d.refreshUserGold(); }));
 }
 
-void SupplyInDesk::close() { table::bus().dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"supply"}); }
-
 void SupplyInDesk::remove() {
     table::bus().removeEvent(ET::REFRESH_USER_GOLD);
     DialogBase::remove();

@@ -69,7 +69,6 @@ protected:
     void initWithData(const std::any& data) override;
     void initAni() override;
     void onCreated() override;
-    void close() override;
     void remove() override;
 
     void initSliderData();
