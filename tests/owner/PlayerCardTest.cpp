@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "cache/Cache.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ListView.h"
 #include "modules/game/normalgame/dialog/GamerInDeskMy.h"
 #include "owner/OwnerRig.h"
+#include "support/HttpTestServer.h"
 
 namespace rarov::test {
 namespace {
@@ -126,6 +129,44 @@ TEST_F(PlayerCardTest, StatisticsAreMaskedOnlyInAGroupsRoomThatAsksForItAndNotFo
         EXPECT_EQ(statistics(), want) << c.name;
         close("othergamer");
     }
+}
+
+// While the signature plays, its button gives way to the three wave pictures in turn, and comes
+// back when the clip's seconds are over.
+TEST_F(PlayerCardTest, APlayingSignatureShowsTheWavesInTurnInTheButtonsPlaceUntilItEnds) {
+    test::TempDir dir;
+    HttpTestServer http{dir.path() / "http"};
+    std::string error;
+    ASSERT_TRUE(http.start(error)) << error;
+    enterRoom(json::array({reply({{"voice_url", http.url("/file/v.amr?voice_time=2")}})}));
+    openCard();
+    auto voice = find<eng::ui::Button>("othergamer", "btn_voice");
+    ASSERT_TRUE(voice && voice->getParent());
+    const auto waves = [&]() -> std::shared_ptr<eng::Sprite> {
+        for (const auto& child : voice->getParent()->getChildren()) {
+            auto s = std::dynamic_pointer_cast<eng::Sprite>(child);
+            if (s && s->getTexture() && s->getTexture()->getPath().find("img_play_voice2_") != std::string::npos) return s;
+        }
+        return nullptr;
+    };
+    tap(voice);
+    ASSERT_TRUE(runUntil([&] { return !voice->isVisible(); }, 5)) << "the clip was not fetched";
+    EXPECT_FALSE(voice->isTouchEnabled());
+    std::vector<std::string> seen;
+    for (int i = 0; i < 16; ++i) {
+        auto w = waves();
+        ASSERT_TRUE(w) << "no waves at step " << i;
+        EXPECT_EQ(w->getPosition(), voice->getPosition());
+        const std::string& path = w->getTexture()->getPath();
+        const std::string frame = path.substr(path.rfind('_') + 1);
+        if (seen.empty() || seen.back() != frame) seen.push_back(frame);
+        runFor(0.1);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1.png", "2.png", "3.png", "1.png"}));
+    runFor(2.0);
+    EXPECT_FALSE(waves()) << "the waves outlive the clip";
+    EXPECT_TRUE(voice->isVisible());
+    EXPECT_TRUE(voice->isTouchEnabled());
 }
 
 TEST_F(PlayerCardTest, TheVoiceSignatureShowsTheLengthAfterItsMarkerPlusOne) {

@@ -68,6 +68,11 @@ std::string resPath(std::string_view key) {
     return r && r->gameRes ? r->gameRes->get(key).value_or("") : "";
 }
 
+std::string resPattern(std::string_view key, std::initializer_list<FormatArg> args) {
+    Runtime* r = Runtime::peek();
+    return r && r->gameRes ? r->gameRes->getPattern(key, args).value_or("") : "";
+}
+
 std::shared_ptr<eng::Sprite> picture(std::string_view key) {
     const std::string file = resPath(key);
     auto sprite = file.empty() ? nullptr : eng::Sprite::create(file);

@@ -47,6 +47,8 @@ std::string errorText(int code, std::optional<std::string_view> fallbackKey = st
 void toast(const std::string& text);
 // The file under a `GameRes` key; empty when the key is unknown.
 std::string resPath(std::string_view key);
+// The file of a `GameRes` path pattern filled with args; empty when the key is unknown.
+std::string resPattern(std::string_view key, std::initializer_list<FormatArg> args);
 // A picture by its `GameRes` key. An empty sprite stands in while the file is missing (logged at
 // debug level), so what holds it keeps its place.
 std::shared_ptr<eng::Sprite> picture(std::string_view key);

@@ -11,7 +11,6 @@
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Text.h"
 #include "framework/Functions.h"
-#include "framework/TextFormat.h"
 #include "net/Pb.h"
 #include "platform/Platform.h"
 #include "res/GameTxt.h"
@@ -24,12 +23,6 @@ namespace {
 Platform* host() {
     Runtime* rt = Runtime::peek();
     return rt ? rt->host.platform.get() : nullptr;
-}
-
-// A `GameRes` pattern with the contact kind in its placeholder.
-std::string kindPicture(const char* key, int kind) {
-    const std::string pattern = table::resPath(key);
-    return pattern.empty() ? "" : formatText(pattern, {kind});
 }
 
 std::string appName(int kind) {
@@ -152,9 +145,9 @@ void ContactCustomerService::loadAllTextures(eng::ui::Button& button, const std:
 }
 
 void ContactCustomerService::showContact(eng::ui::Button& button, const Contact& contact) {
-    loadAllTextures(button, kindPicture("btn_contact", contact.kind));
+    loadAllTextures(button, table::resPattern("btn_contact", {contact.kind}));
     eng::ui::findWidget<eng::ui::Text>(button.self<eng::ui::Button>(), "account")->setString(Util::getShortNick(contact.text));
-    const std::string icon = kindPicture("contact_icon", contact.kind);
+    const std::string icon = table::resPattern("contact_icon", {contact.kind});
     if (!icon.empty()) eng::ui::findWidget<eng::ui::ImageView>(button.self<eng::ui::Button>(), "icon")->loadTexture(icon);
 }
 

@@ -1,6 +1,5 @@
 #include "modules/game/normalgame/dialog/GamerInDeskMy.h"
 
-#include "cache/Cache.h"
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/ui/Button.h"
@@ -8,7 +7,6 @@
 #include "eng/ui/Text.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/dialog/DialogLooks.h"
-#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -52,16 +50,7 @@ void GamerInDeskMy::fill(std::int64_t u, const CardProfile& p, const std::string
     uin = u;
     openid = id;
     profile = p;
-    Runtime* rt = Runtime::peek();
-    const auto* friends = rt && rt->cache ? &rt->cache->FriendInfo : nullptr;
-    const std::string name = Util::getFriendRemark(
-        id,
-        [friends](const std::string& o) -> std::optional<std::string> {
-            if (!friends) return std::nullopt;
-            auto r = friends->getRemarkByOpenid(o);
-            return r.empty() ? std::nullopt : std::optional<std::string>(r);
-        },
-        p.nick.value_or(""));
+    const std::string name = table::remarkName(id, p.nick);
     lbl_nick->setString(Util::getShortNick(name, lbl_nick->getFontSize(), kNameUnits));
     lbl_ID->setString(table::textFormat("gamer_in_desk_id", {id}));
     lbl_gold->setString(Util::getFormatNumber(p.gold));

@@ -8,6 +8,7 @@
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
+#include "eng/Animation.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/ImageView.h"
@@ -28,14 +29,6 @@ constexpr const char* kVoiceMarker = "?voice_time=";
 constexpr int kVoiceAnimTag = 7301;
 
 std::string statText(const std::optional<double>& v) { return v ? Util::numberText(*v) : std::string(); }
-
-// A `GameRes` pattern with its one marker ("%s" or "%d") replaced.
-std::string resWith(std::string_view key, const std::string& part) {
-    std::string path = widgets::resPath(key);
-    for (const char* marker : {"%s", "%d"})
-        if (auto at = path.find(marker); at != std::string::npos) return path.replace(at, 2, part);
-    return path;
-}
 
 }  // namespace
 
@@ -358,19 +351,13 @@ void GamerInDeskOther::playVoice(const std::string& file) {
     auto parent = btn_voice->getParent();
     if (!parent) return;
     parent->removeChildByTag(kVoiceAnimTag);
-    auto anim = eng::Sprite::create(resWith("img_play_voice2", "1"));
-    if (!anim) return;
+    auto frames = table::pictureAnimation("img_play_voice2", 1, 3, kVoiceFrameSeconds);
+    if (!frames) return;
+    auto anim = eng::Sprite::createWithSpriteFrame(frames->getFrames().front().spriteFrame);
     anim->setTag(kVoiceAnimTag);
     anim->setPosition(btn_voice->getPosition());
     parent->addChild(anim, btn_voice->getLocalZOrder() + 1);
-    std::weak_ptr<eng::Sprite> weakAnim = anim;
-    anim->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::DelayTime::create(kVoiceFrameSeconds), eng::CallFunc::create([weakAnim, frame = 1]() mutable {
-            auto a = weakAnim.lock();
-            if (!a) return;
-            frame = frame % 3 + 1;
-            a->setTexture(resWith("img_play_voice2", std::to_string(frame)));
-        }))));
+    anim->runAction(eng::RepeatForever::create(eng::Animate::create(frames)));
     using G = GamerInDeskOther;
     performWithDelay(this, bindSelf<G>([](G& g) {
                          if (auto p = g.btn_voice->getParent()) p->removeChildByTag(kVoiceAnimTag);
@@ -393,7 +380,7 @@ void GamerInDeskOther::setInteractPhiz() {
         item->setContentSize(kPhizItem);
         item->setTouchEnabled(enabled);
         const std::string word = widgets::textItem("phizStrings", static_cast<std::size_t>(std::max(0, e.id - 1))).value_or("");
-        auto pic = eng::ui::ImageView::create(resWith(enabled ? "interactPhizSmall" : "interactPhizSmallDisable", word));
+        auto pic = eng::ui::ImageView::create(table::resPattern(enabled ? "interactPhizSmall" : "interactPhizSmallDisable", {word}));
         pic->setPosition(kPhizItem.width / 2, kPhizItem.height / 2 + 14);
         item->addChild(pic);
         auto price = eng::ui::Text::create(std::to_string(e.price), font, 20);
