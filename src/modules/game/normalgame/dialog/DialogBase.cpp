@@ -6,6 +6,7 @@
 #include "eng/ui/LayoutReader.h"
 #include "framework/Functions.h"
 #include "framework/log/Log.h"
+#include "modules/game/normalgame/dialog/DialogLooks.h"
 #include "res/GameRes.h"
 #include "runtime/Runtime.h"
 
@@ -114,11 +115,7 @@ void DialogBase::styleWidget(const std::string& widgetName, const std::string& r
 }
 
 void DialogBase::styleWidget(const std::shared_ptr<eng::Node>& widget, const std::string& resKey) {
-    if (!widget) return;
-    TablePokerUpdateWidgetStyleArgs args;
-    args.widget = widget;
-    args.res_key = StyleKey(resKey);
-    table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(args);
+    looks::styleAs(widget, StyleKey(resKey));
 }
 
 void DialogBase::unstyleWidget(const std::shared_ptr<eng::Node>& widget) {

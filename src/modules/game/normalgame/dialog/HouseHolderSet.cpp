@@ -51,7 +51,6 @@ eng::ErrorOr<void> HouseHolderSet::initUI() {
     ENG_TRY_VOID(r.needAll({"panel_min_multi", "panel_max_multi", "panel_2", "label_coindichi"}));
     lbl_warn_tips->setVisible(false);
     styleWidget("panel_set", "global_dialog_content_bg");
-    for (int i = 1; i <= 10; ++i) styleWidget("line_" + std::to_string(i), "img_line");
     for (const char* panel : {"panel_min_multi", "panel_max_multi"})
         looks::styleAs(eng::ui::findWidget(r.find(panel), "bar_selectyellow"), std::string("img_slider_bg"));
     looks::styleAs(eng::ui::findWidget(r.find("panel_2"), "img_slider_bg_2"), std::string("img_slider_bg"));
