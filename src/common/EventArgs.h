@@ -30,8 +30,6 @@ struct ToastArgs {
     std::string txt;
     // Filled by the global layer with itself before the record reaches the toast.
     std::weak_ptr<eng::Node> parent{};
-    // Seconds the sender meant the notice to stay; carried, the toast keeps its own timing.
-    std::optional<double> time{};
 };
 
 // GLOBAL_WAIT_EVENT: the full-screen wait, shown (with a text, or a random loading tip) or hidden.

@@ -2,6 +2,7 @@
 // dialog. The requests and notices are in DialogControllerRequests.cpp.
 #include "modules/game/normalgame/dialog/DialogController.h"
 
+#include "cache/desk/DeskCmdMap.h"
 #include "common/ET.h"
 #include "modules/game/normalgame/dialog/ContactCustomerService.h"
 #include "modules/game/normalgame/dialog/DialogSetting.h"
@@ -42,9 +43,10 @@ void DialogController::onInitModuleEvent() {
     addModuleEvent<ET::HOUSEHOLDER_SET_GAME_LEFTTIME>(
         with<C>([](C& c, const GameLeftTimeTextArgs& a) { c.updateGameLeftTime(a); }));
     addModuleEvent<ET::HOUSEHOLDER_PAUSE_GAME>(with<C>([](C& c) { c.setGamePause(); }));
-    addModuleEvent<ET::NET_PAUSE_DESK_REQ>(with<C>([](C& c) { c.reqPauseDesk(); }));
-    addModuleEvent<ET::NET_RESTART_DESK_REQ>(with<C>([](C& c) { c.reqRestartDesk(); }));
-    addModuleEvent<ET::NET_DISBAND_VOK_DESK_REQ>(with<C>([](C& c) { c.reqDisband(); }));
+    namespace K = cache::DeskCmdKey;
+    addModuleEvent<ET::NET_PAUSE_DESK_REQ>(with<C>([](C& c) { c.reqRoomCommand(K::pauseDeskCmd); }));
+    addModuleEvent<ET::NET_RESTART_DESK_REQ>(with<C>([](C& c) { c.reqRoomCommand(K::restartDeskCmd); }));
+    addModuleEvent<ET::NET_DISBAND_VOK_DESK_REQ>(with<C>([](C& c) { c.reqRoomCommand(K::disbandDeskCmd); }));
     addModuleEvent<ET::NET_GET_USER_PERMS_LIST_REQ>(with<C>([](C& c) { c.reqUserPermsList(); }));
     addModuleEvent<ET::UPDATE_ADMIN_LISTVIEW>(with<C>([](C& c) { c.reqUserPermsList(); }));
     addModuleEvent<ET::NET_SETTING_DESK_REQ>(with<C>([](C& c, const SettingDeskReqArgs& a) { c.settingDeskReq(a); }));

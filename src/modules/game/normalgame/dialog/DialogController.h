@@ -49,9 +49,8 @@ public:
     void resetGameLabel();
     void setGamePause();
     void updateGameLeftTime(const GameLeftTimeTextArgs& args);
-    void reqPauseDesk();
-    void reqRestartDesk();
-    void reqDisband();
+    // A room owner's command without a body (pause, restart, disband): only a failure is shown.
+    void reqRoomCommand(std::string_view cmdKey);
     void settingDeskReq(const SettingDeskReqArgs& args);
     void reqUserPermsList();
     void reqOneUserPerms(const OneUserPermsReqArgs& args);

@@ -179,7 +179,6 @@ void DialogController::setDeskInfo(const NetReply& push) {
                 if (n.text.empty()) return;
                 ToastArgs toast;
                 toast.txt = n.text;
-                toast.time = kSettingsToastStep;
                 rt->zt.event.dispatch<ET::GLOBAL_TOAST>(toast);
             },
             delay);
@@ -211,23 +210,9 @@ void DialogController::updateGameLeftTime(const GameLeftTimeTextArgs& args) {
 
 // ---- the room owner's requests ------------------------------------------------------------------------
 
-void DialogController::reqPauseDesk() {
-    if (!mayRunRoom(K::pauseDeskCmd)) return;
-    sendByKey(K::pauseDeskCmd, json::object(), [](DialogController*, const NetReply& reply) {
-        if (reply.ret != 0) toastError(reply);
-    });
-}
-
-void DialogController::reqRestartDesk() {
-    if (!mayRunRoom(K::restartDeskCmd)) return;
-    sendByKey(K::restartDeskCmd, json::object(), [](DialogController*, const NetReply& reply) {
-        if (reply.ret != 0) toastError(reply);
-    });
-}
-
-void DialogController::reqDisband() {
-    if (!mayRunRoom(K::disbandDeskCmd)) return;
-    sendByKey(K::disbandDeskCmd, json::object(), [](DialogController*, const NetReply& reply) {
+void DialogController::reqRoomCommand(std::string_view cmdKey) {
+    if (!mayRunRoom(cmdKey)) return;
+    sendByKey(cmdKey, json::object(), [](DialogController*, const NetReply& reply) {
         if (reply.ret != 0) toastError(reply);
     });
 }
