@@ -402,7 +402,7 @@ void Desk::updateCacheByStart(const Message& msg) {
     // list) are not needed any more, and at an open table their records would pile up.
     const auto me = myUin();
     std::erase_if(_user, [&](const auto& entry) {
-        return entry.first != me && std::find(_currentList.begin(), _currentList.end(), entry.first) == _currentList.end();
+        return entry.first != me && !_checkUserInList(entry.first);
     });
     total_chips_detail.emplace();
     // A new hand: my hand record is the push's, or none (the last hand's cards are not mine now).

@@ -20,7 +20,7 @@ bool isSystemLevel(const std::optional<int>& level) {
 std::vector<RichRun> cutRuns(std::vector<RichRun> runs, std::size_t chars) {
     std::size_t left = chars;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        std::string cut = overlay::cutText(runs[i].txt, left);
+        std::string cut = Util::cutText(runs[i].txt, left);
         if (cut != runs[i].txt) {
             runs[i].txt = std::move(cut);
             runs.resize(i + 1);
@@ -98,7 +98,7 @@ void Broadcast::stopCurBroadcast() {
 
 std::string Broadcast::entryText(const Entry& entry, const GameTxt* txt) {
     if (isSystemLevel(entry.level)) return entry.content.value_or("");
-    const std::string nick = Util::escapeColorRun(overlay::cutText(entry.nick.value_or(""), kMaxNickChars)) + ":";
+    const std::string nick = Util::escapeColorRun(Util::cutText(entry.nick.value_or(""), kMaxNickChars)) + ":";
     const std::string content = Util::escapeColorRun(entry.content.value_or(""));
     if (txt) {
         if (auto t = txt->format("broad_cast_not_level_701_html5_txt", {nick, content})) return *t;
@@ -120,7 +120,7 @@ void Broadcast::showEntry(const Entry& entry) {
 
     // A server text can be of any length: only what a pass can show is drawn.
     Entry shown = entry;
-    if (shown.content) shown.content = overlay::cutText(*shown.content, kMaxLineChars);
+    if (shown.content) shown.content = Util::cutText(*shown.content, kMaxLineChars);
     const std::string text = entryText(shown, overlay::txt());
     const std::string font = overlay::font("font2");
     const auto runs = cutRuns(Util::produceRichTxt(text), kMaxLineChars);

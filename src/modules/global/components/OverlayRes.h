@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/Util.h"
 #include "runtime/Runtime.h"
 #include "eng/Math.h"
 #include "res/GameColor.h"
@@ -41,8 +40,5 @@ inline std::string text(std::string_view key) {
     const GameTxt* t = txt();
     return t ? t->get(key).value_or("") : "";
 }
-
-// A text from outside cut before it makes a texture (Util::cutText).
-inline std::string cutText(std::string_view text, std::size_t chars) { return Util::cutText(text, chars); }
 
 }  // namespace rarov::overlay

@@ -57,7 +57,7 @@ std::shared_ptr<eng::Node> Toast::createPicture(const std::string& text) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float maxWidth = win.width * 0.98f;
 
-    auto label = eng::Label::createWithTTF(overlay::cutText(text, kMaxChars), overlay::font("font2"), kFontSize);
+    auto label = eng::Label::createWithTTF(Util::cutText(text, kMaxChars), overlay::font("font2"), kFontSize);
     label->setTextColor(overlay::opaque(overlay::color("lblTitle_RecordInDesk")));
     // A text too long for the widest toast is shrunk to fit rather than spilling off the picture.
     Display::get().resetLabelSize(label.get(), maxWidth - kTextMargin);

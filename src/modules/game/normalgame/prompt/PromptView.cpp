@@ -9,8 +9,6 @@
 #include "eng/Label.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
-#include "res/GameRes.h"
-#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -24,8 +22,8 @@ PromptView::~PromptView() = default;
 
 eng::ErrorOr<void> PromptView::init() {
     setName(TAG);
-    Runtime& rt = table::rt();
-    const std::string file = rt.gameRes ? rt.gameRes->get("jsonGamePrompt").value_or("jsonGamePrompt") : "jsonGamePrompt";
+    std::string file = table::resPath("jsonGamePrompt");
+    if (file.empty()) file = "jsonGamePrompt";
     ENG_TRY(_gui, table::loadLayout("jsonGamePrompt"));
     table::LayoutRefs refs(_gui, file);
     ENG_TRY(panel_mid, refs.need("panel_mid"));
