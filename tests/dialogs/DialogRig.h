@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "acts/ActsTouch.h"
 #include "cache/Admin.h"
 #include "cache/OtherUserInfo.h"
 #include "common/ET.h"
@@ -146,19 +147,10 @@ protected:
         return w ? shownText(*w) : "(no " + widgetName + ")";
     }
 
-    // A touch that begins and ends at a point of the screen, or on the middle of a node.
-    void tapAt(eng::Vec2 at) {
-        auto* events = director->getEventDispatcher();
-        events->dispatchTouchBegan(at);
-        events->dispatchTouchEnded(at);
-    }
-    static eng::Vec2 centreOf(const eng::Node& n) {
-        const eng::Size s = n.getContentSize();
-        return n.convertToWorldSpace({s.width / 2, s.height / 2});
-    }
+    // A tap on the middle of a node the test expects to be there.
     void tap(const std::shared_ptr<eng::Node>& n) {
         ASSERT_TRUE(n);
-        tapAt(centreOf(*n));
+        test::tap(*n);
     }
     // The buy-chips track in the knob's parent's space, and its points on the screen.
     float trackStart() const { return widget("supply", "pan_slider_start")->getPositionX(); }
