@@ -84,18 +84,15 @@ protected:
     // `desk` (over the rig's entry push) whose scenario also answers `commands`.
     void enter(const nlohmann::json& commands = nlohmann::json::object(), const nlohmann::json& desk = nlohmann::json::object(),
                const nlohmann::json& login = nlohmann::json::object(), const std::vector<Seated>& players = {}) {
-        const nlohmann::json enterPush = deskJson(kRigUin, players, 6, desk);
         nlohmann::json all = {
             {"19", loginReply(login)},
-            {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enterPush}}}}}},
-            {"8061", {{"message", enterPush}}},
+            // The desk query answers at once.
+            {"8061", {{"message", deskJson(kRigUin, players, 6, desk)}}},
             // The table's statistics request: answered, so a long test sees no time-out toast.
             {"8064", {{"message", nlohmann::json::object()}}}};
         for (const auto& [cmd, reply] : commands.items()) all[cmd] = reply;
-        serve(scenario(all));
-        loadAndStart();
-        ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();
-        runFor(0.2);
+        enterTable(players, 6, desk, std::nullopt, all);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(dialogs()) << "the table made no dialog manager";
         watchToasts();
     }
