@@ -81,7 +81,6 @@ protected:
         for (int i = 0; i < n; ++i) step();
     }
 
-    GameMyBtn& panel() { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }
     GameOtherBtn& toggles() { return dynamic_cast<GameOtherBtn&>(*view()->panOtherButton); }
     BetButton& button(int id) { return *panel().button(id); }
     bool shows(int id) { return panel().button(id)->node()->isVisible(); }

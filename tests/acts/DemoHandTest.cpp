@@ -11,10 +11,8 @@
 #include "acts/DealtTable.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
-#include "common/SK.h"
 #include "common/Seat.h"
 #include "common/Util.h"
-#include "eng/KeyValueStore.h"
 #include "game/HandLook.h"
 #include "support/SceneDump.h"
 
@@ -47,11 +45,11 @@ TEST_F(DemoHandTest, TheFirstHandByInjectedTaps) {
     serve(scenario(json::object()), options);
     load();
     // The new player's guide would cover the table.
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
+    guideSeen = true;
     int buyIns = 0;
     rt->zt.event.on<ET::OPEN_VIEW_DIALOG>([&](const DialogOpenParams& p) { buyIns += p.name == "supply"; });
     start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    ASSERT_TRUE(tableBuilt());
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 

@@ -8,8 +8,6 @@
 #include "acts/DealtTable.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
-#include "common/SK.h"
-#include "eng/KeyValueStore.h"
 
 namespace rarov::test {
 namespace {
@@ -38,19 +36,16 @@ protected:
 
 TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
     serveDealer();
-    load();
     // The new player's guide would cover the table.
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
-    start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    guideSeen = true;
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt());
 
     // A seat without chips buys 2000 at once.
     buyInAtOnce(2000);
 
     // The free seat's button.
-    std::shared_ptr<UserSeatBtn> free;
-    for (const auto& b : view()->seatButtons())
-        if (b->isVisible()) free = b;
+    auto free = freeSeat();
     ASSERT_TRUE(free) << dump();
     tap(*free);
     ASSERT_TRUE(runUntil([&] { return desk()->getUserByUin(kRigUin) != nullptr; }, 10)) << dump();

@@ -33,7 +33,7 @@ protected:
     }
     // A tap on the table's menu button; the menu comes 0.3 s later and drops in 0.1 s.
     std::shared_ptr<Menu> openMenu() {
-        tapNode(findNode(*view(), "bnt_menu"));
+        tapOn(findNode(*view(), "bnt_menu"));
         advance(0.45);
         return menu();
     }
@@ -130,7 +130,7 @@ TEST_F(MenuTest, ItDropsInBelowTheTopLeftAndIsBuiltAfreshAtEachOpening) {
     snapshot("chrome_menu_open");
 
     // A touch outside the rows closes it; the next opening reads the model anew.
-    tap({600, 300});
+    tapAt({600, 300});
     advance(0.2);
     EXPECT_FALSE(menu());
     desk()->getUserByUin(kRigUin)->occupy_status = GC::OCCUPY_STATUS::OCCUPY_ING;
@@ -176,11 +176,11 @@ TEST_F(MenuTest, ATapHidesTheMenuAndThenAsksForTheRowsAction) {
         desk()->setSettlement(true);
         desk()->getUserByUin(kRigUin)->chips = 1234;
         asked.clear();
-        const int shopsBefore = platform->noticesNamed("goShop");
+        const std::size_t shopsBefore = hostNotices("goShop");
         auto m = openMenu();
         ASSERT_TRUE(m);
-        tapNode(m->itemButton(c.row));
-        if (platform->noticesNamed("goShop") > shopsBefore) asked.push_back("shop");
+        tapOn(m->itemButton(c.row));
+        if (hostNotices("goShop") > shopsBefore) asked.push_back("shop");
         EXPECT_EQ(asked, std::vector<std::string>{c.expected});
         EXPECT_FALSE(view()->isMenuOpen()) << "the tap hid the menu first";
         advance(0.2);
@@ -200,7 +200,7 @@ TEST_F(MenuTest, ATapHidesTheMenuAndThenAsksForTheRowsAction) {
     desk()->getUserByUin(kRigUin)->occupy_status = GC::OCCUPY_STATUS::OCCUPY_ING;
     asked.clear();
     auto m = openMenu();
-    tapNode(m->itemButton(kBack));
+    tapOn(m->itemButton(kBack));
     EXPECT_EQ(asked, std::vector<std::string>{"occupy 0"});
 }
 
@@ -215,7 +215,7 @@ TEST_F(MenuTest, LeavingOrStandingUpInARunningHandAsksFirst) {
         desk()->setIsGaming(true);
         actions.clear();
         opened.clear();
-        tapNode(openMenu()->itemButton(row));
+        tapOn(openMenu()->itemButton(row));
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].name, "simpleTipsDialog");
         const auto* tips = std::any_cast<SimpleTipsData>(&opened[0].data);
@@ -239,7 +239,7 @@ TEST_F(MenuTest, AGreyedRowTakesNoTapAndTheTouchClosesTheMenu) {
     enterPush(kRigUin, {{1001, 1, "ann", 1000, GC::USER_STATE_INGAME}});
     auto m = openMenu();
     ASSERT_TRUE(m);
-    tapNode(m->itemButton(kStand));
+    tapOn(m->itemButton(kStand));
     EXPECT_TRUE(actions.empty()) << "a spectator cannot stand up";
     EXPECT_FALSE(view()->isMenuOpen());
 }

@@ -250,7 +250,7 @@ TEST_F(SeatMarksTest, TheAwayRingIsFullUntil180SecondsAreLeft) {
 
     std::vector<OccupySeatReqArgs> asks;
     rt->zt.event.on<ET::OCCUPY_SEAT_REQ>([&](const OccupySeatReqArgs& a) { asks.push_back(a); });
-    tapNode(me->btnOccupyLeave);
+    tapOn(me->btnOccupyLeave);
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].action, 0);
 

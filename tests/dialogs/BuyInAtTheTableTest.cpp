@@ -26,17 +26,12 @@ protected:
         // The statistics request is not the dealer's: answered, so no time-out toast shows.
         serve(scenario({{"8064", {{"message", json::object()}}}}), d);
     }
-    std::shared_ptr<UserSeatBtn> freeSeat() const {
-        for (const auto& b : view()->seatButtons())
-            if (b->isVisible()) return b;
-        return nullptr;
-    }
 };
 
 TEST_F(BuyInAtTheTableTest, AStandingPlayerBuysChipsForTheSeatAndIsSeated) {
     serveDealer();
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();
+    ASSERT_TRUE(tableBuilt()) << dump();
     runFor(0.5);
     ASSERT_TRUE(dialogs());
     auto seat = freeSeat();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "acts/ActsTouch.h"
 #include "cache/Admin.h"
 #include "cache/OtherUserInfo.h"
 #include "common/ET.h"
@@ -83,18 +84,15 @@ protected:
     // `desk` (over the rig's entry push) whose scenario also answers `commands`.
     void enter(const nlohmann::json& commands = nlohmann::json::object(), const nlohmann::json& desk = nlohmann::json::object(),
                const nlohmann::json& login = nlohmann::json::object(), const std::vector<Seated>& players = {}) {
-        const nlohmann::json enterPush = deskJson(kRigUin, players, 6, desk);
         nlohmann::json all = {
             {"19", loginReply(login)},
-            {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enterPush}}}}}},
-            {"8061", {{"message", enterPush}}},
+            // The desk query answers at once.
+            {"8061", {{"message", deskJson(kRigUin, players, 6, desk)}}},
             // The table's statistics request: answered, so a long test sees no time-out toast.
             {"8064", {{"message", nlohmann::json::object()}}}};
         for (const auto& [cmd, reply] : commands.items()) all[cmd] = reply;
-        serve(scenario(all));
-        loadAndStart();
-        ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();
-        runFor(0.2);
+        enterTable(players, 6, desk, std::nullopt, all);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(dialogs()) << "the table made no dialog manager";
         watchToasts();
     }
@@ -146,19 +144,10 @@ protected:
         return w ? shownText(*w) : "(no " + widgetName + ")";
     }
 
-    // A touch that begins and ends at a point of the screen, or on the middle of a node.
-    void tapAt(eng::Vec2 at) {
-        auto* events = director->getEventDispatcher();
-        events->dispatchTouchBegan(at);
-        events->dispatchTouchEnded(at);
-    }
-    static eng::Vec2 centreOf(const eng::Node& n) {
-        const eng::Size s = n.getContentSize();
-        return n.convertToWorldSpace({s.width / 2, s.height / 2});
-    }
+    // A tap on the middle of a node the test expects to be there.
     void tap(const std::shared_ptr<eng::Node>& n) {
         ASSERT_TRUE(n);
-        tapAt(centreOf(*n));
+        test::tap(*n);
     }
     // The buy-chips track in the knob's parent's space, and its points on the screen.
     float trackStart() const { return widget("supply", "pan_slider_start")->getPositionX(); }

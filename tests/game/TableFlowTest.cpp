@@ -175,7 +175,7 @@ TEST_F(TableComingAndGoingTest, LeavingByRequestTellsTheHostOnceFromTheReply) {
                     {"8059", {{"message", json::object()},
                               {"pushes", {{{"after", 0.1}, {"cmd", 8060}, {"message", {{"op_user", {{"uin", kRigUin}}}}}}}}}}}));
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(tableBuilt(30));
     desk()->setIsSelfExit(true);
     rt->zt.event.dispatch<ET::GAME_MENU_ACTION>(MenuActionArgs{"exit", true});
     ASSERT_TRUE(runUntil([&] { return requests(8059) == 1 && !hostNoticesNamed("notifyVokExit").empty(); }));
@@ -210,7 +210,7 @@ TEST_F(TableSitDownTest, ATappedPlaceSitsMeAtTheSeatItShowedWhenTapped) {
         {"8011", {{"message", json::object()}, {"pushes", {{{"after", 0.1}, {"cmd", 8007}, {"message", sitDown}}}}}}};
     serve(scenario(commands));
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(tableBuilt(30));
     push(8005, {{"op_uin", kRigUin}, {"users", usersJson(others)}});
     ASSERT_EQ(view()->getMeIndex(), SeatId(3));
     ASSERT_EQ(view()->getRightIndex(SeatPlace(2)), SeatId(4));
@@ -241,7 +241,7 @@ TEST_F(TableSitDownTest, OnAnAuditDeskASeatTapSitsDownWithoutTheChipsCheck) {
                     {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
                     {"8011", {{"message", json::object()}}}}));
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(tableBuilt(30));
     ASSERT_TRUE(desk()->getIsAudit());
     const auto shown = view()->getRightIndex(SeatPlace(3));
     ASSERT_TRUE(shown);
@@ -267,7 +267,7 @@ TEST_P(TableShortOfChipsTest, TooFewChipsOpensTheBuyInOrTheServiceDialogWithTheP
                               {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, {})}}}}}},
                     {"8013", {{"message", {{"chips", 50}}}}}}));
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(tableBuilt(30));
     std::vector<DialogOpenParams> opened;
     rt->zt.event.on<ET::OPEN_VIEW_DIALOG>([&](const DialogOpenParams& p) { opened.push_back(p); });
     tap(view()->seatButton(SeatPlace(3))->getPosition());
@@ -299,7 +299,7 @@ TEST_F(TableStartButtonTest, OnlyTheCreatorAndTheManagersSeeTheStartButton) {
                                                                 9, {{"is_started", 0}, {"creator_id", 1001}, {"manager_ids", {1002}}})}}}}}},
                     {"8047", json::array({{{"ret", 1234}}, {{"message", json::object()}}})}}));
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(tableBuilt(30));
     std::vector<std::string> prompts;
     rt->zt.event.on<ET::UPDATE_GAME_PROMPT_MID>([&](const PromptMidArgs& a) { prompts.push_back(a.content); });
     auto button = [&] { return view()->gameBeginButton(); };

@@ -7,9 +7,7 @@
 
 #include <fstream>
 
-#include "common/SK.h"
-#include "eng/EventDispatcher.h"
-#include "eng/KeyValueStore.h"
+#include "acts/ActsTouch.h"
 #include "game/HandLook.h"
 #include "game/TableRig.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
@@ -50,10 +48,7 @@ protected:
     // A tap on my card `k` where the screen shows it.
     void tapMyCard(int k) {
         auto card = mine()->cards->getCard(k);
-        const eng::Vec2 at = card->getParent()->convertToWorldSpace(card->getPosition());
-        auto* events = director->getEventDispatcher();
-        events->dispatchTouchBegan(at);
-        events->dispatchTouchEnded(at);
+        tapAt(card->getParent()->convertToWorldSpace(card->getPosition()));
         step();
     }
 };
@@ -62,11 +57,10 @@ TEST_F(TableHandScenarioTest, AHandPlaysFromTheStartPushToTheResult) {
     std::ifstream file(std::string(RAROV_SOURCE_DIR) + "/tests/scenarios/table-hand.json");
     ASSERT_TRUE(file);
     serve(nlohmann::json::parse(file));
-    load();
     // The new player's guide would cover the table and take the touches on my cards.
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
-    start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20)) << dump();
+    guideSeen = true;
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt()) << dump();
     // Six players seated: me at the bottom, the five others on places 2 to 6, nobody in a hand yet.
     ASSERT_TRUE(runUntil([&] { return shownPlaces() == std::vector<int>{2, 3, 4, 5, 6}; }, 5)) << dump();
     EXPECT_TRUE(mine()->isVisible());

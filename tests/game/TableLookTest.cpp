@@ -11,8 +11,6 @@
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
-#include "common/SK.h"
-#include "eng/KeyValueStore.h"
 #include "game/HandLook.h"
 #include "game/TableRig.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
@@ -26,23 +24,15 @@ namespace {
 namespace GC = GameConstants;
 using nlohmann::json;
 
-class TableLookTest : public TableRig {
-protected:
-    std::shared_ptr<UserSeatBtn> freeSeat() const {
-        for (const auto& b : view()->seatButtons())
-            if (b->isVisible()) return b;
-        return nullptr;
-    }
-};
+class TableLookTest : public TableRig {};
 
 TEST_F(TableLookTest, AWinnersBadgeStaysOpaqueInFrontOfHisHoleCards) {
     std::ifstream file(std::string(RAROV_SOURCE_DIR) + "/tests/scenarios/three-hands.json");
     ASSERT_TRUE(file);
     serve(json::parse(file));
-    load();
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
-    start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    guideSeen = true;
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt());
     // The showdown of the first hand: Ann and Bo win a pot each.
     ASSERT_TRUE(runUntil([&] { return findNode(*view(), "popWin") != nullptr; }, 40)) << dump();
     // Every badge, its whole life: in front of each hole card of its seat and never see-through.
@@ -80,15 +70,8 @@ TEST_P(WaitingPromptTest, CoversNoSeat) {
     std::vector<Seated> players;
     for (int i = 1; i < seats; ++i) players.push_back({1000 + i, i, "P" + std::to_string(i)});
     players.push_back({kRigUin, 0, "desktop"});
-    serve(scenario({{"19", loginReply()},
-                    {"8056",
-                     {{"message", {{"game_type", 50}}},
-                      {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, players, seats, {{"is_started", 0}})}}}}}},
-                    {"8061", {{"delay", 0.3}, {"message", deskJson(kRigUin, players, seats, {{"is_started", 0}})}}}}));
-    load();
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
-    start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    guideSeen = true;
+    enterTable(players, seats, {{"is_started", 0}});
     runFor(0.5);
     auto box = findNode(*view(), "img_bg_mid");
     ASSERT_TRUE(box);
@@ -155,7 +138,7 @@ TEST_F(TableLookTest, TheGuideTakesOneTapAPictureThenTheTableHasThem) {
     d.hands = 1;
     serve(scenario(json::object()), d);
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    ASSERT_TRUE(tableBuilt());
     ASSERT_TRUE(runUntil([&] { return globalView()->getChildByTag(GlobalView::kGuideTag) != nullptr; }, 10));
     auto guide = std::dynamic_pointer_cast<GuideView>(globalView()->getChildByTag(GlobalView::kGuideTag));
     ASSERT_TRUE(guide);
@@ -192,10 +175,9 @@ TEST_F(TableLookTest, ThePotLabelShowsTheTablesPotThroughTheBettingRounds) {
     d.boardPause = 1.0;
     d.hands = 2;
     serve(scenario(json::object()), d);
-    load();
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
-    start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    guideSeen = true;
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt());
     // A seat without chips buys 2000 at once.
     buyInAtOnce(2000);
     auto seat = freeSeat();

@@ -17,7 +17,7 @@ TEST_F(TableScenarioTest, TheSeatsScenarioEndsOnTheServersTable) {
     ASSERT_TRUE(file);
     serve(nlohmann::json::parse(file));
     loadAndStart();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }));
+    ASSERT_TRUE(tableBuilt(30));
 
     // Ann sits at seat 3 (place 4 of six, seat 0 at the bottom).
     ASSERT_TRUE(runUntil([&] { return nameAt(place(4)) == "Ann" && place(4)->isVisible(); }, 5)) << dump();

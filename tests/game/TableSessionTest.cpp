@@ -5,9 +5,7 @@
 
 #include <fstream>
 
-#include "common/SK.h"
-#include "eng/EventDispatcher.h"
-#include "eng/KeyValueStore.h"
+#include "acts/ActsTouch.h"
 #include "game/HandLook.h"
 #include "game/TableRig.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
@@ -32,10 +30,7 @@ protected:
     void tapNode(const std::string& name) {
         auto node = findNode(*view(), name);
         ASSERT_TRUE(node) << name;
-        const eng::Vec2 at = worldPosition(*node);
-        auto* events = director->getEventDispatcher();
-        events->dispatchTouchBegan(at);
-        events->dispatchTouchEnded(at);
+        tapAt(worldPosition(*node));
     }
 };
 
@@ -43,11 +38,10 @@ TEST_F(TableSessionTest, AShowdownARunTwiceAndARestOfBoardPurchase) {
     std::ifstream file(std::string(RAROV_SOURCE_DIR) + "/tests/scenarios/three-hands.json");
     ASSERT_TRUE(file);
     serve(nlohmann::json::parse(file));
-    load();
     // The new player's guide would cover the table.
-    rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
-    start();
-    ASSERT_TRUE(runUntil([&] { return view() && controller()->desk_init_success; }, 20));
+    guideSeen = true;
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt());
     // ---- hand 1: the showdown, a main pot for Ann and a side pot for Bo ----
     ASSERT_TRUE(runUntil([&] { return handShown(kAnn) && handShown(kBo); }, 30)) << dump();
     EXPECT_EQ(hand::boardFacesUp(*view()), 5);

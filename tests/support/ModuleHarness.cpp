@@ -4,8 +4,11 @@
 #include "RarovApi/RarovMain.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
+#include "common/SK.h"
 #include "acts/ActsTouch.h"
+#include "eng/KeyValueStore.h"
 #include "eng/Label.h"
+#include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
 #include "modules/global/GlobalController.h"
 #include "modules/global/components/Toast.h"
@@ -159,7 +162,10 @@ void ModuleHarness::load(const nlohmann::json& settingChanges) {
     rt->zt.log.setSink([](const std::string&) {});
 }
 
-void ModuleHarness::start() { RarovMain::start(*rt); }
+void ModuleHarness::start() {
+    if (guideSeen) rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
+    RarovMain::start(*rt);
+}
 
 void ModuleHarness::loadAndStart(const nlohmann::json& settingChanges) {
     load(settingChanges);
@@ -243,6 +249,18 @@ std::shared_ptr<GameView> ModuleHarness::view() const {
     return c ? c->view() : nullptr;
 }
 
+bool ModuleHarness::tableBuilt(double seconds) {
+    return runUntil([&] { return view() && controller()->desk_init_success; }, seconds);
+}
+
+std::shared_ptr<UserSeatBtn> ModuleHarness::freeSeat() const {
+    auto v = view();
+    if (!v) return nullptr;
+    for (const auto& b : v->seatButtons())
+        if (b->isVisible()) return b;
+    return nullptr;
+}
+
 GameMyBtn& ModuleHarness::panel() const { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }
 
 bool ModuleHarness::myTurn() const {
@@ -284,8 +302,7 @@ eng::ErrorOr<void> ModuleHarness::enterTable(const std::vector<Seated>& players,
     for (const auto& [cmd, replies] : moreCommands.items()) commands[cmd] = replies;
     if (auto served = serve(scenario(commands)); !served) return served;
     loadAndStart();
-    if (!runUntil([&] { return view() && controller()->desk_init_success; }, 20))
-        return eng::fail("the table was not built");
+    if (!tableBuilt()) return eng::fail("the table was not built");
     runFor(0.2);
     return {};
 }

@@ -33,6 +33,7 @@
 
 namespace rarov {
 class GameMyBtn;
+class UserSeatBtn;
 }
 
 namespace rarov::test {
@@ -52,12 +53,6 @@ public:
         return createArgs ? *createArgs : DesktopPlatform::getVokCreateArgs();
     }
     void playVibrate(std::optional<int> milliseconds) override { vibrations.push_back(milliseconds.value_or(0)); }
-    // How often the host was told `name` (the desktop host records every notice).
-    int noticesNamed(const std::string& name) const {
-        int n = 0;
-        for (const auto& notice : notices()) n += notice.name == name;
-        return n;
-    }
     int getBatteryLevel() override { return battery; }
     std::optional<int> getNetworkStatus() override { return network; }
     GpsPosition position;
@@ -130,6 +125,8 @@ public:
 
     // Builds the load as the host does; the caller may change it before start().
     void load(const nlohmann::json& settingChanges = nlohmann::json::object());
+    // With `guideSeen`, the new player's guide counts as seen, so it does not lie over the table
+    // and take the taps.
     void start();
     void loadAndStart(const nlohmann::json& settingChanges = nlohmann::json::object());
 
@@ -153,6 +150,10 @@ public:
     // The ordinary table, once the module manager built it.
     std::shared_ptr<GameController> controller() const;
     std::shared_ptr<GameView> view() const;
+    // Waits until the table is built and has taken my entry.
+    bool tableBuilt(double seconds = 20);
+    // The first seat button shown (a place I may sit at), if any.
+    std::shared_ptr<UserSeatBtn> freeSeat() const;
     std::shared_ptr<cache::Desk> desk() const { return rt->cache->desk; }
 
     // My action panel, whether it is up for me to act, and a tap on its button `id` when that
@@ -198,6 +199,7 @@ public:
     TestHost host;
     std::unique_ptr<Runtime> rt;
     NoticeWatch notices;
+    bool guideSeen = false;
 
 private:
     std::size_t pollClient();

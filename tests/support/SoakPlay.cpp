@@ -6,9 +6,7 @@
 #include "acts/ActsTouch.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
-#include "common/SK.h"
 #include "eng/Action.h"
-#include "eng/KeyValueStore.h"
 #include "eng/Scheduler.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
@@ -52,15 +50,14 @@ eng::ErrorOr<void> SoakPlay::serveAndLoad(int hands) {
     o.logPath = (_h.dir.path() / "requests.jsonl").string();
     o.deal = dealerOptions(hands);
     if (auto served = _h.serveWith(std::move(o), scenario(nlohmann::json::object())); !served) return served;
+    _h.guideSeen = true;
     _h.load();
-    _h.rt->keyValueStore->setBoolForKey(SK::IS_GUIDED, true);
     return {};
 }
 
 eng::ErrorOr<void> SoakPlay::startAtTable() {
     _h.start();
-    if (!_h.runUntil([&] { return _h.view() && _h.controller()->desk_init_success; }, 20))
-        return eng::fail("the table was not built");
+    if (!_h.tableBuilt()) return eng::fail("the table was not built");
     _h.buyInAtOnce(800);  // the smallest carry: forty big blinds
     return {};
 }
@@ -98,11 +95,7 @@ void SoakPlay::act(int hand, int turn) {
 
 void SoakPlay::sitIfStanding() {
     if (_h.desk()->getUserByUin(kRigUin)) return;
-    for (const auto& b : _h.view()->seatButtons())
-        if (b->isVisible()) {
-            tap(*b);
-            return;
-        }
+    if (auto seat = _h.freeSeat()) tap(*seat);
 }
 
 int SoakPlay::play(int hands, const std::function<void()>& atResult,
@@ -118,14 +111,16 @@ int SoakPlay::play(int hands, const std::function<void()>& atResult,
             // The dealer's next start waits for the module's end report.
             const int started = dealer->handsStarted();
             const double until = _h.now() + 30;
-            Footprint quiet = footprint();
+            // A whole scene walk: only for a caller that looks at it.
+            Footprint quiet;
+            if (atQuiet) quiet = footprint();
             while (dealer->handsStarted() == started && _h.now() < until && dealer->handsFinished() < _hands) {
-                quiet = footprint();
+                if (atQuiet) quiet = footprint();
                 _h.step();
             }
             if (dealer->handsFinished() >= _hands) {
                 _h.runFor(8);
-                quiet = footprint();
+                if (atQuiet) quiet = footprint();
             }
             ++played;
             if (atQuiet) atQuiet(quiet);

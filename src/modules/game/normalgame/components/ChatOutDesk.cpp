@@ -27,10 +27,6 @@ std::int64_t wholeSecondsNow() {
     return static_cast<std::int64_t>(std::floor(eng::Director::getInstance()->getWallTime()));
 }
 
-std::shared_ptr<eng::ui::Text> textChild(const std::shared_ptr<eng::ui::Widget>& parent, const char* name) {
-    return parent ? std::dynamic_pointer_cast<eng::ui::Text>(eng::ui::findWidget(parent, name)) : nullptr;
-}
-
 }  // namespace
 
 ChatOutDesk::ChatOutDesk(std::shared_ptr<eng::ui::Widget> gui) {
@@ -43,15 +39,15 @@ ChatOutDesk::ChatOutDesk(std::shared_ptr<eng::ui::Widget> gui) {
         }
         b.panel->setVisible(false);
         b.slot = eng::ui::findWidget(b.panel, "img_item_pic");
-        b.name = textChild(b.panel, "lbl_item_name");
+        b.name = eng::ui::findWidget<eng::ui::Text>(b.panel, "lbl_item_name");
         _bubbles.push_back(std::move(b));
     }
     panVoice = gui ? eng::ui::findWidget(gui, "pan_voice") : nullptr;
     if (panVoice) {
         panVoice->setVisible(false);
         imgVoice = eng::ui::findWidget(panVoice, "img_voice");
-        lblVoiceTime = textChild(panVoice, "lbl_voice_time");
-        lblVoiceName = textChild(panVoice, "lbl_voice_name");
+        lblVoiceTime = eng::ui::findWidget<eng::ui::Text>(panVoice, "lbl_voice_time");
+        lblVoiceName = eng::ui::findWidget<eng::ui::Text>(panVoice, "lbl_voice_name");
     }
     _clock = eng::Node::create();
     _clock->setName("chatOutDeskClock");

@@ -9,15 +9,14 @@
 #include "eng/ui/Text.h"
 #include "modules/game/TableContext.h"
 #include "res/GameColor.h"
-#include "runtime/Runtime.h"
+#include "modules/game/normalgame/components/WidgetSupport.h"
 
 namespace rarov {
 
 namespace {
 
 eng::Color4B colourOf(const char* key, eng::Color3B fallback) {
-    Runtime* r = Runtime::peek();
-    const eng::Color3B c = r && r->gameColor ? r->gameColor->get(key).value_or(fallback) : fallback;
+    const eng::Color3B c = widgets::color(key, fallback);
     return eng::Color4B(c.r, c.g, c.b, 255);
 }
 

@@ -9,10 +9,9 @@ namespace rarov {
 
 ForcusLight::ForcusLight() {
     _beam = table::picture("game_focus_light");
-    _node = _beam;
-    _node->setName("forcus_light");
-    _node->setAnchorPoint({0, 0.5f});
-    _node->setOpacity(kBeamOpacity);
+    _beam->setName("forcus_light");
+    _beam->setAnchorPoint({0, 0.5f});
+    _beam->setOpacity(kBeamOpacity);
 }
 
 ForcusLight::~ForcusLight() = default;
@@ -21,29 +20,29 @@ void ForcusLight::setRollTime(std::optional<double> seconds) {
     rollTime = seconds ? static_cast<float>(*seconds) : kDefaultRollTime;
 }
 
-void ForcusLight::hide() { _node->setVisible(false); }
+void ForcusLight::hide() { _beam->setVisible(false); }
 
 void ForcusLight::turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done) {
     // 1.
-    _node->stopAllActions();
-    _node->setVisible(true);
+    _beam->stopAllActions();
+    _beam->setVisible(true);
     // 2.
-    const eng::Vec2 from = _node->getPosition();
+    const eng::Vec2 from = _beam->getPosition();
     const double dx = target.x - from.x;
     const double dy = target.y - from.y;
-    const float imageWidth = _node->getContentSize().width;
+    const float imageWidth = _beam->getContentSize().width;
     const float scaleX =
-        imageWidth > 0 ? static_cast<float>(std::hypot(dx, dy) / imageWidth) + kLengthExtra : _node->getScaleX();
+        imageWidth > 0 ? static_cast<float>(std::hypot(dx, dy) / imageWidth) + kLengthExtra : _beam->getScaleX();
     // 3. The rotation kept within one turn, its sign kept.
-    const double r = std::fmod(static_cast<double>(_node->getRotation()), 360.0);
-    _node->setRotation(static_cast<float>(r));
+    const double r = std::fmod(static_cast<double>(_beam->getRotation()), 360.0);
+    _beam->setRotation(static_cast<float>(r));
     // 4.
     double a = std::atan2(dy, dx) * 360.0 / 6.2831852;
     if (a < 0) a += 360;
     // 5.
     if (instant) {
-        _node->setScaleX(scaleX);
-        _node->setRotation(static_cast<float>(clockwise ? 360 - a : -a));
+        _beam->setScaleX(scaleX);
+        _beam->setRotation(static_cast<float>(clockwise ? 360 - a : -a));
         return;
     }
     // 6.
@@ -64,7 +63,7 @@ void ForcusLight::turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant
     auto finish = eng::CallFunc::create(_weak.bind([done = std::move(done)](ForcusLight&) {
         if (done) done();
     }));
-    _node->runAction(eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(rollTime, scaleX, _node->getScaleY()),
+    _beam->runAction(eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(rollTime, scaleX, _beam->getScaleY()),
                                                               eng::RotateBy::create(rollTime, static_cast<float>(d))),
                                            finish));
 }

@@ -29,7 +29,7 @@ public:
     ForcusLight();
     ~ForcusLight() override;
 
-    std::shared_ptr<eng::Node> node() override { return _node; }
+    std::shared_ptr<eng::Node> node() override { return _beam; }
     void setRollTime(std::optional<double> seconds) override;
     void turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done) override;
     void hide() override;
@@ -38,7 +38,6 @@ public:
     const std::shared_ptr<eng::Sprite>& beam() const { return _beam; }
 
 private:
-    std::shared_ptr<eng::Node> _node;
     std::shared_ptr<eng::Sprite> _beam;
     eng::WeakFactory<ForcusLight> _weak{this};
 };

@@ -1,13 +1,11 @@
 // The local player's action panel and the pre-select toggles as the table core drives them (the
 // widgets are `GameMyBtn` on "my_bnt_layer" of `jsonGameOperate` and `GameOtherBtn` on
 // "other_button" of `jsonOtherOperate`), and `TurnButtonArgs`, what the controller hands them on
-// each turn. Until they land, the inert panels show nothing and report no time left; the inert
-// action panel still does the panel's share of my seat: my cards lift when my turn shows it and go
-// down when it hides, as the panel's turn timer has them do.
+// each turn. When a panel's layout cannot be had, an inert panel stands in: it shows nothing and
+// reports no time left.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,22 +49,14 @@ public:
 class InertActionPanel : public ActionPanel {
 public:
     static constexpr const char* TAG = "InertActionPanel";
-    void updateMyTurnsButton(const TurnButtonArgs& args) override {
-        if (args.args && myTurnStarts) myTurnStarts();
-    }
-    void hideMyTurnsBt() override {
-        if (myTurnEnds) myTurnEnds();
-    }
+    void updateMyTurnsButton(const TurnButtonArgs&) override {}
+    void hideMyTurnsBt() override {}
     void setVisible(bool) override {}
     bool isVisible() const override { return false; }
     void hideAddMoneyView() override {}
     void resetRemainTime(double) override {}
     int getRemainTime() const override { return 0; }
     void giveUpBtnexecuteEndCall() override {}
-
-    // My cards lift (`pushUpMyself` of the view) and go down again.
-    std::function<void()> myTurnStarts;
-    std::function<void()> myTurnEnds;
 };
 
 class PreselectPanel {

@@ -1,6 +1,6 @@
 // The chat beside the table for players who are not seated, its unread dot on the chat button,
 // and the queue of rest-of-board notices (the widgets are `ChatOutDesk`, `ChatRedDot` and
-// `CheckLeftCardToast`). Until they land, the inert classes show nothing.
+// `CheckLeftCardToast`).
 #pragma once
 
 #include <optional>
@@ -26,14 +26,6 @@ public:
     virtual void remove() = 0;
 };
 
-class InertChatStrip : public ChatStrip {
-public:
-    static constexpr const char* TAG = "InertChatStrip";
-    void updateChatOrVoice(const ChatNoticeArgs&) override {}
-    std::optional<FaceArgs> getChatFaceArgs() const override { return std::nullopt; }
-    void remove() override {}
-};
-
 class ChatUnreadDot {
 public:
     static constexpr const char* TAG = "ChatUnreadDot";
@@ -42,25 +34,12 @@ public:
     virtual void updateCount(int n) = 0;
 };
 
-class InertChatUnreadDot : public ChatUnreadDot {
-public:
-    static constexpr const char* TAG = "InertChatUnreadDot";
-    void updateCount(int) override {}
-};
-
 class RestOfBoardToasts {
 public:
     static constexpr const char* TAG = "RestOfBoardToasts";
     virtual ~RestOfBoardToasts() = default;
     virtual void showLeftCardToast(const std::string& nick, std::optional<double> time) = 0;
     virtual void removeLeftCardToast() = 0;
-};
-
-class InertRestOfBoardToasts : public RestOfBoardToasts {
-public:
-    static constexpr const char* TAG = "InertRestOfBoardToasts";
-    void showLeftCardToast(const std::string&, std::optional<double>) override {}
-    void removeLeftCardToast() override {}
 };
 
 }  // namespace rarov

@@ -1,6 +1,5 @@
 // The turn's spotlight beam from the table centre (the widget is `ForcusLight`): it turns towards
-// the seat whose turn it is. Until it lands, `InertFocusLight` draws nothing and runs the turn's
-// completion at once.
+// the seat whose turn it is.
 #pragma once
 
 #include <functional>
@@ -24,17 +23,6 @@ public:
     virtual void setRollTime(std::optional<double> seconds) = 0;
     virtual void turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done) = 0;
     virtual void hide() = 0;
-};
-
-class InertFocusLight : public FocusLight {
-public:
-    static constexpr const char* TAG = "InertFocusLight";
-    std::shared_ptr<eng::Node> node() override { return nullptr; }
-    void setRollTime(std::optional<double>) override {}
-    void turnFocusToUser(eng::Vec2, bool, bool, std::function<void()> done) override {
-        if (done) done();
-    }
-    void hide() override {}
 };
 
 }  // namespace rarov

@@ -41,16 +41,8 @@ public:
     virtual void updatePlayTag() = 0;
     virtual void onPlayingVoice(const PlayingVoiceArgs& voice) = 0;
     virtual void removePlayingVoice() = 0;
-};
-
-class InertSeatActionTag : public SeatActionTag {
-public:
-    static constexpr const char* TAG = "InertSeatActionTag";
-    void setStatus(int) override {}
-    void removeStatus(const std::string&) override {}
-    void updatePlayTag() override {}
-    void onPlayingVoice(const PlayingVoiceArgs&) override {}
-    void removePlayingVoice() override {}
+    // The left-hand tag centred on the seat at the name panel's height (my seat, on my turn).
+    virtual void adjustPlayTagPos() = 0;
 };
 
 // The marks around the head: all-in (`UserAllIn`), away countdown (`UserOccupyLeave`) and the
@@ -70,20 +62,6 @@ public:
     virtual bool isRankVisible() const = 0;
 };
 
-class InertSeatMarks : public SeatMarks {
-public:
-    static constexpr const char* TAG = "InertSeatMarks";
-    void addAllIn(bool) override {}
-    void showAllIn() override {}
-    void hideAllIn() override {}
-    bool isAllInVisible() const override { return false; }
-    void occupyLeave(const cache::DeskUserInfo&) override {}
-    void hideOccupyLeave() override {}
-    eng::Vec2 getOccupyLeaveCenterPos() const override { return {}; }
-    void updateRank() override {}
-    bool isRankVisible() const override { return false; }
-};
-
 // The chat bubbles over a seat and the end-of-hand words and effects (`UserDisplay`,
 // `UserEndAnimation`).
 class SeatEffects {
@@ -100,20 +78,6 @@ public:
     virtual double showFailWordAction(std::int64_t chips, std::optional<double> showtime) = 0;
     virtual void showVictoryAction(const cache::DeskUserInfo& winner) = 0;
     virtual void showVictoryParticalEndAction(std::int64_t amount) = 0;
-};
-
-class InertSeatEffects : public SeatEffects {
-public:
-    static constexpr const char* TAG = "InertSeatEffects";
-    std::shared_ptr<eng::Node> getNobleFaceNode(const std::string&) override { return nullptr; }
-    std::vector<std::shared_ptr<eng::Node>> getChatNode(const std::string&, eng::Size, eng::Vec2, int, int, int,
-                                                        bool) override {
-        return {};
-    }
-    double showWinWordAction(std::int64_t, std::optional<double>) override { return 0; }
-    double showFailWordAction(std::int64_t, std::optional<double>) override { return 0; }
-    void showVictoryAction(const cache::DeskUserInfo&) override {}
-    void showVictoryParticalEndAction(std::int64_t) override {}
 };
 
 }  // namespace rarov

@@ -1,5 +1,4 @@
 // The status bar at the top of the table (the widget is `DeviceStatus`: battery, clock, network).
-// Until it lands, `InertStatusBar` leaves the layout's bar as it is.
 #pragma once
 
 namespace rarov {
@@ -10,12 +9,6 @@ public:
     virtual ~StatusBar() = default;
     // Refreshes at once and then every 6 s while the bar exists.
     virtual void startDeviceStatusMonitor() = 0;
-};
-
-class InertStatusBar : public StatusBar {
-public:
-    static constexpr const char* TAG = "InertStatusBar";
-    void startDeviceStatusMonitor() override {}
 };
 
 }  // namespace rarov

@@ -4,9 +4,9 @@
 // clearModuleEvent. The table controller registers its own handlers after theirs, so it serves an
 // id they share.
 //
-// Until their issues land, the inert classes stand in: each puts an empty layer on the table view
-// and registers nothing, so prompts, voice, insurance layers and dialogs do not appear; the events
-// that would reach them stay unhandled.
+// Until their issues land, the inert voice and insurance stand in (the inert dialog manager serves a
+// table kind without dialogs): each puts an empty layer on the table view and registers nothing,
+// so the events that would reach them stay unhandled.
 #pragma once
 
 #include <memory>
@@ -63,14 +63,6 @@ protected:
 
 // An empty layer named after the stand-in, so a dump of the table shows where it stands.
 std::shared_ptr<IView> inertSubControllerLayer(const char* name);
-
-class InertPrompts : public TablePrompts {
-public:
-    static constexpr const char* TAG = "InertPrompts";
-
-protected:
-    std::shared_ptr<IView> onInitView() override { return inertSubControllerLayer(TAG); }
-};
 
 class InertVoice : public TableVoice {
 public:

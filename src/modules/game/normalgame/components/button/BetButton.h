@@ -78,7 +78,6 @@ public:
     // The time-out action now, when the timer has run out.
     void executeEndCall();
     bool hasTimer() const { return handlerCountDown != nullptr; }
-    bool timerEnded() const { return _ended; }
 
     const std::shared_ptr<eng::ui::Widget>& node() const { return _node; }
     std::string desc() const;

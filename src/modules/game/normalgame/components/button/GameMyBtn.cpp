@@ -339,9 +339,9 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
             } else if (v == GC::CUSTOM_ADD_BET_VALUE::ALLIN) {
                 amount = allIn;
             } else if (v == GC::CUSTOM_ADD_BET_VALUE::ONE_OF_THREE) {
-                amount = (P + c) / 3 + c;
+                amount = oneThreeDiChi;
             } else if (v == GC::CUSTOM_ADD_BET_VALUE::TWO_OF_THREE) {
-                amount = (P + c) * 2 / 3 + c;
+                amount = twoThreeDiChi;
             } else if (auto f = asNumber(v)) {
                 amount = static_cast<std::int64_t>(std::floor(static_cast<double>(P + c) * *f + 1e-7)) + c;
             }
@@ -424,8 +424,8 @@ void GameMyBtn::timeOut() {
     // An extension request in flight holds the time-out; the next frame asks again.
     if (m_parent.timeOrGiveUp) return;
     const std::int64_t call = minBetNum;
-    _acted = true;
-    table::bus().dispatch<ET::GAME_HIDE_MY_TURNS_BNT>();
+    // Hiding the panel also ends the fold countdown (hideMyTurnsBt).
+    act();
     if (call <= 0) {
         FollowReqArgs args;
         args.chips = 0;
@@ -436,7 +436,6 @@ void GameMyBtn::timeOut() {
         args.timeout = GC::TIME_OUT;
         table::bus().dispatch<ET::NET_GIVEUP_REQ>(args);
     }
-    if (auto* fold = button(GC::OPERATE_FOLD)) removeCountDownOnBetButton(*fold);
 }
 
 void GameMyBtn::resetRemainTime(double seconds) {

@@ -149,6 +149,9 @@ private:
     float markY(bool end) const;
     void showHelpBubble(bool show);
     void fitPlate(const std::shared_ptr<eng::ui::Widget>& plate, eng::Label* label, eng::Size base);
+    // The bar's picture: its top look at 100 %, else the plain one; loaded only when it changes.
+    void showBarTop(bool top);
+    std::optional<bool> _barTopShown;
 
     std::shared_ptr<eng::ui::Widget> _node;
     GameView& m_parent;

@@ -132,10 +132,8 @@ void GameMyBtn::fitPlate(const std::shared_ptr<eng::ui::Widget>& plate, eng::Lab
 }
 
 void GameMyBtn::caculateIsShowDamping() {
-    auto desk = table::desk();
-    auto me = desk ? desk->getUserByUin(table::myUin()) : nullptr;
-    if (!me) return;
-    const std::int64_t S = me->chips.value_or(0);
+    // My stack as this turn's panel took it.
+    const std::int64_t S = myStack;
     isShowDamping = false;
     picture(bar_bg, "img_lagan_bet1");
     if (auto* image = dynamic_cast<eng::ui::ImageView*>(img_add_bg->node().get()))
@@ -162,6 +160,13 @@ std::int64_t GameMyBtn::betNumOf(double p) const {
     return amount;
 }
 
+void GameMyBtn::showBarTop(bool top) {
+    // Every drag move lands here; the picture only changes when the bar reaches or leaves the top.
+    if (_barTopShown == top) return;
+    _barTopShown = top;
+    picture(bar_bg_2, top ? "img_lagan_bet3" : "img_lagan_bet2");
+}
+
 void GameMyBtn::_setProgressBar(double p, bool keepThumb) {
     p = std::max(0.0, p);
     proBarPercent = p;
@@ -171,12 +176,12 @@ void GameMyBtn::_setProgressBar(double p, bool keepThumb) {
         show(image_allin, true);
         if (allinLabel) allinLabel->setString(text);
         fitPlate(image_allin, allinLabel.get(), badgeBaseSize);
-        picture(bar_bg_2, "img_lagan_bet3");
+        showBarTop(true);
         showHelpBubble(false);
         show(allinMaskLayer, false);
     } else {
         show(image_allin, false);
-        picture(bar_bg_2, "img_lagan_bet2");
+        showBarTop(false);
         showHelpBubble(true);
         if (helpLabel) helpLabel->setString(text);
         fitPlate(img_add_help_bg, helpLabel.get(), helpBaseSize);

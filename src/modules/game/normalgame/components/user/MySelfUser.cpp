@@ -468,7 +468,9 @@ void MySelfUser::moveChipToPosition(int mode, std::optional<eng::Vec2> world) {
 
 void MySelfUser::adjustStatusPos() {
     auto d = desk();
-    if (d && table::isMe(d->getNextUin())) raiseMoneyBg();
+    if (!d || !table::isMe(d->getNextUin())) return;
+    if (userPlayTag) userPlayTag->adjustPlayTagPos();
+    raiseMoneyBg();
 }
 
 void MySelfUser::updateMoneyBgPos() {

@@ -428,10 +428,16 @@ void SeatHoleCards::setLabelText(const char* name, const std::string& text, bool
     auto label = host->getSeatNode()->findDescendantByName(name);
     if (!label) return;
     setNodeText(label.get(), text);
-    if (auto* t = dynamic_cast<eng::ui::Text*>(label.get()); t && std::string_view(name) == "lbl_card_type")
-        fitCardTypeToBox(*t);
     label->setVisible(visible);
     if (visible) label->setOpacity(255);
+}
+
+void SeatHoleCards::setCardTypeText(const std::string& text, bool visible) {
+    setLabelText("lbl_card_type", text, visible);
+    auto host = _seat.lock();
+    if (!host || !host->getSeatNode()) return;
+    if (auto* label = dynamic_cast<eng::ui::Text*>(host->getSeatNode()->findDescendantByName("lbl_card_type").get()))
+        fitCardTypeToBox(*label);
 }
 
 void SeatHoleCards::fitCardTypeToBox(eng::ui::Text& label) {
@@ -449,13 +455,13 @@ void SeatHoleCards::showCardType(std::optional<int> mc) {
     auto name = handName(mc);
     auto host = _seat.lock();
     if (!name || !host || !host->getSeatNode()) return;
-    setLabelText("lbl_card_type", *name, true);
+    setCardTypeText(*name, true);
     if (!host->showsLocalPlayer())
         if (auto money = host->getSeatNode()->findDescendantByName("lbl_money")) money->setVisible(false);
 }
 
 void SeatHoleCards::hideCardType() {
-    setLabelText("lbl_card_type", "", false);
+    setCardTypeText("", false);
     auto host = _seat.lock();
     if (!host || !host->getSeatNode()) return;
     if (auto money = host->getSeatNode()->findDescendantByName("lbl_money")) money->setVisible(true);
@@ -482,7 +488,7 @@ void SeatHoleCards::updateFinalCardType(std::optional<int> mc) {
     if (!host || !host->getSeatNode()) return;
     auto label = host->getSeatNode()->findDescendantByName("lbl_card_type");
     if (label && label->isVisible()) {
-        if (auto name = handName(mc)) setLabelText("lbl_card_type", *name, true);
+        if (auto name = handName(mc)) setCardTypeText(*name, true);
         return;
     }
     updateMaxCardTypeByMc(mc);

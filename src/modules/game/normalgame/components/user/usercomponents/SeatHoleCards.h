@@ -142,7 +142,9 @@ public:
 private:
     int cardNum() const;
     void setLabelText(const char* name, const std::string& text, bool visible);
-    // The hand name is drawn on the money box: a long one is set smaller until it fits the box.
+    // The hand-name label's text. The hand name is drawn on the money box: a long one is set
+    // smaller until it fits the box.
+    void setCardTypeText(const std::string& text, bool visible);
     void fitCardTypeToBox(eng::ui::Text& label);
 
     std::weak_ptr<SeatHost> _seat;

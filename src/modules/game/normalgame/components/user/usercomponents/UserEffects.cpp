@@ -17,7 +17,7 @@
 #include "modules/game/normalgame/components/user/User.h"
 #include "res/GameColor.h"
 #include "res/GameTxt.h"
-#include "runtime/Runtime.h"
+#include "modules/game/normalgame/components/WidgetSupport.h"
 
 namespace rarov {
 
@@ -32,12 +32,6 @@ float textWidth(const std::string& text, const std::string& font, float size) {
     return label ? label->getContentSize().width : 0;
 }
 
-std::string listItem(const char* key, int index) {
-    Runtime* r = Runtime::peek();
-    auto item = r && r->gameTxt ? r->gameTxt->getListItem(key, static_cast<std::size_t>(index)) : std::nullopt;
-    return item.value_or("");
-}
-
 }  // namespace
 
 // ---- chat nodes ------------------------------------------------------------------------------------------
@@ -50,7 +44,8 @@ std::shared_ptr<eng::Node> UserDisplay::getNobleFaceNode(const std::string& code
     }
     if (k <= kSkeletalExpressions) {
         const Movement m = chat_Animation_Config[static_cast<std::size_t>(k - 1)];
-        auto made = eng::Armature::create(listItem("string_chat_action_json", m.group - 1));
+        auto made = eng::Armature::create(
+            widgets::textItem("string_chat_action_json", static_cast<std::size_t>(m.group - 1)).value_or(""));
         if (!made.ok()) {
             logd("an expression cannot be had: " + made.error().reason, TAG);
             return nullptr;
@@ -156,10 +151,7 @@ void UserEndAnimation::riseWord(const std::string& text, std::optional<eng::Colo
 }
 
 double UserEndAnimation::showWinWordAction(std::int64_t chips, std::optional<double> showtime) {
-    Runtime* r = Runtime::peek();
-    const eng::Color3B win =
-        r && r->gameColor ? r->gameColor->get("winWordColor_User").value_or(eng::Color3B(255, 202, 14))
-                          : eng::Color3B(255, 202, 14);
+    const eng::Color3B win = widgets::color("winWordColor_User", eng::Color3B(255, 202, 14));
     riseWord("+" + Util::getFormatNumber(chips), win, showtime.value_or(kDefaultShowTime));
     return kWordTime;
 }

@@ -13,6 +13,7 @@
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
+#include "modules/game/normalgame/components/WidgetSupport.h"
 #include "runtime/Runtime.h"
 
 namespace rarov {
@@ -20,11 +21,6 @@ namespace rarov {
 namespace GC = GameConstants;
 
 namespace {
-
-eng::Color3B colour(const char* key, eng::Color3B fallback) {
-    Runtime* r = Runtime::peek();
-    return r && r->gameColor ? r->gameColor->get(key).value_or(fallback) : fallback;
-}
 
 void colourText(const std::shared_ptr<eng::ui::Text>& t, eng::Color3B c) {
     if (t) t->setTextColor(eng::Color4B(c.r, c.g, c.b, t->getTextColor().a));
@@ -186,13 +182,13 @@ void UserRankMark::updateRank() {
     if (out) {
         updateByRankMarkNum(_seat.game_rank);
         rankMark->setVisible(true);
-        colourText(_seat.lblMoney, colour("loseColor_User", eng::Color3B(90, 90, 90)));
-        colourText(name, colour("loseColor_name_User", eng::Color3B(160, 163, 158)));
+        colourText(_seat.lblMoney, widgets::color("loseColor_User", eng::Color3B(90, 90, 90)));
+        colourText(name, widgets::color("loseColor_name_User", eng::Color3B(160, 163, 158)));
         _seat.show();
     } else {
         rankMark->setVisible(false);
-        colourText(_seat.lblMoney, colour("statusColor_User", eng::Color3B(255, 255, 255)));
-        colourText(name, colour("defaultNameColor_User", eng::Color3B(255, 255, 255)));
+        colourText(_seat.lblMoney, widgets::color("statusColor_User", eng::Color3B(255, 255, 255)));
+        colourText(name, widgets::color("defaultNameColor_User", eng::Color3B(255, 255, 255)));
     }
 }
 

@@ -45,11 +45,9 @@ public:
     static std::optional<int> getUpdatePlayTag(int serverKind);
     // The picture key of a tag kind; none for a kind without one.
     static std::optional<std::string> imageOf(int tag);
-    void adjustPlayTagPos();
+    void adjustPlayTagPos() override;
     void addVoice(double duration, bool direction);
     void removeVoice();
-
-    const std::shared_ptr<eng::Node>& voiceNode() const { return nodeVoice; }
 
 private:
     User& m_parent;  // owns this component and outlives it
