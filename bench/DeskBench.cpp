@@ -7,17 +7,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
 #include "cache/desk/Desk.h"
 #include "common/CMD.h"
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
+#include "runtime/Runtime.h"
 
 namespace {
 
@@ -58,9 +58,10 @@ std::string users(int status, int skip = -1, int firstStatus = 0) {
                " status: " + std::to_string(s) + " chips: " + std::to_string(10'000 - seat * 37) +
                " gold: 123456 round_chips: 20 nick: 'player " + std::to_string(seat) +
                "' sex: 1 size_blind: 0 beauty: 0 b_rank: 3 checked: 1 occupy_time: 0 occupy_status: 0 openid: 'op" +
-               std::to_string(uin) + "' auto_play: false in_desk: true game_rank: 0 is_novice: 0 decoration: 2 "
-               "vip_days: 30 hiding: 0 portrait: 'https://img.example/" + std::to_string(uin) +
-               ".png' is_master: 0 call_time_count: 1 call_time_using: 0 cards: -1 cards: -1 } ";
+               std::to_string(uin) +
+               "' auto_play: false in_desk: true game_rank: 0 is_novice: 0 decoration: 2 "
+               "vip_days: 30 hiding: 0 portrait: 'https://img.example/" +
+               std::to_string(uin) + ".png' is_master: 0 call_time_count: 1 call_time_using: 0 cards: -1 cards: -1 } ";
     }
     return out;
 }
@@ -118,68 +119,99 @@ void run(benchmark::State& state, std::unique_ptr<Message> msg, std::function<vo
     }
     if (!agreed) state.SkipWithError("the fingerprint did not match");
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+    auto at = [&](double q) {
+        return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(q * (micros.size() - 1))];
+    };
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
 }
 
 void BM_Enter(benchmark::State& state) {
-    run(state, message("EvtDeskUserEnter", "op_uin: 2000 status: 1 total_chips: 180 share_cards: 4 share_cards: 8 "
-                                            "share_cards: 16 " + users(1030) + kPots),
-                [](Desk& d, const Message& m) { d.updateCacheByInput(m); }, CMD::INPUT_GAME_EVT);
+    run(
+        state,
+        message("EvtDeskUserEnter",
+                "op_uin: 2000 status: 1 total_chips: 180 share_cards: 4 share_cards: 8 "
+                "share_cards: 16 " +
+                    users(1030) + kPots),
+        [](Desk& d, const Message& m) { d.updateCacheByInput(m); }, CMD::INPUT_GAME_EVT);
 }
 void BM_Start(benchmark::State& state) {
-    run(state, message("EvtGameStart", "status: 1 total_chips: 30 dealer: 1003 dealer_seatid: 3 sb_seatid: 4 "
-                                        "bb_seatid: 5 next_uin: 1006 straddle { available: 0 } "
-                                        "play_tags { uin: 1001 tag_type: 9 } " + users(1030) + kPlayInfo),
-                [](Desk& d, const Message& m) { d.updateCacheByStart(m); }, CMD::GAME_STAR_EVT);
+    run(
+        state,
+        message("EvtGameStart",
+                "status: 1 total_chips: 30 dealer: 1003 dealer_seatid: 3 sb_seatid: 4 "
+                "bb_seatid: 5 next_uin: 1006 straddle { available: 0 } "
+                "play_tags { uin: 1001 tag_type: 9 } " +
+                    users(1030) + kPlayInfo),
+        [](Desk& d, const Message& m) { d.updateCacheByStart(m); }, CMD::GAME_STAR_EVT);
 }
 void BM_Board(benchmark::State& state) {
-    run(state, message("EvtOpenShareCards",
-                        "next_uin: 1002 share_cards: 4 share_cards: 8 share_cards: 16 share_cards: 20 " + kPlayInfo +
-                            kPots + "users { uin: 1000 formations { share_cards_num: 4 cards_formation: 3 } }"),
-                [](Desk& d, const Message& m) {
-                    d.updateByShareCards(m);
-                    d.updatePlayInfo(rarov::pb::getMessage(m, "play_info"));
-                    d.updateTotalChipsDetails(m);
-                },
-                CMD::OPEN_SHARE_CARDS_EVT);
+    run(
+        state,
+        message("EvtOpenShareCards", "next_uin: 1002 share_cards: 4 share_cards: 8 share_cards: 16 share_cards: 20 " +
+                                         kPlayInfo + kPots +
+                                         "users { uin: 1000 formations { share_cards_num: 4 cards_formation: 3 } }"),
+        [](Desk& d, const Message& m) {
+            d.updateByShareCards(m);
+            d.updatePlayInfo(rarov::pb::getMessage(m, "play_info"));
+            d.updateTotalChipsDetails(m);
+        },
+        CMD::OPEN_SHARE_CARDS_EVT);
 }
 void BM_Bet(benchmark::State& state) {
-    run(state, message("EvtUserFollowBet", "total_chips: 220 next_uin: 1004 op_user { uin: 1003 status: 1030 "
-                                            "chips: 9849 round_chips: 60 bet_chips: 40 bet_type: 4 } " + kPlayInfo),
-                [](Desk& d, const Message& m) { d.updateCacheByBet(m); }, CMD::FOLLOW_RESPONSE_EVT);
+    run(
+        state,
+        message("EvtUserFollowBet",
+                "total_chips: 220 next_uin: 1004 op_user { uin: 1003 status: 1030 "
+                "chips: 9849 round_chips: 60 bet_chips: 40 bet_type: 4 } " +
+                    kPlayInfo),
+        [](Desk& d, const Message& m) { d.updateCacheByBet(m); }, CMD::FOLLOW_RESPONSE_EVT);
 }
 void BM_Fold(benchmark::State& state) {
-    run(state, message("EvtUserGiveUp", "op_uin: 1004 total_chips: 220 next_uin: 1005 op_user { uin: 1004 "
-                                         "status: 1050 chips: 9852 call_time_using: 0 } " + kPlayInfo),
-                [](Desk& d, const Message& m) { d.updateCacheByGiveUp(&m); }, CMD::GIVEUP_RESPONSE_EVT);
+    run(
+        state,
+        message("EvtUserGiveUp",
+                "op_uin: 1004 total_chips: 220 next_uin: 1005 op_user { uin: 1004 "
+                "status: 1050 chips: 9852 call_time_using: 0 } " +
+                    kPlayInfo),
+        [](Desk& d, const Message& m) { d.updateCacheByGiveUp(&m); }, CMD::GIVEUP_RESPONSE_EVT);
 }
 void BM_SitDown(benchmark::State& state) {
-    run(state, message("EvtDeskUserSitDown", "op_uin: 1008 next_uin: 1002 " + users(1030, -1, 1020) + kPlayInfo + kPots),
-                [](Desk& d, const Message& m) { d.updateCacheBySitDown(m); }, CMD::SIT_DOWN_EVT);
+    run(
+        state,
+        message("EvtDeskUserSitDown", "op_uin: 1008 next_uin: 1002 " + users(1030, -1, 1020) + kPlayInfo + kPots),
+        [](Desk& d, const Message& m) { d.updateCacheBySitDown(m); }, CMD::SIT_DOWN_EVT);
 }
 void BM_StandUp(benchmark::State& state) {
-    run(state, message("EvtUserStandUp", "op_uin: 1008 next_uin: 1002 total_chips: 180 " + users(1030, 8) +
-                                          kPlayInfo + kPots),
-                [](Desk& d, const Message& m) { d.updateCacheByStandUp(m); }, CMD::STAND_UP_RESPONSE_EVT);
+    run(
+        state,
+        message("EvtUserStandUp", "op_uin: 1008 next_uin: 1002 total_chips: 180 " + users(1030, 8) + kPlayInfo + kPots),
+        [](Desk& d, const Message& m) { d.updateCacheByStandUp(m); }, CMD::STAND_UP_RESPONSE_EVT);
 }
 void BM_Exit(benchmark::State& state) {
-    run(state, message("EvtUserExit", "total_chips: 180 next_uin: 1002 prompt: '' op_user { uin: 1007 status: 1000 "
-                                       "chips: 0 gold: 5 } " + kPlayInfo + kPots),
-                [](Desk& d, const Message& m) { d.updateUserByExit(m); }, CMD::EXIT_RESPONSE_EVT, 1007);
+    run(
+        state,
+        message("EvtUserExit",
+                "total_chips: 180 next_uin: 1002 prompt: '' op_user { uin: 1007 status: 1000 "
+                "chips: 0 gold: 5 } " +
+                    kPlayInfo + kPots),
+        [](Desk& d, const Message& m) { d.updateUserByExit(m); }, CMD::EXIT_RESPONSE_EVT, 1007);
 }
 void BM_Result(benchmark::State& state) {
-    run(state, message("EvtGameOver", "winners: 1000 winners: 1003 result { chips: 180 settle { uin: 1000 chips: 90 } "
-                                       "settle { uin: 1003 chips: 90 } } net_profits { uin: 1000 chips: 70 } "
-                                       "multi_user_cards { uin: 1000 formations { share_cards_num: 5 "
-                                       "cards_formation: 4 } } " + users(1030) + kPlayInfo),
-                [](Desk& d, const Message& m) {
-                    d.setIsGameOverSettling(true);
-                    d.updateCacheByOver(m);
-                    d.updateCardsFormation(m, "multi_user_cards");
-                },
-                0);
+    run(
+        state,
+        message("EvtGameOver",
+                "winners: 1000 winners: 1003 result { chips: 180 settle { uin: 1000 chips: 90 } "
+                "settle { uin: 1003 chips: 90 } } net_profits { uin: 1000 chips: 70 } "
+                "multi_user_cards { uin: 1000 formations { share_cards_num: 5 "
+                "cards_formation: 4 } } " +
+                    users(1030) + kPlayInfo),
+        [](Desk& d, const Message& m) {
+            d.setIsGameOverSettling(true);
+            d.updateCacheByOver(m);
+            d.updateCardsFormation(m, "multi_user_cards");
+        },
+        0);
 }
 
 BENCHMARK(BM_Enter)->Unit(benchmark::kMicrosecond);

@@ -46,19 +46,21 @@ std::string pos(int x, int y) { return "[" + std::to_string(x) + ", " + std::to_
 
 // A seat of 30 widgets: the seat panel, four parts and five card slots of five widgets each.
 std::string seat(int i) {
-    std::string s = R"({"kind": "Panel", "name": "seat_)" + std::to_string(i) + R"(", "size": [220, 300], "position": )" +
-                    pos(20 + (i % 3) * 240, 300 + (i / 3) * 420) + R"(, "children": [
+    std::string s = R"({"kind": "Panel", "name": "seat_)" + std::to_string(i) +
+                    R"(", "size": [220, 300], "position": )" + pos(20 + (i % 3) * 240, 300 + (i / 3) * 420) +
+                    R"(, "children": [
       {"kind": "ImageView", "name": "img_bg", "image": "pics/seat.png", "scale9": true, "size": [220, 300],
        "position": [110, 150]},
       {"kind": "ImageView", "name": "img_head", "image": "pics/head.png", "position": [110, 220]},
-      {"kind": "Label", "name": "lbl_name", "text": "Player )" + std::to_string(i) + R"(", "font": "Arial",
+      {"kind": "Label", "name": "lbl_name", "text": "Player )" +
+                    std::to_string(i) + R"(", "font": "Arial",
        "fontSize": 22, "position": [110, 150]},
       {"kind": "Label", "name": "lbl_chips", "text": "12.5K", "fontSize": 20, "textColor": "#F5DE96",
        "position": [110, 120]})";
     for (int c = 0; c < 5; ++c) {
         s += R"(,
-      {"kind": "Panel", "name": "slot_)" + std::to_string(c) + R"(", "size": [40, 56], "position": )" +
-             pos(5 + c * 42, 20) + R"(, "children": [
+      {"kind": "Panel", "name": "slot_)" +
+             std::to_string(c) + R"(", "size": [40, 56], "position": )" + pos(5 + c * 42, 20) + R"(, "children": [
         {"kind": "ImageView", "name": "img_card", "image": "pics/card.png", "position": [20, 28]},
         {"kind": "ImageView", "name": "img_mark", "image": "pics/chip.png", "position": [30, 46], "visible": false},
         {"kind": "Label", "name": "lbl_rank", "text": "A", "fontSize": 16, "position": [10, 46]},
@@ -76,12 +78,13 @@ std::string tableLayout() {
       {"kind": "Panel", "name": "panel_top", "size": [750, 100], "position": [0, 1234], "children": [)";
     for (int i = 0; i < 6; ++i) {
         std::string n = std::to_string(i);
-        s += (i ? ",\n" : "\n") + std::string(R"({"kind": "Button", "name": "btn_)") + n +
-             R"(", "normal": "pics/button.png", "pressed": "pics/card.png", "text": "Menu", "fontSize": 20, "position": )" +
-             pos(60 + i * 120, 50) + "}," + R"({"kind": "ImageView", "name": "icon_)" + n +
-             R"(", "image": "pics/chip.png", "position": )" + pos(30 + i * 120, 80) + "}," +
-             R"({"kind": "Label", "name": "lbl_)" + n + R"(", "text": "Info )" + n + R"(", "fontSize": 18, "position": )" +
-             pos(60 + i * 120, 15) + "}";
+        s +=
+            (i ? ",\n" : "\n") + std::string(R"({"kind": "Button", "name": "btn_)") + n +
+            R"(", "normal": "pics/button.png", "pressed": "pics/card.png", "text": "Menu", "fontSize": 20, "position": )" +
+            pos(60 + i * 120, 50) + "}," + R"({"kind": "ImageView", "name": "icon_)" + n +
+            R"(", "image": "pics/chip.png", "position": )" + pos(30 + i * 120, 80) + "}," +
+            R"({"kind": "Label", "name": "lbl_)" + n + R"(", "text": "Info )" + n +
+            R"(", "fontSize": 18, "position": )" + pos(60 + i * 120, 15) + "}";
     }
     s += "]}";
     for (int i = 0; i < 6; ++i) s += ",\n" + seat(i);

@@ -74,9 +74,17 @@ struct Bed {
     static nlohmann::json push(int i) {
         nlohmann::json users = nlohmann::json::array();
         for (int s = 0; s < 9; ++s)
-            users.push_back({{"uin", 100000 + s}, {"seatid", s}, {"status", 1030}, {"chips", 1000 + i + s},
-                             {"nick", "player" + std::to_string(s)}, {"round_chips", 20}, {"cards", {-1, -1}}});
-        return {{"users", users}, {"total_chips", 180 + i}, {"share_cards", {12, 33, 7}}, {"next_uin", 100003},
+            users.push_back({{"uin", 100000 + s},
+                             {"seatid", s},
+                             {"status", 1030},
+                             {"chips", 1000 + i + s},
+                             {"nick", "player" + std::to_string(s)},
+                             {"round_chips", 20},
+                             {"cards", {-1, -1}}});
+        return {{"users", users},
+                {"total_chips", 180 + i},
+                {"share_cards", {12, 33, 7}},
+                {"next_uin", 100003},
                 {"fingerprint", "0123456789abcdef0123456789abcdef#100000&1030&1000"}};
     }
 

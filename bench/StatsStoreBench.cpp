@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
 #include "cache/Profit.h"
 #include "cache/Record.h"
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
+#include "runtime/Runtime.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ void fillMatchPlayer(pb::Message& row, std::int64_t uin, int rank) {
 
 std::unique_ptr<pb::Message> tournamentReply(int rankedPlayers) {
     auto m = newMessage("MttPeriodStatRsp");
-    for (const char* f : {"round_count", "average_time", "average_left_chips", "signed_up_player_num",
-                          "playing_player_num", "total_chips", "reward_chips", "rank", "rebuy_times", "addon_times",
-                          "current_jackpot", "running_time"})
+    for (const char* f :
+         {"round_count", "average_time", "average_left_chips", "signed_up_player_num", "playing_player_num",
+          "total_chips", "reward_chips", "rank", "rebuy_times", "addon_times", "current_jackpot", "running_time"})
         pb::setInt(*m, f, 1234);
     pb::setBool(*m, "is_participate_in", true);
     for (int i = 0; i < 9; ++i) fillMatchPlayer(*pb::addMessage(*m, "desk_data_list"), 100 + i, i + 1);
@@ -85,7 +85,11 @@ void BM_TournamentStatisticsUpdate(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TournamentStatisticsUpdate)->RangeMultiplier(10)->Range(100, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TournamentStatisticsUpdate)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // What a ranking panel does with the store on each refresh: walk every ranked row.
 void BM_TournamentRankingRead(benchmark::State& state) {
@@ -149,7 +153,11 @@ void BM_RecordStorePages(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RecordStorePages)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordStorePages)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kPages = 1000;
 

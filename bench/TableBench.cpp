@@ -7,12 +7,12 @@
 // (--benchmark_filter=BM_ResidentMemory), since the others leave their heap behind.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,13 +108,15 @@ void BM_PushCpu9Seats(benchmark::State& state) {
         reportMicros(state, "push_", times.pushSeconds);
         // The commands that make up most of the pushes, each on its own.
         std::map<int, std::vector<double>> byCmd;
-        for (std::size_t i = 0; i < times.pushSeconds.size(); ++i) byCmd[times.pushCmds[i]].push_back(times.pushSeconds[i]);
+        for (std::size_t i = 0; i < times.pushSeconds.size(); ++i)
+            byCmd[times.pushCmds[i]].push_back(times.pushSeconds[i]);
         for (const auto& [cmd, seconds] : byCmd) {
             if (seconds.size() * 50 < times.pushSeconds.size()) continue;
             const std::string name = std::to_string(cmd) + "_";
             state.counters[name + "p50_us"] = percentile(seconds, 0.50) * 1e6;
             state.counters[name + "p99_us"] = percentile(seconds, 0.99) * 1e6;
-            state.counters[name + "share"] = static_cast<double>(seconds.size()) / static_cast<double>(times.pushSeconds.size());
+            state.counters[name + "share"] =
+                static_cast<double>(seconds.size()) / static_cast<double>(times.pushSeconds.size());
         }
         state.counters["pushes_elsewhere"] = static_cast<double>(times.pushesElsewhere);
         state.counters["hands"] = played;
@@ -182,8 +184,7 @@ struct ScriptedTable {
         // The new player's guide would lie over the table, as in the dealt runs.
         h.director->getKeyValueStore()->setBoolForKey(SK::IS_GUIDED, true);
         const nlohmann::json enter = deskJson(kRigUin, players, 9);
-        return h.enterTable(players, 9, nlohmann::json::object(), std::nullopt,
-                            {{"8061", {{"message", enter}}}});
+        return h.enterTable(players, 9, nlohmann::json::object(), std::nullopt, {{"8061", {{"message", enter}}}});
     }
     ~ScriptedTable() { h.tearDown(); }
 
@@ -192,8 +193,11 @@ struct ScriptedTable {
         nlohmann::json users = nlohmann::json::array();
         for (std::size_t i = 0; i < players.size(); ++i) {
             const auto& p = players[i];
-            nlohmann::json u = {{"uin", p.uin}, {"nick", p.nick}, {"seatid", p.seat},
-                                {"status", allIn ? 1040 : 1030}, {"chips", allIn ? 0 : p.chips}};
+            nlohmann::json u = {{"uin", p.uin},
+                                {"nick", p.nick},
+                                {"seatid", p.seat},
+                                {"status", allIn ? 1040 : 1030},
+                                {"chips", allIn ? 0 : p.chips}};
             if (withCards) u["cards"] = {static_cast<int>(2 * i + 4), static_cast<int>(2 * i + 5)};
             users.push_back(u);
         }
@@ -242,12 +246,16 @@ struct ScriptedTable {
             const std::size_t i = (3 + n) % players.size();
             total += stackOf(i);
             const bool last = n + 1 == players.size();
-            h.push(CMD::FOLLOW_RESPONSE_EVT,
-                   {{"next_uin", last ? -1 : players[(i + 1) % players.size()].uin},
-                    {"total_chips", total},
-                    {"op_user", {{"uin", players[i].uin}, {"bet_chips", stackOf(i)}, {"chips", 0},
-                                 {"round_chips", stackOf(i)}, {"status", 1040}, {"bet_type", 6}}},
-                    {"fingerprint", "auto"}});
+            h.push(CMD::FOLLOW_RESPONSE_EVT, {{"next_uin", last ? -1 : players[(i + 1) % players.size()].uin},
+                                              {"total_chips", total},
+                                              {"op_user",
+                                               {{"uin", players[i].uin},
+                                                {"bet_chips", stackOf(i)},
+                                                {"chips", 0},
+                                                {"round_chips", stackOf(i)},
+                                                {"status", 1040},
+                                                {"bet_type", 6}}},
+                                              {"fingerprint", "auto"}});
             h.runFor(0.3);
         }
         h.runFor(1.5);
@@ -255,12 +263,12 @@ struct ScriptedTable {
     // The flop with every hand turned, and at once the result paying the nine pots.
     void flopAndPayout() {
         h.server->push(CMD::OPEN_SHARE_CARDS_EVT, {{"next_uin", -1},
-                                                  {"share_cards", {30, 31, 32}},
-                                                  {"reverse_show_cards_order", 1},
-                                                  {"total_chips_detail", pots(false)},
-                                                  {"users", turnedHands()},
-                                                  {"play_info", {{"cards", {40, 45}}}},
-                                                  {"fingerprint", "auto"}});
+                                                   {"share_cards", {30, 31, 32}},
+                                                   {"reverse_show_cards_order", 1},
+                                                   {"total_chips_detail", pots(false)},
+                                                   {"users", turnedHands()},
+                                                   {"play_info", {{"cards", {40, 45}}}},
+                                                   {"fingerprint", "auto"}});
         nlohmann::json winners = nlohmann::json::array(), net = nlohmann::json::array();
         nlohmann::json users = handUsers(true, true);
         for (std::size_t k = 0; k < players.size(); ++k) {
@@ -270,11 +278,11 @@ struct ScriptedTable {
             net.push_back({{"uin", players[k].uin}, {"chips", won - stackOf(k)}});
         }
         h.server->push(CMD::RESULT_EVT, {{"next_uin", 0},
-                                        {"winners", winners},
-                                        {"result", pots(true)},
-                                        {"users", users},
-                                        {"net_profits", net},
-                                        {"fingerprint", "auto"}});
+                                         {"winners", winners},
+                                         {"result", pots(true)},
+                                         {"users", users},
+                                         {"net_profits", net},
+                                         {"fingerprint", "auto"}});
         h.settle();
     }
 };

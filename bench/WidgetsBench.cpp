@@ -56,7 +56,7 @@ constexpr const char* kSeatLayout = R"({
     { "kind": "Label", "name": "lbl_card_type", "position": [85, 23], "text": "", "visible": false }
   ] }
 })";
-constexpr eng::Vec2 kSeatAt[kSeats] = {{290, 60}, {12, 250}, {12, 760}, {12, 990}, {170, 1110},
+constexpr eng::Vec2 kSeatAt[kSeats] = {{290, 60},   {12, 250},  {12, 760},  {12, 990}, {170, 1110},
                                        {410, 1110}, {568, 990}, {568, 760}, {568, 250}};
 
 // A seat as the table's seat widget holds its parts, with the win burst of the seat's effects.
@@ -236,10 +236,9 @@ struct Moment {
             std::weak_ptr<ChipSeat> seat = seats[i];
             const std::int64_t uin = seats[i]->uin;
             GameChipHeaps* h = heaps.get();
-            table->runAction(eng::Sequence::create(eng::DelayTime::create(0.04f * static_cast<float>(i)),
-                                                   eng::CallFunc::create([h, seat, uin] {
-                                                       h->putDeskChipsToUser(seat, uin, false);
-                                                   })));
+            table->runAction(eng::Sequence::create(
+                eng::DelayTime::create(0.04f * static_cast<float>(i)),
+                eng::CallFunc::create([h, seat, uin] { h->putDeskChipsToUser(seat, uin, false); })));
         }
     }
     ~Moment() { table->removeFromParent(); }
@@ -255,7 +254,9 @@ void census(const eng::Node& n, std::size_t& particles, std::size_t& nodes) {
 
 std::vector<double> quantiles(std::vector<double> micros, benchmark::State& state) {
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+    auto at = [&](double q) {
+        return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(q * (micros.size() - 1))];
+    };
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     return micros;

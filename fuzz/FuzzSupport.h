@@ -81,7 +81,8 @@ inline std::string setUpResources(const char* tag) {
         glyphs += (i ? ", " : "") + std::string("\"") + char('0' + i) + "\": {\"x\": " + std::to_string(i * 10) +
                   ", \"y\": 0, \"w\": 10, \"h\": 20, \"advance\": 11}";
     }
-    writeText(dir / "font.json", R"({"image": "pics/digits.png", "lineHeight": 22, "base": 18, "glyphs": {)" + glyphs + "}}");
+    writeText(dir / "font.json",
+              R"({"image": "pics/digits.png", "lineHeight": 22, "base": 18, "glyphs": {)" + glyphs + "}}");
     eng::Director::getInstance()->getFileUtils()->setDefaultResourceRoot(dir.string());
     return dir.string();
 }

@@ -42,7 +42,8 @@ public:
 class InputObjc : public ObjcBridge {
 public:
     nlohmann::json input;
-    ObjcResult callStaticMethod(const std::string&, const std::string&, const std::optional<HostRecord>& args) override {
+    ObjcResult callStaticMethod(const std::string&, const std::string&,
+                                const std::optional<HostRecord>& args) override {
         if (args)
             for (const auto& [name, cb] : args->callbacks)
                 if (cb) cb(input);

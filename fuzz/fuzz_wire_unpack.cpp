@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (received && !reply) __builtin_trap();
     if (!reply && restSize == 0) __builtin_trap();
     push(box, reply);
-    (void)w.serializer->getDataBySignedBody({std::string(rest, restSize), std::string(rest, std::min<size_t>(restSize, 32))},
-                                            static_cast<int>(box.cmd));
+    (void)w.serializer->getDataBySignedBody(
+        {std::string(rest, restSize), std::string(rest, std::min<size_t>(restSize, 32))}, static_cast<int>(box.cmd));
     return 0;
 }

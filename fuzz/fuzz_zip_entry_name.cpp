@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0;
     for (;;) {
         const size_t end = rest.find('/', start);
-        const std::string_view seg = rest.substr(start, end == std::string_view::npos ? rest.size() - start : end - start);
+        const std::string_view seg =
+            rest.substr(start, end == std::string_view::npos ? rest.size() - start : end - start);
         if (seg.empty() || seg == "." || seg == "..") __builtin_trap();
         if (end == std::string_view::npos) break;
         start = end + 1;

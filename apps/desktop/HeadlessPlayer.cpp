@@ -8,16 +8,16 @@
 #include "common/GameConstants.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/Texture.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/components/Card.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
+#include "modules/game/normalgame/neighbours/TableBoard.h"
 #include "modules/global/GlobalController.h"
 #include "modules/global/GlobalView.h"
-#include "modules/game/normalgame/neighbours/TableBoard.h"
-#include "eng/Texture.h"
 #include "runtime/Runtime.h"
 
 namespace rarov::desktop {
@@ -130,7 +130,10 @@ bool HeadlessPlayer::pictures() {
     }
     static const char* const kNames[] = {"preflop", "flop", "turn", "river"};
     const std::size_t board = desk->getShareCards().size();
-    const Street street = board >= 5 ? Street::River : board == 4 ? Street::Turn : board == 3 ? Street::Flop : Street::Preflop;
+    const Street street = board >= 5   ? Street::River
+                          : board == 4 ? Street::Turn
+                          : board == 3 ? Street::Flop
+                                       : Street::Preflop;
     if (!_resultAt && desk->getIsGameOverSettling()) _resultAt = _now;
     // A street's cards lie face up a moment before its picture; one that gives way first is
     // shown as it stood.

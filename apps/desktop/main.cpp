@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "RarovApi/RarovApi.h"
 #include "eng/Actions.h"
 #include "eng/Application.h"
 #include "eng/ClippingRectangleNode.h"
@@ -30,11 +31,10 @@
 #include "eng/Scale9Sprite.h"
 #include "eng/Sprite.h"
 #include "eng/ui/LayoutReader.h"
-#include "RarovApi/RarovApi.h"
-#include "runtime/Runtime.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "platform/windows/DesktopHost.h"
+#include "runtime/Runtime.h"
 
 #include "HeadlessPlayer.h"
 
@@ -58,14 +58,15 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: rarov-desktop [--headless] [--unpaced] [--frames N] [--screenshot FILE.png] [--size WxH] "
-                 "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
-                 "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn) "
-                 "[--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, -result of the first hand "
-                 "played, then ends)\n"
-                 "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
-                 "[--language CODE]\n");
+    std::fprintf(
+        stderr,
+        "usage: rarov-desktop [--headless] [--unpaced] [--frames N] [--screenshot FILE.png] [--size WxH] "
+        "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
+        "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn) "
+        "[--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, -result of the first hand "
+        "played, then ends)\n"
+        "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
+        "[--language CODE]\n");
 }
 
 std::optional<Options> parse(const std::vector<std::string>& args) {
@@ -322,8 +323,7 @@ void buildTestScene(const std::shared_ptr<eng::Scene>& scene) {
 void showStartScreenNotice(const std::string& text) {
     rarov::Runtime* rt = rarov::Runtime::peek();
     if (text.empty() || !rt || !rt->moduleManager || !rt->moduleManager->hotUpdateController) return;
-    if (auto view = rt->moduleManager->hotUpdateController->getHotUpdateView())
-        view->showToast(rarov::ToastArgs{text});
+    if (auto view = rt->moduleManager->hotUpdateController->getHotUpdateView()) view->showToast(rarov::ToastArgs{text});
 }
 
 void quitOnEscape(const std::shared_ptr<eng::Scene>& scene) {
@@ -393,8 +393,8 @@ int main(int argc, char** argv) {
         auto platformSettings = rarov::DesktopPlatform::withOverrides(
             settings.value("platform", nlohmann::json::object()), args, &rest, &overrideError);
         auto platform = std::make_shared<rarov::DesktopPlatform>(platformSettings.value_or(nlohmann::json::object()));
-        rarov::HostServices host{platform,
-                                 std::make_shared<rarov::DesktopNative>(settings.value("native", nlohmann::json::object()))};
+        rarov::HostServices host{
+            platform, std::make_shared<rarov::DesktopNative>(settings.value("native", nlohmann::json::object()))};
         std::string startError;
         if (!rarov::RarovApi::start(host, &startError)) {
             std::fprintf(stderr, "rarov-desktop: the module did not start: %s\n", startError.c_str());

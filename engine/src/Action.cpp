@@ -97,8 +97,7 @@ void ActionManager::dropElement(const Node* target) {
 }
 
 void ActionManager::dropEmptyElements() {
-    _order.erase(std::remove_if(_order.begin(), _order.end(), [](const auto& e) { return e->removed; }),
-                 _order.end());
+    _order.erase(std::remove_if(_order.begin(), _order.end(), [](const auto& e) { return e->removed; }), _order.end());
 }
 
 void ActionManager::removeAction(Action* action) {

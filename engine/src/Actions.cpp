@@ -68,7 +68,9 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---- rotations ---------------------------------------------------------------------------------
 
-std::shared_ptr<RotateTo> RotateTo::create(float d, float deg) { return std::shared_ptr<RotateTo>(new RotateTo(d, deg)); }
+std::shared_ptr<RotateTo> RotateTo::create(float d, float deg) {
+    return std::shared_ptr<RotateTo>(new RotateTo(d, deg));
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -82,7 +84,9 @@ void RotateTo::update(float t) {
     if (_target) _target->setRotation(t >= 1 ? _start + _diff : _start + _diff * t);
 }
 
-std::shared_ptr<RotateBy> RotateBy::create(float d, float deg) { return std::shared_ptr<RotateBy>(new RotateBy(d, deg)); }
+std::shared_ptr<RotateBy> RotateBy::create(float d, float deg) {
+    return std::shared_ptr<RotateBy>(new RotateBy(d, deg));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -118,8 +122,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (_target)
-        _target->setColor(Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t),
-                                  lerpByte(_start.b, _end.b, t)));
+        _target->setColor(
+            Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t), lerpByte(_start.b, _end.b, t)));
 }
 
 std::shared_ptr<DelayTime> DelayTime::create(float d) { return std::shared_ptr<DelayTime>(new DelayTime(d)); }
@@ -323,9 +327,7 @@ std::shared_ptr<Repeat> Repeat::create(FiniteActionPtr a, unsigned times) {
     return std::shared_ptr<Repeat>(new Repeat(std::move(a), times));
 }
 
-ActionPtr Repeat::clone() const {
-    return create(std::static_pointer_cast<FiniteTimeAction>(_inner->clone()), _times);
-}
+ActionPtr Repeat::clone() const { return create(std::static_pointer_cast<FiniteTimeAction>(_inner->clone()), _times); }
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -369,9 +371,7 @@ std::shared_ptr<RepeatForever> RepeatForever::create(std::shared_ptr<ActionInter
     return std::shared_ptr<RepeatForever>(new RepeatForever(std::move(a)));
 }
 
-ActionPtr RepeatForever::clone() const {
-    return create(std::static_pointer_cast<ActionInterval>(_inner->clone()));
-}
+ActionPtr RepeatForever::clone() const { return create(std::static_pointer_cast<ActionInterval>(_inner->clone())); }
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -412,22 +412,22 @@ float easeValue(Ease ease, float t, float rate) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::SineIn: return 1 - std::cos(t * kPi / 2);
-        case Ease::SineOut: return std::sin(t * kPi / 2);
-        case Ease::SineInOut: return -0.5f * (std::cos(kPi * t) - 1);
-        case Ease::In: return std::pow(t, rate);
-        case Ease::Out: return std::pow(t, 1 / rate);
-        case Ease::InOut: {
-            float u = t * 2;
-            if (u < 1) return 0.5f * std::pow(u, rate);
-            return 1 - 0.5f * std::pow(2 - u, rate);
-        }
-        case Ease::ExponentialIn: return std::pow(2.0f, 10 * (t - 1));
-        case Ease::ExponentialOut: return 1 - std::pow(2.0f, -10 * t);
-        case Ease::ExponentialInOut:
-            if (t < 0.5f) return 0.5f * std::pow(2.0f, 10 * (2 * t - 1));
-            return 0.5f * (2 - std::pow(2.0f, -10 * (2 * t - 1)));
+    case Ease::Linear: return t;
+    case Ease::SineIn: return 1 - std::cos(t * kPi / 2);
+    case Ease::SineOut: return std::sin(t * kPi / 2);
+    case Ease::SineInOut: return -0.5f * (std::cos(kPi * t) - 1);
+    case Ease::In: return std::pow(t, rate);
+    case Ease::Out: return std::pow(t, 1 / rate);
+    case Ease::InOut: {
+        float u = t * 2;
+        if (u < 1) return 0.5f * std::pow(u, rate);
+        return 1 - 0.5f * std::pow(2 - u, rate);
+    }
+    case Ease::ExponentialIn: return std::pow(2.0f, 10 * (t - 1));
+    case Ease::ExponentialOut: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::ExponentialInOut:
+        if (t < 0.5f) return 0.5f * std::pow(2.0f, 10 * (2 * t - 1));
+        return 0.5f * (2 - std::pow(2.0f, -10 * (2 * t - 1)));
     }
     return t;
 }

@@ -66,7 +66,8 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::stop() {
-    if (auto* sprite = dynamic_cast<Sprite*>(_target); sprite && _originalFrame && _animation->getRestoreOriginalFrame())
+    if (auto* sprite = dynamic_cast<Sprite*>(_target);
+        sprite && _originalFrame && _animation->getRestoreOriginalFrame())
         sprite->setSpriteFrame(_originalFrame);
     _originalFrame.reset();
     ActionInterval::stop();

@@ -262,9 +262,7 @@ void SilentAudioBackend::resumeMusic() {
     _musicPaused = false;
 }
 
-void SilentAudioBackend::setMusicVolume(float volume) {
-    record({Kind::setMusicVolume, {}, false, 0, volume, false});
-}
+void SilentAudioBackend::setMusicVolume(float volume) { record({Kind::setMusicVolume, {}, false, 0, volume, false}); }
 
 // ---------------------------------------------------------------------------------------------
 // AudioEngine

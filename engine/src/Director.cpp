@@ -83,23 +83,23 @@ void Director::applySceneChange() {
         std::shared_ptr<Scene> old = _runningScene;
         if (old && old->isRunning()) old->onExit();
         switch (op) {
-            case SceneOp::Replace:
-                if (old) old->cleanup();
-                _runningScene = scene;
-                break;
-            case SceneOp::Push:
-                if (old) _sceneStack.push_back(old);
-                _runningScene = scene;
-                break;
-            case SceneOp::Pop:
-                if (old) old->cleanup();
-                if (_sceneStack.empty()) {
-                    _runningScene = nullptr;
-                } else {
-                    _runningScene = _sceneStack.back();
-                    _sceneStack.pop_back();
-                }
-                break;
+        case SceneOp::Replace:
+            if (old) old->cleanup();
+            _runningScene = scene;
+            break;
+        case SceneOp::Push:
+            if (old) _sceneStack.push_back(old);
+            _runningScene = scene;
+            break;
+        case SceneOp::Pop:
+            if (old) old->cleanup();
+            if (_sceneStack.empty()) {
+                _runningScene = nullptr;
+            } else {
+                _runningScene = _sceneStack.back();
+                _sceneStack.pop_back();
+            }
+            break;
         }
         if (_runningScene) {
             _runningScene->setContentSize(_winSize);

@@ -32,8 +32,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const std::shared_p
     add(listener, node, 0);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(const std::shared_ptr<EventListener>& listener,
-                                                        int priority) {
+void EventDispatcher::addEventListenerWithFixedPriority(const std::shared_ptr<EventListener>& listener, int priority) {
     if (!listener) return;
     if (priority == 0) throw std::logic_error("EventDispatcher: fixed priority 0 is the scene graph's");
     add(listener, nullptr, priority);

@@ -62,9 +62,7 @@ bool syncToDisk(std::FILE* f) {
 
 }  // namespace
 
-FileUtils::FileUtils() : root_(normaliseDir(makeAbsolute(""))), rawSearchPaths_{""} {
-    rebuildSearchPaths();
-}
+FileUtils::FileUtils() : root_(normaliseDir(makeAbsolute(""))), rawSearchPaths_{""} { rebuildSearchPaths(); }
 
 void FileUtils::setDefaultResourceRoot(const std::string& path) {
     std::lock_guard lock(mutex_);
@@ -98,8 +96,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         if (front) {
             const auto index = it - searchPaths_.begin();
             std::rotate(searchPaths_.begin(), it, it + 1);
-            std::rotate(rawSearchPaths_.begin(), rawSearchPaths_.begin() + index,
-                        rawSearchPaths_.begin() + index + 1);
+            std::rotate(rawSearchPaths_.begin(), rawSearchPaths_.begin() + index, rawSearchPaths_.begin() + index + 1);
         }
     } else if (front) {
         searchPaths_.insert(searchPaths_.begin(), resolved);
@@ -179,9 +176,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     return !full.empty() && fs::is_directory(full, ec);
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) {
-    return fs::path(path).is_absolute();
-}
+bool FileUtils::isAbsolutePath(const std::string& path) { return fs::path(path).is_absolute(); }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     const std::string full = fullPathForFilename(name);

@@ -22,8 +22,7 @@ void ensureCurlGlobal() {
     // curl_global_init is not thread-safe; a function-local static is initialised exactly once.
     static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (rc != CURLE_OK)
-        throw std::runtime_error(std::string("HttpClient: curl_global_init failed: ") +
-                                 curl_easy_strerror(rc));
+        throw std::runtime_error(std::string("HttpClient: curl_global_init failed: ") + curl_easy_strerror(rc));
 }
 
 long toMillis(double seconds) {
@@ -41,8 +40,7 @@ HttpError checkUrl(const std::string& url, std::string& message) {
         return HttpError::InvalidUrl;
     }
     const auto colon = url.find(':');
-    bool schemeOk = colon != std::string::npos && colon > 0 &&
-                    std::isalpha(static_cast<unsigned char>(url[0]));
+    bool schemeOk = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0]));
     std::string scheme;
     for (std::size_t i = 0; schemeOk && i < colon; ++i) {
         const auto c = static_cast<unsigned char>(url[i]);
@@ -164,8 +162,8 @@ struct HttpClient::Impl {
 
     enum class Kind { Get, Download, Post };
 
-    RequestId start(Kind kind, const std::string& url, const std::string& fullPath,
-                    std::vector<FormField>* fields, HttpOptions& options, Callback done);
+    RequestId start(Kind kind, const std::string& url, const std::string& fullPath, std::vector<FormField>* fields,
+                    HttpOptions& options, Callback done);
     HttpResponse finish(Transfer& t, CURLcode rc);
     void reportProgress();
     void collectFinished();
@@ -182,8 +180,7 @@ void setFailure(HttpResponse& r, HttpError error, std::string message) {
 }  // namespace
 
 RequestId HttpClient::Impl::start(Kind kind, const std::string& url, const std::string& fullPath,
-                                  std::vector<FormField>* fields, HttpOptions& options,
-                                  Callback done) {
+                                  std::vector<FormField>* fields, HttpOptions& options, Callback done) {
     const RequestId id = nextId++;
     auto fail = [&](HttpError error, std::string message) {
         Ready r;
@@ -220,8 +217,9 @@ RequestId HttpClient::Impl::start(Kind kind, const std::string& url, const std::
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, options.redirectsHttpsOnly ? "https" : "http,https");
 #else
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS,
-                     static_cast<long>(options.redirectsHttpsOnly ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(
+        e, CURLOPT_REDIR_PROTOCOLS,
+        static_cast<long>(options.redirectsHttpsOnly ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -299,8 +297,7 @@ HttpResponse HttpClient::Impl::finish(Transfer& t, CURLcode rc) {
     }
 
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-        setFailure(r, HttpError::TooLarge,
-                   "response body exceeds " + std::to_string(t.maxBody.value_or(0)) + " bytes");
+        setFailure(r, HttpError::TooLarge, "response body exceeds " + std::to_string(t.maxBody.value_or(0)) + " bytes");
     } else if (t.writeFailed) {
         setFailure(r, HttpError::Io, "cannot write " + t.partPath);
     } else if (rc != CURLE_OK) {
@@ -385,13 +382,13 @@ RequestId HttpClient::get(const std::string& url, HttpOptions options, Callback 
     return _impl->start(Impl::Kind::Get, url, {}, nullptr, options, std::move(done));
 }
 
-RequestId HttpClient::download(const std::string& url, const std::string& fullPath,
-                               HttpOptions options, Callback done) {
+RequestId HttpClient::download(const std::string& url, const std::string& fullPath, HttpOptions options,
+                               Callback done) {
     return _impl->start(Impl::Kind::Download, url, fullPath, nullptr, options, std::move(done));
 }
 
-RequestId HttpClient::postForm(const std::string& url, std::vector<FormField> fields,
-                               HttpOptions options, Callback done) {
+RequestId HttpClient::postForm(const std::string& url, std::vector<FormField> fields, HttpOptions options,
+                               Callback done) {
     return _impl->start(Impl::Kind::Post, url, {}, &fields, options, std::move(done));
 }
 
@@ -403,8 +400,7 @@ bool HttpClient::abort(RequestId id) {
         return true;
     }
     for (auto* queue : {&_impl->ready, &_impl->deferred}) {
-        const auto it = std::find_if(queue->begin(), queue->end(),
-                                     [id](const Ready& r) { return r.id == id; });
+        const auto it = std::find_if(queue->begin(), queue->end(), [id](const Ready& r) { return r.id == id; });
         if (it != queue->end()) {
             Ready doomed = std::move(*it);
             queue->erase(it);

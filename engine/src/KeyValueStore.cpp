@@ -121,8 +121,8 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
     rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check);
-    bool healthy = rc == SQLITE_ROW &&
-                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    bool healthy =
+        rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW) return fail(rc);
     if (!healthy) {
@@ -139,12 +139,11 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
         return fail(sqlite3_errcode(_db));
 
     // The value column has no declared type, so SQLite stores exactly what is bound.
-    if ((rc = sqlite3_prepare_v2(_db, "SELECT type, value FROM kv WHERE key = ?1", -1, &_select,
+    if ((rc = sqlite3_prepare_v2(_db, "SELECT type, value FROM kv WHERE key = ?1", -1, &_select, nullptr)) !=
+            SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1, &_upsert,
                                  nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)",
-                                 -1, &_upsert, nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(_db, "DELETE FROM kv WHERE key = ?1", -1, &_delete, nullptr)) !=
-            SQLITE_OK)
+        (rc = sqlite3_prepare_v2(_db, "DELETE FROM kv WHERE key = ?1", -1, &_delete, nullptr)) != SQLITE_OK)
         return fail(rc);
     return OpenResult::Ok;
 }
@@ -174,17 +173,16 @@ bool KeyValueStore::close() {
     bool ok = true;
     if (!_pending.empty()) {
         ok = flush();
-        if (!ok) logError("closing settings file " + _path + ": dropped " +
-                          std::to_string(_pending.size()) + " unsaved change(s)");
+        if (!ok)
+            logError("closing settings file " + _path + ": dropped " + std::to_string(_pending.size()) +
+                     " unsaved change(s)");
     }
     _pending.clear();
     closeFile();
     return ok;
 }
 
-bool KeyValueStore::exec(const char* sql) {
-    return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool KeyValueStore::exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 bool KeyValueStore::flush() {
     if (_pending.empty()) return true;

@@ -54,7 +54,8 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int ox, int oy) {
                 continue;
             }
             unsigned outA = sa * 255 + da * (255 - sa);  // alpha times 255
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * da * (255 - sa) + outA / 2) / outA);
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * da * (255 - sa) + outA / 2) / outA);
             d[3] = static_cast<uint8_t>((outA + 127) / 255);
         }
     }
@@ -78,9 +79,9 @@ SDL_Surface* recolored(SDL_Surface* src, Color4B c) {
 
 int wrappedAlign(TextHAlignment a) {
     switch (a) {
-        case TextHAlignment::Center: return TTF_WRAPPED_ALIGN_CENTER;
-        case TextHAlignment::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-        case TextHAlignment::Left: break;
+    case TextHAlignment::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextHAlignment::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextHAlignment::Left: break;
     }
     return TTF_WRAPPED_ALIGN_LEFT;
 }
@@ -120,7 +121,8 @@ std::string_view cutBytes(std::string_view s, size_t bytes) {
 std::string fitText(TTF_Font* font, std::string_view text, bool wrapped, int maxWidth, int maxHeight, float lineSkip) {
     text = cutBytes(text, Label::kMaxRenderedBytes);
     if (wrapped) return std::string(text);
-    const size_t maxLines = std::max<size_t>(1, static_cast<size_t>(static_cast<float>(maxHeight) / std::max(1.0f, lineSkip)));
+    const size_t maxLines =
+        std::max<size_t>(1, static_cast<size_t>(static_cast<float>(maxHeight) / std::max(1.0f, lineSkip)));
     std::string out;
     size_t lines = 0, start = 0;
     while (start <= text.size() && lines < maxLines) {
@@ -142,7 +144,8 @@ SDL_Surface* cropHeight(SDL_Surface* s, int height) {
     if (!s || s->h <= height) return s;
     SDL_Surface* top = newCanvas(s->w, height);
     if (top) {
-        for (int y = 0; y < height; ++y) std::memcpy(pixelAt(top, 0, y), pixelAt(s, 0, y), static_cast<size_t>(s->w) * 4);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixelAt(top, 0, y), pixelAt(s, 0, y), static_cast<size_t>(s->w) * 4);
     }
     SDL_FreeSurface(s);
     return top;
@@ -265,20 +268,23 @@ void Label::render() {
         // the whole block within the width.
         // Clamped first: a layout's area may be wider than any int, or than the texture's limit.
         int wrap = _dimensions.width > 0
-                       ? std::max(1, static_cast<int>(std::min<double>(_dimensions.width, maxWidth + 2 * outline)) - 2 * outline)
+                       ? std::max(1, static_cast<int>(std::min<double>(_dimensions.width, maxWidth + 2 * outline)) -
+                                         2 * outline)
                        : 0;
         TTF_SetFontWrappedAlign(font, wrappedAlign(_hAlign));
         SDL_Surface* body = cropHeight(
             toRgba32(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), sdlColor(_textColor), wrap)), maxHeight);
         if (body) {
-            _lineCount = lineSkip > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(body->h) / lineSkip))) : 1;
+            _lineCount =
+                lineSkip > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(body->h) / lineSkip))) : 1;
             _blockSize = Size(static_cast<float>(body->w + 2 * outline), static_cast<float>(body->h + 2 * outline));
             SDL_Surface* rim = nullptr;
             if (outline > 0) {
                 TTF_SetFontWrappedAlign(outlineFont, wrappedAlign(_hAlign));
-                rim = cropHeight(toRgba32(TTF_RenderUTF8_Blended_Wrapped(outlineFont, text.c_str(), sdlColor(_outlineColor),
-                                                                         wrap > 0 ? wrap + 2 * outline : 0)),
-                                 maxHeight + 2 * outline);
+                rim = cropHeight(
+                    toRgba32(TTF_RenderUTF8_Blended_Wrapped(outlineFont, text.c_str(), sdlColor(_outlineColor),
+                                                            wrap > 0 ? wrap + 2 * outline : 0)),
+                    maxHeight + 2 * outline);
             }
             // The outline glyphs are `outline` bigger on each side, so the body sits `outline` in.
             int bw = body->w + 2 * outline, bh = body->h + 2 * outline;

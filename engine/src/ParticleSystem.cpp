@@ -238,8 +238,8 @@ void ParticleSystem::emitOne() {
     p.velocity = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVar * random11());
-    float endSize = c.endSize == ParticleConfig::kSameAsStart ? p.size
-                                                              : std::max(0.0f, c.endSize + c.endSizeVar * random11());
+    float endSize =
+        c.endSize == ParticleConfig::kSameAsStart ? p.size : std::max(0.0f, c.endSize + c.endSizeVar * random11());
     const uint8_t start[4] = {c.startColor.r, c.startColor.g, c.startColor.b, c.startColor.a};
     const uint8_t startVar[4] = {c.startColorVar.r, c.startColorVar.g, c.startColorVar.b, c.startColorVar.a};
     const uint8_t end[4] = {c.endColor.r, c.endColor.g, c.endColor.b, c.endColor.a};

@@ -99,8 +99,8 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& t, uint8_t op
     cuts(s.width, left, right, xs);
     cuts(s.height, bottom, top, ys);  // node y runs up from the picture's bottom edge
 
-    const float us[4] = {_rect.getMinX() / tw, (_rect.getMinX() + left) / tw, (_rect.getMinX() + _capInsets.getMaxX()) / tw,
-                         _rect.getMaxX() / tw};
+    const float us[4] = {_rect.getMinX() / tw, (_rect.getMinX() + left) / tw,
+                         (_rect.getMinX() + _capInsets.getMaxX()) / tw, _rect.getMaxX() / tw};
     const float vs[4] = {_rect.getMaxY() / th, (_rect.getMinY() + _capInsets.getMaxY()) / th,
                          (_rect.getMinY() + top) / th, _rect.getMinY() / th};
 

@@ -66,26 +66,25 @@ Vec2 fingerPoint(const Director& d, const SDL_TouchFingerEvent& f) {
 
 KeyCode keyCodeFromSdl(int32_t sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + (sym - SDLK_0));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + (sym - SDLK_0));
     switch (sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        default: return KeyCode::Unknown;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
+    default: return KeyCode::Unknown;
     }
 }
 
@@ -93,67 +92,66 @@ bool handleSdlEvent(const SDL_Event& e, Director& director, float scale) {
     EventDispatcher* ed = director.getEventDispatcher();
     if (!ed) return false;
     switch (e.type) {
-        // SDL also reports a tap as mouse events (and, when asked to, clicks as finger events);
-        // those copies are dropped so that a tap is seen once.
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            if (ed->isTouchActive() && g_owner.finger) return false;
-            g_owner = Owner{};
-            ed->dispatchTouchBegan(mousePoint(director, e.button.x, e.button.y, scale));
-            return true;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !ownedByMouse(*ed)) return false;
-            // The release happened where we did not hear of it: no click there.
-            if (!(e.motion.state & SDL_BUTTON_LMASK)) {
-                ed->dispatchTouchCancelled();
-                return true;
-            }
-            ed->dispatchTouchMoved(mousePoint(director, e.motion.x, e.motion.y, scale));
-            return true;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !ownedByMouse(*ed))
-                return false;
-            ed->dispatchTouchEnded(mousePoint(director, e.button.x, e.button.y, scale));
-            return true;
-
-        case SDL_FINGERDOWN:
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || ed->isTouchActive()) return false;
-            g_owner = Owner{true, e.tfinger.touchId, e.tfinger.fingerId};
-            ed->dispatchTouchBegan(fingerPoint(director, e.tfinger));
-            return true;
-        case SDL_FINGERMOTION:
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !ownedByFinger(*ed, e.tfinger)) return false;
-            ed->dispatchTouchMoved(fingerPoint(director, e.tfinger));
-            return true;
-        case SDL_FINGERUP:
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !ownedByFinger(*ed, e.tfinger)) return false;
-            ed->dispatchTouchEnded(fingerPoint(director, e.tfinger));
-            return true;
-
-        // The release would go to another window or never come.
-        case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !ed->isTouchActive()) return false;
+    // SDL also reports a tap as mouse events (and, when asked to, clicks as finger events);
+    // those copies are dropped so that a tap is seen once.
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+        if (ed->isTouchActive() && g_owner.finger) return false;
+        g_owner = Owner{};
+        ed->dispatchTouchBegan(mousePoint(director, e.button.x, e.button.y, scale));
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !ownedByMouse(*ed)) return false;
+        // The release happened where we did not hear of it: no click there.
+        if (!(e.motion.state & SDL_BUTTON_LMASK)) {
             ed->dispatchTouchCancelled();
-            return true;
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (!ed->isTouchActive()) return false;
-            ed->dispatchTouchCancelled();
-            return true;
-
-        case SDL_TEXTINPUT:
-            return TextInput::getInstance()->insertText(e.text.text);
-
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            KeyCode key = keyCodeFromSdl(e.key.keysym.sym);
-            if (handleEditKey(e.key, key)) return true;
-            // A held key is one press: a repeating Back would leave several screens at once.
-            if (e.key.repeat) return false;
-            if (key == KeyCode::Unknown) return false;
-            ed->dispatchKey(key, e.type == SDL_KEYDOWN);
             return true;
         }
-        default: return false;
+        ed->dispatchTouchMoved(mousePoint(director, e.motion.x, e.motion.y, scale));
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !ownedByMouse(*ed))
+            return false;
+        ed->dispatchTouchEnded(mousePoint(director, e.button.x, e.button.y, scale));
+        return true;
+
+    case SDL_FINGERDOWN:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || ed->isTouchActive()) return false;
+        g_owner = Owner{true, e.tfinger.touchId, e.tfinger.fingerId};
+        ed->dispatchTouchBegan(fingerPoint(director, e.tfinger));
+        return true;
+    case SDL_FINGERMOTION:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !ownedByFinger(*ed, e.tfinger)) return false;
+        ed->dispatchTouchMoved(fingerPoint(director, e.tfinger));
+        return true;
+    case SDL_FINGERUP:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !ownedByFinger(*ed, e.tfinger)) return false;
+        ed->dispatchTouchEnded(fingerPoint(director, e.tfinger));
+        return true;
+
+    // The release would go to another window or never come.
+    case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !ed->isTouchActive()) return false;
+        ed->dispatchTouchCancelled();
+        return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+        if (!ed->isTouchActive()) return false;
+        ed->dispatchTouchCancelled();
+        return true;
+
+    case SDL_TEXTINPUT: return TextInput::getInstance()->insertText(e.text.text);
+
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyCode key = keyCodeFromSdl(e.key.keysym.sym);
+        if (handleEditKey(e.key, key)) return true;
+        // A held key is one press: a repeating Back would leave several screens at once.
+        if (e.key.repeat) return false;
+        if (key == KeyCode::Unknown) return false;
+        ed->dispatchKey(key, e.type == SDL_KEYDOWN);
+        return true;
+    }
+    default: return false;
     }
 }
 

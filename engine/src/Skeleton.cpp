@@ -79,7 +79,8 @@ ErrorOr<std::shared_ptr<SkeletonData>> SkeletonData::parse(const std::string& te
                 error = "\"sheets\" must be a list of file names";
                 return failed();
             }
-            auto sheet = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(besideDir(baseDir, s.get<std::string>()));
+            auto sheet =
+                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(besideDir(baseDir, s.get<std::string>()));
             if (!sheet) {
                 error = "sheet problem: " + sheet.error().reason;
                 return failed();

@@ -12,7 +12,8 @@ Rect wholeTexture(const Texture& t) {
 }
 }  // namespace
 
-std::shared_ptr<SpriteFrame> SpriteFrame::create(std::shared_ptr<Texture> texture, const Rect& rect, Size originalSize) {
+std::shared_ptr<SpriteFrame> SpriteFrame::create(std::shared_ptr<Texture> texture, const Rect& rect,
+                                                 Size originalSize) {
     auto f = std::shared_ptr<SpriteFrame>(new SpriteFrame());
     f->_texture = std::move(texture);
     f->_rect = rect;

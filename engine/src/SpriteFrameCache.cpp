@@ -193,8 +193,7 @@ std::optional<std::string> SpriteFrameCache::formatFrameName(const std::string& 
 }
 
 std::vector<std::shared_ptr<SpriteFrame>> SpriteFrameCache::getSpriteFramesByPattern(const std::string& pattern,
-                                                                                     int first, int count,
-                                                                                     bool reverse,
+                                                                                     int first, int count, bool reverse,
                                                                                      std::string* missing) {
     _errors.clear();
     if (missing) missing->clear();

@@ -34,8 +34,10 @@ void removeTree(const fs::path& p) {
     std::error_code ec;
     fs::remove_all(p, ec);
     if (!ec) return;
-    for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (!it->is_symlink() && it->is_directory()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_symlink() && it->is_directory())
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::permissions(p, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(p, ec);
 }
@@ -59,7 +61,8 @@ ErrorOr<void> copyTree(int from, int to, const std::string& rel) {
             return fail("cannot inspect " + shown(where) + ": " + errnoText(errno));
         if (S_ISDIR(st.st_mode)) {
             step();
-            if (::mkdirat(to, name.c_str(), 0700) != 0) return fail("cannot copy folder " + shown(where) + ": " + errnoText(errno));
+            if (::mkdirat(to, name.c_str(), 0700) != 0)
+                return fail("cannot copy folder " + shown(where) + ": " + errnoText(errno));
             Fd src = openFolder(from, name.c_str());
             Fd dst = openFolder(to, name.c_str());
             if (!src || !dst) return fail("cannot open folder " + shown(where) + ": " + errnoText(errno));
@@ -167,7 +170,8 @@ ErrorOr<void> TreeSwap::makeFolder(std::string_view rel) {
     const auto segs = splitPath(path);
     std::string err;
     step();
-    if (!openDirs(_s->nextFd.get(), segs, segs.size(), true, err)) return fail("cannot make " + shown(rel) + ": " + err);
+    if (!openDirs(_s->nextFd.get(), segs, segs.size(), true, err))
+        return fail("cannot make " + shown(rel) + ": " + err);
     return {};
 }
 
@@ -213,7 +217,8 @@ ErrorOr<void> TreeSwap::commit() {
     std::string old;
     if (!hasLive) {
         step();
-        if (::renameat(parent, next, parent, live) != 0) return fail("cannot put the new tree in place: " + errnoText(errno));
+        if (::renameat(parent, next, parent, live) != 0)
+            return fail("cannot put the new tree in place: " + errnoText(errno));
     } else {
         step();
         if (exchange(parent, next, live)) {
@@ -250,8 +255,10 @@ ErrorOr<void> TreeSwap::recover(const std::string& target) {
         const std::string n = e.path().filename().string();
         if (n.rfind(t.name, 0) != 0) continue;
         const std::string_view rest = std::string_view(n).substr(t.name.size());
-        if (rest.rfind(kOldMark, 0) == 0) old.push_back(e.path());
-        else if (rest.rfind(kNextMark, 0) == 0 || rest.rfind(kStagingMark, 0) == 0) next.push_back(e.path());
+        if (rest.rfind(kOldMark, 0) == 0)
+            old.push_back(e.path());
+        else if (rest.rfind(kNextMark, 0) == 0 || rest.rfind(kStagingMark, 0) == 0)
+            next.push_back(e.path());
     }
     if (ec) return fail("cannot list " + shown(t.parent.string()) + ": " + ec.message());
     const fs::path live = t.parent / t.name;
@@ -259,8 +266,10 @@ ErrorOr<void> TreeSwap::recover(const std::string& target) {
     if (!fs::exists(fs::symlink_status(live, ec)) && !old.empty()) {
         // Cut short between the two renames: the old tree is whole, the new one may not be.
         fs::rename(old.front(), live, ec);
-        if (ec) problem = "cannot put " + shown(old.front().string()) + " back: " + ec.message();
-        else old.erase(old.begin());
+        if (ec)
+            problem = "cannot put " + shown(old.front().string()) + " back: " + ec.message();
+        else
+            old.erase(old.begin());
     }
     for (const auto* list : {&next, &old})
         for (const fs::path& p : *list) removeTree(p);

@@ -43,9 +43,7 @@ std::string zipErrorText(int code) {
     return s;
 }
 
-std::string entryError(std::string_view name, const std::string& why) {
-    return "entry " + shown(name) + " " + why;
-}
+std::string entryError(std::string_view name, const std::string& why) { return "entry " + shown(name) + " " + why; }
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> t{};
@@ -97,7 +95,8 @@ std::optional<std::string> readEntries(zip_t* za, const ZipLimits& limits, std::
 
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, i, 0, &st) != 0) return entryError(name, std::string("cannot be read: ") + zip_strerror(za));
+        if (zip_stat_index(za, i, 0, &st) != 0)
+            return entryError(name, std::string("cannot be read: ") + zip_strerror(za));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return entryError(name, "is encrypted");
 
@@ -108,7 +107,8 @@ std::optional<std::string> readEntries(zip_t* za, const ZipLimits& limits, std::
         if (opsys == ZIP_OPSYS_UNIX || opsys == ZIP_OPSYS_OS_X) {
             const auto type = (attr >> 16) & S_IFMT;
             if (type == S_IFLNK) return entryError(name, "is a symbolic link");
-            if (type != 0 && type != S_IFREG && type != S_IFDIR) return entryError(name, "is not a regular file or folder");
+            if (type != 0 && type != S_IFREG && type != S_IFDIR)
+                return entryError(name, "is not a regular file or folder");
         }
 
         if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
@@ -125,8 +125,10 @@ std::optional<std::string> readEntries(zip_t* za, const ZipLimits& limits, std::
         const bool isDir = name.back() == '/';
         std::string path = isDir ? name.substr(0, name.size() - 1) : name;
         const auto [it, inserted] = isDirByPath.emplace(path, isDir);
-        if (!inserted) return entryError(name, it->second == isDir ? "appears more than once" : "is both a file and a folder");
-        out.push_back({i, std::move(path), isDir, st.size, (st.valid & ZIP_STAT_CRC) ? std::optional(st.crc) : std::nullopt});
+        if (!inserted)
+            return entryError(name, it->second == isDir ? "appears more than once" : "is both a file and a folder");
+        out.push_back(
+            {i, std::move(path), isDir, st.size, (st.valid & ZIP_STAT_CRC) ? std::optional(st.crc) : std::nullopt});
     }
 
     for (const Entry& e : out) {
@@ -196,10 +198,11 @@ std::optional<std::string> extractEntry(zip_t* za, const Entry& e, int stagingFd
             return entryError(e.path, "could not be staged: " + errnoText(errno));
     }
     if (produced != e.size)
-        return entryError(e.path, "holds " + std::to_string(produced) + " bytes instead of the declared " +
-                                      std::to_string(e.size));
+        return entryError(
+            e.path, "holds " + std::to_string(produced) + " bytes instead of the declared " + std::to_string(e.size));
     if (e.crc && crc != *e.crc) return entryError(e.path, "is damaged: CRC mismatch");
-    if (const int code = zip_fclose(zf.release()); code != 0) return entryError(e.path, "is damaged: " + zipErrorText(code));
+    if (const int code = zip_fclose(zf.release()); code != 0)
+        return entryError(e.path, "is damaged: " + zipErrorText(code));
     if (::close(out.release()) != 0) return entryError(e.path, "could not be staged: " + errnoText(errno));
     return std::nullopt;
 }
@@ -242,8 +245,8 @@ std::optional<std::string> ZipExtractor::checkEntryName(std::string_view name) {
     }
 }
 
-ErrorOr<ZipFiles> ZipExtractor::extract(const std::string& zipPath, const std::string& targetDir, const ZipLimits& limits,
-                                        const Check& check) {
+ErrorOr<ZipFiles> ZipExtractor::extract(const std::string& zipPath, const std::string& targetDir,
+                                        const ZipLimits& limits, const Check& check) {
     int zerr = 0;
     std::unique_ptr<zip_t, ZipDiscard> za(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
     if (!za) {
@@ -260,9 +263,11 @@ ErrorOr<ZipFiles> ZipExtractor::extract(const std::string& zipPath, const std::s
     const fs::path target = parent / targetName;
 
     Fd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parentFd) return fail("cannot open " + shown(parent.string()) + ", the folder holding the target: " + errnoText(errno));
+    if (!parentFd)
+        return fail("cannot open " + shown(parent.string()) + ", the folder holding the target: " + errnoText(errno));
     Fd targetFd = openFolder(parentFd.get(), targetName.c_str());
-    if (!targetFd && errno != ENOENT) return fail("cannot open target folder " + shown(target.string()) + ": " + errnoText(errno));
+    if (!targetFd && errno != ENOENT)
+        return fail("cannot open target folder " + shown(target.string()) + ": " + errnoText(errno));
     if (targetFd)
         if (auto err = checkTarget(targetFd.get(), entries)) return fail(*err);
 

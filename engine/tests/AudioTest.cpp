@@ -44,8 +44,8 @@ public:
     }
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         const fs::path p = _path / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
     std::string missing(const std::string& name) const { return (_path / name).string(); }
@@ -160,8 +160,10 @@ public:
         SDL_setenv("SDL_AUDIODRIVER", value, 1);
     }
     ~AudioDriverEnv() {
-        if (_old) SDL_setenv("SDL_AUDIODRIVER", _old->c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (_old)
+            SDL_setenv("SDL_AUDIODRIVER", _old->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
 
 private:
@@ -374,8 +376,8 @@ TEST_F(AudioEngineTest, VolumesAreClampedToUnitRange) {
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
         float in, out;
-    } cases[] = {{0.3f, 0.3f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.5f, 0.0f}, {1.7f, 1.0f},
-                 {inf, 1.0f},  {-inf, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    } cases[] = {{0.3f, 0.3f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.5f, 0.0f},
+                 {1.7f, 1.0f}, {inf, 1.0f},  {-inf, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         rec->clearRecords();

@@ -30,7 +30,6 @@ const char* policyName(ResolutionPolicy p) { return p == ResolutionPolicy::ShowA
 
 class DirectorTest : public test::FreshDirectorFixture {
 protected:
-
     // A scene whose lifecycle events are logged, with one child that moves 60 points a second and
     // counts its timer calls.
     struct Watched {
@@ -89,27 +88,69 @@ TEST_F(DirectorTest, DesignResolutionMapsTheFrame) {
         ResolutionPolicy policy;
         float scale;
         Size visible;
-        Rect viewport;  // pixels from the bottom left
+        Rect viewport;     // pixels from the bottom left
         Vec2 topLeft;      // design point of frame pixel (0, 0)
         Vec2 bottomRight;  // design point of frame pixel (width, height)
     };
-    const float s34 = 2048.0f / 1334;   // 3:4 portrait, height-bound
-    const float s43 = 1536.0f / 1334;   // 4:3 landscape, height-bound
+    const float s34 = 2048.0f / 1334;  // 3:4 portrait, height-bound
+    const float s43 = 1536.0f / 1334;  // 4:3 landscape, height-bound
     const Case cases[] = {
-        {"ShowAll 3:4 pillarboxes", {1536, 2048}, ResolutionPolicy::ShowAll, s34, {750, 1334},
-         {(1536 - 750 * s34) / 2, 0, 750 * s34, 2048}, {-125.25f, 1334}, {875.25f, 0}},
-        {"ShowAll 4:3 landscape pillarboxes", {2048, 1536}, ResolutionPolicy::ShowAll, s43, {750, 1334},
-         {(2048 - 750 * s43) / 2, 0, 750 * s43, 1536}, {-514.33333f, 1334}, {1264.33333f, 0}},
-        {"ShowAll tall frame letterboxes", {750, 2000}, ResolutionPolicy::ShowAll, 1, {750, 1334},
-         {0, 333, 750, 1334}, {0, 1667}, {750, -333}},
-        {"ShowAll exact double", {1500, 2668}, ResolutionPolicy::ShowAll, 2, {750, 1334}, {0, 0, 1500, 2668},
-         {0, 1334}, {750, 0}},
-        {"FixedWidth 9:16", {1080, 1920}, ResolutionPolicy::FixedWidth, 1.44f, {750, 1920 / 1.44f},
-         {0, 0, 1080, 1920}, {0, 1920 / 1.44f}, {750, 0}},
-        {"FixedWidth 2:3", {1000, 1500}, ResolutionPolicy::FixedWidth, 1000.0f / 750, {750, 1125},
-         {0, 0, 1000, 1500}, {0, 1125}, {750, 0}},
-        {"FixedWidth tall phone", {1170, 2532}, ResolutionPolicy::FixedWidth, 1.56f, {750, 2532 / 1.56f},
-         {0, 0, 1170, 2532}, {0, 2532 / 1.56f}, {750, 0}},
+        {"ShowAll 3:4 pillarboxes",
+         {1536, 2048},
+         ResolutionPolicy::ShowAll,
+         s34,
+         {750, 1334},
+         {(1536 - 750 * s34) / 2, 0, 750 * s34, 2048},
+         {-125.25f, 1334},
+         {875.25f, 0}},
+        {"ShowAll 4:3 landscape pillarboxes",
+         {2048, 1536},
+         ResolutionPolicy::ShowAll,
+         s43,
+         {750, 1334},
+         {(2048 - 750 * s43) / 2, 0, 750 * s43, 1536},
+         {-514.33333f, 1334},
+         {1264.33333f, 0}},
+        {"ShowAll tall frame letterboxes",
+         {750, 2000},
+         ResolutionPolicy::ShowAll,
+         1,
+         {750, 1334},
+         {0, 333, 750, 1334},
+         {0, 1667},
+         {750, -333}},
+        {"ShowAll exact double",
+         {1500, 2668},
+         ResolutionPolicy::ShowAll,
+         2,
+         {750, 1334},
+         {0, 0, 1500, 2668},
+         {0, 1334},
+         {750, 0}},
+        {"FixedWidth 9:16",
+         {1080, 1920},
+         ResolutionPolicy::FixedWidth,
+         1.44f,
+         {750, 1920 / 1.44f},
+         {0, 0, 1080, 1920},
+         {0, 1920 / 1.44f},
+         {750, 0}},
+        {"FixedWidth 2:3",
+         {1000, 1500},
+         ResolutionPolicy::FixedWidth,
+         1000.0f / 750,
+         {750, 1125},
+         {0, 0, 1000, 1500},
+         {0, 1125},
+         {750, 0}},
+        {"FixedWidth tall phone",
+         {1170, 2532},
+         ResolutionPolicy::FixedWidth,
+         1.56f,
+         {750, 2532 / 1.56f},
+         {0, 0, 1170, 2532},
+         {0, 2532 / 1.56f},
+         {750, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,8 +281,8 @@ TEST_F(DirectorTest, AdvanceRunsEqualFramesNoLongerThanTheStep) {
         uint64_t frames;
     };
     const Case cases[] = {
-        {0.5, 1.0 / 60, 30}, {0.51, 1.0 / 60, 31}, {0.1, 0.03, 4}, {1.0 / 60, 1.0 / 60, 1},
-        {0.001, 1.0 / 60, 1}, {2, 0.5, 4},
+        {0.5, 1.0 / 60, 30},     {0.51, 1.0 / 60, 31}, {0.1, 0.03, 4},
+        {1.0 / 60, 1.0 / 60, 1}, {0.001, 1.0 / 60, 1}, {2, 0.5, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.seconds) + " s in steps of " + std::to_string(c.frameStep));
@@ -326,7 +367,8 @@ TEST_F(DirectorTest, PurgeAndResetMakeEveryResourceCacheReadTheFilesAnew) {
         dir->getFileUtils()->setSearchPaths({early.root().string(), late.root().string(), ENG_TEST_RES_DIR});
     };
     auto writeVersion = [&](const std::string& name, int side) {
-        early.writeText("ui/screen.ExportJson", R"({"version": 1, "root": {"kind": "Panel", "name": ")" + name + R"("}})");
+        early.writeText("ui/screen.ExportJson",
+                        R"({"version": 1, "root": {"kind": "Panel", "name": ")" + name + R"("}})");
         early.writeSolidPng("pic.png", side, side, {200, 60, 60, 255});
         early.writeText("sheet.json", R"({"image": "pic.png", "frames": {"f.png": {"x":0,"y":0,"w":)" +
                                           std::to_string(side) + R"(,"h":1}}})");
@@ -361,7 +403,8 @@ TEST_F(DirectorTest, PurgeAndResetMakeEveryResourceCacheReadTheFilesAnew) {
         std::function<void()> purge;
     } purgers[] = {
         {"purgeResourceCaches", [&] { dir->purgeResourceCaches(); }},
-        {"reset", [&] {
+        {"reset",
+         [&] {
              dir->reset();
              searchBoth();
          }},

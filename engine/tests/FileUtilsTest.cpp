@@ -71,15 +71,45 @@ TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWins) {
         const char* winner;
     };
     const std::vector<Case> cases = {
-        {"a before b", [](auto& fu) { fu.setSearchPaths({"a", "b"}); }, "a"},
-        {"b before a", [](auto& fu) { fu.setSearchPaths({"b", "a"}); }, "b"},
-        {"path without the file is skipped", [](auto& fu) { fu.setSearchPaths({"empty", "b", "a"}); }, "b"},
-        {"appended path comes last", [](auto& fu) { fu.setSearchPaths({"a"}); fu.addSearchPath("b"); }, "a"},
-        {"prepended path comes first", [](auto& fu) { fu.setSearchPaths({"a"}); fu.addSearchPath("b", true); }, "b"},
+        {"a before b",
+         [](auto& fu) {
+             fu.setSearchPaths({"a", "b"});
+         },
+         "a"},
+        {"b before a",
+         [](auto& fu) {
+             fu.setSearchPaths({"b", "a"});
+         },
+         "b"},
+        {"path without the file is skipped",
+         [](auto& fu) {
+             fu.setSearchPaths({"empty", "b", "a"});
+         },
+         "b"},
+        {"appended path comes last",
+         [](auto& fu) {
+             fu.setSearchPaths({"a"});
+             fu.addSearchPath("b");
+         },
+         "a"},
+        {"prepended path comes first",
+         [](auto& fu) {
+             fu.setSearchPaths({"a"});
+             fu.addSearchPath("b", true);
+         },
+         "b"},
         {"prepending a present path moves it",
-         [](auto& fu) { fu.setSearchPaths({"a", "b"}); fu.addSearchPath("b", true); }, "b"},
+         [](auto& fu) {
+             fu.setSearchPaths({"a", "b"});
+             fu.addSearchPath("b", true);
+         },
+         "b"},
         {"appending a present path keeps its place",
-         [](auto& fu) { fu.setSearchPaths({"b", "a"}); fu.addSearchPath("b"); }, "b"},
+         [](auto& fu) {
+             fu.setSearchPaths({"b", "a"});
+             fu.addSearchPath("b");
+         },
+         "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -176,14 +206,10 @@ TEST_F(FileUtilsTest, ExistenceAndSizeByKindOfEntry) {
         std::int64_t size;
     };
     const std::vector<Case> cases = {
-        {"five.txt", true, false, 5},
-        {"empty.txt", true, false, 0},
-        {"dir", false, true, -1},
-        {"missing", false, false, -1},
-        {"", false, false, -1},
-        {at("a/five.txt"), true, false, 5},
-        {at("a/dir"), false, true, -1},
-        {at("five.txt"), false, false, -1},
+        {"five.txt", true, false, 5},   {"empty.txt", true, false, 0},
+        {"dir", false, true, -1},       {"missing", false, false, -1},
+        {"", false, false, -1},         {at("a/five.txt"), true, false, 5},
+        {at("a/dir"), false, true, -1}, {at("five.txt"), false, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,11 +298,7 @@ TEST_F(FileUtilsTest, CreateDirectory) {
     put("file");
     fs::create_directories(at("exists"));
     const std::vector<std::pair<std::string, bool>> cases = {
-        {at("n/e/s/t"), true},
-        {at("exists"), true},
-        {at("file/sub"), false},
-        {at("file"), false},
-        {"", false},
+        {at("n/e/s/t"), true}, {at("exists"), true}, {at("file/sub"), false}, {at("file"), false}, {"", false},
     };
     for (const auto& [path, ok] : cases) {
         SCOPED_TRACE(path);
@@ -317,8 +339,8 @@ TEST_F(FileUtilsTest, RemoveFileAndRemoveDirectoryTakeOnlyTheirKind) {
         {"file via removeFile", [&] { put("x", "1"); }, &eng::FileUtils::removeFile, true},
         {"folder via removeFile", [&] { fs::create_directory(at("x")); }, &eng::FileUtils::removeFile, false},
         {"missing via removeFile", [] {}, &eng::FileUtils::removeFile, false},
-        {"empty folder via removeDirectory", [&] { fs::create_directory(at("x")); },
-         &eng::FileUtils::removeDirectory, true},
+        {"empty folder via removeDirectory", [&] { fs::create_directory(at("x")); }, &eng::FileUtils::removeDirectory,
+         true},
         {"full folder via removeDirectory", [&] { put("x/keep", "1"); }, &eng::FileUtils::removeDirectory, false},
         {"file via removeDirectory", [&] { put("x", "1"); }, &eng::FileUtils::removeDirectory, false},
         {"missing via removeDirectory", [] {}, &eng::FileUtils::removeDirectory, false},

@@ -124,9 +124,7 @@ std::string hex(const std::string& s) {
     return out;
 }
 
-void writeFile(const fs::path& p, const std::string& data) {
-    std::ofstream(p, std::ios::binary) << data;
-}
+void writeFile(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
 
 std::vector<std::string> listDir(const fs::path& dir) {
     std::vector<std::string> names;
@@ -166,7 +164,8 @@ bool pumpUntil(HttpClient& client, Pred done, std::chrono::milliseconds limit = 
 }
 
 void pumpFor(HttpClient& client, std::chrono::milliseconds span) {
-    pumpUntil(client, [] { return false; }, span);
+    pumpUntil(
+        client, [] { return false; }, span);
 }
 
 struct Calls {
@@ -199,8 +198,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(s_error.empty()) << s_error;
         static int counter = 0;
-        _dir = fs::temp_directory_path() /
-               ("eng_http_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+        _dir = fs::temp_directory_path() / ("eng_http_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
         fs::create_directories(_dir);
     }
     void TearDown() override {
@@ -250,8 +248,7 @@ TEST_F(HttpClientTest, GetReportsStatusAndBody) {
     };
     HttpClient client;
     std::vector<Calls> calls(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        client.get(url(cases[i].path), {}, calls[i].callback());
+    for (std::size_t i = 0; i < cases.size(); ++i) client.get(url(cases[i].path), {}, calls[i].callback());
     EXPECT_EQ(client.pendingCount(), cases.size());
     ASSERT_TRUE(pumpUntil(client, [&] { return client.pendingCount() == 0; }));
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -375,10 +372,8 @@ TEST_F(HttpClientTest, UnusableRequestsFailOnTheNextPollOnly) {
     HttpOptions injected;
     injected.headers = {"X-A: 1\r\nX-B: 2"};
     client.get(url("/ok"), injected, badHeader.callback());
-    client.postForm(url("/"), {FormField::file("f", (_dir / "missing.txt").string())}, {},
-                    badFile.callback());
-    client.download(url("/ok"), (_dir / "no-such-folder" / "x.bin").string(), {},
-                    badFolder.callback());
+    client.postForm(url("/"), {FormField::file("f", (_dir / "missing.txt").string())}, {}, badFile.callback());
+    client.download(url("/ok"), (_dir / "no-such-folder" / "x.bin").string(), {}, badFolder.callback());
     EXPECT_EQ(badHeader.count + badFile.count + badFolder.count, 0);
     pollOnce(client);
     EXPECT_EQ(badHeader.last.error, HttpError::InvalidUrl);
@@ -400,8 +395,8 @@ TEST_F(HttpClientTest, TimeoutFailsOnceWithoutLateSuccess) {
     EXPECT_FALSE(calls.last.ok);
     EXPECT_TRUE(calls.last.body.empty());
     // Past the moment the server answers.
-    pumpFor(client, 1300ms - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - start));
+    pumpFor(client,
+            1300ms - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
     EXPECT_EQ(calls.count, 1);
     EXPECT_EQ(client.pendingCount(), 0u);
 }
@@ -462,9 +457,8 @@ TEST_F(HttpClientTest, BodyCapRejectsLargerBodies) {
     };
     // /bytes announces its length up front; /chunked does not, so only the running count catches it.
     const std::vector<Case> cases = {
-        {"/bytes?n=5000", 5000, true},    {"/bytes?n=5000", 4999, false},
-        {"/chunked?n=5000", 5000, true},  {"/chunked?n=5000", 4999, false},
-        {"/chunked?n=60000", 1000, false}, {"/bytes?n=5000", 0, false},
+        {"/bytes?n=5000", 5000, true},    {"/bytes?n=5000", 4999, false},    {"/chunked?n=5000", 5000, true},
+        {"/chunked?n=5000", 4999, false}, {"/chunked?n=60000", 1000, false}, {"/bytes?n=5000", 0, false},
     };
     HttpClient client;
     std::vector<Calls> calls(cases.size());
@@ -536,11 +530,11 @@ TEST_F(HttpClientTest, PostFormSendsTextAndFileParts) {
 
     HttpClient client;
     Calls calls;
-    client.postForm(url("/echo"),
-                    {FormField::text("nick", "Ann & Bob"),
-                     FormField::file("avatar", avatar.string(), "face.png", "image/png"),
-                     FormField::file("log", notes.string())},
-                    {}, calls.callback());
+    client.postForm(
+        url("/echo"),
+        {FormField::text("nick", "Ann & Bob"), FormField::file("avatar", avatar.string(), "face.png", "image/png"),
+         FormField::file("log", notes.string())},
+        {}, calls.callback());
     ASSERT_TRUE(pumpUntil(client, [&] { return calls.count > 0; }));
     ASSERT_TRUE(calls.last.ok) << calls.last.message;
 
@@ -583,8 +577,7 @@ TEST_F(HttpClientTest, ProgressRunsInsidePollAndEndsAtTheTotal) {
     };
     HttpClient client;
     client.get(url("/bytes?n=300000"), options(get), get.calls.callback());
-    client.postForm(url("/echo"), {FormField::file("f", upload.string())}, options(post),
-                    post.calls.callback());
+    client.postForm(url("/echo"), {FormField::file("f", upload.string())}, options(post), post.calls.callback());
     ASSERT_TRUE(pumpUntil(client, [&] { return client.pendingCount() == 0; }));
     for (Probe* p : {&get, &post}) {
         ASSERT_TRUE(p->calls.last.ok) << p->calls.last.message;

@@ -108,8 +108,8 @@ TEST_F(ImageToolsTest, CircleImageNeedsBothFiles) {
     struct Case {
         const char* mask;
         const char* picture;
-    } cases[] = {{"absent.png", "head.png"}, {"mask.png", "absent.png"}, {"broken.png", "head.png"},
-                 {"mask.png", "broken.png"}};
+    } cases[] = {
+        {"absent.png", "head.png"}, {"mask.png", "absent.png"}, {"broken.png", "head.png"}, {"mask.png", "broken.png"}};
     for (const auto& c : cases) EXPECT_EQ(createCircleImage(c.mask, c.picture), nullptr) << c.mask << " " << c.picture;
     EXPECT_NE(createCircleImage("mask.png", "head.png"), nullptr);
 }

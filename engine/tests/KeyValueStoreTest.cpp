@@ -19,8 +19,8 @@
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
-using eng::test::readFile;
 using eng::KeyValueStore;
+using eng::test::readFile;
 
 namespace {
 
@@ -106,7 +106,12 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughTheFile) {
     };
     const std::vector<std::int64_t> ints = {0, -1, 1, std::numeric_limits<std::int64_t>::min(),
                                             std::numeric_limits<std::int64_t>::max()};
-    const std::vector<double> doubles = {-3.25, 0.1, 1e308, -1e-300, 4.9e-324, 12.0,
+    const std::vector<double> doubles = {-3.25,
+                                         0.1,
+                                         1e308,
+                                         -1e-300,
+                                         4.9e-324,
+                                         12.0,
                                          std::numeric_limits<double>::infinity(),
                                          -std::numeric_limits<double>::infinity()};
 
@@ -114,8 +119,7 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughTheFile) {
     auto check = [&](KeyValueStore& s) {
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(s.getStringForKey(key("t", i), "default"), texts[i]) << "text " << i;
-        for (size_t i = 0; i < ints.size(); ++i)
-            EXPECT_EQ(s.getIntegerForKey(key("i", i), 7), ints[i]) << "int " << i;
+        for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(s.getIntegerForKey(key("i", i), 7), ints[i]) << "int " << i;
         for (size_t i = 0; i < doubles.size(); ++i)
             EXPECT_EQ(s.getFloatForKey(key("d", i), 7.0), doubles[i]) << "double " << i;
         EXPECT_TRUE(s.getBoolForKey("yes", false));
@@ -146,8 +150,15 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughTheFile) {
 
 TEST_F(KeyValueStoreTest, KeysAreDataNotSql) {
     const std::vector<std::string> keys = {
-        "", "'", "\"", "'; DROP TABLE kv; --", "a' OR '1'='1", "key with spaces",
-        "\xE2\x99\xA0 spade", std::string("nul\0key", 7), "%_*?",
+        "",
+        "'",
+        "\"",
+        "'; DROP TABLE kv; --",
+        "a' OR '1'='1",
+        "key with spaces",
+        "\xE2\x99\xA0 spade",
+        std::string("nul\0key", 7),
+        "%_*?",
     };
     {
         auto s = openStore();
@@ -272,8 +283,9 @@ TEST_F(KeyValueStoreTest, AFailedFlushWritesNothingAndKeepsChangesPending) {
     auto s = openStore();
     s->setStringForKey("a", "old");
     ASSERT_TRUE(s->flush());
-    rawExec("CREATE TRIGGER reject BEFORE INSERT ON kv WHEN NEW.key = 'b' "
-            "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
+    rawExec(
+        "CREATE TRIGGER reject BEFORE INSERT ON kv WHEN NEW.key = 'b' "
+        "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
 
     s->setStringForKey("a", "secret-token-a");
     s->setStringForKey("b", "secret-token-b");

@@ -520,14 +520,14 @@ TEST_F(LabelTest, QuadIsPlacedInTheBoxByAlignment) {
             Rect q = r.lastBounds();
             EXPECT_EQ(q.size, tex);
             switch (c.h) {
-                case TextHAlignment::Left: EXPECT_EQ(q.getMinX(), 0); break;
-                case TextHAlignment::Center: EXPECT_NEAR(q.getMidX(), box.width / 2, 0.5f); break;
-                case TextHAlignment::Right: EXPECT_EQ(q.getMaxX(), box.width); break;
+            case TextHAlignment::Left: EXPECT_EQ(q.getMinX(), 0); break;
+            case TextHAlignment::Center: EXPECT_NEAR(q.getMidX(), box.width / 2, 0.5f); break;
+            case TextHAlignment::Right: EXPECT_EQ(q.getMaxX(), box.width); break;
             }
             switch (c.v) {
-                case TextVAlignment::Top: EXPECT_EQ(q.getMaxY(), box.height); break;
-                case TextVAlignment::Center: EXPECT_NEAR(q.getMidY(), box.height / 2, 0.5f); break;
-                case TextVAlignment::Bottom: EXPECT_EQ(q.getMinY(), 0); break;
+            case TextVAlignment::Top: EXPECT_EQ(q.getMaxY(), box.height); break;
+            case TextVAlignment::Center: EXPECT_NEAR(q.getMidY(), box.height / 2, 0.5f); break;
+            case TextVAlignment::Bottom: EXPECT_EQ(q.getMinY(), 0); break;
             }
             // The first vertex is the bottom-left corner and takes the bottom of the picture.
             EXPECT_EQ(r.draws[0].vertices[0].position, Vec2(q.getMinX(), q.getMinY()));
@@ -563,10 +563,10 @@ TEST_F(LabelTest, LinesAreAlignedWithinTheBox) {
         TextHAlignment h;
     };
     const Case cases[] = {
-        {"A\nWWWWWWWW", 0, TextHAlignment::Left},   {"A\nWWWWWWWW", 0, TextHAlignment::Center},
-        {"A\nWWWWWWWW", 0, TextHAlignment::Right},  {"A\nWW", 400, TextHAlignment::Left},
-        {"A\nWW", 400, TextHAlignment::Center},     {"A\nWW", 400, TextHAlignment::Right},
-        {"A", 400, TextHAlignment::Center},         {"A", 400, TextHAlignment::Right},
+        {"A\nWWWWWWWW", 0, TextHAlignment::Left},  {"A\nWWWWWWWW", 0, TextHAlignment::Center},
+        {"A\nWWWWWWWW", 0, TextHAlignment::Right}, {"A\nWW", 400, TextHAlignment::Left},
+        {"A\nWW", 400, TextHAlignment::Center},    {"A\nWW", 400, TextHAlignment::Right},
+        {"A", 400, TextHAlignment::Center},        {"A", 400, TextHAlignment::Right},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.boxWidth) + " align " +
@@ -576,9 +576,9 @@ TEST_F(LabelTest, LinesAreAlignedWithinTheBox) {
         ASSERT_GT(width, 100);
         auto [x0, x1] = firstLineInk(*label);
         switch (c.h) {
-            case TextHAlignment::Left: EXPECT_LT(x0, 5); break;
-            case TextHAlignment::Center: EXPECT_NEAR((x0 + x1) / 2, width / 2, 5); break;
-            case TextHAlignment::Right: EXPECT_GT(x1, width - 5); break;
+        case TextHAlignment::Left: EXPECT_LT(x0, 5); break;
+        case TextHAlignment::Center: EXPECT_NEAR((x0 + x1) / 2, width / 2, 5); break;
+        case TextHAlignment::Right: EXPECT_GT(x1, width - 5); break;
         }
     }
 }

@@ -21,9 +21,9 @@ constexpr float kFrame = 1.0f / 60;
 
 const char* eventName(NodeEvent e) {
     switch (e) {
-        case NodeEvent::Enter: return "Enter";
-        case NodeEvent::Exit: return "Exit";
-        case NodeEvent::Cleanup: return "Cleanup";
+    case NodeEvent::Enter: return "Enter";
+    case NodeEvent::Exit: return "Exit";
+    case NodeEvent::Cleanup: return "Cleanup";
     }
     return "?";
 }

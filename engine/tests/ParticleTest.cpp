@@ -234,11 +234,8 @@ TEST_F(ParticleTest, ParticlesTravelAlongTheirAngleUnderGravity) {
         Vec2 gravity;
         Vec2 direction;
     } cases[] = {
-        {0, {0, 0}, {1, 0}},
-        {90, {0, 0}, {0, 1}},
-        {180, {0, 0}, {-1, 0}},
-        {270, {0, 0}, {0, -1}},
-        {0, {0, -60}, {1, 0}},
+        {0, {0, 0}, {1, 0}},    {90, {0, 0}, {0, 1}},  {180, {0, 0}, {-1, 0}},
+        {270, {0, 0}, {0, -1}}, {0, {0, -60}, {1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("angle " + std::to_string(c.angle) + ", gravity y " + std::to_string(c.gravity.y));

@@ -173,11 +173,7 @@ TEST_F(RenderTest, OpacityCascadesToTheDrawnPixels) {
         uint8_t childOpacity;
         uint8_t expectedGrey;  // white over black
     } cases[] = {
-        {128, true, 255, 128},
-        {128, false, 255, 255},
-        {128, true, 128, 64},
-        {0, true, 255, 0},
-        {255, true, 51, 51},
+        {128, true, 255, 128}, {128, false, 255, 255}, {128, true, 128, 64}, {0, true, 255, 0}, {255, true, 51, 51},
     };
     scene->removeAllChildren();
     scene->addChild(LayerColor::create(kBlack), -100);
@@ -211,10 +207,16 @@ TEST_F(RenderTest, NestedClippingNodesIntersectAndEndWithTheirSubtree) {
         Vec2 innerPosition;  // the inner 60x60 clip, overhanging one corner of the outer one
         std::vector<Probe> probes;
     } cases[] = {
-        {{40, 40}, {{60, 60, kGreen, "inside both"}, {30, 30, kBackground, "outer only"},
-                    {90, 60, kBackground, "inner only, right"}, {60, 90, kBackground, "inner only, above"}}},
-        {{-20, -20}, {{30, 30, kGreen, "inside both"}, {5, 30, kBackground, "inner only, left"},
-                      {30, 5, kBackground, "inner only, below"}, {60, 60, kBackground, "outer only"}}},
+        {{40, 40},
+         {{60, 60, kGreen, "inside both"},
+          {30, 30, kBackground, "outer only"},
+          {90, 60, kBackground, "inner only, right"},
+          {60, 90, kBackground, "inner only, above"}}},
+        {{-20, -20},
+         {{30, 30, kGreen, "inside both"},
+          {5, 30, kBackground, "inner only, left"},
+          {30, 5, kBackground, "inner only, below"},
+          {60, 60, kBackground, "outer only"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "inner clip at " << c.innerPosition.x << "," << c.innerPosition.y);

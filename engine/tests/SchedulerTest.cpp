@@ -203,9 +203,11 @@ TEST_F(SchedulerTest, UnscheduleFromInsideACallback) {
     // An entry that cancels itself on its third call.
     int calls = 0;
     TimerId self = 0;
-    self = node->schedule([&](float) {
-        if (++calls == 3) node->unschedule(self);
-    }, 0);
+    self = node->schedule(
+        [&](float) {
+            if (++calls == 3) node->unschedule(self);
+        },
+        0);
     steps(10);
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(sch->isScheduled(self));
@@ -225,9 +227,11 @@ TEST_F(SchedulerTest, UnscheduleAllForTargetLeavesOtherTargetsRunning) {
     int a = 0, b = 0;
     int aTimer = 0, aSlot = 0, bTimer = 0, bSlot = 0;
     sch->schedule([&](float) { ++aTimer; }, &a, 0, kRepeatForever, 0, false);
-    sch->scheduleUpdate(&a, [&](float) { ++aSlot; }, false);
+    sch->scheduleUpdate(
+        &a, [&](float) { ++aSlot; }, false);
     sch->schedule([&](float) { ++bTimer; }, &b, 0, kRepeatForever, 0, false);
-    sch->scheduleUpdate(&b, [&](float) { ++bSlot; }, false);
+    sch->scheduleUpdate(
+        &b, [&](float) { ++bSlot; }, false);
     steps(3);
     sch->unscheduleAllForTarget(&a);
     steps(3);
@@ -239,9 +243,15 @@ TEST_F(SchedulerTest, UnscheduleAllForTargetLeavesOtherTargetsRunning) {
     // From inside one of the target's own callbacks, with a sibling entry due in the same frame.
     restart();
     int first = 0, sibling = 0;
-    sch->scheduleOnce([&](float) { ++first; sch->unscheduleAllForTarget(&a); }, &a, 0.1f, false);
+    sch->scheduleOnce(
+        [&](float) {
+            ++first;
+            sch->unscheduleAllForTarget(&a);
+        },
+        &a, 0.1f, false);
     sch->scheduleOnce([&](float) { ++sibling; }, &a, 0.1f, false);
-    sch->scheduleUpdate(&a, [&](float) {}, false);
+    sch->scheduleUpdate(
+        &a, [&](float) {}, false);
     steps(20);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(sibling, 0);
@@ -282,7 +292,8 @@ TEST_F(SchedulerTest, ExpiredGuardStopsTheEntry) {
         int calls = 0;
         TimerId id = 0;
         if (slot) {
-            sch->scheduleUpdate(&target, [&](float) { ++calls; }, false, guard);
+            sch->scheduleUpdate(
+                &target, [&](float) { ++calls; }, false, guard);
         } else {
             id = sch->schedule([&](float) { ++calls; }, &target, 0, kRepeatForever, 0, false, guard);
         }

@@ -194,7 +194,10 @@ TEST_F(ArmatureTest, CompleteFiresOnceAtDurationOverSpeed) {
         float speed;
         int fps;
         int framesToEnd;  // 0.5 s of movement
-    } cases[] = {{1, 60, 30}, {2, 60, 15}, {0.5f, 60, 60}, {3, 60, 10},
+    } cases[] = {{1, 60, 30},
+                 {2, 60, 15},
+                 {0.5f, 60, 60},
+                 {3, 60, 10},
                  // A fiftieth of a second is a hair short in float: 25 of them must still end it.
                  {1, 50, 25}};
     for (const auto& c : cases) {
@@ -289,8 +292,7 @@ TEST_F(ArmatureTest, AHandlerCanChainTheNextMovement) {
     EXPECT_EQ(a->getBone("body")->getPositionX(), 0);
     frames(30);
     EXPECT_EQ(a->getCurrentMovementName(), "wave");
-    EXPECT_EQ(log, (std::vector<std::string>{"wave:start", "wave:loop", "once:start", "once:complete",
-                                             "wave:start"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"wave:start", "wave:loop", "once:start", "once:complete", "wave:start"}));
 }
 
 TEST_F(ArmatureTest, UnknownMovementsChangeNothing) {
@@ -344,7 +346,7 @@ TEST_F(ArmatureTest, FlippingMirrorsTheFigureAboutItsOrigin) {
 
     EXPECT_NEAR(worldX(arm), 42, 1e-4);
     d->drawScene();
-    EXPECT_EQ(px(29), kRed);   // left half of the body, left of the origin
+    EXPECT_EQ(px(29), kRed);  // left half of the body, left of the origin
     EXPECT_EQ(px(34), kBlue);
 
     a->setFlippedX(true);
@@ -396,8 +398,7 @@ TEST_F(SkeletonTest, BadFilesAreRefusedWithTheReason) {
         {withMovement(R"({"name": "m", "duration": 1, "tracks": {"leg": [{"t": 0}]}})"), "leg"},
         {withMovement(R"({"name": "m", "duration": 1, "tracks": {"body": [{"t": 1.5}]}})"), "1.5"},
         {withMovement(R"({"name": "m", "duration": 1, "tracks": {"body": [{"x": 1}]}})"), "\"t\""},
-        {withMovement(R"({"name": "m", "duration": 1, "tracks": {"body": [{"t": 0, "rotation": "90"}]}})"),
-         "rotation"},
+        {withMovement(R"({"name": "m", "duration": 1, "tracks": {"body": [{"t": 0, "rotation": "90"}]}})"), "rotation"},
         {withMovement(R"({"name": "m", "duration": 1}, {"name": "m", "duration": 2})"), "twice"},
         {"{\"parts\": [" + part + "], \"sheets\": [\"absent.json\"]}", "absent.json"},
         {"{\"parts\": ", "JSON"},

@@ -147,9 +147,14 @@ TEST_F(SpriteFrameCacheTest, PatternFieldsFormatLikePrintf) {
         int value;
         const char* name;
     } cases[] = {
-        {"f_%d.png", 7, "f_7.png"},       {"f_%d.png", -3, "f_-3.png"},     {"f_%02d.png", 7, "f_07.png"},
-        {"f_%02d.png", 123, "f_123.png"}, {"f_%03d.png", -5, "f_-05.png"},  {"%04d", 42, "0042"},
-        {"%d%%", 50, "50%"},              {"f_%010d", 1, "f_0000000001"},
+        {"f_%d.png", 7, "f_7.png"},
+        {"f_%d.png", -3, "f_-3.png"},
+        {"f_%02d.png", 7, "f_07.png"},
+        {"f_%02d.png", 123, "f_123.png"},
+        {"f_%03d.png", -5, "f_-05.png"},
+        {"%04d", 42, "0042"},
+        {"%d%%", 50, "50%"},
+        {"f_%010d", 1, "f_0000000001"},
     };
     for (const auto& c : cases) EXPECT_EQ(SpriteFrameCache::formatFrameName(c.pattern, c.value), c.name) << c.pattern;
 }
@@ -192,13 +197,13 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndReportedWithTheirFile) {
     EXPECT_EQ(cache()->getSpriteFrameByName("good.png")->getRect(), Rect(30, 10, 10, 10));
     const auto& errors = cache()->getErrors();
     EXPECT_EQ(errors.size(), 7u) << cache()->lastError();
-    for (const char* name : {"beyond.png", "below.png", "negative.png", "empty.png", "noHeight.png", "text.png",
-                             "lost.png"}) {
+    for (const char* name :
+         {"beyond.png", "below.png", "negative.png", "empty.png", "noHeight.png", "text.png", "lost.png"}) {
         EXPECT_EQ(cache()->getSpriteFrameByName(name), nullptr) << name;
         bool reported = false;
         for (const auto& e : errors)
-            reported = reported ||
-                       (e.find(name) != std::string::npos && e.find(dir.path("bad.json")) != std::string::npos);
+            reported =
+                reported || (e.find(name) != std::string::npos && e.find(dir.path("bad.json")) != std::string::npos);
         EXPECT_TRUE(reported) << name << " in: " << cache()->lastError();
     }
 }

@@ -171,8 +171,16 @@ TEST_F(SpriteTest, NineSliceCornersKeepTheirSizeAndShrinkOnlyWhenTooBig) {
     } cases[] = {
         // Stretched 3x across and 2x up, the corners stay 10 pixels.
         {Size(90, 60),
-         {{5, 5, kRed}, {20, 5, kGreen}, {85, 5, kYellow}, {85, 55, kMagenta}, {70, 55, kGreen}, {5, 55, kWhite},
-          {5, 20, kGreen}, {85, 40, kGreen}, {45, 30, kBlue}, {15, 15, kBlue}}},
+         {{5, 5, kRed},
+          {20, 5, kGreen},
+          {85, 5, kYellow},
+          {85, 55, kMagenta},
+          {70, 55, kGreen},
+          {5, 55, kWhite},
+          {5, 20, kGreen},
+          {85, 40, kGreen},
+          {45, 30, kBlue},
+          {15, 15, kBlue}}},
         // Too narrow for two 10-pixel corners: both shrink to 6; the height keeps them at 10.
         {Size(12, 40),
          {{3, 5, kRed}, {9, 5, kYellow}, {3, 20, kGreen}, {9, 20, kGreen}, {3, 35, kWhite}, {9, 35, kMagenta}}},
@@ -280,9 +288,9 @@ TEST_F(SpriteProgressTimerTest, RadialSweepsFromTwelveOClock) {
         // Quadrants: top left, top right, bottom left, bottom right.
         bool tl, tr, bl, br;
     } cases[] = {
-        {0, false, false, false, false, false},   {25, false, false, true, false, false},
-        {25, true, true, false, false, false},    {50, false, false, true, false, true},
-        {75, true, true, false, true, true},      {100, false, true, true, true, true},
+        {0, false, false, false, false, false}, {25, false, false, true, false, false},
+        {25, true, true, false, false, false},  {50, false, false, true, false, true},
+        {75, true, true, false, true, true},    {100, false, true, true, true, true},
     };
     auto timer = addTimer(ProgressTimer::Type::Radial);
     for (const Case& c : cases) {
@@ -374,8 +382,8 @@ TEST_F(SpriteAnimateTest, EachFrameShowsFromItsStartTime) {
         float t;
         int frame;
     } cases[] = {
-        {1, 0.0f, 0},  {1, 0.2f, 0}, {1, 0.25f, 1}, {1, 0.7f, 1},  {1, 0.75f, 2}, {1, 0.99f, 2}, {1, 1.0f, 2},
-        {2, 0.1f, 0},  {2, 0.2f, 1}, {2, 0.45f, 2}, {2, 0.5f, 0},  {2, 0.65f, 1}, {2, 1.0f, 2},
+        {1, 0.0f, 0}, {1, 0.2f, 0}, {1, 0.25f, 1}, {1, 0.7f, 1}, {1, 0.75f, 2}, {1, 0.99f, 2}, {1, 1.0f, 2},
+        {2, 0.1f, 0}, {2, 0.2f, 1}, {2, 0.45f, 2}, {2, 0.5f, 0}, {2, 0.65f, 1}, {2, 1.0f, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loops << " loops at " << c.t);

@@ -112,13 +112,15 @@ struct OrderCase {
     const char* label;
     std::vector<TreeNode> tree;
     std::vector<std::pair<const char*, int>> reorder;  // z changes after the listeners are added
-    const char* expected;                               // names asked, top-most first
+    const char* expected;                              // names asked, top-most first
 };
 
 TEST_F(TouchTest, BeganIsAskedTopMostFirstAsDrawn) {
     const OrderCase cases[] = {
         {"higher z on top", {{"a", "scene", 0}, {"b", "scene", 2}, {"c", "scene", 1}}, {}, "b c a scene"},
-        {"later arrival on top at equal z", {{"a", "scene", 0}, {"b", "scene", 0}, {"c", "scene", 0}}, {},
+        {"later arrival on top at equal z",
+         {{"a", "scene", 0}, {"b", "scene", 0}, {"c", "scene", 0}},
+         {},
          "c b a scene"},
         {"parent between its z >= 0 and z < 0 children",
          {{"p", "scene", 0}, {"neg", "p", -1}, {"pos", "p", 1}, {"zero", "p", 0}},
@@ -126,12 +128,7 @@ TEST_F(TouchTest, BeganIsAskedTopMostFirstAsDrawn) {
          "pos zero p neg scene"},
         {"a scene child below the scene", {{"below", "scene", -1}, {"top", "scene", 0}}, {}, "top scene below"},
         {"nested subtrees stay together",
-         {{"A", "scene", 0},
-          {"A1", "A", 0},
-          {"A2", "A", -1},
-          {"B", "scene", 0},
-          {"B1", "B", 5},
-          {"B1a", "B1", -3}},
+         {{"A", "scene", 0}, {"A1", "A", 0}, {"A2", "A", -1}, {"B", "scene", 0}, {"B1", "B", 5}, {"B1a", "B1", -3}},
          {},
          "B1 B1a B A1 A A2 scene"},
         {"z changed after registration",
@@ -203,8 +200,7 @@ TEST_F(TouchTest, ClaimingAndSwallowingDecideWhoFollowsTheTouch) {
          "top:began bottom:began top:moved bottom:moved top:ended bottom:ended"},
         {"cancel goes to every claimer", true, false, true, true,
          "top:began bottom:began top:moved bottom:moved top:cancelled bottom:cancelled"},
-        {"a decline does not swallow", false, true, true, false,
-         "top:began bottom:began bottom:moved bottom:ended"},
+        {"a decline does not swallow", false, true, true, false, "top:began bottom:began bottom:moved bottom:ended"},
         {"a decliner hears nothing more", true, false, false, false, "top:began bottom:began top:moved top:ended"},
         {"nobody claims", false, false, false, false, "top:began bottom:began"},
     };
@@ -266,22 +262,25 @@ TEST_F(TouchTest, ClaimerFollowsTheTouchOutsideItsBounds) {
 TEST_F(TouchTest, UnavailableListenersArePassedOverUntilRestored) {
     struct Case {
         const char* label;
-        std::function<void(Node* holder, Node* target, std::vector<EventListener*>&)> apply, undo;
+        std::function<void(Node*holder, Node*target, std::vector<EventListener*>&)> apply, undo;
         bool stillGetsKeys;
     };
     const Case cases[] = {
         {"disabled",
-         [](Node*, Node*, auto& ls) { for (auto* l : ls) l->setEnabled(false); },
-         [](Node*, Node*, auto& ls) { for (auto* l : ls) l->setEnabled(true); }, false},
-        {"paused with its ancestor",
-         [](Node* h, Node*, auto&) { ed().pauseListenersForNode(h, true); },
+         [](Node*, Node*, auto& ls) {
+             for (auto* l : ls) l->setEnabled(false);
+         },
+         [](Node*, Node*, auto& ls) {
+             for (auto* l : ls) l->setEnabled(true);
+         },
+         false},
+        {"paused with its ancestor", [](Node* h, Node*, auto&) { ed().pauseListenersForNode(h, true); },
          [](Node* h, Node*, auto&) { ed().resumeListenersForNode(h, true); }, false},
         {"invisible", [](Node*, Node* t, auto&) { t->setVisible(false); },
          [](Node*, Node* t, auto&) { t->setVisible(true); }, true},
         {"invisible ancestor", [](Node* h, Node*, auto&) { h->setVisible(false); },
          [](Node* h, Node*, auto&) { h->setVisible(true); }, true},
-        {"taken out of the scene",
-         [](Node* h, Node*, auto&) { h->removeFromParent(); },
+        {"taken out of the scene", [](Node* h, Node*, auto&) { h->removeFromParent(); },
          [this](Node* h, Node*, auto&) { scene_->addChild(h->self(), 1); }, false},
         {"its scene pushed under another",
          [](Node*, Node*, auto&) {
@@ -309,8 +308,8 @@ TEST_F(TouchTest, UnavailableListenersArePassedOverUntilRestored) {
         c.apply(holder.get(), target.get(), ls);
         touchSequence();
         ed().dispatchKey(KeyCode::Back, true);
-        EXPECT_EQ(takeLog(), std::string("below:began below:moved below:ended") +
-                                 (c.stillGetsKeys ? " target:back" : ""));
+        EXPECT_EQ(takeLog(),
+                  std::string("below:began below:moved below:ended") + (c.stillGetsKeys ? " target:back" : ""));
 
         c.undo(holder.get(), target.get(), ls);
         touchSequence();
@@ -475,7 +474,10 @@ TEST_F(TouchTest, InterruptedTouchIsCancelledForItsClaimers) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a new touch begins", Case::Between, [] { ed().dispatchTouchBegan({5, 5}); },
+        {"a new touch begins", Case::Between,
+         [] {
+             ed().dispatchTouchBegan({5, 5});
+         },
          "a:began b:began a:cancelled b:cancelled a:began b:began a:moved b:moved a:ended b:ended"},
         {"the dispatcher is disabled", Case::Between, [] { ed().setEnabled(false); },
          "a:began b:began a:cancelled b:cancelled"},
@@ -670,12 +672,16 @@ TEST_F(SdlInputTest, PointerEventsBecomeOneTouchInDesignCoordinates) {
           {finger(SDL_FINGERMOTION, f1, 0.5f, 0.5f), true},
           {finger(SDL_FINGERUP, f1, 0.5f, 0.5f), true}},
          "began(375,1000.5) moved(375,667) ended(375,667)"},
-        {"focus lost cancels", {{mouseDown(100, 600), true}, {focusLost(), true}, {mouseUp(100, 600), false}},
+        {"focus lost cancels",
+         {{mouseDown(100, 600), true}, {focusLost(), true}, {mouseUp(100, 600), false}},
          "began(200,134) cancelled"},
-        {"a lost release cancels", {{mouseDown(100, 600), true}, {mouseMotion(120, 600, 0), true}},
+        {"a lost release cancels",
+         {{mouseDown(100, 600), true}, {mouseMotion(120, 600, 0), true}},
          "began(200,134) cancelled"},
-        {"window points scaled to frame pixels", {{mouseDown(50, 300), true}, {mouseUp(80, 240), true}},
-         "began(200,134) ended(320,374)", 2},
+        {"window points scaled to frame pixels",
+         {{mouseDown(50, 300), true}, {mouseUp(80, 240), true}},
+         "began(200,134) ended(320,374)",
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -690,11 +696,11 @@ TEST_F(SdlInputTest, PointerEventsBecomeOneTouchInDesignCoordinates) {
 
 TEST_F(SdlInputTest, KeysBecomeKeyCodes) {
     const std::pair<SDL_Keycode, KeyCode> cases[] = {
-        {SDLK_ESCAPE, KeyCode::Back},        {SDLK_AC_BACK, KeyCode::Back},   {SDLK_RETURN, KeyCode::Enter},
-        {SDLK_KP_ENTER, KeyCode::Enter},     {SDLK_SPACE, KeyCode::Space},    {SDLK_BACKSPACE, KeyCode::Backspace},
-        {SDLK_LEFT, KeyCode::Left},          {SDLK_RIGHT, KeyCode::Right},    {SDLK_UP, KeyCode::Up},
-        {SDLK_DOWN, KeyCode::Down},          {SDLK_a, KeyCode::A},            {SDLK_z, KeyCode::Z},
-        {SDLK_0, KeyCode::Num0},             {SDLK_9, KeyCode::Num9},         {SDLK_F1, KeyCode::Unknown},
+        {SDLK_ESCAPE, KeyCode::Back},    {SDLK_AC_BACK, KeyCode::Back}, {SDLK_RETURN, KeyCode::Enter},
+        {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_SPACE, KeyCode::Space},  {SDLK_BACKSPACE, KeyCode::Backspace},
+        {SDLK_LEFT, KeyCode::Left},      {SDLK_RIGHT, KeyCode::Right},  {SDLK_UP, KeyCode::Up},
+        {SDLK_DOWN, KeyCode::Down},      {SDLK_a, KeyCode::A},          {SDLK_z, KeyCode::Z},
+        {SDLK_0, KeyCode::Num0},         {SDLK_9, KeyCode::Num9},       {SDLK_F1, KeyCode::Unknown},
     };
     std::vector<std::pair<KeyCode, bool>> heard;
     auto l = EventListenerKeyboard::create();

@@ -145,7 +145,8 @@ protected:
     void TearDown() override {
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(root_, ec))
-            if (!e.is_symlink() && e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            if (!e.is_symlink() && e.is_directory())
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(root_, ec);
     }
 
@@ -199,11 +200,8 @@ TEST_F(ZipExtractorTest, UpdatesExistingTargetKeepingUnrelatedFiles) {
     writeFile(root_ / "outside/victim.txt", "must not change");
     // A package file replaces a link standing at its path instead of writing through it.
     fs::create_symlink("../../outside/victim.txt", target_ / "linked.txt");
-    makeZip(zip_, {stored("shared.txt", "new shared"),
-                   folder("sub/"),
-                   deflated("sub/shared2.txt", "new shared 2"),
-                   stored("sub/new.txt", "new only"),
-                   stored("fresh/deeper/f.txt", "fresh"),
+    makeZip(zip_, {stored("shared.txt", "new shared"), folder("sub/"), deflated("sub/shared2.txt", "new shared 2"),
+                   stored("sub/new.txt", "new only"), stored("fresh/deeper/f.txt", "fresh"),
                    stored("linked.txt", "package copy")});
 
     Tree expected = {{"keep.txt", "file:mine"},
@@ -221,8 +219,8 @@ TEST_F(ZipExtractorTest, UpdatesExistingTargetKeepingUnrelatedFiles) {
         SCOPED_TRACE(run);
         const auto r = eng::ZipExtractor::extract(zip_.string(), target_.string() + "/");
         ASSERT_TRUE(r) << r.error().reason;
-        EXPECT_EQ(*r, (std::vector<std::string>{"shared.txt", "sub/shared2.txt", "sub/new.txt",
-                                                     "fresh/deeper/f.txt", "linked.txt"}));
+        EXPECT_EQ(*r, (std::vector<std::string>{"shared.txt", "sub/shared2.txt", "sub/new.txt", "fresh/deeper/f.txt",
+                                                "linked.txt"}));
         EXPECT_EQ(snapshot(target_), expected);
         EXPECT_EQ(readFile(root_ / "outside/victim.txt"), "must not change");
         EXPECT_EQ(namesIn(root_ / "work"), std::vector<std::string>{"target"});
@@ -269,34 +267,56 @@ TEST_F(ZipExtractorTest, RefusesHostileOrBrokenPackagesWithoutTouchingAnything) 
              ASSERT_GE(idx, 0);
              ASSERT_EQ(zip_file_extra_field_set(za, idx, 0x5a5a, ZIP_EXTRA_FIELD_NEW,
                                                 reinterpret_cast<const zip_uint8_t*>(field.data()), field.size(),
-                                                ZIP_FL_LOCAL | ZIP_FL_CENTRAL), 0);
+                                                ZIP_FL_LOCAL | ZIP_FL_CENTRAL),
+                       0);
              ASSERT_EQ(zip_close(za), 0);
              std::string b = readFile(zip_);
              for (std::size_t p; (p = b.find("\x5a\x5a")) != std::string::npos;) b.replace(p, 2, "\x75\x70");
              writeFile(zip_, b);
          },
-         {}, "../evil.txt"},
+         {},
+         "../evil.txt"},
         {"symlink from zip -y",
          [&] {
              writeFile(in / "real.txt", "real");
              fs::create_symlink("real.txt", in / "lnk");
              zipWithTool("-y " + sh(zip_.string()) + " real.txt lnk", in);
          },
-         {}, "lnk", true},
+         {},
+         "lnk",
+         true},
         {"symlink by attributes",
-         [this] { makeZip(zip_, {stored("ok.txt", "fine"), withUnixMode("lnk", "/etc/passwd", S_IFLNK | 0777)}); }, {}, "lnk"},
+         [this] {
+             makeZip(zip_, {stored("ok.txt", "fine"), withUnixMode("lnk", "/etc/passwd", S_IFLNK | 0777)});
+         },
+         {},
+         "lnk"},
         {"fifo by attributes",
-         [this] { makeZip(zip_, {stored("ok.txt", "fine"), withUnixMode("pipe", "", S_IFIFO | 0644)}); }, {}, "pipe"},
+         [this] {
+             makeZip(zip_, {stored("ok.txt", "fine"), withUnixMode("pipe", "", S_IFIFO | 0644)});
+         },
+         {},
+         "pipe"},
         {"encrypted",
          [&] {
              writeFile(in / "secret.txt", "hole cards");
              zipWithTool("-P pw " + sh(zip_.string()) + " secret.txt", in);
          },
-         {}, "secret.txt", true},
+         {},
+         "secret.txt",
+         true},
         {"file and folder of the same name",
-         [this] { makeZip(zip_, {stored("a", "file"), folder("a")}); }, {}, "a"},
+         [this] {
+             makeZip(zip_, {stored("a", "file"), folder("a")});
+         },
+         {},
+         "a"},
         {"file used as a parent folder",
-         [this] { makeZip(zip_, {stored("a", "file"), stored("a/b", "below a file")}); }, {}, "a/b"},
+         [this] {
+             makeZip(zip_, {stored("a", "file"), stored("a/b", "below a file")});
+         },
+         {},
+         "a/b"},
         {"duplicate names",
          [this] {
              makeZip(zip_, {stored("dupA", "one"), stored("dupB", "two")});
@@ -304,10 +324,26 @@ TEST_F(ZipExtractorTest, RefusesHostileOrBrokenPackagesWithoutTouchingAnything) 
              for (std::size_t p; (p = b.find("dupB")) != std::string::npos;) b[p + 3] = 'A';
              writeFile(zip_, b);
          },
-         {}, "duplicate"},
-        {"too many entries", [this] { makeZip(zip_, {stored("1", "a"), stored("2", "b"), stored("3", "c")}); }, {1000, 2, 1000}, "3 entries"},
-        {"entry over its limit", [this] { makeZip(zip_, {stored("small", "12"), stored("large", "12345678901")}); }, {1000, 10, 10}, "large"},
-        {"total over its limit", [this] { makeZip(zip_, {stored("one", "123456"), stored("two", "123456")}); }, {10, 10, 10}, "two"},
+         {},
+         "duplicate"},
+        {"too many entries",
+         [this] {
+             makeZip(zip_, {stored("1", "a"), stored("2", "b"), stored("3", "c")});
+         },
+         {1000, 2, 1000},
+         "3 entries"},
+        {"entry over its limit",
+         [this] {
+             makeZip(zip_, {stored("small", "12"), stored("large", "12345678901")});
+         },
+         {1000, 10, 10},
+         "large"},
+        {"total over its limit",
+         [this] {
+             makeZip(zip_, {stored("one", "123456"), stored("two", "123456")});
+         },
+         {10, 10, 10},
+         "two"},
         {"data larger than declared",
          [&] {
              // A bomb that lies: the headers claim 1000 bytes, the deflated data holds far more.
@@ -324,7 +360,8 @@ TEST_F(ZipExtractorTest, RefusesHostileOrBrokenPackagesWithoutTouchingAnything) 
              put32(central + 24, 1000);
              writeFile(zip_, b);
          },
-         {}, "bomb.bin"},
+         {},
+         "bomb.bin"},
         {"truncated archive",
          [&] {
              writeFile(in / "one.txt", big);
@@ -333,7 +370,9 @@ TEST_F(ZipExtractorTest, RefusesHostileOrBrokenPackagesWithoutTouchingAnything) 
              const std::string b = readFile(zip_);
              writeFile(zip_, b.substr(0, b.size() - 40));
          },
-         {}, "pkg.zip", true},
+         {},
+         "pkg.zip",
+         true},
         {"damaged compressed data",
          [&] {
              makeZip(zip_, {stored("first.txt", "intact"), deflated("second.txt", big)});
@@ -341,7 +380,8 @@ TEST_F(ZipExtractorTest, RefusesHostileOrBrokenPackagesWithoutTouchingAnything) 
              for (std::size_t i = b.size() / 2; i < b.size() / 2 + 16; ++i) b[i] = static_cast<char>(~b[i]);
              writeFile(zip_, b);
          },
-         {}, "second.txt"},
+         {},
+         "second.txt"},
         {"file where the target has a folder", hostile("folder"), {}, "folder"},
         {"folder where the target has a file", hostile("plain.txt/inner"), {}, "plain.txt"},
         {"path through a link in the target", hostile("linkdir/evil.txt"), {}, "linkdir"},
@@ -388,7 +428,8 @@ TEST_F(ZipExtractorTest, LimitsAreInclusiveAndFailureCreatesNoTarget) {
         const auto r = eng::ZipExtractor::extract(zip_.string(), target_.string(), c.limits);
         EXPECT_EQ(r.ok(), c.ok) << (r ? "" : r.error().reason);
         EXPECT_EQ(fs::exists(target_), c.ok);
-        EXPECT_EQ(namesIn(target_.parent_path()), c.ok ? std::vector<std::string>{"target"} : std::vector<std::string>{});
+        EXPECT_EQ(namesIn(target_.parent_path()),
+                  c.ok ? std::vector<std::string>{"target"} : std::vector<std::string>{});
     }
 }
 
@@ -415,42 +456,24 @@ TEST(ZipExtractorNames, AcceptsSafeRelativePathsOnly) {
         std::string name;
         bool ok;
     } cases[] = {
-        {"a", true},
-        {"a/b/c.txt", true},
-        {"dir/", true},
-        {"a/b/", true},
-        {"...", true},
-        {".hidden", true},
-        {"a/.b", true},
-        {"a..b", true},
-        {"1:x", true},
-        {"\xc3\xa9t\xc3\xa9.png", true},
-        {"", false},
-        {"/", false},
-        {"/abs", false},
-        {"//server/share", false},
-        {"C:x", false},
-        {"c:/x", false},
-        {"z:", false},
-        {"a\\b", false},
-        {"\\x", false},
-        {"a//b", false},
-        {"a//", false},
-        {"//", false},
-        {".", false},
-        {"..", false},
-        {"./a", false},
-        {"../x", false},
-        {"a/.", false},
-        {"a/..", false},
-        {"a/./b", false},
-        {"a/../b", false},
-        {"a/../", false},
-        {std::string("a\0b", 3), false},
-        {"a\x01", false},
-        {"a\x1f", false},
-        {"a\tb", false},
-        {"a\nb", false},
+        {"a", true},      {"a/b/c.txt", true},
+        {"dir/", true},   {"a/b/", true},
+        {"...", true},    {".hidden", true},
+        {"a/.b", true},   {"a..b", true},
+        {"1:x", true},    {"\xc3\xa9t\xc3\xa9.png", true},
+        {"", false},      {"/", false},
+        {"/abs", false},  {"//server/share", false},
+        {"C:x", false},   {"c:/x", false},
+        {"z:", false},    {"a\\b", false},
+        {"\\x", false},   {"a//b", false},
+        {"a//", false},   {"//", false},
+        {".", false},     {"..", false},
+        {"./a", false},   {"../x", false},
+        {"a/.", false},   {"a/..", false},
+        {"a/./b", false}, {"a/../b", false},
+        {"a/../", false}, {std::string("a\0b", 3), false},
+        {"a\x01", false}, {"a\x1f", false},
+        {"a\tb", false},  {"a\nb", false},
         {"a\x7f", false},
     };
     for (const auto& c : cases) {

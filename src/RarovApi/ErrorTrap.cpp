@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "runtime/Runtime.h"
 #include "eng/CallbackGuard.h"
 #include "framework/StackTrace.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

@@ -3,28 +3,28 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "common/Downloader.h"
-#include "common/ZipDownloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
+#include "common/ZipDownloader.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
-#include "modules/ModuleManager/ModuleManager.h"
 #include "modules/ModuleManager/GameModes.h"
-#include "runtime/ProcessState.h"
+#include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/UpdateInstaller.h"
+#include "music/MusicPlayer.h"
 #include "net/Net.h"
 #include "net/NetSerializer.h"
-#include "net/TcpClient.h"
-#include "music/MusicPlayer.h"
 #include "net/ProtoSchema.h"
+#include "net/TcpClient.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -101,15 +101,14 @@ void RarovConfig::loadModules() {
     if (Platform* p = _rt.host.platform.get()) bindBridgeContext(p->context);
     // The built-in error text follows the host language as it is now.
     _rt.cache = makeOwned<Cache>(_rt.host.platform ? _rt.host.platform->getLang() : std::string("en"),
-                                        *_rt.keyValueStore, _rt.zt.event);
+                                 *_rt.keyValueStore, _rt.zt.event);
     // The module manager knows the modes only by the entries they register.
     _rt.moduleManager = makeOwned<ModuleManager>(_rt);
     GameModes::registerEntries(*_rt.moduleManager);
     _rt.gameRes = makeOwned<GameRes>();
     _rt.gameColor = makeOwned<GameColor>();
     // The sound player comes last: it reads the switches and the host's sound flag at once.
-    _rt.musicPlayer = makeOwned<MusicPlayer>(*_rt.keyValueStore,
-                                                    MusicPlayer::runtimeHooks());
+    _rt.musicPlayer = makeOwned<MusicPlayer>(*_rt.keyValueStore, MusicPlayer::runtimeHooks());
 }
 
 void RarovConfig::initGlobalConstants() {
@@ -134,8 +133,8 @@ void RarovConfig::initGlobalConstants() {
     g.HTTP_NAME = debug ? "http" : "https";
 }
 
-std::vector<std::string> RarovConfig::resourceSearchPaths(const std::vector<std::string>& before,
-                                                          const std::string& u, const std::string& lang) {
+std::vector<std::string> RarovConfig::resourceSearchPaths(const std::vector<std::string>& before, const std::string& u,
+                                                          const std::string& lang) {
     std::vector<std::string> paths;
     if (!u.empty()) paths.push_back(u);
     paths.insert(paths.end(), before.begin(), before.end());
@@ -174,7 +173,8 @@ void RarovConfig::registerApp() {
             return;
         }
         // Whatever load is live then hears it.
-        if (Runtime* rt = Runtime::peek()) rt->zt.event.dispatch<ET::APPLICATION_ACTIONS_EVENT>(ApplicationActionsArgs{*action});
+        if (Runtime* rt = Runtime::peek())
+            rt->zt.event.dispatch<ET::APPLICATION_ACTIONS_EVENT>(ApplicationActionsArgs{*action});
     });
 }
 
@@ -222,8 +222,8 @@ void RarovConfig::importProto() {
     const std::string packaged = getPackagedProtoFilePath();
     if (!imported && !packaged.empty() && packaged != from) {
         // An updated schema that cannot carry the link must not keep the module from starting.
-        const std::string report = "the updated message schema " + from + " cannot be used, the packaged one is: " +
-                                   imported.error().reason;
+        const std::string report =
+            "the updated message schema " + from + " cannot be used, the packaged one is: " + imported.error().reason;
         loge(report, TAG);
         _reports.push_back(report);
         imported = importProtoFrom(packaged);

@@ -1,12 +1,10 @@
 #include "RarovApi/RarovGame.h"
 
-#include "runtime/ProcessState.h"
 #include "modules/update/HotUpdateController.h"
+#include "runtime/ProcessState.h"
 
 #include <cstdio>
 
-#include "runtime/ProcessState.h"
-#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "common/CMD.h"
 #include "common/ET.h"
@@ -23,6 +21,8 @@
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
 #include "res/GameTxt.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -58,11 +58,11 @@ RarovGame::~RarovGame() = default;
 
 int RarovGame::getRegisterCmd(int loginType) {
     switch (loginType) {
-        case 1: return CMD::QQ_REG;
-        case 2: return CMD::WX_REG;
-        case 3: return CMD::FACEBOOK_REG;
-        case 4: return CMD::CMD_VOK_USER_REG;
-        default: return CMD::REG;
+    case 1: return CMD::QQ_REG;
+    case 2: return CMD::WX_REG;
+    case 3: return CMD::FACEBOOK_REG;
+    case 4: return CMD::CMD_VOK_USER_REG;
+    default: return CMD::REG;
     }
 }
 
@@ -137,7 +137,8 @@ void RarovGame::signIn(int cmd, nlohmann::json body) {
     NetRequest req;
     req.cmd = cmd;
     req.body = body;
-    req.callback = _weak.bind([cmd, body](RarovGame& self, const NetReply& reply) { self.onSignInReply(cmd, body, reply); });
+    req.callback =
+        _weak.bind([cmd, body](RarovGame& self, const NetReply& reply) { self.onSignInReply(cmd, body, reply); });
     _rt.gameNet->send(std::move(req));
 }
 
@@ -167,12 +168,10 @@ void RarovGame::onSignInReply(int cmd, const nlohmann::json& body, const NetRepl
     if (reply.ret == GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING) {
         loginTryNum = 0;
         toast("game_server_stoping");
-        Util::runOnce(
-            kServerStopNoticeDelay,
-            _weak.bind([](RarovGame& self) {
-                if (Platform* p = self._rt.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::SERVER_STOP);
-            }),
-            _weak.guard());
+        Util::runOnce(kServerStopNoticeDelay, _weak.bind([](RarovGame& self) {
+            if (Platform* p = self._rt.host.platform.get()) p->notifyVokError(GC::NOTIFY_VOK_ERROR::SERVER_STOP);
+        }),
+                      _weak.guard());
         return;
     }
     logw("login attempt " + std::to_string(loginTryNum) + " failed with " + std::to_string(reply.ret), TAG);

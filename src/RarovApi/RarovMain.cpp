@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "RarovApi/ErrorTrap.h"
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovConfig.h"
 #include "RarovApi/RarovGame.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
+#include "runtime/ProcessState.h"
 
 namespace rarov {
 
@@ -48,9 +48,9 @@ void RarovMain::start(Runtime& rt) {
         eng::Scheduler* s = eng::Director::getInstance()->getScheduler();
         if (!ps.SCHEDULER_COLLECT || !s->isScheduled(*ps.SCHEDULER_COLLECT)) {
             // Memory is managed by its owners here; the line keeps an eye on it instead.
-            ps.SCHEDULER_COLLECT = s->schedule(
-                [](float) { logi("memory in use: " + std::to_string(residentKilobytes()) + " KB", TAG); }, &ps,
-                kMemoryLineSeconds, eng::kRepeatForever, 0, false);
+            ps.SCHEDULER_COLLECT =
+                s->schedule([](float) { logi("memory in use: " + std::to_string(residentKilobytes()) + " KB", TAG); },
+                            &ps, kMemoryLineSeconds, eng::kRepeatForever, 0, false);
         }
         if (rt.enterScene) rt.enterScene();
     });

@@ -30,24 +30,19 @@ const pb::CopyList<SettlementRow>& settlementRowFields() {
 }
 
 const pb::CopyList<MatchPlayerRow>& matchPlayerFields() {
-    static const pb::CopyList<MatchPlayerRow> list{{"uin", &MatchPlayerRow::uin},
-                                                   {"nick", &MatchPlayerRow::nick},
-                                                   {"rank", &MatchPlayerRow::rank},
-                                                   {"remain_chips", &MatchPlayerRow::remain_chips},
-                                                   {"kill_num", &MatchPlayerRow::kill_num},
-                                                   {"bb_num", &MatchPlayerRow::bb_num},
-                                                   {"openid", &MatchPlayerRow::openid},
-                                                   {"sex", &MatchPlayerRow::sex}};
+    static const pb::CopyList<MatchPlayerRow> list{
+        {"uin", &MatchPlayerRow::uin},           {"nick", &MatchPlayerRow::nick},
+        {"rank", &MatchPlayerRow::rank},         {"remain_chips", &MatchPlayerRow::remain_chips},
+        {"kill_num", &MatchPlayerRow::kill_num}, {"bb_num", &MatchPlayerRow::bb_num},
+        {"openid", &MatchPlayerRow::openid},     {"sex", &MatchPlayerRow::sex}};
     return list;
 }
 
 const pb::CopyList<SpectatorRow>& spectatorFields() {
-    static const pb::CopyList<SpectatorRow> list{{"uin", &SpectatorRow::uin},
-                                                 {"nick", &SpectatorRow::nick},
-                                                 {"portrait", &SpectatorRow::portrait},
-                                                 {"is_online", &SpectatorRow::is_online},
-                                                 {"openid", &SpectatorRow::openid},
-                                                 {"sex", &SpectatorRow::sex}};
+    static const pb::CopyList<SpectatorRow> list{
+        {"uin", &SpectatorRow::uin},           {"nick", &SpectatorRow::nick},
+        {"portrait", &SpectatorRow::portrait}, {"is_online", &SpectatorRow::is_online},
+        {"openid", &SpectatorRow::openid},     {"sex", &SpectatorRow::sex}};
     return list;
 }
 

@@ -21,11 +21,11 @@ private:
 
 const pb::CopyList<RecordRow>& recordRowFields() {
     static const pb::CopyList<RecordRow> list{
-        {"uin", &RecordRow::uin},       {"portrait", &RecordRow::portrait},
-        {"sex", &RecordRow::sex},       {"nick", &RecordRow::nick},
-        {"win_chips", &RecordRow::win}, {"max_cards_formation", &RecordRow::max},
-        {"status", &RecordRow::status}, {"insurance_num", &RecordRow::insurancenum},
-        {"chips", &RecordRow::netwin},  {"openid", &RecordRow::openid},
+        {"uin", &RecordRow::uin},          {"portrait", &RecordRow::portrait},
+        {"sex", &RecordRow::sex},          {"nick", &RecordRow::nick},
+        {"win_chips", &RecordRow::win},    {"max_cards_formation", &RecordRow::max},
+        {"status", &RecordRow::status},    {"insurance_num", &RecordRow::insurancenum},
+        {"chips", &RecordRow::netwin},     {"openid", &RecordRow::openid},
         {"tag_type", &RecordRow::tag_type}};
     return list;
 }
@@ -109,7 +109,8 @@ Record::PagePtr Record::updateWithData(const pb::Message* msg, bool wantPage, in
                                        std::optional<std::int64_t> index) {
     // Pages count from 1; anything else would be a page no reader can reach.
     if (!msg || !index || *index < 1) return nullptr;
-    logd("hand record " + std::to_string(*index) + " of list " + std::to_string(type) + ": " + pb::shortText(*msg), TAG);
+    logd("hand record " + std::to_string(*index) + " of list " + std::to_string(type) + ": " + pb::shortText(*msg),
+         TAG);
     Pages& pages = pagesOf(type);
     if (auto it = pages.byIndex.find(*index); it != pages.byIndex.end()) {
         // A recorded hand never changes; the cached page keeps its favourite mark.

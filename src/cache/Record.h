@@ -49,7 +49,7 @@ struct RecordPage {
     std::optional<std::int64_t> hand_id;
     std::optional<std::vector<int>> rest_cards;  // only when the reply holds at least one
     std::optional<std::int64_t> insurance_num_one;
-    int is_collected = 0;  // 1: one of my favourites
+    int is_collected = 0;          // 1: one of my favourites
     std::optional<int> risk_deal;  // 0 or absent: no all-in decision in the hand
 };
 

@@ -43,10 +43,10 @@ const Row* byName(std::string_view name) {
 
 const char* useName(Use use) {
     switch (use) {
-        case Use::Request: return "request";
-        case Use::Push: return "push";
-        case Use::Both: return "both";
-        case Use::None: return "none";
+    case Use::Request: return "request";
+    case Use::Push: return "push";
+    case Use::Both: return "both";
+    case Use::None: return "none";
     }
     return "";
 }

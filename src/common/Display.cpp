@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/Runtime.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
@@ -13,6 +12,7 @@
 #include "framework/log/Log.h"
 #include "platform/ZNative.h"
 #include "res/GameRes.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -201,8 +201,8 @@ void Display::closeTouch(eng::Node* node) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
-std::optional<std::vector<std::shared_ptr<eng::SpriteFrame>>> Display::newFrames(const std::string& pattern,
-                                                                                 int first, int count, bool reverse) {
+std::optional<std::vector<std::shared_ptr<eng::SpriteFrame>>> Display::newFrames(const std::string& pattern, int first,
+                                                                                 int count, bool reverse) {
     std::vector<std::shared_ptr<eng::SpriteFrame>> frames;
     for (int i = 0; i < count; ++i) {
         const int index = reverse ? first + count - 1 - i : first + i;
@@ -244,10 +244,11 @@ void Display::backAction(const PopOptions& o) {
     if (!o.view) return;
     auto* view = o.view;
     auto cb = o.cb;
-    view->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::ScaleTo::create(o.time, 0), eng::FadeOut::create(o.time)), eng::CallFunc::create([view, cb] {
-            if (cb) cb(view);
-        })));
+    view->runAction(
+        eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(o.time, 0), eng::FadeOut::create(o.time)),
+                              eng::CallFunc::create([view, cb] {
+                                  if (cb) cb(view);
+                              })));
 }
 
 void Display::showScalePop(const PopOptions& o) {
@@ -320,10 +321,11 @@ std::shared_ptr<eng::Action> Display::addLocalTimer(eng::Node* node, int count, 
                                                     std::function<void(eng::Node*)> onStart) {
     if (!node) return nullptr;
     auto remaining = std::make_shared<int>(count);
-    auto tick = eng::Sequence::create(eng::DelayTime::create(interval), eng::CallFunc::create([node, remaining, onTick] {
-                                          --*remaining;
-                                          if (onTick) onTick(node, *remaining);
-                                      }));
+    auto tick =
+        eng::Sequence::create(eng::DelayTime::create(interval), eng::CallFunc::create([node, remaining, onTick] {
+                                  --*remaining;
+                                  if (onTick) onTick(node, *remaining);
+                              }));
     std::vector<eng::FiniteActionPtr> steps;
     const float delay = std::trunc(startDelay);
     if (delay > 0) steps.push_back(eng::DelayTime::create(delay));

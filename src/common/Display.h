@@ -113,7 +113,7 @@ public:
     void closeTouch(eng::Node* node);
 
     std::optional<std::vector<std::shared_ptr<eng::SpriteFrame>>> newFrames(const std::string& pattern, int first,
-                                                                           int count, bool reverse = false);
+                                                                            int count, bool reverse = false);
     std::shared_ptr<eng::SpriteFrame> getFrame(const std::string& name);
     std::shared_ptr<eng::Animation> newAnimation(const std::vector<std::shared_ptr<eng::SpriteFrame>>& frames,
                                                  std::optional<float> perFrame = std::nullopt);

@@ -1,7 +1,6 @@
 #include "common/Downloader.h"
 #include "framework/Md5.h"
 
-
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -51,7 +50,8 @@ Downloader::Downloader(std::string folder, int maxFiles, int maxParallel)
     if (!_directory.empty() && _directory.back() != '/') _directory += '/';
     if (!_directory.empty()) files()->createDirectory(_directory);
     readList();
-    scheduler()->scheduleUpdate(this, [this](float) { update(); }, false);
+    scheduler()->scheduleUpdate(
+        this, [this](float) { update(); }, false);
 }
 
 Downloader::~Downloader() {

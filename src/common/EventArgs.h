@@ -63,11 +63,11 @@ struct BroadcastArgs {
 // What a widget is styled from: one key (a `GameColor` key for texts and labels, a `GameRes`
 // key for everything else, a picture key for a button), or a record for buttons and check boxes.
 struct ButtonStyleKey {
-    std::string normalPicture;              // `GameRes` key
+    std::string normalPicture;                // `GameRes` key
     std::optional<std::string> titleColor{};  // `GameColor` key
 };
 struct CheckBoxStyleKey {
-    std::optional<std::string> backGround;         // unchecked background
+    std::optional<std::string> backGround;           // unchecked background
     std::optional<std::string> backGroundSeleted{};  // checked background
     std::optional<std::string> backGroundCross{};    // the check mark
 };

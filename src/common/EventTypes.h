@@ -19,17 +19,17 @@ namespace cache {
 struct RefreshFriendListArgs;
 }
 
-#define RAROV_EVENT(ID, ARGS)                 \
-    template <>                               \
-    struct EventSig<ET::ID> {                 \
-        using Args = ARGS;                    \
-        using Result = void;                  \
+#define RAROV_EVENT(ID, ARGS) \
+    template <> \
+    struct EventSig<ET::ID> { \
+        using Args = ARGS; \
+        using Result = void; \
     };
-#define RAROV_EVENT_RESULT(ID, ARGS, RESULT)  \
-    template <>                               \
-    struct EventSig<ET::ID> {                 \
-        using Args = ARGS;                    \
-        using Result = RESULT;                \
+#define RAROV_EVENT_RESULT(ID, ARGS, RESULT) \
+    template <> \
+    struct EventSig<ET::ID> { \
+        using Args = ARGS; \
+        using Result = RESULT; \
     };
 
 RAROV_EVENT(NET_BROADCAST_OTHER_EVT, BroadcastArgs)

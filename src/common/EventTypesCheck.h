@@ -12,7 +12,9 @@ namespace rarov {
 namespace event_detail {
 
 template <int Id>
-concept HasSignature = requires { typename EventSig<Id>::Args; };
+concept HasSignature = requires {
+    typename EventSig<Id>::Args;
+};
 
 template <std::size_t... I>
 constexpr bool allIdsHaveSignatures(std::index_sequence<I...>) {

@@ -76,10 +76,10 @@ inline constexpr int USER_STATE_OCCUPY_LEAVE = 2000;
 inline namespace GameUserStatus {
 inline constexpr int STATUS_THINKING = 0;
 inline constexpr int STATUS_SHOWCARDS = 1;
-inline constexpr int STATUS_LOOK = 2;      // check
-inline constexpr int STATUS_GIVEUP = 3;    // fold
-inline constexpr int STATUS_FOLLOW = 4;    // call
-inline constexpr int STATUS_ADD = 5;       // raise
+inline constexpr int STATUS_LOOK = 2;    // check
+inline constexpr int STATUS_GIVEUP = 3;  // fold
+inline constexpr int STATUS_FOLLOW = 4;  // call
+inline constexpr int STATUS_ADD = 5;     // raise
 inline constexpr int STATUS_ALLIN = 6;
 inline constexpr int STATUS_CALLTIME = 7;  // time extension
 inline constexpr int STATUS_BET = 8;

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/Runtime.h"
 #include "common/GameConstants.h"
 #include "platform/Platform.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -39,9 +39,7 @@ constexpr Unit kUnits[] = {
     {10'000, 1'000, "string010", "K"},
 };
 
-std::string unitText(const GameTxt& txt, const Unit& unit) {
-    return txt.get(unit.key).value_or(unit.fallback);
-}
+std::string unitText(const GameTxt& txt, const Unit& unit) { return txt.get(unit.key).value_or(unit.fallback); }
 
 // "12.3" from 123 with one decimal; trailing zeros of the fraction go.
 std::string fixedText(std::uint64_t scaled, int decimals) {
@@ -119,8 +117,7 @@ std::string Util::numberText(double value) {
     return out;
 }
 
-std::string Util::getFormatNumber(const GameTxt& txt, std::optional<std::int64_t> amount, int maxDigits,
-                                  int decimals) {
+std::string Util::getFormatNumber(const GameTxt& txt, std::optional<std::int64_t> amount, int maxDigits, int decimals) {
     const std::int64_t v = amount.value_or(0);
     const bool negative = v < 0;
     // Through unsigned so that the lowest 64-bit value has an absolute value too.

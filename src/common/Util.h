@@ -47,11 +47,11 @@ class ChipSeat;
 
 // Options of a head picture: see Util::updateUserHead.
 struct UserHeadOptions {
-    bool url = false;      // the portrait is a full URL, not a portrait id
-    bool circle = false;   // cut to a circle; the round default picture
-    bool add = false;      // into a new picture node inside the widget (tag kHeadTag)
-    std::optional<float> scale;  // target width in points
-    std::optional<std::string> defaultPicture;  // a path replacing the default picture
+    bool url = false;                                       // the portrait is a full URL, not a portrait id
+    bool circle = false;                                    // cut to a circle; the round default picture
+    bool add = false;                                       // into a new picture node inside the widget (tag kHeadTag)
+    std::optional<float> scale;                             // target width in points
+    std::optional<std::string> defaultPicture;              // a path replacing the default picture
     std::function<void(const std::string&)> scb, fcb, tcb;  // "success", "failed", "timeout"
 };
 
@@ -78,8 +78,8 @@ struct FlyChipsToUserArgs {
     std::int64_t number = 0;
     float delay_time = 0;
     int z_order = 30;
-    std::weak_ptr<Chip> heapUtil{};              // the pot's chip widget the chips leave from
-    std::weak_ptr<eng::Node> parent{};           // carries the flying chip
+    std::weak_ptr<Chip> heapUtil{};     // the pot's chip widget the chips leave from
+    std::weak_ptr<eng::Node> parent{};  // carries the flying chip
     std::function<void()> callback_func{};
 };
 // Bet chips flying from a seat's bet stack back into the seat (`flyChipsToSelf`).
@@ -90,13 +90,13 @@ struct FlyChipsToSelfArgs {
 };
 // One card dealt to where another lies (`giveCardsAnimation`).
 struct GiveCardsAnimationArgs {
-    std::weak_ptr<Card> c1;       // the card whose place and scale the dealt card takes
-    std::weak_ptr<Card> c2;       // the dealt card
+    std::weak_ptr<Card> c1;  // the card whose place and scale the dealt card takes
+    std::weak_ptr<Card> c2;  // the dealt card
     std::weak_ptr<eng::Node> parent{};
-    eng::Vec2 dpoint;             // where the deal starts, in world space
+    eng::Vec2 dpoint;  // where the deal starts, in world space
     std::optional<int> value{};
     std::weak_ptr<eng::Node> first{};  // the stop on the way
-    bool action = false;          // the caller moves the card itself
+    bool action = false;               // the caller moves the card itself
     int z = 0;
     float delay = 0;
     float atime = 0.5f;
@@ -123,21 +123,20 @@ public:
     // A chip amount shortened with K (from 10,000), M, B or T; decimals are truncated, and dropped
     // while more than maxDigits whole digits would show. Absent counts as 0. Whole amounts are
     // computed in integers, so no amount is off by a rounding error.
-    static std::string getFormatNumber(const GameTxt& txt, std::optional<std::int64_t> amount,
-                                       int maxDigits = 4, int decimals = 1);
+    static std::string getFormatNumber(const GameTxt& txt, std::optional<std::int64_t> amount, int maxDigits = 4,
+                                       int decimals = 1);
     static std::string getFormatNumber(const GameTxt& txt, double amount, int maxDigits = 4, int decimals = 1);
     static std::string getFormatNumber(std::optional<std::int64_t> amount, int maxDigits = 4, int decimals = 1);
     static std::string getFormatNumber(double amount, int maxDigits = 4, int decimals = 1);
     // Any whole-number type takes the integer path, never a detour through double.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    static std::string getFormatNumber(const GameTxt& txt, T amount, int maxDigits = 4, int decimals = 1) {
+    requires(!std::same_as<T, bool>) static std::string
+        getFormatNumber(const GameTxt& txt, T amount, int maxDigits = 4, int decimals = 1) {
         return getFormatNumber(txt, std::optional<std::int64_t>(static_cast<std::int64_t>(amount)), maxDigits,
                                decimals);
     }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    static std::string getFormatNumber(T amount, int maxDigits = 4, int decimals = 1) {
+    requires(!std::same_as<T, bool>) static std::string getFormatNumber(T amount, int maxDigits = 4, int decimals = 1) {
         return getFormatNumber(std::optional<std::int64_t>(static_cast<std::int64_t>(amount)), maxDigits, decimals);
     }
 
@@ -338,7 +337,8 @@ public:
                                                              const std::optional<std::string>& font = std::nullopt);
     // The same for a font-tag text; second: the plain text.
     static std::pair<std::shared_ptr<eng::ui::RichText>, std::string> createRichTextByHtml(
-        const std::optional<std::string>& text, float fontSize = 24, const std::optional<std::string>& font = std::nullopt);
+        const std::optional<std::string>& text, float fontSize = 24,
+        const std::optional<std::string>& font = std::nullopt);
     static std::shared_ptr<eng::ui::RichText> richTextOfRuns(const std::vector<RichRun>& runs, float fontSize,
                                                              const std::string& font);
     // A one-line clipping window in the parent with the text scrolling up a line a second; the

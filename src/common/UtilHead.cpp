@@ -2,9 +2,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "runtime/Runtime.h"
-#include "common/Downloader.h"
 #include "common/Display.h"
+#include "common/Downloader.h"
 #include "common/Util.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
@@ -16,6 +15,7 @@
 #include "framework/log/Log.h"
 #include "platform/Platform.h"
 #include "res/GameRes.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

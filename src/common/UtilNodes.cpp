@@ -2,19 +2,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/Runtime.h"
-#include "common/EventArgs.h"
 #include "common/ET.h"
+#include "common/EventArgs.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
-#include "eng/Label.h"
 #include "eng/ClippingRectangleNode.h"
+#include "eng/Label.h"
 #include "eng/ui/RichText.h"
 #include "eng/ui/TextAtlas.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -72,13 +72,15 @@ std::pair<std::shared_ptr<eng::Node>, int> Util::getChatLayoutEx(eng::Node* pare
                                            leftAligned ? eng::TextHAlignment::Left : eng::TextHAlignment::Center,
                                            eng::TextVAlignment::Top);
     eng::Color3B black(0, 0, 0);
-    if (Runtime* rt = Runtime::peek(); rt && rt->gameColor) black = rt->gameColor->get("pureBlackColor").value_or(black);
+    if (Runtime* rt = Runtime::peek(); rt && rt->gameColor)
+        black = rt->gameColor->get("pureBlackColor").value_or(black);
     label->setTextColor(eng::Color4B(black.r, black.g, black.b, 255));
     label->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
     label->setPosition(eng::Vec2(parentSize.width / 2, lineHeight));
     window->addChild(label, 1);
 
-    const int lines = lineHeight > 0 ? static_cast<int>(std::ceil(label->getContentSize().height / lineHeight - 1e-4)) : 1;
+    const int lines =
+        lineHeight > 0 ? static_cast<int>(std::ceil(label->getContentSize().height / lineHeight - 1e-4)) : 1;
     std::weak_ptr<eng::Label> weak = label;
     eng::Node* scene = nullptr;
     if (Runtime* rt = Runtime::peek()) scene = rt->gameScene.lock().get();
@@ -131,9 +133,7 @@ std::map<std::string, int> Util::sortShowCardsData(std::vector<int> freeSlots, s
     return result;
 }
 
-bool Util::isAtlasText(const eng::Node* node) {
-    return dynamic_cast<const eng::ui::TextAtlas*>(node) != nullptr;
-}
+bool Util::isAtlasText(const eng::Node* node) { return dynamic_cast<const eng::ui::TextAtlas*>(node) != nullptr; }
 
 int Util::getChipsTypeByBlind(std::optional<int> sizeBlind) {
     if (sizeBlind == 1) return GameConstants::GAME_START_CHIPS_SB;

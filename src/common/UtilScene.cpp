@@ -1,12 +1,12 @@
 // Util members that act on the scene: delayed runs, scheduler timers and touch binding.
 #include <memory>
 
-#include "runtime/Runtime.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/Scheduler.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

@@ -179,8 +179,8 @@ std::string Util::filterEmoji(std::string_view text, std::string_view platformNa
         int len = getByteCount(static_cast<unsigned char>(text[i]));
         if (len == 0) len = 1;
         const std::size_t take = std::min<std::size_t>(len, text.size() - i);
-        const bool emoji = static_cast<unsigned char>(text[i]) == 0xF0 && take >= 2 &&
-                           static_cast<unsigned char>(text[i + 1]) == 0x9F;
+        const bool emoji =
+            static_cast<unsigned char>(text[i]) == 0xF0 && take >= 2 && static_cast<unsigned char>(text[i + 1]) == 0x9F;
         if (!emoji) out.append(text.substr(i, take));
         i += take;
     }
@@ -194,8 +194,7 @@ std::string Util::swapString(std::string_view text, std::string_view pattern,
     std::string out;
     auto rest = text.begin();
     // The replacement is put in as it stands: no "$1" or "$&" inside it refers to the match.
-    for (std::regex_iterator<std::string_view::const_iterator> it(text.begin(), text.end(), re), end; it != end;
-         ++it) {
+    for (std::regex_iterator<std::string_view::const_iterator> it(text.begin(), text.end(), re), end; it != end; ++it) {
         out.append(rest, (*it)[0].first);
         out.append(*replacement);
         rest = (*it)[0].second;
@@ -209,10 +208,10 @@ std::string Util::getEnglishRankString(std::int64_t place) {
     const char* suffix = "th";
     if (a < 11 || a > 13) {
         switch (a % 10) {
-            case 1: suffix = "st"; break;
-            case 2: suffix = "nd"; break;
-            case 3: suffix = "rd"; break;
-            default: break;
+        case 1: suffix = "st"; break;
+        case 2: suffix = "nd"; break;
+        case 3: suffix = "rd"; break;
+        default: break;
         }
     }
     return std::to_string(place) + suffix;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "runtime/Runtime.h"
 #include "common/Util.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -31,9 +31,7 @@ constexpr const char* kUnitList = "TimerUnitStr";
 // numbers: every whole number up to it is exact in a double, and a larger, infinite or undefined
 // count has no whole value.
 constexpr double kMaxSeconds = 9007199254740992.0;
-long long wholeSeconds(double seconds) {
-    return static_cast<long long>(std::floor(std::min(seconds, kMaxSeconds)));
-}
+long long wholeSeconds(double seconds) { return static_cast<long long>(std::floor(std::min(seconds, kMaxSeconds))); }
 
 }  // namespace
 

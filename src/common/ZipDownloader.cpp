@@ -7,7 +7,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "runtime/Runtime.h"
 #include "common/Downloader.h"
 #include "common/SK.h"
 #include "eng/Director.h"
@@ -17,6 +16,7 @@
 #include "eng/Scheduler.h"
 #include "eng/ZipExtractor.h"
 #include "framework/log/Log.h"
+#include "runtime/Runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -109,8 +109,10 @@ void ZipPackageUpdater::poll() {
     if (!_result) return;
     Result r = std::move(*_result);
     _result.reset();
-    if (_step == Step::Version) onVersion(r);
-    else if (_step == Step::Package) onPackage(r);
+    if (_step == Step::Version)
+        onVersion(r);
+    else if (_step == Step::Package)
+        onPackage(r);
 }
 
 void ZipPackageUpdater::fail(int code) {
@@ -141,8 +143,9 @@ void ZipPackageUpdater::onVersion(const Result& r) {
         const int percent = static_cast<int>(done * 100 / total);
         if (percent != _lastPercent) _progress = _lastPercent = percent;
     };
-    _http->download(_packageUrl, packageFile(), o,
-                    [this](const eng::HttpResponse& r) { _result = Result{r.ok, r.status, {}}; });
+    _http->download(_packageUrl, packageFile(), o, [this](const eng::HttpResponse& r) {
+        _result = Result{r.ok, r.status, {}};
+    });
 }
 
 void ZipPackageUpdater::onPackage(const Result& r) {

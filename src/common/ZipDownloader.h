@@ -38,7 +38,7 @@ public:
     static constexpr int ERROR_CREATE_FILE = 0;  // the storage folder or the package file
     static constexpr int ERROR_NETWORK = 1;      // a URL, the connection or an HTTP status
     static constexpr int ERROR_NO_NEW_VERSION = 2;
-    static constexpr int ERROR_UNCOMPRESS = 3;   // a bad or unsafe package
+    static constexpr int ERROR_UNCOMPRESS = 3;  // a bad or unsafe package
 
     struct Delegate {
         std::function<void(int code)> onError;

@@ -66,4 +66,3 @@ std::optional<std::string> thrownStackTrace() {
 }
 
 }  // namespace rarov
-

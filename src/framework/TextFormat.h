@@ -27,8 +27,8 @@ public:
     FormatArg(const std::string& text) : _value(text) {}
     FormatArg(const char* text) : _value(std::string(text ? text : "")) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T number) : _value(static_cast<std::int64_t>(number)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T number)
+        : _value(static_cast<std::int64_t>(number)) {}
     FormatArg(double number) : _value(number) {}
     FormatArg(float number) : _value(static_cast<double>(number)) {}
     // A flag is no text and no number: spell out what the player should read.

@@ -4,7 +4,6 @@
 #include <array>
 #include <stdexcept>
 
-#include "runtime/Runtime.h"
 #include "common/SK.h"
 #include "common/Util.h"
 #include "eng/Audio.h"
@@ -13,6 +12,7 @@
 #include "eng/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "res/GameRes.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -48,8 +48,8 @@ MusicPlayer::MusicPlayer(eng::KeyValueStore& store, Hooks hooks) : _store(store)
 std::optional<std::string> MusicPlayer::phizSoundKey(int phizId) {
     // The sound names follow what each expression does, not its picture word.
     static constexpr std::array<const char*, 10> keys = {
-        "phiz_vok_xihongshi", "phiz_vok_touji", "phiz_vok_daoshui", "phiz_vok_ganbei", "phiz_vok_diaoyu",
-        "phiz_vok_dianzan",   "phiz_vok_meigui", "phiz_vok_qinwen", "phiz_vok_xiaotou", "phiz_vok_zhadan",
+        "phiz_vok_xihongshi", "phiz_vok_touji",  "phiz_vok_daoshui", "phiz_vok_ganbei",  "phiz_vok_diaoyu",
+        "phiz_vok_dianzan",   "phiz_vok_meigui", "phiz_vok_qinwen",  "phiz_vok_xiaotou", "phiz_vok_zhadan",
     };
     if (phizId < 1 || phizId > static_cast<int>(keys.size())) return std::nullopt;
     return keys[static_cast<std::size_t>(phizId - 1)];

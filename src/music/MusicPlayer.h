@@ -30,9 +30,9 @@ public:
 
     // What the player needs of its surroundings; each is asked at the moment of use.
     struct Hooks {
-        std::function<bool()> hostSoundOn;                   // the host's sound flag
+        std::function<bool()> hostSoundOn;                                        // the host's sound flag
         std::function<std::optional<std::string>(const std::string&)> fileOfKey;  // `all_music`
-        std::function<eng::Node*()> gameScene;               // where delayed steps run; may be null
+        std::function<eng::Node*()> gameScene;  // where delayed steps run; may be null
     };
 
     // The live runtime's player.

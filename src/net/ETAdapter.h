@@ -31,7 +31,7 @@ struct PushPayload<BroadcastArgs> {
 
 template <class Args>
 concept BuiltFromReply = requires(NetReply&& reply) {
-    { PushPayload<Args>::from(std::move(reply)) };
+    {PushPayload<Args>::from(std::move(reply))};
 };
 
 class ETAdapter {

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/ET.h"
+#include "common/EventArgs.h"
 #include "common/GameConstants.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
 #include "framework/event/GameEvent.h"
 #include "framework/log/Log.h"
-#include "common/EventArgs.h"
 #include "net/TcpClient.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -31,15 +31,16 @@ NetReply timeoutReply() {
 
 }  // namespace
 
-Net::Net(Runtime& rt, std::shared_ptr<TcpClient> client) : Net([&] {
-      Services s;
-      s.client = std::move(client);
-      s.serializer = std::make_unique<NetSerializer>(rt);
-      s.events = &rt.zt.event;
-      s.platform = rt.host.platform.get();
-      s.txt = rt.gameTxt.get();
-      return s;
-  }()) {}
+Net::Net(Runtime& rt, std::shared_ptr<TcpClient> client)
+    : Net([&] {
+          Services s;
+          s.client = std::move(client);
+          s.serializer = std::make_unique<NetSerializer>(rt);
+          s.events = &rt.zt.event;
+          s.platform = rt.host.platform.get();
+          s.txt = rt.gameTxt.get();
+          return s;
+      }()) {}
 
 Net::Net(Services s)
     : netSerializer(std::move(s.serializer)),
@@ -81,24 +82,19 @@ void Net::listen() {
 
 void Net::onClientEvent(const TcpEvent& ev) {
     switch (ev.kind) {
-        case TcpEvent::Open:
-            onConnect();
-            break;
-        case TcpEvent::Close:
-            onDisconnect();
-            break;
-        case TcpEvent::Error:
-        case TcpEvent::Timeout:
-            logw("connection " + std::string(ev.kind == TcpEvent::Error ? "error" : "time-out") + " on " +
-                     addressText(currIp.value_or(""), currPort.value_or(0)) + ": " + ev.detail,
-                 TAG);
-            onConnectError();
-            break;
-        case TcpEvent::Recv:
-            if (ev.box) onMsg(*ev.box);
-            break;
-        case TcpEvent::Send:
-            break;
+    case TcpEvent::Open: onConnect(); break;
+    case TcpEvent::Close: onDisconnect(); break;
+    case TcpEvent::Error:
+    case TcpEvent::Timeout:
+        logw("connection " + std::string(ev.kind == TcpEvent::Error ? "error" : "time-out") + " on " +
+                 addressText(currIp.value_or(""), currPort.value_or(0)) + ": " + ev.detail,
+             TAG);
+        onConnectError();
+        break;
+    case TcpEvent::Recv:
+        if (ev.box) onMsg(*ev.box);
+        break;
+    case TcpEvent::Send: break;
     }
 }
 
@@ -191,9 +187,9 @@ void Net::reconnect() {
 void Net::onConnectError() {
     if (reconnectTimerId) return;
     reconnectTimerId = scheduler()->scheduleOnce(_weak.bind([](Net& n, float) {
-                                                     n.clearReconnectSchedule();
-                                                     if (!n.connect()) n.onAllAddressFailed();
-                                                 }),
+        n.clearReconnectSchedule();
+        if (!n.connect()) n.onAllAddressFailed();
+    }),
                                                  this, static_cast<float>(kRetryDelay), false, _weak.guard());
 }
 
@@ -239,9 +235,8 @@ void Net::onAddressAnswer(int code) {
                 _events->dispatch<ET::GAME_SERVER_STOPING_TIP>();
             }
             scheduler()->scheduleOnce(_weak.bind([](Net& n, float) {
-                                          if (n._platform)
-                                              n._platform->notifyVokError(GameConstants::NOTIFY_VOK_ERROR::SERVER_STOP);
-                                      }),
+                if (n._platform) n._platform->notifyVokError(GameConstants::NOTIFY_VOK_ERROR::SERVER_STOP);
+            }),
                                       this, static_cast<float>(kServerStopNoticeDelay), false, _weak.guard());
             return;
         }
@@ -360,12 +355,12 @@ void Net::awaitTimeout(std::function<void(const NetReply&)> callback, double dea
     const double left = std::max(0.0, deadline - monoNow());
     auto id = std::make_shared<eng::TimerId>(0);
     *id = scheduler()->scheduleOnce(_weak.bind([id](Net& n, float) {
-                                        auto it = n._droppedReplyWaits.find(*id);
-                                        if (it == n._droppedReplyWaits.end()) return;
-                                        auto cb = std::move(it->second);
-                                        n._droppedReplyWaits.erase(it);
-                                        cb(timeoutReply());
-                                    }),
+        auto it = n._droppedReplyWaits.find(*id);
+        if (it == n._droppedReplyWaits.end()) return;
+        auto cb = std::move(it->second);
+        n._droppedReplyWaits.erase(it);
+        cb(timeoutReply());
+    }),
                                     held(), static_cast<float>(left), false, _weak.guard());
     _droppedReplyWaits[*id] = std::move(callback);
 }

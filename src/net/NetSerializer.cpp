@@ -8,12 +8,12 @@
 #include <limits>
 #include <stdexcept>
 
-#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/Util.h"
 #include "framework/log/Log.h"
 #include "net/ProtoSchema.h"
 #include "platform/ZNative.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -26,8 +26,8 @@ namespace {
 constexpr std::string_view kSeparator = "|";
 
 // The ten signed fields, in the order they enter the signature.
-constexpr const char* kSignedFields[] = {"sign_type", "encrypt_type", "uid",   "random", "time",
-                                         "time_zone", "version",      "channel", "extra", "body"};
+constexpr const char* kSignedFields[] = {"sign_type", "encrypt_type", "uid",     "random", "time",
+                                         "time_zone", "version",      "channel", "extra",  "body"};
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -44,10 +44,8 @@ bool isIntegerField(FieldDescriptor::CppType t) {
     case FieldDescriptor::CPPTYPE_INT64:
     case FieldDescriptor::CPPTYPE_UINT32:
     case FieldDescriptor::CPPTYPE_UINT64:
-    case FieldDescriptor::CPPTYPE_ENUM:
-        return true;
-    default:
-        return false;
+    case FieldDescriptor::CPPTYPE_ENUM: return true;
+    default: return false;
     }
 }
 
@@ -66,17 +64,14 @@ std::optional<std::int64_t> integerOf(const json& v) {
         return static_cast<std::int64_t>(std::trunc(d));
     };
     switch (v.type()) {
-    case json::value_t::number_integer:
-        return v.get<std::int64_t>();
+    case json::value_t::number_integer: return v.get<std::int64_t>();
     case json::value_t::number_unsigned: {
         auto u = v.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
         return static_cast<std::int64_t>(u);
     }
-    case json::value_t::number_float:
-        return fromDouble(v.get<double>());
-    case json::value_t::boolean:
-        return v.get<bool>() ? 1 : 0;
+    case json::value_t::number_float: return fromDouble(v.get<double>());
+    case json::value_t::boolean: return v.get<bool>() ? 1 : 0;
     case json::value_t::string: {
         const auto& s = v.get_ref<const std::string&>();
         std::int64_t i = 0;
@@ -85,8 +80,7 @@ std::optional<std::int64_t> integerOf(const json& v) {
         if (auto d = parseDouble(s)) return fromDouble(*d);
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -94,31 +88,21 @@ std::optional<double> doubleOf(const json& v) {
     switch (v.type()) {
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-        return v.get<double>();
-    case json::value_t::boolean:
-        return v.get<bool>() ? 1.0 : 0.0;
-    case json::value_t::string:
-        return parseDouble(v.get_ref<const std::string&>());
-    default:
-        return std::nullopt;
+    case json::value_t::number_float: return v.get<double>();
+    case json::value_t::boolean: return v.get<bool>() ? 1.0 : 0.0;
+    case json::value_t::string: return parseDouble(v.get_ref<const std::string&>());
+    default: return std::nullopt;
     }
 }
 
 std::optional<std::string> textOf(const json& v) {
     switch (v.type()) {
-    case json::value_t::string:
-        return v.get<std::string>();
-    case json::value_t::number_integer:
-        return std::to_string(v.get<std::int64_t>());
-    case json::value_t::number_unsigned:
-        return std::to_string(v.get<std::uint64_t>());
-    case json::value_t::number_float:
-        return NetSerializer::formatNumber(v.get<double>());
-    case json::value_t::boolean:
-        return v.get<bool>() ? "true" : "false";
-    default:
-        return std::nullopt;
+    case json::value_t::string: return v.get<std::string>();
+    case json::value_t::number_integer: return std::to_string(v.get<std::int64_t>());
+    case json::value_t::number_unsigned: return std::to_string(v.get<std::uint64_t>());
+    case json::value_t::number_float: return NetSerializer::formatNumber(v.get<double>());
+    case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+    default: return std::nullopt;
     }
 }
 
@@ -155,8 +139,7 @@ NetSerializer::Setup NetSerializer::setupFrom(Runtime& rt) {
 
 NetSerializer::NetSerializer(Runtime& rt) : NetSerializer(setupFrom(rt)) {}
 
-NetSerializer::NetSerializer(Setup setup)
-    : _setup(std::move(setup)), _shell(std::make_unique<ShellFields>()) {
+NetSerializer::NetSerializer(Setup setup) : _setup(std::move(setup)), _shell(std::make_unique<ShellFields>()) {
     if (!_setup.schema) throw std::logic_error("NetSerializer needs the message schema");
     if (!_setup.random) _setup.random = [] { return 0.0; };
     if (!_setup.now) _setup.now = [] { return 0.0; };
@@ -194,7 +177,8 @@ void NetSerializer::resolveSchema() {
     auto probe = _setup.schema->newMessage(_pbAdapter.getSafeShellPBName());
     _shell->type = probe->GetDescriptor();
     _shell->prototype = probe->GetReflection()->GetMessageFactory()->GetPrototype(_shell->type);
-    for (std::size_t i = 0; i < std::size(kSignedFields); ++i) _shell->signed_[i] = pb::field(_shell->type, kSignedFields[i]);
+    for (std::size_t i = 0; i < std::size(kSignedFields); ++i)
+        _shell->signed_[i] = pb::field(_shell->type, kSignedFields[i]);
     _shell->sign = pb::field(_shell->type, "sign");
 }
 
@@ -224,7 +208,8 @@ std::string NetSerializer::formatNumber(double value) {
 
 std::string NetSerializer::createSign(const Envelope& e) const {
     _md5.add(_setup.signKey);
-    for (std::int64_t n : {e.sign_type, e.encrypt_type, e.uid, e.random, e.time}) _md5.add(kSeparator).add(std::to_string(n));
+    for (std::int64_t n : {e.sign_type, e.encrypt_type, e.uid, e.random, e.time})
+        _md5.add(kSeparator).add(std::to_string(n));
     _md5.add(kSeparator).add(formatNumber(e.time_zone));
     for (const std::string* text : {&e.version, &e.channel, &e.extra, &e.body}) _md5.add(kSeparator).add(*text);
     return _md5.hex();
@@ -246,32 +231,15 @@ std::string NetSerializer::createSign(const Message& shell) const {
             _md5.add(r->GetStringReference(shell, f, &scratch));
             break;
         }
-        case FieldDescriptor::CPPTYPE_DOUBLE:
-            _md5.add(formatNumber(r->GetDouble(shell, f)));
-            break;
-        case FieldDescriptor::CPPTYPE_FLOAT:
-            _md5.add(formatNumber(r->GetFloat(shell, f)));
-            break;
-        case FieldDescriptor::CPPTYPE_INT32:
-            _md5.add(std::to_string(r->GetInt32(shell, f)));
-            break;
-        case FieldDescriptor::CPPTYPE_INT64:
-            _md5.add(std::to_string(r->GetInt64(shell, f)));
-            break;
-        case FieldDescriptor::CPPTYPE_UINT32:
-            _md5.add(std::to_string(r->GetUInt32(shell, f)));
-            break;
-        case FieldDescriptor::CPPTYPE_UINT64:
-            _md5.add(std::to_string(r->GetUInt64(shell, f)));
-            break;
-        case FieldDescriptor::CPPTYPE_BOOL:
-            _md5.add(r->GetBool(shell, f) ? "1" : "0");
-            break;
-        case FieldDescriptor::CPPTYPE_ENUM:
-            _md5.add(std::to_string(r->GetEnumValue(shell, f)));
-            break;
-        default:
-            break;
+        case FieldDescriptor::CPPTYPE_DOUBLE: _md5.add(formatNumber(r->GetDouble(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_FLOAT: _md5.add(formatNumber(r->GetFloat(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_INT32: _md5.add(std::to_string(r->GetInt32(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_INT64: _md5.add(std::to_string(r->GetInt64(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_UINT32: _md5.add(std::to_string(r->GetUInt32(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_UINT64: _md5.add(std::to_string(r->GetUInt64(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_BOOL: _md5.add(r->GetBool(shell, f) ? "1" : "0"); break;
+        case FieldDescriptor::CPPTYPE_ENUM: _md5.add(std::to_string(r->GetEnumValue(shell, f))); break;
+        default: break;
         }
     }
     return _md5.hex();
@@ -281,7 +249,8 @@ std::string NetSerializer::createSign(const Message& shell) const {
 
 NetSerializer::DataType NetSerializer::getDataType(const json& value) {
     if (value.is_object()) return DataType::Record;
-    if (value.is_array()) return !value.empty() && value.front().is_object() ? DataType::RecordList : DataType::ValueList;
+    if (value.is_array())
+        return !value.empty() && value.front().is_object() ? DataType::RecordList : DataType::ValueList;
     return DataType::Value;
 }
 
@@ -289,7 +258,8 @@ bool NetSerializer::fillField(Message& msg, const FieldDescriptor* f, const json
     const std::string& name = f->name();
     switch (f->cpp_type()) {
     case FieldDescriptor::CPPTYPE_BOOL:
-        if (value.is_boolean()) return add ? pb::addBool(msg, name, value.get<bool>()) : pb::setBool(msg, name, value.get<bool>());
+        if (value.is_boolean())
+            return add ? pb::addBool(msg, name, value.get<bool>()) : pb::setBool(msg, name, value.get<bool>());
         if (auto i = value.is_number() ? integerOf(value) : std::nullopt)
             return add ? pb::addBool(msg, name, *i != 0) : pb::setBool(msg, name, *i != 0);
         return false;
@@ -333,7 +303,8 @@ bool NetSerializer::packPB(Message& msg, const json& record) const {
         const bool isMessage = f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE;
         switch (getDataType(value)) {
         case DataType::Value:
-            if (f->is_repeated() || isMessage || !fillField(msg, f, value, false)) skip(member, "value does not fit the field");
+            if (f->is_repeated() || isMessage || !fillField(msg, f, value, false))
+                skip(member, "value does not fit the field");
             break;
         case DataType::Record:
             if (value.empty()) break;  // an empty record fills nothing
@@ -383,15 +354,9 @@ std::string NetSerializer::packSafeShell(std::string_view innerBody, int cmd) {
     for (std::size_t i = 0; i < std::size(values); ++i) {
         const FieldDescriptor* f = _shell->signed_[i];
         switch (f->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32:
-            r->SetInt32(shell.get(), f, static_cast<std::int32_t>(values[i]));
-            break;
-        case FieldDescriptor::CPPTYPE_INT64:
-            r->SetInt64(shell.get(), f, values[i]);
-            break;
-        default:
-            pb::setInt(*shell, f->name(), values[i]);
-            break;
+        case FieldDescriptor::CPPTYPE_INT32: r->SetInt32(shell.get(), f, static_cast<std::int32_t>(values[i])); break;
+        case FieldDescriptor::CPPTYPE_INT64: r->SetInt64(shell.get(), f, values[i]); break;
+        default: pb::setInt(*shell, f->name(), values[i]); break;
         }
     }
     if (!pb::setDouble(*shell, "time_zone", _setup.timeZone())) pb::setInt(*shell, "time_zone", 0);

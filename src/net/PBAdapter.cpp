@@ -242,7 +242,8 @@ constexpr Row kOmahaRows[] = {
 std::span<const PBAdapter::Row> PBAdapter::rarovRows() { return kRarovRows; }
 std::span<const PBAdapter::Row> PBAdapter::omahaRows() { return kOmahaRows; }
 
-PBAdapter::PBAdapter() : _safeShell(std::string(prefix) + "SafeShell"), _signedBody(std::string(prefix) + "SignedBody") {
+PBAdapter::PBAdapter()
+    : _safeShell(std::string(prefix) + "SafeShell"), _signedBody(std::string(prefix) + "SignedBody") {
     for (auto rows : {rarovRows(), omahaRows()}) {
         for (const Row& r : rows) {
             if (r.req) _req.emplace(r.cmd, std::string(prefix) + r.req);

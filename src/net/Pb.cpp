@@ -35,7 +35,8 @@ public:
     }
 
 private:
-    std::unordered_map<const Descriptor*, std::unordered_map<std::string, const FieldDescriptor*, NameHash, std::equal_to<>>>
+    std::unordered_map<const Descriptor*,
+                       std::unordered_map<std::string, const FieldDescriptor*, NameHash, std::equal_to<>>>
         _types;
 };
 
@@ -53,10 +54,8 @@ bool isInteger(FieldDescriptor::CppType t) {
     case FieldDescriptor::CPPTYPE_UINT32:
     case FieldDescriptor::CPPTYPE_UINT64:
     case FieldDescriptor::CPPTYPE_BOOL:
-    case FieldDescriptor::CPPTYPE_ENUM:
-        return true;
-    default:
-        return false;
+    case FieldDescriptor::CPPTYPE_ENUM: return true;
+    default: return false;
     }
 }
 
@@ -67,33 +66,25 @@ bool singularSet(const Message& msg, const Reflection* r, const FieldDescriptor*
 std::optional<std::int64_t> intValue(const Message& msg, const Reflection* r, const FieldDescriptor* f, int index) {
     const bool rep = index >= 0;
     switch (f->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-        return rep ? r->GetRepeatedInt32(msg, f, index) : r->GetInt32(msg, f);
-    case FieldDescriptor::CPPTYPE_INT64:
-        return rep ? r->GetRepeatedInt64(msg, f, index) : r->GetInt64(msg, f);
-    case FieldDescriptor::CPPTYPE_UINT32:
-        return rep ? r->GetRepeatedUInt32(msg, f, index) : r->GetUInt32(msg, f);
+    case FieldDescriptor::CPPTYPE_INT32: return rep ? r->GetRepeatedInt32(msg, f, index) : r->GetInt32(msg, f);
+    case FieldDescriptor::CPPTYPE_INT64: return rep ? r->GetRepeatedInt64(msg, f, index) : r->GetInt64(msg, f);
+    case FieldDescriptor::CPPTYPE_UINT32: return rep ? r->GetRepeatedUInt32(msg, f, index) : r->GetUInt32(msg, f);
     case FieldDescriptor::CPPTYPE_UINT64: {
         std::uint64_t v = rep ? r->GetRepeatedUInt64(msg, f, index) : r->GetUInt64(msg, f);
         if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
         return static_cast<std::int64_t>(v);
     }
-    case FieldDescriptor::CPPTYPE_BOOL:
-        return (rep ? r->GetRepeatedBool(msg, f, index) : r->GetBool(msg, f)) ? 1 : 0;
-    case FieldDescriptor::CPPTYPE_ENUM:
-        return rep ? r->GetRepeatedEnumValue(msg, f, index) : r->GetEnumValue(msg, f);
-    default:
-        return std::nullopt;
+    case FieldDescriptor::CPPTYPE_BOOL: return (rep ? r->GetRepeatedBool(msg, f, index) : r->GetBool(msg, f)) ? 1 : 0;
+    case FieldDescriptor::CPPTYPE_ENUM: return rep ? r->GetRepeatedEnumValue(msg, f, index) : r->GetEnumValue(msg, f);
+    default: return std::nullopt;
     }
 }
 
 std::optional<double> doubleValue(const Message& msg, const Reflection* r, const FieldDescriptor* f, int index) {
     const bool rep = index >= 0;
     switch (f->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        return rep ? r->GetRepeatedDouble(msg, f, index) : r->GetDouble(msg, f);
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        return rep ? r->GetRepeatedFloat(msg, f, index) : r->GetFloat(msg, f);
+    case FieldDescriptor::CPPTYPE_DOUBLE: return rep ? r->GetRepeatedDouble(msg, f, index) : r->GetDouble(msg, f);
+    case FieldDescriptor::CPPTYPE_FLOAT: return rep ? r->GetRepeatedFloat(msg, f, index) : r->GetFloat(msg, f);
     default:
         if (isInteger(f->cpp_type())) {
             auto v = intValue(msg, r, f, index);
@@ -238,20 +229,18 @@ bool writeInt(Message& msg, const FieldDescriptor* f, std::int64_t v, bool add) 
         if (!fits<std::int32_t>(v)) return false;
         add ? r->AddInt32(&msg, f, static_cast<std::int32_t>(v)) : r->SetInt32(&msg, f, static_cast<std::int32_t>(v));
         return true;
-    case FieldDescriptor::CPPTYPE_INT64:
-        add ? r->AddInt64(&msg, f, v) : r->SetInt64(&msg, f, v);
-        return true;
+    case FieldDescriptor::CPPTYPE_INT64: add ? r->AddInt64(&msg, f, v) : r->SetInt64(&msg, f, v); return true;
     case FieldDescriptor::CPPTYPE_UINT32:
         if (!fits<std::uint32_t>(v)) return false;
-        add ? r->AddUInt32(&msg, f, static_cast<std::uint32_t>(v)) : r->SetUInt32(&msg, f, static_cast<std::uint32_t>(v));
+        add ? r->AddUInt32(&msg, f, static_cast<std::uint32_t>(v))
+            : r->SetUInt32(&msg, f, static_cast<std::uint32_t>(v));
         return true;
     case FieldDescriptor::CPPTYPE_UINT64:
         if (v < 0) return false;
-        add ? r->AddUInt64(&msg, f, static_cast<std::uint64_t>(v)) : r->SetUInt64(&msg, f, static_cast<std::uint64_t>(v));
+        add ? r->AddUInt64(&msg, f, static_cast<std::uint64_t>(v))
+            : r->SetUInt64(&msg, f, static_cast<std::uint64_t>(v));
         return true;
-    case FieldDescriptor::CPPTYPE_BOOL:
-        add ? r->AddBool(&msg, f, v != 0) : r->SetBool(&msg, f, v != 0);
-        return true;
+    case FieldDescriptor::CPPTYPE_BOOL: add ? r->AddBool(&msg, f, v != 0) : r->SetBool(&msg, f, v != 0); return true;
     case FieldDescriptor::CPPTYPE_ENUM:
         if (!fits<std::int32_t>(v)) return false;
         add ? r->AddEnumValue(&msg, f, static_cast<int>(v)) : r->SetEnumValue(&msg, f, static_cast<int>(v));
@@ -262,8 +251,7 @@ bool writeInt(Message& msg, const FieldDescriptor* f, std::int64_t v, bool add) 
     case FieldDescriptor::CPPTYPE_FLOAT:
         add ? r->AddFloat(&msg, f, static_cast<float>(v)) : r->SetFloat(&msg, f, static_cast<float>(v));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -282,12 +270,8 @@ bool setDouble(Message& msg, std::string_view name, double value) {
     if (!f || f->is_repeated()) return false;
     const Reflection* r = msg.GetReflection();
     switch (f->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        r->SetDouble(&msg, f, value);
-        return true;
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        r->SetFloat(&msg, f, static_cast<float>(value));
-        return true;
+    case FieldDescriptor::CPPTYPE_DOUBLE: r->SetDouble(&msg, f, value); return true;
+    case FieldDescriptor::CPPTYPE_FLOAT: r->SetFloat(&msg, f, static_cast<float>(value)); return true;
     default:
         // Integer fields take a double only when it is a whole number in range.
         if (!isInteger(f->cpp_type()) || !std::isfinite(value) || std::trunc(value) != value ||
@@ -317,14 +301,9 @@ bool addDouble(Message& msg, std::string_view name, double value) {
     if (!f || !f->is_repeated()) return false;
     const Reflection* r = msg.GetReflection();
     switch (f->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        r->AddDouble(&msg, f, value);
-        return true;
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        r->AddFloat(&msg, f, static_cast<float>(value));
-        return true;
-    default:
-        return false;
+    case FieldDescriptor::CPPTYPE_DOUBLE: r->AddDouble(&msg, f, value); return true;
+    case FieldDescriptor::CPPTYPE_FLOAT: r->AddFloat(&msg, f, static_cast<float>(value)); return true;
+    default: return false;
     }
 }
 

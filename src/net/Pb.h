@@ -97,7 +97,8 @@ public:
     const std::vector<Entry>& entries() const { return _entries; }
 
 private:
-    const std::vector<const google::protobuf::FieldDescriptor*>& resolve(const google::protobuf::Descriptor* type) const {
+    const std::vector<const google::protobuf::FieldDescriptor*>& resolve(
+        const google::protobuf::Descriptor* type) const {
         if (_generation != descriptorGeneration()) {
             _resolved.clear();
             _generation = descriptorGeneration();
@@ -123,7 +124,8 @@ private:
 
     std::vector<Entry> _entries;
     mutable std::uint64_t _generation = 0;
-    mutable std::vector<std::pair<const google::protobuf::Descriptor*, std::vector<const google::protobuf::FieldDescriptor*>>>
+    mutable std::vector<
+        std::pair<const google::protobuf::Descriptor*, std::vector<const google::protobuf::FieldDescriptor*>>>
         _resolved;
 };
 
@@ -142,7 +144,8 @@ std::optional<std::string> readString(const Message& msg, const google::protobuf
                                       const google::protobuf::FieldDescriptor* f);
 
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::int64_t>& out) {
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f,
+                              std::optional<std::int64_t>& out) {
     out = readInt(msg, r, f);
 }
 template <typename Record>
@@ -160,7 +163,8 @@ void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Fie
     out = v ? std::optional<bool>(*v != 0) : std::nullopt;
 }
 template <typename Record>
-void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::string>& out) {
+void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f,
+                              std::optional<std::string>& out) {
     out = readString(msg, r, f);
 }
 

@@ -166,19 +166,20 @@ void TcpClient::beginAttempt() {
     }
     // Names go through the resolver (asio resolves on a private thread of its own; the result
     // still arrives here, in poll()).
-    _io->resolver.async_resolve(
-        _host, std::to_string(port),
-        _weak.bind([attempt](TcpClient& self, const asio::error_code& err,
-                             const asio::ip::tcp::resolver::results_type& results) {
-            if (attempt != self._attempt) return;
-            if (err || results.empty()) {
-                self.lose(TcpEvent::Error, TcpEvent::kOpenError, "cannot resolve " + self._host + ": " + err.message());
-                return;
-            }
-            std::vector<std::pair<std::string, unsigned short>> endpoints;
-            for (const auto& r : results) endpoints.emplace_back(r.endpoint().address().to_string(), r.endpoint().port());
-            self.connectTo(attempt, endpoints, 0);
-        }));
+    _io->resolver.async_resolve(_host, std::to_string(port),
+                                _weak.bind([attempt](TcpClient& self, const asio::error_code& err,
+                                                     const asio::ip::tcp::resolver::results_type& results) {
+                                    if (attempt != self._attempt) return;
+                                    if (err || results.empty()) {
+                                        self.lose(TcpEvent::Error, TcpEvent::kOpenError,
+                                                  "cannot resolve " + self._host + ": " + err.message());
+                                        return;
+                                    }
+                                    std::vector<std::pair<std::string, unsigned short>> endpoints;
+                                    for (const auto& r : results)
+                                        endpoints.emplace_back(r.endpoint().address().to_string(), r.endpoint().port());
+                                    self.connectTo(attempt, endpoints, 0);
+                                }));
 }
 
 void TcpClient::connectTo(std::uint64_t attempt, const std::vector<std::pair<std::string, unsigned short>>& endpoints,
@@ -210,16 +211,16 @@ void TcpClient::onOpen(std::uint64_t attempt) {
 }
 
 void TcpClient::readMore(std::uint64_t attempt) {
-    _io->socket.async_read_some(
-        asio::buffer(_io->readBuffer), _weak.bind([attempt](TcpClient& self, const asio::error_code& err, std::size_t n) {
-            if (attempt != self._attempt) return;
-            if (err) {
-                self.lose(TcpEvent::Close, 0, err.message());
-                return;
-            }
-            self.onBytes(attempt, self._io->readBuffer.data(), n);
-            if (attempt == self._attempt) self.readMore(attempt);
-        }));
+    _io->socket.async_read_some(asio::buffer(_io->readBuffer),
+                                _weak.bind([attempt](TcpClient& self, const asio::error_code& err, std::size_t n) {
+                                    if (attempt != self._attempt) return;
+                                    if (err) {
+                                        self.lose(TcpEvent::Close, 0, err.message());
+                                        return;
+                                    }
+                                    self.onBytes(attempt, self._io->readBuffer.data(), n);
+                                    if (attempt == self._attempt) self.readMore(attempt);
+                                }));
 }
 
 void TcpClient::onBytes(std::uint64_t, const char* data, std::size_t size) {

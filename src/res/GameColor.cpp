@@ -15,13 +15,15 @@ struct Shared {
 const Shared kColors[] = {
     // Per table style (0 DEFAULT to 3 PURPLE).
     {{156, 156, 190}, {"title_color_0", "title_color_1", "title_color_2", "title_color_3"}},
-    {{255, 255, 255}, {"tab_title_color_0", "tab_title_color_1", "tab_title_color_2", "tab_title_color_3",
-                       "btn_cancel_color_0", "btn_cancel_color_1", "btn_cancel_color_2", "btn_cancel_color_3"}},
+    {{255, 255, 255},
+     {"tab_title_color_0", "tab_title_color_1", "tab_title_color_2", "tab_title_color_3", "btn_cancel_color_0",
+      "btn_cancel_color_1", "btn_cancel_color_2", "btn_cancel_color_3"}},
     {{102, 102, 102}, {"tab_title_not_select_color", "set_tab_not_select_color"}},
 
     // Common.
-    {{255, 255, 255}, {"pureWhiteColor", "set_tab_select_color", "bet_btn_num_color", "other_btn_num_select_color",
-                       "statusColor_User", "defaultNameColor_User"}},
+    {{255, 255, 255},
+     {"pureWhiteColor", "set_tab_select_color", "bet_btn_num_color", "other_btn_num_select_color", "statusColor_User",
+      "defaultNameColor_User"}},
     {{0, 0, 0}, {"pureBlackColor", "lblInfoColor_GameView"}},
     {{255, 0, 0}, {"pureRedColor"}},
     {{156, 156, 190}, {"textContentColor", "textContentColor2", "equl_color", "lblTitle_RecordInDesk"}},

@@ -313,7 +313,7 @@ constexpr Entry kMusic[] = {
 
 // The names of the ten interactive expressions, in id order (the same list as the text tables'
 // `phizStrings`).
-constexpr std::array<const char*, 10> kPhizNames = {"xihongshi", "zhuaji", "bingtong", "niubei", "dayu",
+constexpr std::array<const char*, 10> kPhizNames = {"xihongshi", "zhuaji", "bingtong", "niubei",  "dayu",
                                                     "dianzan",   "meigui", "qinwen",   "xiaotou", "zhadan"};
 
 void add(std::map<std::string, std::string, std::less<>>& table, std::string key, std::string path) {

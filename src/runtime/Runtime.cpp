@@ -27,8 +27,10 @@ Runtime::Runtime(HostServices h) : host(std::move(h)) {
     zt.platform = host.platform.get();
     g_current = this;
     setLiveZt(&zt);
-    for (auto [name, value] : {std::pair{"platform", &zt.device.platform}, {"model", &zt.device.model},
-                               {"language", &zt.device.language}, {"writablePath", &zt.device.writablePath}}) {
+    for (auto [name, value] : {std::pair{"platform", &zt.device.platform},
+                               {"model", &zt.device.model},
+                               {"language", &zt.device.language},
+                               {"writablePath", &zt.device.writablePath}}) {
         logi(std::string("# device.") + name + " = " + *value, TAG);
     }
     logi("#", TAG);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/RarovMain.h"
 #include "common/ET.h"
@@ -13,6 +12,7 @@
 #include "eng/FileUtils.h"
 #include "eng/Scheduler.h"
 #include "eng/Texture.h"
+#include "runtime/ProcessState.h"
 #include "support/TestRuntime.h"
 
 using namespace rarov;
@@ -91,11 +91,12 @@ TEST_F(RarovApiTest, ARestartRebuildsTheLoadBetweenFramesAndLeavesNothingOfTheOl
             if (loads > 1) return;
             probe = std::make_shared<ExitProbe>(loads);
             scene->addChild(probe);
-            probe->runAction(eng::RepeatForever::create(eng::Sequence::create(
-                eng::DelayTime::create(0.1f), eng::CallFunc::create([&] { ++oldActions; }))));
+            probe->runAction(eng::RepeatForever::create(
+                eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([&] { ++oldActions; }))));
             // Guarded by nothing that goes: only the teardown of the load may stop them.
             Util::runOnce(2, [&] { ++oldTimers; }, {});
-            Util::newTimer(0.5f, 100, [&](float, int) { ++oldTimers; }, [] {}, {});
+            Util::newTimer(
+                0.5f, 100, [&](float, int) { ++oldTimers; }, [] {}, {});
             Util::runOnce(0.2f, [] { Runtime::current().restart(); }, {});
         };
     });

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "RarovApi/ErrorTrap.h"
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovConfig.h"
 #include "RarovApi/RarovMain.h"
-#include "runtime/Runtime.h"
 #include "common/Downloader.h"
 #include "common/ET.h"
 #include "common/SomeConfig.h"
 #include "eng/Director.h"
-#include "eng/KeyValueStore.h"
 #include "eng/FileUtils.h"
+#include "eng/KeyValueStore.h"
 #include "eng/Scheduler.h"
 #include "net/ProtoSchema.h"
 #include "res/GameTxt.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 using namespace rarov;
@@ -121,11 +121,9 @@ TEST_F(StartupTest, DebugFlagPicksTheHostAndTheScheme) {
         const char* scheme;
     };
     const Case cases[] = {
-        {true, SomeConfig::HOST_TEST_NAME, "http"},
-        {false, SomeConfig::HOST_RELEASE_NAME, "https"},
+        {true, SomeConfig::HOST_TEST_NAME, "http"},       {false, SomeConfig::HOST_RELEASE_NAME, "https"},
         {"true", SomeConfig::HOST_RELEASE_NAME, "https"},  // only the value true counts
-        {1, SomeConfig::HOST_RELEASE_NAME, "https"},
-        {nullptr, SomeConfig::HOST_RELEASE_NAME, "https"},
+        {1, SomeConfig::HOST_RELEASE_NAME, "https"},      {nullptr, SomeConfig::HOST_RELEASE_NAME, "https"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.debug.dump());

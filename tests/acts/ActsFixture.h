@@ -20,16 +20,16 @@ namespace GC = GameConstants;
 
 // The hand record of a turn of mine.
 struct MyTurn {
-    std::int64_t pot = 150;      // the desk's total chips
-    std::int64_t call = 100;     // min_bet
-    std::int64_t round = 0;      // round_chips
-    std::int64_t stack = 2000;   // my chips
-    std::int64_t dft = 0;        // dft_improve_bet
-    std::int64_t diff = 100;     // max_round_chips_delt
+    std::int64_t pot = 150;     // the desk's total chips
+    std::int64_t call = 100;    // min_bet
+    std::int64_t round = 0;     // round_chips
+    std::int64_t stack = 2000;  // my chips
+    std::int64_t dft = 0;       // dft_improve_bet
+    std::int64_t diff = 100;    // max_round_chips_delt
     std::int64_t maxbet = 0;
     int canAdd = 1;
-    double used = 0;             // seconds of the turn used
-    double total = 10;           // the turn's length
+    double used = 0;    // seconds of the turn used
+    double total = 10;  // the turn's length
 };
 
 class ActsFixture : public HandFixture {

@@ -137,7 +137,8 @@ TEST_F(DemoHandTest, TheFirstHandByInjectedTaps) {
     ASSERT_TRUE(mine);
     std::vector<int> shownMine;
     for (int k : {1, 2})
-        if (auto c = mine->cards->getCard(k); c && c->isVisible() && hand::faceShown(*c)) shownMine.push_back(c->getValue());
+        if (auto c = mine->cards->getCard(k); c && c->isVisible() && hand::faceShown(*c))
+            shownMine.push_back(c->getValue());
     EXPECT_EQ(shownMine, myCards) << dump();
 
     // My hand's name and my chips stay readable beside my shown cards: none of them covers another.

@@ -3,8 +3,8 @@
 // one when and how the case needs (a code, a reply message in text format, or the time-out).
 #pragma once
 
-#include <gtest/gtest.h>
 #include <google/protobuf/util/json_util.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -64,8 +64,8 @@ public:
             reply.ret = ret;
             if (ret != GameConstants::NET_WORK_ERROR::TIMEOUT) reply.cmd = cmd;
             if (ret == 0) {
-                if (const std::string* name = _rt.gameNet->netSerializer->pbAdapter().findPBNameByCmd(
-                        PBAdapter::Method::Rsp, cmd)) {
+                if (const std::string* name =
+                        _rt.gameNet->netSerializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd)) {
                     auto msg = serverMessage(shortName(*name), text);
                     if (msg) reply.model = std::shared_ptr<const google::protobuf::Message>(std::move(msg));
                 }

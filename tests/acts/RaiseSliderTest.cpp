@@ -198,7 +198,8 @@ TEST_F(RaiseSliderTest, PlusAndMinusLeaveMyBestHandUncovered) {
             me->cards->updateMaxCardTypeByMc(mc);
             ASSERT_TRUE(test::shows(label)) << dump();
             const eng::Rect text = worldBox(*label);
-            for (const char* name : {"btn_help_reduce", "btn_help_add", "pan_current_add", "img_add_help_bg", "btn_sure"}) {
+            for (const char* name :
+                 {"btn_help_reduce", "btn_help_add", "pan_current_add", "img_add_help_bg", "btn_sure"}) {
                 auto control = eng::ui::findWidget(panel().node(), name);
                 ASSERT_TRUE(control) << name;
                 if (!test::shows(control)) continue;
@@ -236,7 +237,8 @@ TEST_F(RaiseSliderTest, TheQuickBetsAndThePreselectedActionsLeaveMyBestHandUncov
     ASSERT_NO_FATAL_FAILURE(expectUncovered(*toggles().node(), {"bnt_other_1", "bnt_other_2", "bnt_other_3"}));
     snapshot("acts_preselect_best_hand");
     openTurn(1000);
-    ASSERT_NO_FATAL_FAILURE(expectUncovered(*panel().node(), {"btn_child_1", "btn_child_2", "btn_child_3", "btn_child_4"}));
+    ASSERT_NO_FATAL_FAILURE(
+        expectUncovered(*panel().node(), {"btn_child_1", "btn_child_2", "btn_child_3", "btn_child_4"}));
     snapshot("acts_quick_bets_best_hand");
 }
 

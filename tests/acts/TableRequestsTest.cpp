@@ -165,7 +165,10 @@ TEST_F(TableRequestsTest, BuyingChipsSittingAndStanding) {
     buy.seat_id = SeatPlace(1);
     rt->zt.event.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(buy);
     EXPECT_EQ(net->bodies(CMD::EXCAHNGE_CHIPS),
-              (std::vector<json>{{{"exchange_chips", 1000}, {"action", 1}, {"immediately", 1}, {"seat_id", 0},
+              (std::vector<json>{{{"exchange_chips", 1000},
+                                  {"action", 1},
+                                  {"immediately", 1},
+                                  {"seat_id", 0},
                                   {"gps", {{"gps_lat", -6.2}, {"gps_long", 106.8}, {"gps_addr", "Jl. Sudirman"}}}}}));
     net->answer(CMD::EXCAHNGE_CHIPS, 0, "total_buyin_chips: 3000 exchanged: 1");
     EXPECT_TRUE(toasted(text("tip_new_desc_7")));

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "RarovApi/ErrorTrap.h"
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovMain.h"
-#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/ServerMessages.h"
 #include "common/GameConstants.h"
 #include "eng/Director.h"
 #include "eng/KeyValueStore.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 using namespace rarov;

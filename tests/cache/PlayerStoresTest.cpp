@@ -71,8 +71,10 @@ TEST_F(FriendInfoTest, TheOwnEnterNoticeReplacesTheRemarkMap) {
 }
 
 TEST(RemarkMapReader, GivesTheNamesOrTheReason) {
-    const std::pair<const char*, const char*> refused[] = {
-        {"{o1: Uncle", "not JSON"}, {"", "not JSON"}, {"[\"o1\"]", "not a JSON object"}, {"\"o1\"", "not a JSON object"}};
+    const std::pair<const char*, const char*> refused[] = {{"{o1: Uncle", "not JSON"},
+                                                           {"", "not JSON"},
+                                                           {"[\"o1\"]", "not a JSON object"},
+                                                           {"\"o1\"", "not a JSON object"}};
     for (const auto& [text, reason] : refused) {
         auto names = cache::FriendInfo::readRemarkMap(text);
         ASSERT_FALSE(names) << text;

@@ -92,12 +92,24 @@ TEST_F(ProfitTest, OrdinaryRowsAreFiledBySeatBuyInAndOnlineStatus) {
 
 TEST_F(ProfitTest, OrdinaryReplyCopiesRowsAndFiguresAndAnEmptyReplyEmptiesTheLists) {
     auto msg = message("PeriodStatRsp");
-    setFields(*msg, {{"round_count", 12}, {"average_time", 31}, {"average_pot_chips", std::int64_t{5'000'000'000}},
-                     {"uuid", "u-7"}, {"remain_time", 900}});
+    setFields(*msg, {{"round_count", 12},
+                     {"average_time", 31},
+                     {"average_pot_chips", std::int64_t{5'000'000'000}},
+                     {"uuid", "u-7"},
+                     {"remain_time", 900}});
     addRow(*msg, "data_list",
-           {{"uin", 42}, {"exchange_chips", 800}, {"win_chips", -350}, {"nick", "Ann"}, {"is_insurance", 1},
-            {"portrait", "http://h/1.png"}, {"sex", 2}, {"just_view", 0}, {"status", 1}, {"openid", "o42"},
-            {"rank", 3}, {"remain_chips", 450}});
+           {{"uin", 42},
+            {"exchange_chips", 800},
+            {"win_chips", -350},
+            {"nick", "Ann"},
+            {"is_insurance", 1},
+            {"portrait", "http://h/1.png"},
+            {"sex", 2},
+            {"just_view", 0},
+            {"status", 1},
+            {"openid", "o42"},
+            {"rank", 3},
+            {"remain_chips", 450}});
     addRow(*msg, "s_data_list",
            {{"uin", 42}, {"nick", "Ann"}, {"settlement_chips", 800}, {"win_chips", -350}, {"nick_index", "#2"}});
     addRow(*msg, "s_data_list", {{"uin", 43}, {"nick", "Bo"}});
@@ -171,14 +183,24 @@ TEST_F(ProfitTest, SitAndGoReplyReplacesSpectatorsButKeepsTheOrdinaryViewList) {
     profit.updateWithData(ordinary.get());
 
     auto sng = message("SngPeriodStatRsp");
-    setFields(*sng, {{"round_count", 9}, {"average_time", 20}, {"average_left_chips", 1500},
-                     {"signed_up_player_num", 6}, {"playing_player_num", 4}});
+    setFields(*sng, {{"round_count", 9},
+                     {"average_time", 20},
+                     {"average_left_chips", 1500},
+                     {"signed_up_player_num", 6},
+                     {"playing_player_num", 4}});
     addRow(*sng, "desk_data_list",
-           {{"uin", 11}, {"nick", "Cy"}, {"rank", 0}, {"remain_chips", 3000}, {"kill_num", 2}, {"bb_num", 7.5},
-            {"openid", "o11"}, {"sex", 1}});
+           {{"uin", 11},
+            {"nick", "Cy"},
+            {"rank", 0},
+            {"remain_chips", 3000},
+            {"kill_num", 2},
+            {"bb_num", 7.5},
+            {"openid", "o11"},
+            {"sex", 1}});
     addRow(*sng, "desk_data_list", {{"uin", 12}, {"rank", 5}});
     // Spectators by is_online: set, unset and missing.
-    addRow(*sng, "viewer_list", {{"uin", 21}, {"is_online", 1}, {"nick", "Di"}, {"portrait", "p"}, {"openid", "o21"}, {"sex", 2}});
+    addRow(*sng, "viewer_list",
+           {{"uin", 21}, {"is_online", 1}, {"nick", "Di"}, {"portrait", "p"}, {"openid", "o21"}, {"sex", 2}});
     addRow(*sng, "viewer_list", {{"uin", 22}, {"is_online", 0}});
     addRow(*sng, "viewer_list", {{"uin", 23}});
     addRow(*sng, "viewer_list", {{"uin", 24}, {"is_online", 1}});
@@ -220,10 +242,19 @@ TEST_F(ProfitTest, SitAndGoReplyReplacesSpectatorsButKeepsTheOrdinaryViewList) {
 
 TEST_F(ProfitTest, TournamentKeepsTableRowsWhenAPushHasNoneAndReplacesRankingAndSpectators) {
     auto reply = message("MttPeriodStatRsp");
-    setFields(*reply, {{"round_count", 30}, {"average_time", 25}, {"average_left_chips", 20000},
-                       {"signed_up_player_num", 100}, {"playing_player_num", 60}, {"total_chips", 1'200'000},
-                       {"reward_chips", 50000}, {"is_participate_in", 1}, {"rank", 7}, {"rebuy_times", 1},
-                       {"addon_times", 2}, {"current_jackpot", 90000}, {"running_time", 3725}});
+    setFields(*reply, {{"round_count", 30},
+                       {"average_time", 25},
+                       {"average_left_chips", 20000},
+                       {"signed_up_player_num", 100},
+                       {"playing_player_num", 60},
+                       {"total_chips", 1'200'000},
+                       {"reward_chips", 50000},
+                       {"is_participate_in", 1},
+                       {"rank", 7},
+                       {"rebuy_times", 1},
+                       {"addon_times", 2},
+                       {"current_jackpot", 90000},
+                       {"running_time", 3725}});
     addRow(*reply, "desk_data_list", {{"uin", 1}, {"remain_chips", 900}});
     addRow(*reply, "desk_data_list", {{"uin", 2}});
     addRow(*reply, "event_data_list", {{"uin", 2}, {"rank", 1}, {"kill_num", 4}});

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +38,12 @@ protected:
     }
     std::unique_ptr<pb::Message> enterPush(std::int64_t deskid, std::int64_t uin, int hands, int mine) {
         auto m = message("EvtDeskUserEnter");
-        setFields(*m, {{"deskid", deskid}, {"op_uin", uin}, {"hands_index", hands}, {"collect_count", 3},
-                       {"collect_limit", 50}, {"my_hands_count", mine}});
+        setFields(*m, {{"deskid", deskid},
+                       {"op_uin", uin},
+                       {"hands_index", hands},
+                       {"collect_count", 3},
+                       {"collect_limit", 50},
+                       {"my_hands_count", mine}});
         return m;
     }
     std::unique_ptr<pb::Message> handsPush(std::int64_t deskid, int hands, int mine) {
@@ -60,7 +64,8 @@ protected:
     }
     std::unique_ptr<pb::Message> favourite(std::int64_t deskid, int collected, int count) {
         auto m = message("HandsCardCollectRsp");
-        setFields(*m, {{"desk_id", deskid}, {"collect_count", count}, {"collect_limit", 50}, {"is_collected", collected}});
+        setFields(*m,
+                  {{"desk_id", deskid}, {"collect_count", count}, {"collect_limit", 50}, {"is_collected", collected}});
         return m;
     }
 
@@ -123,13 +128,27 @@ TEST_F(RecordTest, NewPagesAreStoredAndCachedPagesWinOverLaterReplies) {
 
 TEST_F(RecordTest, APageCopiesEveryFieldOfTheReply) {
     auto m = message("MyPlayRecordListRsp");
-    setFields(*m, {{"op_uin", 7}, {"hand_id", std::int64_t{9'000'000'001}}, {"rest_cards", Cards{44, 48}},
-                   {"insurance_num_one", -120}, {"is_collected", 1}, {"risk_deal", 2}});
+    setFields(*m, {{"op_uin", 7},
+                   {"hand_id", std::int64_t{9'000'000'001}},
+                   {"rest_cards", Cards{44, 48}},
+                   {"insurance_num_one", -120},
+                   {"is_collected", 1},
+                   {"risk_deal", 2}});
     pb::Message& row = addRow(*m, "record_list",
-                              {{"uin", 7}, {"portrait", "http://p"}, {"sex", 2}, {"nick", "Eve"}, {"win_chips", 300},
-                               {"max_cards_formation", 4}, {"status", 3}, {"insurance_num", -120}, {"chips", 180},
-                               {"openid", "o7"}, {"tag_type", GC::PLAY_TAG_TYPE::ALLIN}, {"hold_cards", Cards{51, -1}},
-                               {"show_cards", Cards{51}}, {"share_cards", Cards{0, 5, 10}}});
+                              {{"uin", 7},
+                               {"portrait", "http://p"},
+                               {"sex", 2},
+                               {"nick", "Eve"},
+                               {"win_chips", 300},
+                               {"max_cards_formation", 4},
+                               {"status", 3},
+                               {"insurance_num", -120},
+                               {"chips", 180},
+                               {"openid", "o7"},
+                               {"tag_type", GC::PLAY_TAG_TYPE::ALLIN},
+                               {"hold_cards", Cards{51, -1}},
+                               {"show_cards", Cards{51}},
+                               {"share_cards", Cards{0, 5, 10}}});
     addRow(row, "multi_share_cards", {{"share_card", Cards{20, 24}}});
     addRow(row, "multi_share_cards", {{"share_card", Cards{28, 32}}});
     addRow(*m, "record_list", {{"uin", 8}});
@@ -237,15 +256,16 @@ TEST_F(RecordTest, PushesOfAnotherTableOrPlayerClearThePagesAndTheSelection) {
     const std::vector<Case> cases = {
         {"my enter push, same table and player", [this] { record.updateWithEnterDesk(enterPush(10, 7, 8, 4).get()); },
          true, 8, 4},
-        {"my enter push at another table", [this] { record.updateWithEnterDesk(enterPush(11, 7, 2, 1).get()); },
-         false, 2, 1},
-        {"an enter push of another player", [this] { record.updateWithEnterDesk(enterPush(10, 8, 6, 0).get()); },
-         false, 6, 0},
-        {"a counter push of this table", [this] { record.updateWithDeskHandsIndex(handsPush(10, 7, 4).get()); },
-         true, 7, 4},
+        {"my enter push at another table", [this] { record.updateWithEnterDesk(enterPush(11, 7, 2, 1).get()); }, false,
+         2, 1},
+        {"an enter push of another player", [this] { record.updateWithEnterDesk(enterPush(10, 8, 6, 0).get()); }, false,
+         6, 0},
+        {"a counter push of this table", [this] { record.updateWithDeskHandsIndex(handsPush(10, 7, 4).get()); }, true,
+         7, 4},
         {"a counter push of another table", [this] { record.updateWithDeskHandsIndex(handsPush(12, 1, 0).get()); },
          false, 1, 0},
-        {"no message", [this] {
+        {"no message",
+         [this] {
              record.updateWithEnterDesk(nullptr);
              record.updateWithDeskHandsIndex(nullptr);
          },
@@ -325,7 +345,8 @@ protected:
     pb::Message& insurance(pb::Message& m, int round, Cards board, Cards ties, Cards outs, Cards bought,
                            int type = GC::RISK_TYPE_INSURANCE) {
         pb::Message& e = addRow(m, "insurance_detail", {{"risk_round", round}, {"risk_type", type}});
-        setFields(e, {{"share_cards", board}, {"equal_outs_list", ties}, {"outs_cards_list", outs}, {"buy_cards", bought}});
+        setFields(
+            e, {{"share_cards", board}, {"equal_outs_list", ties}, {"outs_cards_list", outs}, {"buy_cards", bought}});
         return e;
     }
     pb::Message& divideMulti(pb::Message& m, int round, int type, Cards board) {
@@ -370,8 +391,12 @@ TEST_F(RiskDetailTest, OutsTiesAndBoughtCardsAreSplitOnce) {
 TEST_F(RiskDetailTest, RunCardsOnTheBoardAreLeftOutOfTheirRun) {
     auto m = message("RiskDetailRsp");
     pb::Message& e = divideMulti(*m, 1, GC::RISK_TYPE_MULTI, {0, 4, 8, 12});
-    setFields(e, {{"ahead_win_prob", 62.5}, {"behind_win_prob", 37.5}, {"pool_gold", 4000}, {"ahead_openid", "a"},
-                  {"behind_openid", "b"}, {"action_type", GC::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_FORCE_DO}});
+    setFields(e, {{"ahead_win_prob", 62.5},
+                  {"behind_win_prob", 37.5},
+                  {"pool_gold", 4000},
+                  {"ahead_openid", "a"},
+                  {"behind_openid", "b"},
+                  {"action_type", GC::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_FORCE_DO}});
     addRow(e, "multi_settle", {{"ahead_chips", 2000}, {"behind_chips", 0}, {"multi_share_cards", Cards{12, 20}}});
     addRow(e, "multi_settle", {{"ahead_chips", 0}, {"behind_chips", 2000}, {"multi_share_cards", Cards{24, 28}}});
     record.updateRiskDetailData(m.get());
@@ -438,9 +463,17 @@ TEST_F(RiskDetailTest, ADetailReplacesTheLastOneAndTheBoardIsThatOfTheLastEntry)
     addRow(*m, "users", {{"openid", "a"}, {"nick_name", "Ann"}, {"cards", Cards{51, 50}}});
     addRow(*m, "users", {{"openid", "b"}, {"nick_name", "Bo"}});
     pb::Message& ins = insurance(*m, 1, {0, 4, 8}, {}, {16}, {16});
-    setFields(ins, {{"order_gold", 100}, {"claim_gold", 900}, {"system_back", 5}, {"back_claim_gold", 40},
-                    {"is_bomb", 1}, {"bomb_type", 0}, {"action_type", GC::RISK_ACTION_TYPE_SELF_CANCEL},
-                    {"deduct_gold", 60}, {"ahead_openid", "a"}, {"behind_openid", "b"}, {"pool_gold", 3000}});
+    setFields(ins, {{"order_gold", 100},
+                    {"claim_gold", 900},
+                    {"system_back", 5},
+                    {"back_claim_gold", 40},
+                    {"is_bomb", 1},
+                    {"bomb_type", 0},
+                    {"action_type", GC::RISK_ACTION_TYPE_SELF_CANCEL},
+                    {"deduct_gold", 60},
+                    {"ahead_openid", "a"},
+                    {"behind_openid", "b"},
+                    {"pool_gold", 3000}});
     pb::Message& div = divideMulti(*m, 2, GC::RISK_TYPE_DIVIDE, {0, 4, 8, 16});
     pb::setDouble(*pb::mutableMessage(div, "divide_settle"), "divide_ratio", 70);
     setFields(*pb::mutableMessage(div, "divide_settle"), {{"ahead_chips", 2100}, {"behind_chips", 900}});

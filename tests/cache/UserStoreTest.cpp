@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
 #include "cache/ServerMessages.h"
 #include "cache/User.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 using namespace rarov;

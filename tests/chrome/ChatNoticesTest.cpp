@@ -17,7 +17,8 @@ class ChatNoticesTest : public ChromeFixture {
 protected:
     void SetUp() override {
         ChromeFixture::SetUp();
-        enterPush(kRigUin, {{1001, 1, "ann", 1000, GC::USER_STATE_INGAME}, {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}});
+        enterPush(kRigUin,
+                  {{1001, 1, "ann", 1000, GC::USER_STATE_INGAME}, {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}});
         // The manual wall clock on the start of a whole second.
         advance(std::ceil(director->getWallTime()) - director->getWallTime() + 0.01);
     }
@@ -76,12 +77,11 @@ TEST_F(ChatNoticesTest, ABubblePictureFollowsTheKindOfContent) {
         std::string content;
         bool picture;
     };
-    for (const Case& c : {Case{GC::CHAT_CONTENT_TYPE::TEXT, "<b>any text</b>", true},
-                          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "/h", true},
-                          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "/bye", true},
-                          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "10", true},
-                          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "11", false},
-                          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "/nosuch", false}}) {
+    for (const Case& c :
+         {Case{GC::CHAT_CONTENT_TYPE::TEXT, "<b>any text</b>", true},
+          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "/h", true}, Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "/bye", true},
+          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "10", true}, Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "11", false},
+          Case{GC::CHAT_CONTENT_TYPE::EXPRESSION, "/nosuch", false}}) {
         strip().popChatList.clear();
         chat(kSpectator, "sam", c.type, c.content);
         EXPECT_EQ(pictureIn(1) != nullptr, c.picture) << c.content;

@@ -40,8 +40,10 @@ protected:
     // An entry push with me seated at seat 0 with `myStatus` and two others, so that I count as
     // playing while my status says so.
     void enterWithMe(int myStatus, const std::string& extra = "", int seats = 9) {
-        enterPush(kRigUin, {{kRigUin, 0, "me", 1000, myStatus}, {1001, 1, "ann", 1000, GC::USER_STATE_INGAME},
-                            {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}},
+        enterPush(kRigUin,
+                  {{kRigUin, 0, "me", 1000, myStatus},
+                   {1001, 1, "ann", 1000, GC::USER_STATE_INGAME},
+                   {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}},
                   seats, extra);
     }
 

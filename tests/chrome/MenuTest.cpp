@@ -77,31 +77,52 @@ TEST_F(MenuTest, TheRowsAndTheirStatesFollowThePlayerAtTheMomentItOpens) {
     const auto none = [](cache::Desk&) {};
     const std::vector<RowsCase> cases = {
         {"a spectator", std::nullopt, none, nine, {kAway, kStand, kSupply, kSettle}},
-        {"a spectator, the settlement flag set", std::nullopt, [](cache::Desk& d) { d.setSettlement(true); }, nine,
+        {"a spectator, the settlement flag set",
+         std::nullopt,
+         [](cache::Desk& d) { d.setSettlement(true); },
+         nine,
          {kAway, kStand, kSupply}},
         {"seated and ready", GC::USER_STATE_READY, none, nine, {kSettle}},
-        {"away with the seat kept: the come-back row", GC::USER_STATE_OCCUPY_LEAVE,
+        {"away with the seat kept: the come-back row",
+         GC::USER_STATE_OCCUPY_LEAVE,
          [](cache::Desk& d) { d.getUserByUin(kRigUin)->occupy_status = GC::OCCUPY_STATUS::OCCUPY_ING; },
-         {kBack, kStand, kSupply, kRules, kShop, kHouse, kSetting, kSettle, kExit}, {kSettle}},
+         {kBack, kStand, kSupply, kRules, kShop, kHouse, kSetting, kSettle, kExit},
+         {kSettle}},
         {"away without the seat kept", GC::USER_STATE_OCCUPY_LEAVE, none, nine, {kAway, kSettle}},
-        {"all-in in a running hand", GC::USER_STATE_ALLIN,
-         [](cache::Desk& d) { d.getPlayInfo()->status = GC::USER_STATE_ALLIN; }, nine, {kStand, kExit, kSettle}},
-        {"folded while the hands are turned up", GC::USER_STATE_GIVEUP,
-         [](cache::Desk& d) { d.setReverseShowCardsOrder(1); }, nine, {kSettle}},
-        {"in the hand while the hands are turned up", GC::USER_STATE_INGAME,
-         [](cache::Desk& d) { d.setReverseShowCardsOrder(1); }, nine, {kStand, kExit, kSettle}},
+        {"all-in in a running hand",
+         GC::USER_STATE_ALLIN,
+         [](cache::Desk& d) { d.getPlayInfo()->status = GC::USER_STATE_ALLIN; },
+         nine,
+         {kStand, kExit, kSettle}},
+        {"folded while the hands are turned up",
+         GC::USER_STATE_GIVEUP,
+         [](cache::Desk& d) { d.setReverseShowCardsOrder(1); },
+         nine,
+         {kSettle}},
+        {"in the hand while the hands are turned up",
+         GC::USER_STATE_INGAME,
+         [](cache::Desk& d) { d.setReverseShowCardsOrder(1); },
+         nine,
+         {kStand, kExit, kSettle}},
         {"waiting to join, outside a locked hand", GC::USER_STATE_STAND_WAIT, none, nine, {kStand, kSettle}},
-        {"waiting to join, in a locked hand", GC::USER_STATE_STAND_WAIT,
-         [](cache::Desk& d) { d.setReverseShowCardsOrder(1); }, nine, {kSettle}},
-        {"an audit desk", GC::USER_STATE_READY, [](cache::Desk& d) { d.is_audit = 1; },
-         {kAway, kStand, kRules, kShop, kSetting, kExit}, {}},
+        {"waiting to join, in a locked hand",
+         GC::USER_STATE_STAND_WAIT,
+         [](cache::Desk& d) { d.setReverseShowCardsOrder(1); },
+         nine,
+         {kSettle}},
+        {"an audit desk",
+         GC::USER_STATE_READY,
+         [](cache::Desk& d) { d.is_audit = 1; },
+         {kAway, kStand, kRules, kShop, kSetting, kExit},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.myStatus) {
             enterWithMe(*c.myStatus);
         } else {
-            enterPush(kRigUin, {{1001, 1, "ann", 1000, GC::USER_STATE_INGAME}, {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}});
+            enterPush(kRigUin,
+                      {{1001, 1, "ann", 1000, GC::USER_STATE_INGAME}, {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}});
         }
         c.setup(*desk());
         const int checksBefore = settlementChecks;
@@ -151,7 +172,8 @@ TEST_F(MenuTest, ATapHidesTheMenuAndThenAsksForTheRowsAction) {
     // A new view registers the controller's handlers again: the recorders go in after it.
     const auto watch = [&] {
         auto& bus = rt->zt.event;
-        bus.on<ET::GAME_MENU_ACTION>([&](const MenuActionArgs& a) { asked.push_back(a.type + (a.send ? " sent" : "")); });
+        bus.on<ET::GAME_MENU_ACTION>(
+            [&](const MenuActionArgs& a) { asked.push_back(a.type + (a.send ? " sent" : "")); });
         bus.on<ET::OCCUPY_SEAT_REQ>(
             [&](const OccupySeatReqArgs& a) { asked.push_back("occupy " + std::to_string(*a.action)); });
         bus.on<ET::NET_DESK_COUNTLEAVE>([&] { asked.push_back("settle and leave"); });
@@ -160,14 +182,9 @@ TEST_F(MenuTest, ATapHidesTheMenuAndThenAsksForTheRowsAction) {
         });
     };
     const std::vector<TapCase> cases = {
-        {kAway, "occupy 1"},
-        {kStand, "stand"},
-        {kSupply, "dialog supply at 9999"},
-        {kRules, "dialog riskrules"},
-        {kShop, "shop"},
-        {kSetting, "dialog setting"},
-        {kSettle, "settle and leave"},
-        {kExit, "exit sent"},
+        {kAway, "occupy 1"},           {kStand, "stand"},    {kSupply, "dialog supply at 9999"},
+        {kRules, "dialog riskrules"},  {kShop, "shop"},      {kSetting, "dialog setting"},
+        {kSettle, "settle and leave"}, {kExit, "exit sent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -206,8 +223,8 @@ TEST_F(MenuTest, ATapHidesTheMenuAndThenAsksForTheRowsAction) {
 
 TEST_F(MenuTest, LeavingOrStandingUpInARunningHandAsksFirst) {
     std::vector<MenuActionArgs> actions;
-    for (auto [row, textKey, type] : {std::tuple{kExit, "game_exit_content", "exit"},
-                                      std::tuple{kStand, "game_stand_content", "stand"}}) {
+    for (auto [row, textKey, type] :
+         {std::tuple{kExit, "game_exit_content", "exit"}, std::tuple{kStand, "game_stand_content", "stand"}}) {
         SCOPED_TRACE(type);
         rt->zt.event.on<ET::GAME_MENU_ACTION>([&](const MenuActionArgs& a) { actions.push_back(a); });
         auto& opened = watchDialogs();

@@ -11,16 +11,16 @@
 #include "eng/ProgressTimer.h"
 #include "eng/Skeleton.h"
 #include "eng/ui/ImageView.h"
+#include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
+#include "music/MusicPlayer.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
-#include "music/MusicPlayer.h"
-#include "modules/game/TableContext.h"
 #include "support/SceneDump.h"
 
 namespace rarov::test {
@@ -91,9 +91,9 @@ TEST_F(SeatMarksTest, EveryKindOfTagHasItsPicture) {
     std::string users;
     for (int s = 0; s < 9; ++s) users += user(1001 + s, s, "p" + std::to_string(s + 1), GC::USER_STATE_INGAME);
     enter(users);
-    const int kinds[] = {GC::STATUS_SHOWCARDS, GC::STATUS_LOOK,     GC::STATUS_GIVEUP,
-                         GC::STATUS_FOLLOW,    GC::STATUS_ADD,      GC::STATUS_ALLIN,
-                         GC::STATUS_CALLTIME,  GC::STATUS_BET,      GC::STATUS_NEW_BLIND};
+    const int kinds[] = {GC::STATUS_SHOWCARDS, GC::STATUS_LOOK, GC::STATUS_GIVEUP,
+                         GC::STATUS_FOLLOW,    GC::STATUS_ADD,  GC::STATUS_ALLIN,
+                         GC::STATUS_CALLTIME,  GC::STATUS_BET,  GC::STATUS_NEW_BLIND};
     for (int s = 0; s < 9; ++s) {
         seatOf(1001 + s)->setStatus(kinds[s]);
         ASSERT_TRUE(UserPlayTag::imageOf(kinds[s]));
@@ -146,8 +146,9 @@ TEST_F(SeatMarksTest, TheServersTagIsFollowedExceptForThePlayerAboutToAct) {
         int server;
         std::optional<int> tag;
     };
-    for (const Map m : {Map{GC::PLAY_TAG_TYPE::NEW_BLIND, GC::STATUS_NEW_BLIND}, Map{GC::PLAY_TAG_TYPE::LOOK, GC::STATUS_LOOK},
-                        Map{GC::PLAY_TAG_TYPE::BURIED, GC::STATUS_BURIED}, Map{0, std::nullopt}, Map{99, std::nullopt}})
+    for (const Map m :
+         {Map{GC::PLAY_TAG_TYPE::NEW_BLIND, GC::STATUS_NEW_BLIND}, Map{GC::PLAY_TAG_TYPE::LOOK, GC::STATUS_LOOK},
+          Map{GC::PLAY_TAG_TYPE::BURIED, GC::STATUS_BURIED}, Map{0, std::nullopt}, Map{99, std::nullopt}})
         EXPECT_EQ(UserPlayTag::getUpdatePlayTag(m.server), m.tag) << m.server;
 }
 
@@ -224,13 +225,14 @@ TEST_F(SeatMarksTest, AllInAnimatesAtOnceButTheSpriteWaitsForTheSweep) {
 TEST_F(SeatMarksTest, TheAwayRingIsFullUntil180SecondsAreLeft) {
     const std::string away = "occupy_status: 2 occupy_time: 200";
     enter(user(kRigUin, 0, "me", GC::USER_STATE_OCCUPY_LEAVE, away) +
-          user(1001, 1, "ann", GC::USER_STATE_OCCUPY_LEAVE, away),
+              user(1001, 1, "ann", GC::USER_STATE_OCCUPY_LEAVE, away),
           -1, "", false);
     auto ann = seatOf(1001);
     auto me = seatOf(kRigUin);
     auto& occupy = dynamic_cast<UserSeatMarks&>(*ann->marks).userOccupyLeave;
     ASSERT_TRUE(occupy.ring()) << dump();
-    auto inner = std::dynamic_pointer_cast<eng::ProgressTimer>(occupy.ring()->getChildByTag(CountDownHolder::kInnerTag));
+    auto inner =
+        std::dynamic_pointer_cast<eng::ProgressTimer>(occupy.ring()->getChildByTag(CountDownHolder::kInnerTag));
     auto text = std::dynamic_pointer_cast<eng::Label>(occupy.ring()->getChildByTag(CountDownHolder::kTextTag));
     ASSERT_TRUE(inner && text);
     EXPECT_EQ(text->getString(), "200S");
@@ -304,9 +306,8 @@ TEST_F(SeatMarksTest, ExpressionCodesMakeTheirAnimationOrPicture) {
     const UserDisplay& display = UserSeatEffects::display();
     auto g = std::dynamic_pointer_cast<eng::Armature>(display.getNobleFaceNode("/g"));
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->getData(), eng::Armature::create(rt->gameTxt->getListItem("string_chat_action_json", 0).value())
-                                .value()
-                                ->getData())
+    EXPECT_EQ(g->getData(),
+              eng::Armature::create(rt->gameTxt->getListItem("string_chat_action_json", 0).value()).value()->getData())
         << "group 1";
     EXPECT_EQ(g->getCurrentMovementName(), g->getMovementNames().at(1)) << "movement 1";
     auto kiss = std::dynamic_pointer_cast<eng::Armature>(display.getNobleFaceNode("/kiss"));

@@ -43,8 +43,8 @@ TEST_F(StatusBarTest, TheBatteryBarFollowsTheHostEverySixSecondsInItsColour) {
         float percent;
         eng::Color3B colour;
     };
-    const std::vector<Case> cases = {{0, 10, DeviceStatus::B_20},   {20, 24.4f, DeviceStatus::B_20},
-                                     {21, 25.12f, DeviceStatus::B_50}, {80, 67.6f, DeviceStatus::B_80},
+    const std::vector<Case> cases = {{0, 10, DeviceStatus::B_20},       {20, 24.4f, DeviceStatus::B_20},
+                                     {21, 25.12f, DeviceStatus::B_50},  {80, 67.6f, DeviceStatus::B_80},
                                      {81, 68.32f, DeviceStatus::B_100}, {100, 82, DeviceStatus::B_100}};
     for (const auto& c : cases) {
         platform->battery = c.level;
@@ -90,8 +90,8 @@ TEST(NetworkQualityTest, TheBoundsOfEachQualityAreInclusive) {
     namespace S = GC::NETWODK_STATUS;
     namespace T = GC::NETWODK_SPEED_TIME;
     const std::vector<std::pair<double, int>> cases = {
-        {-1, S::BAD},          {0, S::STRONG},          {T::FAST, S::STRONG},  {T::FAST + 1, S::COMMON},
-        {T::COMMON, S::COMMON}, {T::COMMON + 1, S::WEAK}, {T::SLOW, S::WEAK},    {T::SLOW + 1, S::BAD},
+        {-1, S::BAD},           {0, S::STRONG},           {T::FAST, S::STRONG}, {T::FAST + 1, S::COMMON},
+        {T::COMMON, S::COMMON}, {T::COMMON + 1, S::WEAK}, {T::SLOW, S::WEAK},   {T::SLOW + 1, S::BAD},
     };
     for (const auto& [ms, quality] : cases) EXPECT_EQ(DeviceStatus::networkQuality(ms), quality) << ms << " ms";
 }
@@ -107,7 +107,8 @@ protected:
     // A point at `angle` degrees (counter-clockwise from +x) and `distance` from the centre.
     eng::Vec2 at(double angle, double distance = 300) const {
         const double r = angle * 3.14159265358979 / 180;
-        return centre + eng::Vec2(static_cast<float>(distance * std::cos(r)), static_cast<float>(distance * std::sin(r)));
+        return centre +
+               eng::Vec2(static_cast<float>(distance * std::cos(r)), static_cast<float>(distance * std::sin(r)));
     }
     // Fine steps, so a turn's middle and end are read to a few thousandths.
     void advance600(double seconds) { director->advance(seconds, 1.0 / 600); }

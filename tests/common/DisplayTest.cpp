@@ -54,7 +54,8 @@ TEST_F(DisplayTest, CountdownRunsGreenYellowRedAndEndsOnce) {
     o.bolOut = true;
     o.bolInner = true;
     o.bolText = true;
-    auto h = Display::get().addCountDown(host.get(), 12, 1, [&](float, float) { ++ticks; }, [&] { ++ends; }, o);
+    auto h = Display::get().addCountDown(
+        host.get(), 12, 1, [&](float, float) { ++ticks; }, [&] { ++ends; }, o);
     ASSERT_TRUE(h);
     auto* outer = dynamic_cast<eng::ProgressTimer*>(h->getChildByTag(CountDownHolder::kOuterTag).get());
     auto* inner = dynamic_cast<eng::ProgressTimer*>(h->getChildByTag(CountDownHolder::kInnerTag).get());
@@ -100,7 +101,8 @@ TEST_F(DisplayTest, CountdownResetRearmsAndZeroFullTimeEndsNextFrame) {
     int ends = 0;
     CountDownOptions o;
     o.bolOut = true;
-    auto h = Display::get().addCountDown(host.get(), 1, 1, nullptr, [&] { ++ends; }, o);
+    auto h = Display::get().addCountDown(
+        host.get(), 1, 1, nullptr, [&] { ++ends; }, o);
     advance(1.5);
     ASSERT_EQ(ends, 1);
 
@@ -243,7 +245,8 @@ TEST_F(DisplayTest, LocalTimerTicksThenEnds) {
     EXPECT_EQ(seen.size(), 3u) << "no tick after the end";
 
     int forever = 0;
-    auto a = Display::get().addLocalTimer(host.get(), 0, 0.5f, 1, [&](eng::Node*, int) { ++forever; }, nullptr, nullptr);
+    auto a = Display::get().addLocalTimer(
+        host.get(), 0, 0.5f, 1, [&](eng::Node*, int) { ++forever; }, nullptr, nullptr);
     advance(3.25);
     EXPECT_EQ(forever, 4);
     Display::get().removeLocalTimer(host.get(), a);
@@ -303,7 +306,8 @@ TEST_F(DisplayTest, ACountdownWithoutItsOuterRingHasRadiusZero) {
     int ends = 0;
     CountDownOptions outer;
     outer.bolOut = true;
-    h = Display::get().addCountDown(host.get(), 1, 1, nullptr, [&] { ++ends; }, outer);
+    h = Display::get().addCountDown(
+        host.get(), 1, 1, nullptr, [&] { ++ends; }, outer);
     ASSERT_TRUE(h);
     EXPECT_FLOAT_EQ(h->getRadian(), 0);
     advance(1.5);

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/Runtime.h"
-#include "common/ZipDownloader.h"
 #include "common/SK.h"
+#include "common/ZipDownloader.h"
 #include "eng/Director.h"
 #include "eng/KeyValueStore.h"
+#include "runtime/Runtime.h"
 #include "support/HttpTestServer.h"
 #include "support/TestRuntime.h"
 
@@ -271,8 +271,8 @@ TEST_F(DownloaderTest, FailedDownloadsCallEveryFailureCallbackAndListNothing) {
 
 TEST_F(DownloaderTest, OnlyHttpAndHttpsAreFetched) {
     Downloader d(cache, 500, 10);
-    const std::string refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "", "http://", "127.0.0.1/file/x",
-                                   "gopher://127.0.0.1:70/"};
+    const std::string refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x",     "", "http://",
+                                   "127.0.0.1/file/x",   "gopher://127.0.0.1:70/"};
     for (const std::string& url : refused) {
         SCOPED_TRACE(url);
         // Even a file already stored under its name is not handed out.
@@ -533,18 +533,19 @@ TEST(DownloaderNames, NamesAndUrlParts) {
     EXPECT_EQ(Downloader::genNameByUrl(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Downloader::genNameByUrl("http://a/b.png"), "7ef3a44149b1be9298df924c6e2b1705");
     const std::pair<std::string, std::string> encoded[] = {
-        {"12345", "12345"},
-        {"a b", "a%20b"},
-        {"../x?y=1&z#f", "..%2Fx%3Fy%3D1%26z%23f"},
-        {"id-_.~", "id-_.~"},
-        {"\xC3\xA9", "%C3%A9"},
+        {"12345", "12345"},   {"a b", "a%20b"},       {"../x?y=1&z#f", "..%2Fx%3Fy%3D1%26z%23f"},
+        {"id-_.~", "id-_.~"}, {"\xC3\xA9", "%C3%A9"},
     };
     for (const auto& [in, out] : encoded) EXPECT_EQ(Downloader::encodeUrlComponent(in), out) << in;
     const std::pair<std::string, bool> names[] = {
-        {"d41d8cd98f00b204e9800998ecf8427e", true},   {"d41d8cd98f00b204e9800998ecf8427e.amr", true},
-        {"D41D8CD98F00B204E9800998ECF8427E", false},  {"d41d8cd98f00b204e9800998ecf8427e.mp3", false},
-        {"d41d8cd98f00b204e9800998ecf8427", false},   {"../d41d8cd98f00b204e9800998ecf842", false},
-        {"list.txt", false},                          {"d41d8cd98f00b204e9800998ecf8427e.part-1", false},
+        {"d41d8cd98f00b204e9800998ecf8427e", true},
+        {"d41d8cd98f00b204e9800998ecf8427e.amr", true},
+        {"D41D8CD98F00B204E9800998ECF8427E", false},
+        {"d41d8cd98f00b204e9800998ecf8427e.mp3", false},
+        {"d41d8cd98f00b204e9800998ecf8427", false},
+        {"../d41d8cd98f00b204e9800998ecf842", false},
+        {"list.txt", false},
+        {"d41d8cd98f00b204e9800998ecf8427e.part-1", false},
     };
     for (const auto& [n, ok] : names) EXPECT_EQ(Downloader::isCacheName(n), ok) << n;
 }

@@ -24,15 +24,21 @@ TEST(SeatTest, PlacesFollowTheSeatShownAtTheBottom) {
         std::optional<int> place;
     };
     const Case cases[] = {
-        {0, 0, 9, 1}, {4, 0, 9, 5}, {8, 0, 9, 9},   // meIndex 0: place = seat + 1
-        {4, 4, 9, 1}, {3, 4, 9, 9}, {0, 4, 9, 6},   // the ring turns with meIndex
-        {1, 1, 2, 1}, {0, 1, 2, 2},                 // heads up
-        {0, 0, 1, 1},                               // one seat
-        {0, std::nullopt, 9, std::nullopt},         // no meIndex yet: no place
-        {9, 0, 9, std::nullopt},                    // a seat the table does not have
+        {0, 0, 9, 1},
+        {4, 0, 9, 5},
+        {8, 0, 9, 9},  // meIndex 0: place = seat + 1
+        {4, 4, 9, 1},
+        {3, 4, 9, 9},
+        {0, 4, 9, 6},  // the ring turns with meIndex
+        {1, 1, 2, 1},
+        {0, 1, 2, 2},                        // heads up
+        {0, 0, 1, 1},                        // one seat
+        {0, std::nullopt, 9, std::nullopt},  // no meIndex yet: no place
+        {9, 0, 9, std::nullopt},             // a seat the table does not have
         {-1, 0, 9, std::nullopt},
-        {0, 9, 9, std::nullopt},                    // a meIndex the table does not have
-        {0, 0, 0, std::nullopt}, {0, 0, 10, std::nullopt},  // no table of that size: never a modulo by 0
+        {0, 9, 9, std::nullopt},  // a meIndex the table does not have
+        {0, 0, 0, std::nullopt},
+        {0, 0, 10, std::nullopt},  // no table of that size: never a modulo by 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "seat " << c.seat << " limit " << c.limit);

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "RarovApi/RarovMain.h"
 #include "common/Downloader.h"
@@ -21,10 +21,10 @@
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/FileUtils.h"
+#include "eng/ImageTools.h"
 #include "eng/Label.h"
 #include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
-#include "eng/ImageTools.h"
 #include "eng/Texture.h"
 #include "eng/ui/CheckBox.h"
 #include "eng/ui/ImageView.h"
@@ -87,7 +87,8 @@ TEST_F(UtilSceneTest, DelayedRunsFireOnceAndDieWithTheirNode) {
     int zero = 0, later = 0, stopped = 0, orphaned = 0;
     Util::targetDelayRun(host.get(), 0, [&] { ++zero; });
     Util::targetDelayRun(host.get(), 0.5f, [&] { ++later; });
-    Util::targetDelayRun(host.get(), 0.5f, [&] { ++stopped; }, 7);
+    Util::targetDelayRun(
+        host.get(), 0.5f, [&] { ++stopped; }, 7);
     auto doomed = eng::Node::create();
     host->addChild(doomed);
     Util::targetDelayRun(doomed.get(), 0.2f, [&] { ++orphaned; });
@@ -108,16 +109,20 @@ TEST_F(UtilSceneTest, SchedulerTimersCountDownAndCanBeRemoved) {
     int once = 0, removed = 0, orphaned = 0, orphanTicks = 0;
     auto owner = std::make_shared<int>(0);
     auto gone = std::make_shared<int>(0);
-    Util::runOnce(0.3f, [&] { ++once; }, owner);
-    auto id = Util::runOnce(0.3f, [&] { ++removed; }, owner);
+    Util::runOnce(
+        0.3f, [&] { ++once; }, owner);
+    auto id = Util::runOnce(
+        0.3f, [&] { ++removed; }, owner);
     Util::removeTimer(id);
     std::vector<std::pair<float, int>> ticks;
     int ends = 0;
     Util::newTimer(
         1.0f, 3, [&](float interval, int left) { ticks.emplace_back(interval, left); }, [&] { ++ends; }, owner);
     // Timers whose guard has gone by the time they are due never fire.
-    Util::runOnce(0.3f, [&] { ++orphaned; }, gone);
-    Util::newTimer(1.0f, 3, [&](float, int) { ++orphanTicks; }, [&] { ++orphanTicks; }, gone);
+    Util::runOnce(
+        0.3f, [&] { ++orphaned; }, gone);
+    Util::newTimer(
+        1.0f, 3, [&](float, int) { ++orphanTicks; }, [&] { ++orphanTicks; }, gone);
     gone.reset();
     director()->advance(5.0);
     EXPECT_EQ(once, 1);
@@ -163,7 +168,8 @@ TEST_F(UtilSceneTest, TapBindingRunsWhenTheTouchEndsOnTheWidgetAndBeforeACheckBo
     box->setPosition(eng::Vec2(100, 100));
     host->addChild(box);
     std::vector<bool> seen;
-    addButtonEvent(box.get(), [&](eng::ui::Widget* w) { seen.push_back(static_cast<eng::ui::CheckBox*>(w)->isSelected()); });
+    addButtonEvent(box.get(),
+                   [&](eng::ui::Widget* w) { seen.push_back(static_cast<eng::ui::CheckBox*>(w)->isSelected()); });
     auto* events = director()->getEventDispatcher();
     events->dispatchTouchBegan({100, 100});
     events->dispatchTouchEnded({100, 100});
@@ -175,7 +181,8 @@ TEST_F(UtilSceneTest, TapBindingRunsWhenTheTouchEndsOnTheWidgetAndBeforeACheckBo
     EXPECT_TRUE(box->isSelected());
 
     int delayed = 0;
-    performWithDelay(host.get(), [&] { ++delayed; }, 0.5f);
+    performWithDelay(
+        host.get(), [&] { ++delayed; }, 0.5f);
     director()->advance(0.4);
     EXPECT_EQ(delayed, 0);
     director()->advance(0.2);
@@ -537,8 +544,8 @@ TEST_F(UtilSceneTest, RichTextNodesHaveOneTaggedElementPerRun) {
 }
 
 TEST_F(UtilSceneTest, ChatTextScrollsUpALineEachSecond) {
-    auto [window, lines] = Util::getChatLayoutEx(host.get(), "one two three four five six seven eight nine ten", 24,
-                                                 99, 20, 80, true);
+    auto [window, lines] =
+        Util::getChatLayoutEx(host.get(), "one two three four five six seven eight nine ten", 24, 99, 20, 80, true);
     ASSERT_TRUE(window);
     EXPECT_GE(lines, 3);
     EXPECT_EQ(window->getParent(), host.get());

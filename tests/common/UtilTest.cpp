@@ -6,21 +6,21 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
+#include "eng/Director.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
-#include "eng/Director.h"
 
 using namespace rarov;
 namespace V = rarov::GameConstants::CUSTOM_ADD_BET_VALUE;
@@ -180,8 +180,9 @@ TEST(UtilNumbers, NumberTextKeepsFourteenSignificantDigits) {
         const char* expected;
     };
     const Case cases[] = {
-        {10, "10"}, {15.5, "15.5"}, {0.1 + 0.2, "0.3"}, {-2.25, "-2.25"}, {0.00001, "0.00001"},
-        {1234567.125, "1234567.125"}, {0, "0"}, {-0.0, "0"}, {1e15, "1000000000000000"},
+        {10, "10"},       {15.5, "15.5"},       {0.1 + 0.2, "0.3"},
+        {-2.25, "-2.25"}, {0.00001, "0.00001"}, {1234567.125, "1234567.125"},
+        {0, "0"},         {-0.0, "0"},          {1e15, "1000000000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::numberText(c.value), c.expected) << c.value;
 }
@@ -194,9 +195,9 @@ TEST(UtilNumbers, DotNumberRoundsHalfUpAndPadsDecimals) {
         double rounded;
     };
     const Case cases[] = {
-        {3.14159, 2, "3.14", 3.14}, {2, 2, "2", 2},          {2.5, 2, "2.50", 2.5},
-        {1.02, 2, "1.02", 1.02},    {1.999, 2, "2", 2},       {-1.234, 2, "-1.23", 1.23},
-        {0.05, 1, "0.1", 0.1},      {-0.001, 2, "-0", 0},      {7.25, 0, "7", 7},
+        {3.14159, 2, "3.14", 3.14}, {2, 2, "2", 2},       {2.5, 2, "2.50", 2.5},
+        {1.02, 2, "1.02", 1.02},    {1.999, 2, "2", 2},   {-1.234, 2, "-1.23", 1.23},
+        {0.05, 1, "0.1", 0.1},      {-0.001, 2, "-0", 0}, {7.25, 0, "7", 7},
     };
     for (const Case& c : cases) {
         const Util::DotNumber d = Util::getDotNumber(c.value, c.decimals);
@@ -228,8 +229,8 @@ TEST(UtilNumbers, MatchStrGroupsDigits) {
         const char* expected;
     };
     const Case cases[] = {
-        {1'234'567, ",", "1,234,567"}, {1000, ".", "1.000"}, {999, ",", "999"},
-        {0, ",", "0"},                 {-1234, ",", "-1234"}, {123'456, " ", "123 456"},
+        {1'234'567, ",", "1,234,567"}, {1000, ".", "1.000"},      {999, ",", "999"}, {0, ",", "0"},
+        {-1234, ",", "-1234"},         {123'456, " ", "123 456"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::matchStr(c.number, c.separator), c.expected);
 }
@@ -243,8 +244,7 @@ TEST(UtilNumbers, SliderStepAndCountdownColour) {
         eng::Color3B expected;
     };
     const Colour colours[] = {
-        {0, {0, 255, 0}},     {0.25, {127, 255, 0}}, {0.5, {255, 255, 0}},
-        {0.75, {255, 127, 0}}, {1, {255, 0, 0}},
+        {0, {0, 255, 0}}, {0.25, {127, 255, 0}}, {0.5, {255, 255, 0}}, {0.75, {255, 127, 0}}, {1, {255, 0, 0}},
     };
     for (const Colour& c : colours) EXPECT_EQ(Util::getGradualValue(c.p), c.expected) << c.p;
 }
@@ -256,8 +256,8 @@ TEST(UtilNumbers, DistanceAndAngle) {
         double degrees;
     };
     const Case cases[] = {
-        {{0, 0}, {5, 0}, 0},    {{5, 0}, {0, 0}, 180},  {{2, 2}, {2, 2}, 0}, {{0, 5}, {0, 0}, 90},
-        {{0, 0}, {0, 5}, 270},  {{0, 0}, {1, -1}, 45},   {{0, 0}, {-1, 1}, -135},
+        {{0, 0}, {5, 0}, 0},   {{5, 0}, {0, 0}, 180}, {{2, 2}, {2, 2}, 0},     {{0, 5}, {0, 0}, 90},
+        {{0, 0}, {0, 5}, 270}, {{0, 0}, {1, -1}, 45}, {{0, 0}, {-1, 1}, -135},
     };
     for (const Case& c : cases) EXPECT_NEAR(Util::getAngle(c.a, c.b), c.degrees, 1e-9);
 }
@@ -287,10 +287,17 @@ TEST(UtilTime, ClockTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {std::nullopt, "00:00:00"}, {0, "00:00:00"},      {-3, "00:00:00"},   {59.7, "00:00:59"},
-        {3661, "01:01:01"},         {86399, "23:59:59"},  {360000, "100:00:00"},
+        {std::nullopt, "00:00:00"},
+        {0, "00:00:00"},
+        {-3, "00:00:00"},
+        {59.7, "00:00:59"},
+        {3661, "01:01:01"},
+        {86399, "23:59:59"},
+        {360000, "100:00:00"},
         // Counts without a whole value stop at 2^53 seconds instead of overflowing.
-        {std::nan(""), "00:00:00"}, {-INFINITY, "00:00:00"}, {INFINITY, "2501999792983:36:32"},
+        {std::nan(""), "00:00:00"},
+        {-INFINITY, "00:00:00"},
+        {INFINITY, "2501999792983:36:32"},
         {1e300, "2501999792983:36:32"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::getTimeStr(c.seconds), c.expected);
@@ -344,10 +351,10 @@ TEST(UtilTime, HowLongAgo) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "1Minute"},          {59, "1Minute"},         {60, "1Minute"},        {3'599, "59Minute"},
-        {3'600, "1Hour"},        {86'399, "23Hour"},      {86'400, "1Day"},       {604'799, "6Day"},
-        {604'800, "1Week"},      {2'591'999, "4Week"},    {2'592'000, "1Month"},  {31'103'999, "11Month"},
-        {31'104'000, "1Year"},   {62'208'005, "2Year"},   {-500, "1Minute"},
+        {0, "1Minute"},        {59, "1Minute"},       {60, "1Minute"},       {3'599, "59Minute"},
+        {3'600, "1Hour"},      {86'399, "23Hour"},    {86'400, "1Day"},      {604'799, "6Day"},
+        {604'800, "1Week"},    {2'591'999, "4Week"},  {2'592'000, "1Month"}, {31'103'999, "11Month"},
+        {31'104'000, "1Year"}, {62'208'005, "2Year"}, {-500, "1Minute"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::formatTimer(txt, now - c.ago, now), c.expected) << c.ago;
 
@@ -391,11 +398,7 @@ TEST(UtilTime, TimezoneInHoursWithoutDaylightSaving) {
         double hours;
     };
     const Case cases[] = {
-        {"UTC0", 0},
-        {"IST-5:30", 5.5},
-        {"NST+3:30", -3.5},
-        {"JST-9", 9},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1},
+        {"UTC0", 0}, {"IST-5:30", 5.5}, {"NST+3:30", -3.5}, {"JST-9", 9}, {"CET-1CEST,M3.5.0,M10.5.0/3", 1},
     };
     for (const Case& c : cases) {
         ScopedTz tz(c.tz);
@@ -415,9 +418,12 @@ TEST(UtilText, CharactersOfTruncatedAndBrokenInput) {
         {"", {}},
         {"ab", {"a", "b"}},
         {"a" + kZhong + "b", {"a", kZhong, "b"}},
-        {"a\xE4\xB8", {"a", "\xE4\xB8"}},       // cut short: the bytes that remain
+        {"a\xE4\xB8", {"a", "\xE4\xB8"}},  // cut short: the bytes that remain
         {"\xE4", {"\xE4"}},
-        {"\x80" "a\xC1\xBF" "b", {"a", "b"}},   // no lead byte: skipped
+        {"\x80"
+         "a\xC1\xBF"
+         "b",
+         {"a", "b"}},  // no lead byte: skipped
         {"\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::StringToTable(c.text), c.expected) << c.text;
@@ -425,8 +431,8 @@ TEST(UtilText, CharactersOfTruncatedAndBrokenInput) {
 
 TEST(UtilText, Utf8Length) {
     const std::pair<std::string, int> cases[] = {
-        {"", 0}, {"abc", 3}, {kZhong, 2}, {kZhong + kZhong, 3}, {"a" + kZhong + "b", 4}, {"\xC3\xA9", 1},
-        {"\xE4\xB8", 1},
+        {"", 0},         {"abc", 3},      {kZhong, 2}, {kZhong + kZhong, 3}, {"a" + kZhong + "b", 4},
+        {"\xC3\xA9", 1}, {"\xE4\xB8", 1},
     };
     for (const auto& [text, length] : cases) EXPECT_EQ(Util::UTF8length(text), length) << text;
 }
@@ -490,7 +496,9 @@ TEST(UtilText, SubStringsByLeadByte) {
         {"a" + kZhong + "b", 1, 4, "a" + kZhong + "b"},  // beyond the text: the whole text
         {"a" + kZhong + "\xE4", 3, 3, "\xE4"},           // cut short: never past the end
         {"ab\xF0\x9F", 3, 3, "\xF0\x9F"},
-        {"a\x80" "b", 2, 2, "\x80"},                     // opens no sequence: one byte
+        {"a\x80"
+         "b",
+         2, 2, "\x80"},  // opens no sequence: one byte
         {"abc", 3, 2, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::getMySubStr(c.text, c.from, c.to), c.expected);
@@ -559,9 +567,9 @@ TEST(UtilText, TrimSpacesAndByteCounts) {
     EXPECT_FALSE(Util::isAllSpaceStr(" \t "));
     EXPECT_FALSE(Util::isAllSpaceStr(" a"));
 
-    const std::pair<unsigned, int> bytes[] = {{0x00, 0}, {0x01, 1}, {0x7F, 1}, {0x80, 0}, {0xBF, 0}, {0xC0, 2},
-                                              {0xDF, 2}, {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 0},
-                                              {0xFF, 0}};
+    const std::pair<unsigned, int> bytes[] = {{0x00, 0}, {0x01, 1}, {0x7F, 1}, {0x80, 0}, {0xBF, 0},
+                                              {0xC0, 2}, {0xDF, 2}, {0xE0, 3}, {0xEF, 3}, {0xF0, 4},
+                                              {0xF7, 4}, {0xF8, 0}, {0xFF, 0}};
     for (auto [byte, count] : bytes) EXPECT_EQ(Util::getByteCount(static_cast<unsigned char>(byte)), count) << byte;
 }
 
@@ -578,8 +586,8 @@ TEST(UtilText, EmojiFilter) {
         {"a" + grin + "b", "ios", "a" + grin + "b"},
         {"a" + rareIdeograph + "b", "android", "a" + rareIdeograph + "b"},
         {"a" + kZhong + grin, "windows", "a" + kZhong},
-        {"a\xF0\x9F", "android", "a"},        // a cut-short emoji goes too
-        {"a\xF0", "android", "a\xF0"},        // nothing follows: nothing to read past
+        {"a\xF0\x9F", "android", "a"},  // a cut-short emoji goes too
+        {"a\xF0", "android", "a\xF0"},  // nothing follows: nothing to read past
         {grin.substr(0, 1), "android", grin.substr(0, 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::filterEmoji(c.text, c.platform), c.expected) << c.platform;
@@ -611,8 +619,8 @@ TEST(UtilText, SwapString) {
 
 TEST(UtilText, EnglishRank) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0th"},     {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {11, "11th"},
-        {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {101, "101st"},
+        {0, "0th"},     {1, "1st"},     {2, "2nd"},     {3, "3rd"},       {4, "4th"},   {11, "11th"},
+        {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"}, {101, "101st"},
         {111, "111th"}, {112, "112th"}, {113, "113th"}, {1002, "1002nd"}, {-1, "-1st"},
     };
     for (const auto& [place, expected] : cases) EXPECT_EQ(Util::getEnglishRankString(place), expected);
@@ -645,10 +653,19 @@ TEST(UtilCards, NamedCardsStylesAndBadValues) {
         std::optional<std::string> key;
     };
     const Case cases[] = {
-        {52, 0, "poker_r01"},    {0, 0, "poker_r01"},     {3, 0, "poker_f01"},      {5, 0, "poker_h02"},
-        {51, 0, "poker_f13"},    {38, 0, "poker_m10"},    {52, 1, "poker_r01_1"},   {5, 2, "poker_h02_2"},
-        {-1, 0, std::nullopt},   {56, 0, std::nullopt},   {std::nullopt, 0, std::nullopt},
-        {-5, 1, std::nullopt},   {1000, 0, std::nullopt},
+        {52, 0, "poker_r01"},
+        {0, 0, "poker_r01"},
+        {3, 0, "poker_f01"},
+        {5, 0, "poker_h02"},
+        {51, 0, "poker_f13"},
+        {38, 0, "poker_m10"},
+        {52, 1, "poker_r01_1"},
+        {5, 2, "poker_h02_2"},
+        {-1, 0, std::nullopt},
+        {56, 0, std::nullopt},
+        {std::nullopt, 0, std::nullopt},
+        {-5, 1, std::nullopt},
+        {1000, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Util::getCardKey(c.value, c.style), c.key) << c.value.value_or(-99);
@@ -666,8 +683,8 @@ TEST(UtilCards, Description) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {52, "红桃A"},  {0, "红桃A"},  {5, "黑桃2"},  {38, "梅花10"}, {51, "方块K"}, {47, "方块Q"},
-        {42, "梅花J"},  {-1, std::nullopt}, {56, std::nullopt}, {std::nullopt, std::nullopt},
+        {52, "红桃A"}, {0, "红桃A"},  {5, "黑桃2"},       {38, "梅花10"},     {51, "方块K"},
+        {47, "方块Q"}, {42, "梅花J"}, {-1, std::nullopt}, {56, std::nullopt}, {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::getCardDescription(c.value), c.expected);
 }
@@ -757,8 +774,12 @@ TEST(UtilMarkup, ColourTexts) {
         eng::Color3B expected;
     };
     const Case cases[] = {
-        {"#FF8000", {255, 128, 0}}, {"#ffd700", {255, 215, 0}}, {"#FF", {255, 0, 0}},
-        {"#FF80001", {255, 128, 0}}, {"", {0, 0, 0}},          {std::nullopt, {255, 255, 255}},
+        {"#FF8000", {255, 128, 0}},
+        {"#ffd700", {255, 215, 0}},
+        {"#FF", {255, 0, 0}},
+        {"#FF80001", {255, 128, 0}},
+        {"", {0, 0, 0}},
+        {std::nullopt, {255, 255, 255}},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::produceRichColor(c.color), c.expected) << c.color.value_or("absent");
     EXPECT_EQ(Util::produceRichColor(std::nullopt, {1, 2, 3}), eng::Color3B(1, 2, 3));
@@ -788,8 +809,8 @@ TEST(UtilCustomBet, EveryOptionRoundTripsThroughItsButtonName) {
 
 TEST(UtilCustomBet, PanelNamesDefaultsAndInput) {
     const GameTxt txt = shippedEnglish();
-    const std::pair<int, const char*> panel[] = {{0, ""},          {10, ""},          {-1, ""},
-                                                 {1, "1/2 Pot"},   {2, "Min Raise"},  {9, "Custom"}};
+    const std::pair<int, const char*> panel[] = {{0, ""},        {10, ""},         {-1, ""},
+                                                 {1, "1/2 Pot"}, {2, "Min Raise"}, {9, "Custom"}};
     for (auto [option, name] : panel) EXPECT_EQ(Util::get_bet_panel_layout_name_list(txt, option), name) << option;
 
     EXPECT_EQ(Util::getDefaultCustomAddBetNameList(txt),
@@ -799,8 +820,8 @@ TEST(UtilCustomBet, PanelNamesDefaultsAndInput) {
     for (auto [button, value] : defaults) EXPECT_EQ(Util::getDefaultCustomAddBetValue(button), value) << button;
 
     const std::pair<std::optional<std::string>, bool> inputs[] = {
-        {std::nullopt, false}, {"", false}, {"12a", false}, {"-12", false}, {"1.5", false}, {" 12", false},
-        {"007", true},         {"35", true}, {"0", true},
+        {std::nullopt, false}, {"", false},   {"12a", false}, {"-12", false}, {"1.5", false},
+        {" 12", false},        {"007", true}, {"35", true},   {"0", true},
     };
     for (const auto& [text, ok] : inputs) EXPECT_EQ(Util::checkCustomInputString(text), ok) << text.value_or("absent");
 }

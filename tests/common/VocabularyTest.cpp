@@ -206,12 +206,18 @@ TEST(VocabularyConstants, FixedValuesAreTheServersAndTheHosts) {
 
 TEST(VocabularyConstants, SecondFormOfEachSeatTagIsAHundredMore) {
     const std::pair<int, int> pairs[] = {
-        {GC::STATUS_SHOWCARDS, GC::STATUS_SHOWCARDS2}, {GC::STATUS_LOOK, GC::STATUS_LOOK2},
-        {GC::STATUS_GIVEUP, GC::STATUS_GIVEUP2},       {GC::STATUS_FOLLOW, GC::STATUS_FOLLOW2},
-        {GC::STATUS_ADD, GC::STATUS_ADD2},             {GC::STATUS_ALLIN, GC::STATUS_ALLIN2},
-        {GC::STATUS_CALLTIME, GC::STATUS_CALLTIME2},   {GC::STATUS_BET, GC::STATUS_BET2},
-        {GC::STATUS_NEW_BLIND, GC::STATUS_NEW_BLIND2}, {GC::STATUS_STRADDLE, GC::STATUS_STRADDLE2},
-        {GC::STATUS_BURIED, GC::STATUS_BURIED2},       {GC::STATUS_SHOWDOWN, GC::STATUS_SHOWDOWN2},
+        {GC::STATUS_SHOWCARDS, GC::STATUS_SHOWCARDS2},
+        {GC::STATUS_LOOK, GC::STATUS_LOOK2},
+        {GC::STATUS_GIVEUP, GC::STATUS_GIVEUP2},
+        {GC::STATUS_FOLLOW, GC::STATUS_FOLLOW2},
+        {GC::STATUS_ADD, GC::STATUS_ADD2},
+        {GC::STATUS_ALLIN, GC::STATUS_ALLIN2},
+        {GC::STATUS_CALLTIME, GC::STATUS_CALLTIME2},
+        {GC::STATUS_BET, GC::STATUS_BET2},
+        {GC::STATUS_NEW_BLIND, GC::STATUS_NEW_BLIND2},
+        {GC::STATUS_STRADDLE, GC::STATUS_STRADDLE2},
+        {GC::STATUS_BURIED, GC::STATUS_BURIED2},
+        {GC::STATUS_SHOWDOWN, GC::STATUS_SHOWDOWN2},
     };
     int expectedFirst = 1;
     for (auto [first, second] : pairs) {
@@ -225,10 +231,14 @@ TEST(VocabularyConstants, SecondFormOfEachSeatTagIsAHundredMore) {
 TEST(VocabularyConstants, TimeoutCodeIsApartFromSuccessAndEveryServerCode) {
     EXPECT_EQ(GC::NET_WORK_ERROR::TIMEOUT, -200);
     const int serverCodes[] = {
-        GC::GAME_RET_ERROR_CODE::GAME_TOKEN_FAIL, GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING,
-        GC::SERVER_ERROR::NOT_LOGIN,              GC::SERVER_ERROR::GPS_IP_CONFILCT,
-        GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN,  GC::NET_NOSHOW_ERROR_CODE::ERROR_CODE_1071,
-        GC::OCCUPY_RET::RET_NOT_ENOUGH_CHIPS,     GC::OCCUPY_RET::RET_OCCUPY_SEAT_DELAY_ACTIVE,
+        GC::GAME_RET_ERROR_CODE::GAME_TOKEN_FAIL,
+        GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING,
+        GC::SERVER_ERROR::NOT_LOGIN,
+        GC::SERVER_ERROR::GPS_IP_CONFILCT,
+        GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN,
+        GC::NET_NOSHOW_ERROR_CODE::ERROR_CODE_1071,
+        GC::OCCUPY_RET::RET_NOT_ENOUGH_CHIPS,
+        GC::OCCUPY_RET::RET_OCCUPY_SEAT_DELAY_ACTIVE,
     };
     std::set<int> seen;
     for (int code : serverCodes) {
@@ -275,8 +285,8 @@ TEST(VocabularyConstants, PotFractionsReadAsTheirFractionInShortestForm) {
         double fraction;
     };
     const Case cases[] = {
-        {V::ONE_OF_THREE, 1.0 / 3}, {V::ONE_OF_TWO, 0.5},  {V::TWO_OF_THREE, 2.0 / 3},
-        {V::THREE_OF_FOUR, 0.75},   {V::ONE_TIMES, 1.0},   {V::ONE_POINT_FIVE_TIMES, 1.5},
+        {V::ONE_OF_THREE, 1.0 / 3}, {V::ONE_OF_TWO, 0.5}, {V::TWO_OF_THREE, 2.0 / 3},
+        {V::THREE_OF_FOUR, 0.75},   {V::ONE_TIMES, 1.0},  {V::ONE_POINT_FIVE_TIMES, 1.5},
     };
     std::set<std::string> texts{V::DEFAULT, V::MIN_BET, V::ALLIN, V::SLIDER};
     for (const Case& c : cases) {
@@ -302,8 +312,8 @@ TEST(VocabularyConstants, CustomRangeLiesAboveEveryPotFraction) {
     }
     // A pot fraction inside the range would be read as hundredths; a whole percentage inside it
     // reads as the same text as the option it equals, so duplicates are caught.
-    for (const char* option : {V::ONE_OF_THREE, V::ONE_OF_TWO, V::TWO_OF_THREE, V::THREE_OF_FOUR, V::ONE_TIMES,
-                               V::ONE_POINT_FIVE_TIMES}) {
+    for (const char* option :
+         {V::ONE_OF_THREE, V::ONE_OF_TWO, V::TWO_OF_THREE, V::THREE_OF_FOUR, V::ONE_TIMES, V::ONE_POINT_FIVE_TIMES}) {
         double n = std::strtod(option, nullptr);
         EXPECT_FALSE(n >= MIN && n <= MAX) << option;
         int percent = static_cast<int>(std::lround(n * 100));
@@ -331,10 +341,10 @@ void expectRising(const std::vector<int>& run, const char* what) {
 }
 
 TEST(VocabularyConstants, RunsAndOrdersHold) {
-    expectConsecutive({GC::QUICK_ADD_CHILD_ONE, GC::QUICK_ADD_CHILD_TWO, GC::QUICK_ADD_CHILD_THREE,
-                       GC::QUICK_ADD_CHILD_FOUR, GC::OPERATE_FOLD, GC::OPERATE_LOOK, GC::OPERATE_FOLLOW,
-                       GC::OPERATE_ADD, GC::OPERATE_SURE, GC::OPERATE_ALLIN},
-                      "action panel ids");
+    expectConsecutive(
+        {GC::QUICK_ADD_CHILD_ONE, GC::QUICK_ADD_CHILD_TWO, GC::QUICK_ADD_CHILD_THREE, GC::QUICK_ADD_CHILD_FOUR,
+         GC::OPERATE_FOLD, GC::OPERATE_LOOK, GC::OPERATE_FOLLOW, GC::OPERATE_ADD, GC::OPERATE_SURE, GC::OPERATE_ALLIN},
+        "action panel ids");
     expectConsecutive({GC::AUTO_OPERATE_LOOK_OR_FOLD, GC::AUTO_OPERATE_FOLLOW, GC::AUTO_OPERATE_LOOK},
                       "pre-select ids");
     EXPECT_GT(GC::AUTO_OPERATE_LOOK_OR_FOLD, GC::SHORT_CUT_ACTION::NO_EFFECT) << "a choice lies above NO_EFFECT";
@@ -396,7 +406,8 @@ TEST(VocabularyConstants, MembersOfEachGroupDiffer) {
          {0, GC::GAME_STATE_INGAME, GC::GAME_STATE_REST, GC::GAME_STATE_GLOBAL_WAIT, GC::GAME_STATE_FINAL_WAIT,
           GC::GAME_STATE_MERGE_WAIT}},
         {"SETTLE_STATUS",
-         {GC::SETTLE_STATUS::SETTLE_NOT, GC::SETTLE_STATUS::SETTLE_PROTOCOL_POOL, GC::SETTLE_STATUS::SETTLE_MULTI_CARD}},
+         {GC::SETTLE_STATUS::SETTLE_NOT, GC::SETTLE_STATUS::SETTLE_PROTOCOL_POOL,
+          GC::SETTLE_STATUS::SETTLE_MULTI_CARD}},
         {"RISK_TYPE", {GC::RISK_TYPE_NONE, GC::RISK_TYPE_INSURANCE, GC::RISK_TYPE_DIVIDE, GC::RISK_TYPE_MULTI}},
         {"RISK_ACTION_TYPE",
          {GC::RISK_ACTION_TYPE_SELF_CANCEL, GC::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_CANCEL,

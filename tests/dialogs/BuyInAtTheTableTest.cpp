@@ -41,7 +41,8 @@ TEST_F(BuyInAtTheTableTest, AStandingPlayerBuysChipsForTheSeatAndIsSeated) {
     ASSERT_TRUE(seatId);
 
     tap(seat);
-    ASSERT_TRUE(runUntil([&] { return dialog<SupplyInDesk>("supply") && !dialog<SupplyInDesk>("supply")->isWaiting(); }, 3))
+    ASSERT_TRUE(
+        runUntil([&] { return dialog<SupplyInDesk>("supply") && !dialog<SupplyInDesk>("supply")->isWaiting(); }, 3))
         << dumpDialogs();
     EXPECT_EQ(requests(CMD::CMD_GAME_USER_SIT_DOWN), 0u) << "no chips: no sit-down yet";
     EXPECT_EQ(textOf("supply", "lbl_carry_min"), "800");

@@ -24,9 +24,7 @@ json supplyReply(std::int64_t gid, json contacts) {
 
 class ContactCustomerServiceTest : public DialogRig {
 protected:
-    void enterWith(const json& replies) {
-        enter({{"8042", replies}}, {}, {{"gold", 30}});
-    }
+    void enterWith(const json& replies) { enter({{"8042", replies}}, {}, {{"gold", 30}}); }
     void openContacts() {
         const std::size_t asked = requests(kSupplyInfo);
         SeatDialogData data;
@@ -70,12 +68,34 @@ struct ShowCase {
 TEST_F(ContactCustomerServiceTest, TheServersGroupAndThePlatformChooseContactsOrTheRechargeButton) {
     const std::vector<ShowCase> cases = {
         {"no group on Android", "android", 0, json::array(), false, "Top Up", "", "", "ui/dialog/btn_contact_0.png"},
-        {"no group elsewhere", "ios", -1, json::array(), false, "Join Community", "", "", "ui/dialog/btn_contact_0.png"},
-        {"a group with two contacts", "android", 7, {contact(1, "628123456789"), contact(2, "rarov_help")}, true, "",
-         "6281234567..", "rarov_help", "ui/dialog/btn_contact_1.png"},
-        {"a group with one contact", "ios", 7, {contact(3, "help@rarov.example")}, true, "", "help@raro..", "- - - -",
+        {"no group elsewhere", "ios", -1, json::array(), false, "Join Community", "", "",
+         "ui/dialog/btn_contact_0.png"},
+        {"a group with two contacts",
+         "android",
+         7,
+         {contact(1, "628123456789"), contact(2, "rarov_help")},
+         true,
+         "",
+         "6281234567..",
+         "rarov_help",
+         "ui/dialog/btn_contact_1.png"},
+        {"a group with one contact",
+         "ios",
+         7,
+         {contact(3, "help@rarov.example")},
+         true,
+         "",
+         "help@raro..",
+         "- - - -",
          "ui/dialog/btn_contact_3.png"},
-        {"three contacts: none taken", "ios", 7, {contact(1, "1"), contact(2, "2"), contact(3, "3")}, true, "", "", "",
+        {"three contacts: none taken",
+         "ios",
+         7,
+         {contact(1, "1"), contact(2, "2"), contact(3, "3")},
+         true,
+         "",
+         "",
+         "",
          "ui/dialog/btn_contact_0.png"},
     };
     json replies = json::array();
@@ -184,7 +204,8 @@ TEST_F(ContactCustomerServiceTest, BeforeTheServerAnswersOnlyTheGoldAndTheSmalle
     runFor(0.2);
     for (const char* name : {"btn_facebook", "btn_twitter", "copy_contact", "btn_recharge"})
         EXPECT_FALSE(shown(name)) << name;
-    EXPECT_EQ(dialog<ContactCustomerService>("customerService")->rechargeAction(), ContactCustomerService::Recharge::None);
+    EXPECT_EQ(dialog<ContactCustomerService>("customerService")->rechargeAction(),
+              ContactCustomerService::Recharge::None);
     tapAt(kOutside);
     EXPECT_FALSE(dialog("customerService")) << "a tap outside closes it";
 }

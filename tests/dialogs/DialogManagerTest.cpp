@@ -142,7 +142,8 @@ TEST_F(DialogManagerTest, ATapOutsideClosesADialogThatIsNotModalAndRunsNoCallbac
 }
 
 TEST_F(DialogManagerTest, ADialogOpensFromSmallAndFaintToFullSizeInATenthOfASecond) {
-    const std::vector<std::pair<std::string, float>> starts = {{"setting", 0.4f}, {"riskrules", 0.4f}, {"supply", 0.6f}};
+    const std::vector<std::pair<std::string, float>> starts = {
+        {"setting", 0.4f}, {"riskrules", 0.4f}, {"supply", 0.6f}};
     for (const auto& [name, scale] : starts) {
         open(name);
         auto holder = dialog(name)->getActionNode();
@@ -200,8 +201,9 @@ protected:
 };
 
 TEST_F(DialogSelfCloseTest, EachDialogClosesByTheNameItWasOpenedUnder) {
-    const std::vector<std::string> names = {"othergamer", "mygamer",         "remark_set",     "vokadmin", "setting",
-                                            "simpleTipsDialog", "houseHolderSet", "houseHolderMain", "supply"};
+    const std::vector<std::string> names = {"othergamer",     "mygamer",         "remark_set",
+                                            "vokadmin",       "setting",         "simpleTipsDialog",
+                                            "houseHolderSet", "houseHolderMain", "supply"};
     for (const auto& name : names) {
         open("riskrules");
         open(name);

@@ -47,24 +47,38 @@ TEST_F(DialogRequestsTest, EachRequestLeavesWithItsBody) {
     settings.need_buyin_authority = true;
     settings.need_enter_authority = false;
     const std::vector<RequestCase> cases = {
-        {"supply information", [this] { bus().dispatch<ET::GET_SUPPLY_CHIPS_INFO>(SupplyChipsInfoArgs{1}); },
-         kSupply, json::object()},
+        {"supply information", [this] { bus().dispatch<ET::GET_SUPPLY_CHIPS_INFO>(SupplyChipsInfoArgs{1}); }, kSupply,
+         json::object()},
         {"pause", [this] { bus().dispatch<ET::NET_PAUSE_DESK_REQ>(); }, kPause, json::object()},
         {"resume", [this] { bus().dispatch<ET::NET_RESTART_DESK_REQ>(); }, kResume, json::object()},
         {"disband", [this] { bus().dispatch<ET::NET_DISBAND_VOK_DESK_REQ>(); }, kDisband, json::object()},
         // 64-bit fields are logged as text.
-        {"room settings", [this, settings] { bus().dispatch<ET::NET_SETTING_DESK_REQ>(settings); }, kSettings,
-         {{"carry_min", "200"}, {"carry_max", "4000"}, {"buy_type", 3}, {"need_buyin_authority", true},
+        {"room settings",
+         [this, settings] { bus().dispatch<ET::NET_SETTING_DESK_REQ>(settings); },
+         kSettings,
+         {{"carry_min", "200"},
+          {"carry_max", "4000"},
+          {"buy_type", 3},
+          {"need_buyin_authority", true},
           {"need_enter_authority", false}}},
-        {"member list", [this] { bus().dispatch<ET::NET_GET_USER_PERMS_LIST_REQ>(); }, kMembers,
-         json::object()},
+        {"member list", [this] { bus().dispatch<ET::NET_GET_USER_PERMS_LIST_REQ>(); }, kMembers, json::object()},
         {"member list after an edit", [this] { bus().dispatch<ET::UPDATE_ADMIN_LISTVIEW>(); }, kMembers,
          json::object()},
-        {"one member", [this] { bus().dispatch<ET::GET_ONEUSER_PERMS_REQ>(OneUserPermsReqArgs{"o-1001"}); },
-         kOneMember, {{"openid", "o-1001"}}},
-        {"expression", [this] { bus().dispatch<ET::INTERACT_PHIZ_REQ>(InteractPhizReqArgs{1001, 4}); },
-         kPhiz, {{"to_uin", "1001"}, {"expression_id", 4}}},
-        {"player card", [this] { open("othergamer", PlayerCardData{1001, std::string("o-1001")}); }, kProfile,
+        {"one member",
+         [this] { bus().dispatch<ET::GET_ONEUSER_PERMS_REQ>(OneUserPermsReqArgs{"o-1001"}); },
+         kOneMember,
+         {{"openid", "o-1001"}}},
+        {"expression",
+         [this] {
+             bus().dispatch<ET::INTERACT_PHIZ_REQ>(InteractPhizReqArgs{1001, 4});
+         },
+         kPhiz,
+         {{"to_uin", "1001"}, {"expression_id", 4}}},
+        {"player card",
+         [this] {
+             open("othergamer", PlayerCardData{1001, std::string("o-1001")});
+         },
+         kProfile,
          {{"other_uin", "1001"}, {"game_type", 50}}},
     };
     for (const auto& c : cases) {
@@ -105,7 +119,8 @@ TEST_F(DialogRequestsTest, TheRoomOwnersRequestsLeaveOnlyFromTheCreatorOrAManage
         bus().dispatch<ET::GET_SUPPLY_CHIPS_INFO>(SupplyChipsInfoArgs{1});
         ASSERT_TRUE(received(kSupply, supplyBefore + 1)) << c.name << ": the supply information is anyone's";
         runFor(0.2);
-        for (int cmd : ownerCmds) EXPECT_EQ(requests(cmd) - before[cmd], c.sent ? 1u : 0u) << c.name << ", command " << cmd;
+        for (int cmd : ownerCmds)
+            EXPECT_EQ(requests(cmd) - before[cmd], c.sent ? 1u : 0u) << c.name << ", command " << cmd;
     }
 }
 
@@ -124,18 +139,23 @@ TEST_F(DialogRequestsTest, AnErrorReplyToastsTheErrorTablesTextAndTheMemberReque
     registerProbe({"othergamer"});
     const std::vector<ErrorCase> cases = {
         {"pause", [this] { bus().dispatch<ET::NET_PAUSE_DESK_REQ>(); }, kPause, "Not now."},
-        {"a code the table has no text for", [this] { bus().dispatch<ET::NET_RESTART_DESK_REQ>(); },
-         kResume, std::nullopt},
-        {"supply information", [this] { bus().dispatch<ET::GET_SUPPLY_CHIPS_INFO>(SupplyChipsInfoArgs{2}); },
-         kSupply, "Not now."},
-        {"member list", [this] { bus().dispatch<ET::NET_GET_USER_PERMS_LIST_REQ>(); }, kMembers,
+        {"a code the table has no text for", [this] { bus().dispatch<ET::NET_RESTART_DESK_REQ>(); }, kResume,
          std::nullopt},
-        {"one member", [this] { bus().dispatch<ET::GET_ONEUSER_PERMS_REQ>(OneUserPermsReqArgs{"o-9"}); },
-         kOneMember, std::nullopt},
-        {"expression", [this] { bus().dispatch<ET::INTERACT_PHIZ_REQ>(InteractPhizReqArgs{1001, 2}); },
+        {"supply information", [this] { bus().dispatch<ET::GET_SUPPLY_CHIPS_INFO>(SupplyChipsInfoArgs{2}); }, kSupply,
+         "Not now."},
+        {"member list", [this] { bus().dispatch<ET::NET_GET_USER_PERMS_LIST_REQ>(); }, kMembers, std::nullopt},
+        {"one member", [this] { bus().dispatch<ET::GET_ONEUSER_PERMS_REQ>(OneUserPermsReqArgs{"o-9"}); }, kOneMember,
+         std::nullopt},
+        {"expression",
+         [this] {
+             bus().dispatch<ET::INTERACT_PHIZ_REQ>(InteractPhizReqArgs{1001, 2});
+         },
          kPhiz, "Not now."},
-        {"player card: its own text", [this] { open("othergamer", PlayerCardData{1001, std::nullopt}); }, kProfile,
-         "Failed to load the player's profile."},
+        {"player card: its own text",
+         [this] {
+             open("othergamer", PlayerCardData{1001, std::nullopt});
+         },
+         kProfile, "Failed to load the player's profile."},
     };
     for (const auto& c : cases) {
         toasts.clear();
@@ -145,7 +165,8 @@ TEST_F(DialogRequestsTest, AnErrorReplyToastsTheErrorTablesTextAndTheMemberReque
         runFor(0.2);
         EXPECT_EQ(toastTexts(), c.toast ? std::vector<std::string>{*c.toast} : std::vector<std::string>{}) << c.name;
     }
-    EXPECT_TRUE(shownDialogs() == std::vector<std::string>{"othergamer"}) << "a failed request opens nothing" << dumpDialogs();
+    EXPECT_TRUE(shownDialogs() == std::vector<std::string>{"othergamer"})
+        << "a failed request opens nothing" << dumpDialogs();
 }
 
 TEST_F(DialogRequestsTest, APlayerCardShowsTheCachedProfileThenTheReplyAndTheNextPlayerInTheSameCard) {
@@ -180,7 +201,8 @@ TEST_F(DialogRequestsTest, APlayerCardShowsTheCachedProfileThenTheReplyAndTheNex
     ASSERT_TRUE(received(kProfile, 3));
     runFor(0.1);
     EXPECT_EQ(ProbeDialog::built, 1) << "one card, refilled";
-    EXPECT_EQ(fills("othergamer"), (Fills{{1001, false, 500}, {1002, false, 700}, {1001, true, 500}, {1001, false, 550}}));
+    EXPECT_EQ(fills("othergamer"),
+              (Fills{{1001, false, 500}, {1002, false, 700}, {1001, true, 500}, {1001, false, 550}}));
     EXPECT_EQ(rt->cache->otherUserInfos.getInfo(1001)->gold, 550) << "the reply replaces the cached profile";
 
     // A card closed before its reply is not opened again; the profile is still kept.
@@ -204,10 +226,11 @@ TEST_F(DialogRequestsTest, APlayerCardShowsTheCachedProfileThenTheReplyAndTheNex
 }
 
 TEST_F(DialogRequestsTest, AFailedMemberListStillFillsTheOpenPanelWithTheLastListReceived) {
-    const json members = {{"8051",
-                           {{{"message", {{"user_perms", {{{"nick", "Ann"}, {"openid", "o-1"}}, {{"nick", "Bo"}, {"openid", "o-2"}}}}}}},
-                            {{"ret", 1201}},
-                            {{"message", {{"user_perms", {{{"nick", "Cy"}, {"openid", "o-3"}}}}}}}}}};
+    const json members = {
+        {"8051",
+         {{{"message", {{"user_perms", {{{"nick", "Ann"}, {"openid", "o-1"}}, {{"nick", "Bo"}, {"openid", "o-2"}}}}}}},
+          {{"ret", 1201}},
+          {{"message", {{"user_perms", {{{"nick", "Cy"}, {"openid", "o-3"}}}}}}}}}};
     enter(members, {{"creator_id", kRigUin}});
     registerProbe({"houseHolderMain"});
     open("houseHolderMain");
@@ -233,7 +256,8 @@ TEST_F(DialogRequestsTest, AFailedMemberListStillFillsTheOpenPanelWithTheLastLis
 }
 
 TEST_F(DialogRequestsTest, OneMembersPermissionsOpenThePermissionDialogFromTheReplyOrFromWhatWasKept) {
-    const json one = {{"8053", {{{"message", {{"user_perms", {{"chat", 1}, {"sit", 0}, {"enter", 1}}}}}}, {{"ret", 1201}}}}};
+    const json one = {
+        {"8053", {{{"message", {{"user_perms", {{"chat", 1}, {"sit", 0}, {"enter", 1}}}}}}, {{"ret", 1201}}}}};
     enter(one, {{"creator_id", kRigUin}});
     registerProbe({"vokadmin"});
     auto shownFlags = [&]() -> std::optional<std::tuple<std::string, int, int, int>> {

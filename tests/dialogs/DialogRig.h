@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <any>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,7 +54,8 @@ public:
     std::vector<std::vector<std::string>> memberLists;
     std::vector<std::string> clocks;
 
-    void updateWithData(std::int64_t uin, const cache::OtherProfile& cached, const std::optional<std::string>&) override {
+    void updateWithData(std::int64_t uin, const cache::OtherProfile& cached,
+                        const std::optional<std::string>&) override {
         fills.push_back({uin, true, cached.gold, myGold()});
     }
     void updateWithData(std::int64_t uin, const google::protobuf::Message& profile,
@@ -82,14 +83,14 @@ class DialogRig : public TableRig {
 protected:
     // Logs in (with `login` over the rig's login reply) and enters a six-seat friend room of
     // `desk` (over the rig's entry push) whose scenario also answers `commands`.
-    void enter(const nlohmann::json& commands = nlohmann::json::object(), const nlohmann::json& desk = nlohmann::json::object(),
+    void enter(const nlohmann::json& commands = nlohmann::json::object(),
+               const nlohmann::json& desk = nlohmann::json::object(),
                const nlohmann::json& login = nlohmann::json::object(), const std::vector<Seated>& players = {}) {
-        nlohmann::json all = {
-            {"19", loginReply(login)},
-            // The desk query answers at once.
-            {"8061", {{"message", deskJson(kRigUin, players, 6, desk)}}},
-            // The table's statistics request: answered, so a long test sees no time-out toast.
-            {"8064", {{"message", nlohmann::json::object()}}}};
+        nlohmann::json all = {{"19", loginReply(login)},
+                              // The desk query answers at once.
+                              {"8061", {{"message", deskJson(kRigUin, players, 6, desk)}}},
+                              // The table's statistics request: answered, so a long test sees no time-out toast.
+                              {"8064", {{"message", nlohmann::json::object()}}}};
         for (const auto& [cmd, reply] : commands.items()) all[cmd] = reply;
         enterTable(players, 6, desk, std::nullopt, all);
         if (HasFatalFailure()) return;

@@ -19,12 +19,16 @@ protected:
     void SetUp() override {
         DialogRig::SetUp();
         const json supply = {{"message", {{"user_gold", 58200}, {"max_supplement", 20000}}}};
-        const json contacts = {{"message",
-                                {{"user_gold", 300},
-                                 {"gid", 7},
-                                 {"gcw", {{{"cw_type", 1}, {"cw_content", "6281234567890"}}, {{"cw_type", 2}, {"cw_content", "rarov_help"}}}}}}};
+        const json contacts = {
+            {"message",
+             {{"user_gold", 300},
+              {"gid", 7},
+              {"gcw",
+               {{{"cw_type", 1}, {"cw_content", "6281234567890"}}, {{"cw_type", 2}, {"cw_content", "rarov_help"}}}}}}};
         const json noGroup = {{"message", {{"user_gold", 300}, {"gid", 0}}}};
-        const json conf = {{"small_blind", 50}, {"big_blind", 100}, {"service_rate", 0.05},
+        const json conf = {{"small_blind", 50},
+                           {"big_blind", 100},
+                           {"service_rate", 0.05},
                            {"buyin_list", {1000, 2000, 4000, 10000, 20000}}};
         enter({{"8042", {supply, contacts, noGroup}}},
               {{"carry_min", 1000}, {"carry_max", 20000}, {"conf", {{"normal_room_conf", conf}}}},

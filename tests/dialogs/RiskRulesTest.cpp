@@ -67,7 +67,8 @@ TEST_F(RiskRulesTest, TheTabsFollowTheAuditModeAndThePlayRulesTheGameType) {
         desk()->is_audit = c.audit ? 1 : 0;
         open("riskrules");
         ASSERT_TRUE(rules()) << c.name;
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(widget("riskrules", kTabs[i])->isVisible(), c.tabs[i]) << c.name << " " << kTabs[i];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(widget("riskrules", kTabs[i])->isVisible(), c.tabs[i]) << c.name << " " << kTabs[i];
         EXPECT_EQ(picture("img_card_type"), "ui/dialog/img_game_explain_card_type.png") << c.name;
         EXPECT_EQ(picture("img_risk_content"), "ui/dialog/img_game_explain_rule.png") << c.name;
         EXPECT_EQ(picture("img_play_type"), c.playRules.empty() ? layoutsOwn : c.playRules) << c.name;

@@ -32,8 +32,12 @@ protected:
     }
     // The push: the room unchanged unless `changes` says otherwise.
     static json settings(const json& changes) {
-        json m = {{"carry_min", 1000},          {"carry_max", 2000},  {"need_enter_authority", 0},
-                  {"need_buyin_authority", 0}, {"buy_type", 1},      {"buyin_list", {1000, 2000}},
+        json m = {{"carry_min", 1000},
+                  {"carry_max", 2000},
+                  {"need_enter_authority", 0},
+                  {"need_buyin_authority", 0},
+                  {"buy_type", 1},
+                  {"buyin_list", {1000, 2000}},
                   {"cm_data", {{"name", "Friday Game"}, {"remain_time", 3600}}}};
         for (const auto& [k, v] : changes.items()) m[k] = v;
         return m;
@@ -55,12 +59,17 @@ TEST_F(RoomSettingsNoticeTest, EachChangedFactGetsItsToastInItsTurn) {
         {"nothing changed", json::object(), {}},
         {"buy-in approval only", {{"need_buyin_authority", 1}}, {{"Buy-in approval: On", 0.1}}},
         {"all four",
-         {{"carry_min", 20000}, {"carry_max", 80000}, {"buy_type", 4}, {"need_enter_authority", 1}, {"need_buyin_authority", 1}},
+         {{"carry_min", 20000},
+          {"carry_max", 80000},
+          {"buy_type", 4},
+          {"need_enter_authority", 1},
+          {"need_buyin_authority", 1}},
          {{"Buy-in range changed to 20K - 80K", 0.1},
           {"The room time was extended by 2 hour(s).", 1.6},
           {"Entry approval: On", 3.1},
           {"Buy-in approval: On", 4.6}}},
-        {"both approvals", {{"need_enter_authority", 1}, {"need_buyin_authority", 1}},
+        {"both approvals",
+         {{"need_enter_authority", 1}, {"need_buyin_authority", 1}},
          {{"Entry approval: On", 0.1}, {"Buy-in approval: On", 1.6}}},
         {"half an hour", {{"buy_type", 2}}, {{"The room time was extended by 30 minutes.", 0.1}}},
         {"five hours", {{"buy_type", 7}}, {{"The room time was extended by 5 hour(s).", 0.1}}},
@@ -104,7 +113,8 @@ TEST_F(RoomSettingsNoticeTest, ANewRangeClosesTheBuyChipsDialogAtItsToast) {
 
 TEST_F(RoomSettingsNoticeTest, ThePushUpdatesTheRoomEvenWhenItToastsNothing) {
     open("houseHolderMain");
-    push(kSettingsPush, settings({{"buyin_list", {1000, 1500, 2000}}, {"insurance", 1}, {"cm_data", {{"remain_time", 500}}}}));
+    push(kSettingsPush,
+         settings({{"buyin_list", {1000, 1500, 2000}}, {"insurance", 1}, {"cm_data", {{"remain_time", 500}}}}));
     runFor(2);
     EXPECT_TRUE(toasts.empty());
     EXPECT_EQ(desk()->getRoomBuyinList(), (std::vector<std::int64_t>{1000, 1500, 2000}));
@@ -113,7 +123,10 @@ TEST_F(RoomSettingsNoticeTest, ThePushUpdatesTheRoomEvenWhenItToastsNothing) {
     EXPECT_EQ(tableText("lbl_desk_time").rfind("00:59:", 0), 0u)
         << tableText("lbl_desk_time") << ": no extension, the clock is not restarted from the push's 500 s";
 
-    push(kSettingsPush, settings({{"carry_min", 500}, {"carry_max", 5000}, {"buyin_list", {500, 5000}}, {"buy_type", 3},
+    push(kSettingsPush, settings({{"carry_min", 500},
+                                  {"carry_max", 5000},
+                                  {"buyin_list", {500, 5000}},
+                                  {"buy_type", 3},
                                   {"cm_data", {{"remain_time", 7200}}}}));
     EXPECT_EQ(desk()->getRoomCarryMin(), 500);
     EXPECT_EQ(desk()->getRoomCarryMax(), 5000);

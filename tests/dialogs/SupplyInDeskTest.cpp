@@ -27,7 +27,8 @@ protected:
     // Enters a room whose scenario answers the supply information with `replies`, in order.
     void enterRoom(const json& replies, const json& login = {{"chips_rate", 1}}) {
         const json conf = {{"small_blind", 1}, {"big_blind", 2}, {"buyin_list", {100, 200}}, {"service_rate", 0.05}};
-        const json commands = {{"8042", replies}, {"8008", {{"message", {{"total_buyin_chips", 200}, {"exchanged", 0}}}}}};
+        const json commands = {{"8042", replies},
+                               {"8008", {{"message", {{"total_buyin_chips", 200}, {"exchanged", 0}}}}}};
         enter(commands, {{"carry_min", 100}, {"carry_max", 200}, {"conf", {{"normal_room_conf", conf}}}}, login);
     }
     void room(std::int64_t min, std::int64_t max, std::vector<std::int64_t> list) {
@@ -44,7 +45,9 @@ protected:
         ASSERT_TRUE(runUntil([&] { return requests(kSupplyInfo) > asked; }, 2));
         runFor(0.2);
     }
-    float knobFractionShown() const { return (widget("supply", "btn_slider")->getPositionX() - trackStart()) / trackLength(); }
+    float knobFractionShown() const {
+        return (widget("supply", "btn_slider")->getPositionX() - trackStart()) / trackLength();
+    }
     std::string amountShown() const { return textOf("supply", "lbl_carry_num"); }
     std::uint8_t okOpacity() const { return widget("supply", "btn_ok")->getOpacity(); }
 };
@@ -74,7 +77,8 @@ TEST_F(SupplyInDeskTest, ATapOnTheTrackSelectsTheNearestBuyInEntryAndTheKnobGoes
         tapAt(trackPoint(c.tapAt));
         EXPECT_EQ(supply()->selectedAmount(), c.selected) << c.name;
         EXPECT_EQ(amountShown(), std::to_string(c.selected)) << c.name;
-        EXPECT_NEAR(knobFractionShown(), (c.selected - 100) / 100.0, 1e-3) << c.name << ": the knob stands at the entry";
+        EXPECT_NEAR(knobFractionShown(), (c.selected - 100) / 100.0, 1e-3)
+            << c.name << ": the knob stands at the entry";
         close("supply");
     }
 }
@@ -112,14 +116,30 @@ struct GateCase {
 
 TEST_F(SupplyInDeskTest, OKIsEnabledOnlyForAnAmountTheGoldAndTheLargestSupplementAllow) {
     const std::vector<GateCase> cases = {
-        {"both allow every amount", 1, 1000, 1000,
+        {"both allow every amount",
+         1,
+         1000,
+         1000,
          {{0.9, 200, true, "200", "Service fee: 10"}, {0.1, 100, true, "100", "Service fee: 5"}}},
-        {"the gold covers 100 but not 200", 1, 150, 1000,
+        {"the gold covers 100 but not 200",
+         1,
+         150,
+         1000,
          {{0.9, 200, false, "200", "Service fee: 10"}, {0.1, 100, true, "100", "Service fee: 5"}}},
-        {"the largest supplement is 150", 1, 1000, 150, {{0.9, 200, false, "200", "Service fee: 10"}, {0.1, 100, true, "100", "Service fee: 5"}}},
-        {"the largest supplement is below the minimum", 1, 1000, 50,
+        {"the largest supplement is 150",
+         1,
+         1000,
+         150,
+         {{0.9, 200, false, "200", "Service fee: 10"}, {0.1, 100, true, "100", "Service fee: 5"}}},
+        {"the largest supplement is below the minimum",
+         1,
+         1000,
+         50,
          {{0.9, 200, false, "200", "Service fee: 10"}, {0.1, 100, false, "100", "Service fee: 5"}}},
-        {"two gold a chip", 2, 300, 1000,
+        {"two gold a chip",
+         2,
+         300,
+         1000,
          {{0.9, 200, false, "400", "Service fee: 20"}, {0.1, 100, true, "200", "Service fee: 10"}}},
         {"the fee is cut to a whole number", 1.5, 1000, 1000, {{0.1, 100, true, "150", "Service fee: 7"}}},
     };
@@ -189,7 +209,8 @@ TEST_F(SupplyInDeskTest, InARoomOfOneBuyInTheKnobStaysAtTheEndAndTheAmountIsTheM
 }
 
 TEST_F(SupplyInDeskTest, UntilTheServerAnswersAndAgainAfterAGoldChangeNothingTakesATouch) {
-    enterRoom(json::array({supplyReply(1000, 1000, 1.0), supplyReply(120, 1000, 1.0)}), {{"chips_rate", 1}, {"gold", 1000}});
+    enterRoom(json::array({supplyReply(1000, 1000, 1.0), supplyReply(120, 1000, 1.0)}),
+              {{"chips_rate", 1}, {"gold", 1000}});
     open("supply", SeatDialogData{}, GC::GAME_LAYER_DIALOG_ZORDER_TOP);
     runFor(0.2);
     ASSERT_TRUE(supply()->isWaiting());

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
-#include "eng/Director.h"
 #include "common/Util.h"
+#include "eng/Director.h"
 #include "framework/Zt.h"
 #include "framework/event/GameEvent.h"
 #include "framework/log/Log.h"
 #include "framework/vc/IController.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 using namespace rarov;
@@ -37,11 +37,11 @@ struct EventSig<kTextEvent> {
     using Result = void;
 };
 // The probe controllers' events: nothing in, a text out.
-#define PROBE_EVENT(ID)                \
-    template <>                        \
-    struct EventSig<ID> {              \
-        using Args = void;             \
-        using Result = std::string;    \
+#define PROBE_EVENT(ID) \
+    template <> \
+    struct EventSig<ID> { \
+        using Args = void; \
+        using Result = std::string; \
     };
 PROBE_EVENT(100010)
 PROBE_EVENT(100011)
@@ -193,8 +193,7 @@ TEST_F(FrameworkTest, ControllerLifecycleTranscript) {
     c->hideView();
     c->hideView();
     c->showView(scene.get());  // shown again without a new view or new registrations
-    EXPECT_EQ(c->transcript,
-              (std::vector<std::string>{"global", "initView", "module", "show", "hide", "show"}));
+    EXPECT_EQ(c->transcript, (std::vector<std::string>{"global", "initView", "module", "show", "hide", "show"}));
     EXPECT_EQ(c->getView()->getLocalZOrder(), 7);
     EXPECT_EQ(c->getView()->getParent(), scene.get());
     EXPECT_EQ(c->getEventList(), (std::vector<int>{100010}));
@@ -290,8 +289,8 @@ TEST(DeviceFacts, LanguageCodes) {
         const char* code;
     };
     const Row rows[] = {{"zh", "cn"}, {"zh_CN", "cn"}, {"de", "gr"}, {"es-ES", "sp"}, {"ko", "kr"}, {"ja", "jp"},
-                        {"fr", "fr"}, {"id", "id"}, {"in", "id"}, {"pt_BR", "pt"}, {"ar", "ar"}, {"hu", "hu"},
-                        {"ru", "ru"}, {"it", "it"}, {"nl", "en"}, {"", "en"}, {"EN", "en"}};
+                        {"fr", "fr"}, {"id", "id"},    {"in", "id"}, {"pt_BR", "pt"}, {"ar", "ar"}, {"hu", "hu"},
+                        {"ru", "ru"}, {"it", "it"},    {"nl", "en"}, {"", "en"},      {"EN", "en"}};
     for (const Row& r : rows) EXPECT_EQ(Device::codeForLanguage(r.iso), r.code) << r.iso;
 }
 
@@ -304,11 +303,11 @@ TEST(DeviceFacts, EachTargetNamesItsPlatformAndModel) {
         const char* model;
     };
     const Row rows[] = {
-        {T::Ios, false, "ios", "iphone"},       {T::Ios, true, "ios", "ipad"},
+        {T::Ios, false, "ios", "iphone"},          {T::Ios, true, "ios", "ipad"},
         {T::Android, false, "android", "unknown"}, {T::Android, true, "android", "unknown"},
-        {T::Mac, false, "mac", "unknown"},       {T::Windows, false, "windows", "unknown"},
-        {T::WinRT, false, "winrt", "unknown"},   {T::WindowsPhone, false, "wp8", "unknown"},
-        {T::Linux, false, "linux", "unknown"},   {T::Other, false, "unknown", "unknown"},
+        {T::Mac, false, "mac", "unknown"},         {T::Windows, false, "windows", "unknown"},
+        {T::WinRT, false, "winrt", "unknown"},     {T::WindowsPhone, false, "wp8", "unknown"},
+        {T::Linux, false, "linux", "unknown"},     {T::Other, false, "unknown", "unknown"},
     };
     for (const Row& r : rows) {
         DeviceProbe probe;
@@ -327,7 +326,9 @@ TEST(DeviceFacts, EachTargetNamesItsPlatformAndModel) {
     EXPECT_EQ(Device::detect(silent).language, "en") << "a system that names no language";
 
     // The emoji filter leaves iOS text alone, iPad included.
-    const std::string text = "a\xF0\x9F\x98\x80" "b";
+    const std::string text =
+        "a\xF0\x9F\x98\x80"
+        "b";
     DeviceProbe ipad;
     ipad.target = T::Ios;
     ipad.tablet = true;

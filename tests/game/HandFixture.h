@@ -18,8 +18,8 @@
 #include "game/HandLook.h"
 #include "game/TableFixture.h"
 #include "modules/game/normalgame/components/Card.h"
-#include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/Dealer.h"
+#include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/chip/GameChipHeaps.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
@@ -97,9 +97,9 @@ inline std::string handUsersText(const std::vector<HandPlayer>& players) {
 class HandFixture : public TableFixture {
 protected:
     // Me at seat 0 and five others: Ann 1, Bo 2, Cy 3 in the hand, Di 4 and Ed 5 waiting.
-    std::vector<HandPlayer> players = {
-        {kRigUin, 0, "me", 2000}, {1001, 1, "Ann", 1500}, {1002, 2, "Bo", 1800},
-        {1003, 3, "Cy", 900},     {1004, 4, "Di", 1200, 1020}, {1005, 5, "Ed", 700, 1020}};
+    std::vector<HandPlayer> players = {{kRigUin, 0, "me", 2000},    {1001, 1, "Ann", 1500},
+                                       {1002, 2, "Bo", 1800},       {1003, 3, "Cy", 900},
+                                       {1004, 4, "Di", 1200, 1020}, {1005, 5, "Ed", 700, 1020}};
 
     void SetUp() override {
         TableFixture::SetUp();

@@ -39,7 +39,8 @@ inline int boardFacesUp(const GameView& view) {
 // The pots' sum as their heaps show it.
 inline std::int64_t potHeaps(const GameView& view) {
     std::int64_t sum = 0;
-    for (const auto& heap : dynamic_cast<const GameChipHeaps&>(*view._deskChipHeaps).getChipHeaps()) sum += heap->number;
+    for (const auto& heap : dynamic_cast<const GameChipHeaps&>(*view._deskChipHeaps).getChipHeaps())
+        sum += heap->number;
     return sum;
 }
 

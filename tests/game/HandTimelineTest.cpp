@@ -236,23 +236,22 @@ TEST_P(HandStraddleTest, TheDealBeginsOnTheSecondStartPushOrAfterTheWait) {
     EXPECT_EQ(mine()->cards->getCards().size(), 2u) << "one deal";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Straddles, HandStraddleTest,
-    ::testing::Values(StraddleCase{"TheSecondPushComesDuringTheWait", 2.0, true, 0},
-                      StraddleCase{"TheSecondPushComesBeforeTheBlindsAreIn", 0.2, false, 0},
-                      StraddleCase{"NoSecondPushTheWaitIsTheStraddles", -1, false, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Straddles, HandStraddleTest,
+                         ::testing::Values(StraddleCase{"TheSecondPushComesDuringTheWait", 2.0, true, 0},
+                                           StraddleCase{"TheSecondPushComesBeforeTheBlindsAreIn", 0.2, false, 0},
+                                           StraddleCase{"NoSecondPushTheWaitIsTheStraddles", -1, false, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the board ------------------------------------------------------------------------------------------
 
 struct BoardCase {
     const char* name;
-    std::vector<int> before;     // the board before the push
-    std::vector<int> push;       // the push's whole board
-    std::string extra;           // more fields of the push
-    bool uncalled;               // Bo's uncalled bet goes back first
+    std::vector<int> before;                    // the board before the push
+    std::vector<int> push;                      // the push's whole board
+    std::string extra;                          // more fields of the push
+    bool uncalled;                              // Bo's uncalled bet goes back first
     std::vector<std::pair<int, double>> flips;  // slot, when its turn starts
-    double turn;                 // Ann's ring starts (the deal's seconds + 0.5)
+    double turn;                                // Ann's ring starts (the deal's seconds + 0.5)
     double riverDelay;
 };
 
@@ -314,13 +313,25 @@ INSTANTIATE_TEST_SUITE_P(
         // The river starts 1.4 s in; 1.9 s.
         BoardCase{"TurnAndRiverTogether", kFlop, kRiver, "", false, {{4, 1.1}, {5, 2.0}}, 2.4, 0},
         // With a river insurance result the river waits 2.6 s more: start 4.0, 4.5 s.
-        BoardCase{"TurnAndRiverWithARiverDecision", kFlop, kRiver, "risk_result_river_round: 1", false,
-                  {{4, 1.1}, {5, 4.6}}, 5.0, 2.6},
+        BoardCase{"TurnAndRiverWithARiverDecision",
+                  kFlop,
+                  kRiver,
+                  "risk_result_river_round: 1",
+                  false,
+                  {{4, 1.1}, {5, 4.6}},
+                  5.0,
+                  2.6},
         // Turn start 1.8, river 2.7, each pausing 0.4 s on a board of three or more; 3.8 s.
         BoardCase{"AllFive", {}, kRiver, "", false, {{1, 1.3}, {3, 1.3}, {4, 2.4}, {5, 3.3}}, 4.3, 0},
         // Turn 3.1 and river 6.5 after both decisions; 7.6 s.
-        BoardCase{"AllFiveAfterBothDecisions", {}, kRiver, "risk_result_turn_round: 1 risk_result_river_round: 2",
-                  false, {{3, 1.3}, {4, 3.7}, {5, 7.1}}, 8.1, 3.8},
+        BoardCase{"AllFiveAfterBothDecisions",
+                  {},
+                  kRiver,
+                  "risk_result_turn_round: 1 risk_result_river_round: 2",
+                  false,
+                  {{3, 1.3}, {4, 3.7}, {5, 7.1}},
+                  8.1,
+                  3.8},
         // Every card 0.7 s later while the uncalled bet flies back, and the deal 0.7 s longer.
         BoardCase{"TurnAfterAnUncalledBet", kFlop, kTurn, "", true, {{4, 1.8}}, 2.0, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -93,13 +93,12 @@ TEST_P(MySeatDragTest, ADragOfMyLiftedCards) {
     EXPECT_EQ(shown.size(), 0u) << "a drag is no tap";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, MySeatDragTest,
-    ::testing::Values(DragCase{"FifteenUpFiveAsideNeverMoves", {5, 15}, false, false},
-                      DragCase{"TwoHundredUpTwentyAsideFolds", {20, 200}, true, true},
-                      DragCase{"AHundredAndTwentyUpReturns", {20, 120}, true, false},
-                      DragCase{"TwoHundredDownNeverFolds", {20, -200}, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, MySeatDragTest,
+                         ::testing::Values(DragCase{"FifteenUpFiveAsideNeverMoves", {5, 15}, false, false},
+                                           DragCase{"TwoHundredUpTwentyAsideFolds", {20, 200}, true, true},
+                                           DragCase{"AHundredAndTwentyUpReturns", {20, 120}, true, false},
+                                           DragCase{"TwoHundredDownNeverFolds", {20, -200}, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MySeatTouchTest, AFoldDragLowersMyCardsIntoTheirSlots) {
     myTurn();

@@ -46,7 +46,8 @@ TEST_F(MySelfUserTest, TheDealMeetsFaceDownTurnsFaceUpThereAndParts) {
     w.add("out", [&] { return myCard(1) && myCard(1)->isVisible() && myCard(2)->isVisible(); });
     w.add("met", [&] { return at(1, mine()->middlePai) && at(2, mine()->middlePai); });
     w.add("faces", [&] { return myCard(1) && faceShown(*myCard(1)) && faceShown(*myCard(2)); });
-    w.add("faces while met", [&] { return w.at("faces") >= 0 && at(1, mine()->middlePai) && at(2, mine()->middlePai); });
+    w.add("faces while met",
+          [&] { return w.at("faces") >= 0 && at(1, mine()->middlePai) && at(2, mine()->middlePai); });
     w.add("apart", [&] { return at(1, slot(1)) && at(2, slot(2)); });
     w.start();
     startPush();
@@ -97,21 +98,20 @@ TEST_P(MyUnknownHandTest, AHandIDoNotKnowAsksForOneReloadAndShowsNoCardOfTheLast
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hands, MyUnknownHandTest,
-    ::testing::Values(UnknownHandCase{"NoHandRecord", "", 1}, UnknownHandCase{"OneCardMissing", "cards: 12", 1},
-                      UnknownHandCase{"ACodeWithoutAPicture", "cards: 12 cards: 99", 1},
-                      UnknownHandCase{"BothKnown", "cards: 12 cards: 13", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hands, MyUnknownHandTest,
+                         ::testing::Values(UnknownHandCase{"NoHandRecord", "", 1},
+                                           UnknownHandCase{"OneCardMissing", "cards: 12", 1},
+                                           UnknownHandCase{"ACodeWithoutAPicture", "cards: 12 cards: 99", 1},
+                                           UnknownHandCase{"BothKnown", "cards: 12 cards: 13", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MySelfUserTest, MyTurnLiftsMyCardsAndItsEndLowersThem) {
     const float liftedScale = GC::CARD_SCALE::PUSH_UP;
     const float handScale = GC::CARD_SCALE::HAND;
     const eng::Vec2 up(0, 18);
     Watch w;
-    w.add("lifted", [&] {
-        return at(1, slot(1) + up) && at(2, slot(2) + up) && myCard(1)->getScaleX() == liftedScale;
-    });
+    w.add("lifted",
+          [&] { return at(1, slot(1) + up) && at(2, slot(2) + up) && myCard(1)->getScaleX() == liftedScale; });
     w.add("lift begun", [&] { return mine()->isPushUpMyself; });
     w.start();
     pushMessage(ET::NET_GAME_STAR_EVT, CMD::GAME_STAR_EVT, "EvtGameStart",

@@ -136,7 +136,8 @@ TEST_F(SettleTest, APlainHandCollectsRevealsPaysAndClearsOnItsSteps) {
         return turning;
     });
     w.add("Bo's hand shown", [&] { return handTurning(1002); });
-    w.add("Ann paid", [&] { return !potAtReveal.empty() && potLabel() != potAtReveal && effects[1001]->victories > 0; });
+    w.add("Ann paid",
+          [&] { return !potAtReveal.empty() && potLabel() != potAtReveal && effects[1001]->victories > 0; });
     w.add("my eyes offered", [&] { return over && mine()->lightCardEyes->typeToShowCard == 2; });
     w.add("eyes hidden", [&] { return w.at("my eyes offered") >= 0 && mine()->lightCardEyes->typeToShowCard == -1; });
     w.add("settling left", [&] { return over && !desk()->getIsGameOverSettling(); });
@@ -227,9 +228,10 @@ TEST_F(SettleTest, APotSplitByAgreementCollectsAtOnceRevealsOnceAndWordsThreePot
     w.add("Ann's word", [&] { return !effects[1001]->words.empty(); });
     w.add("end reported", [&] { return endReports > 0; });
     w.start();
-    resultPush("risk_type: 1",
-               "result { chips: 100 settle { uin: 1001 chips: 100 } } result { chips: 100 settle { uin: 1002 chips: 100 } } "
-               "result { chips: 50 settle { uin: 1001 chips: 50 } }");
+    resultPush(
+        "risk_type: 1",
+        "result { chips: 100 settle { uin: 1001 chips: 100 } } result { chips: 100 settle { uin: 1002 chips: 100 } } "
+        "result { chips: 50 settle { uin: 1001 chips: 50 } }");
     w.run(8);
     // No wait for bets in flight: the stacks leave 0.1 s in. A moved stack means no split is
     // animated, and the reveal comes once, the collection's 0.3 s and the pay tail's 0.3 s later.
@@ -268,10 +270,11 @@ TEST_F(SettleTest, AHandStartBeforeTheRevealDropsIt) {
 TEST_F(SettleTest, ThreePayingInsuranceClaimsOpenTheirTipsTogetherAndFlyTwoSecondsApart) {
     dealHand();
     const double t0 = eng::Director::getInstance()->getTotalTime();
-    resultPush("risk_type: 3 "
-               "claim_list { uin: 1001 claim_gold: 300 insurance_round: 0 pot_chips: 250 } "
-               "claim_list { uin: 1002 claim_gold: 200 insurance_round: 1 pot_chips: 250 } "
-               "claim_list { uin: 1003 claim_gold: 100 deduct_gold: 20 insurance_round: 1 pot_chips: 250 }");
+    resultPush(
+        "risk_type: 3 "
+        "claim_list { uin: 1001 claim_gold: 300 insurance_round: 0 pot_chips: 250 } "
+        "claim_list { uin: 1002 claim_gold: 200 insurance_round: 1 pot_chips: 250 } "
+        "claim_list { uin: 1003 claim_gold: 100 deduct_gold: 20 insurance_round: 1 pot_chips: 250 }");
     // The flights of the three seats are counted by the wins they land: each shows its win word
     // for 1 s on arrival.
     std::map<std::int64_t, double> landed;
@@ -318,8 +321,8 @@ TEST_P(SettleRunsTest, EachRunIsDealtShownAndPaidInTurnOnItsRow) {
     for (int r = 0; r < c.runs; ++r) {
         runs += "multi_share_cards { share_card: " + std::to_string(cards[r].first) +
                 " share_card: " + std::to_string(cards[r].second) + " winners: 1001 } ";
-        pots += "result { chips: " + std::to_string(300 / c.runs) + " settle { uin: 1001 chips: " +
-                std::to_string(300 / c.runs) + " } } ";
+        pots += "result { chips: " + std::to_string(300 / c.runs) +
+                " settle { uin: 1001 chips: " + std::to_string(300 / c.runs) + " } } ";
     }
     std::vector<double> results;
     std::vector<float> rowsAtLast;
@@ -375,9 +378,10 @@ TEST_F(SettleTest, AHandStartDuringTheRunsCancelsEveryPendingStep) {
         ++results;
         controller()->notityProcessBatchResult(a);
     });
-    resultPush("risk_type: 2 multi_share_cards { share_card: 14 share_card: 30 winners: 1001 } "
-               "multi_share_cards { share_card: 44 share_card: 52 winners: 1002 }",
-               "result { chips: 150 settle { uin: 1001 chips: 150 } } result { chips: 150 settle { uin: 1002 chips: 150 } }");
+    resultPush(
+        "risk_type: 2 multi_share_cards { share_card: 14 share_card: 30 winners: 1001 } "
+        "multi_share_cards { share_card: 44 share_card: 52 winners: 1002 }",
+        "result { chips: 150 settle { uin: 1001 chips: 150 } } result { chips: 150 settle { uin: 1002 chips: 150 } }");
     for (int i = 0; i < 6000 && results == 0; ++i) eng::Director::getInstance()->advance(kHandStep, kHandStep);
     ASSERT_EQ(results, 1);
     // Before run 1's tip and bill.
@@ -411,8 +415,14 @@ TEST_F(SettleTest, MyPurchaseOnAFlopBoardRevealsTurnAndRiverThenClearsThreeSecon
         controller()->notityAfterShowLeftCards();
     });
     Watch w;
-    w.add("turn out", [&] { auto c = leftCard(0); return c && c->isVisible(); });
-    w.add("river out", [&] { auto c = leftCard(1); return c && c->isVisible(); });
+    w.add("turn out", [&] {
+        auto c = leftCard(0);
+        return c && c->isVisible();
+    });
+    w.add("river out", [&] {
+        auto c = leftCard(1);
+        return c && c->isVisible();
+    });
     w.add("cleared", [&] { return endReports > 0; });
     w.start();
     const double t0 = eng::Director::getInstance()->getTotalTime();
@@ -439,7 +449,8 @@ TEST_F(SettleTest, AnotherPlayersPurchaseInTheBillHoldsTheClearingFiveSeconds) {
     Watch w;
     w.add("cleared", [&] { return endReports > 0; });
     w.start();
-    pushMessage(ET::OPENREST_SHARECARDS_NOTIFY, CMD::CMD_OPENREST_SHARECARDS_NOTIFY, "EvtOpenRestShareCards", "uin: 1002");
+    pushMessage(ET::OPENREST_SHARECARDS_NOTIFY, CMD::CMD_OPENREST_SHARECARDS_NOTIFY, "EvtOpenRestShareCards",
+                "uin: 1002");
     w.run(8);
     EXPECT_NEAR(w.at("cleared"), 5, 0.01) << w.report();
     EXPECT_EQ(endReports, 1);

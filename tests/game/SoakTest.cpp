@@ -89,10 +89,10 @@ TEST_F(SoakTest, HandsLeaveNothingBehind) {
         const char* name;
         std::size_t Footprint::*field;
     };
-    for (const Measure& m : {Measure{"nodes", &Footprint::nodes}, Measure{"running actions", &Footprint::actions},
-                             Measure{"scheduler entries", &Footprint::timers},
-                             Measure{"bus handlers", &Footprint::handlers},
-                             Measure{"desk records", &Footprint::records}}) {
+    for (const Measure& m :
+         {Measure{"nodes", &Footprint::nodes}, Measure{"running actions", &Footprint::actions},
+          Measure{"scheduler entries", &Footprint::timers}, Measure{"bus handlers", &Footprint::handlers},
+          Measure{"desk records", &Footprint::records}}) {
         const std::size_t first = maxOf(0, m.field);
         const std::size_t last = maxOf(prints.size() - window, m.field);
         EXPECT_LE(last, first) << m.name << " grew from " << first << " to " << last << " over " << hands << " hands";

@@ -105,13 +105,15 @@ TEST_F(TableDeskInfoTest, TheWaitingPromptSaysWhatTheRoomWaitsFor) {
     std::vector<std::string> prompts;
     rt->zt.event.on<ET::UPDATE_GAME_PROMPT_MID>([&](const PromptMidArgs& a) { prompts.push_back(a.content); });
     const std::vector<PromptCase> cases = {
-        {"paused wins over everything", "is_started: 0 settle_status: 2 cm_data { is_paused: 1 is_ready: 1 remain_time: 60 }",
-         "householder_pausegame", false},
-        {"not started by its owner", "is_started: 0 cm_data { remain_time: 60 }", "waiting_for_founder_start_game", false},
-        {"a divided pot being settled", "is_started: 1 settle_status: 1 cm_data { remain_time: 60 }", "protocol_pool_settling",
+        {"paused wins over everything",
+         "is_started: 0 settle_status: 2 cm_data { is_paused: 1 is_ready: 1 remain_time: 60 }", "householder_pausegame",
          false},
-        {"several runs being settled", "is_started: 1 settle_status: 2 cm_data { remain_time: 60 }", "multi_card_settling",
-         true},
+        {"not started by its owner", "is_started: 0 cm_data { remain_time: 60 }", "waiting_for_founder_start_game",
+         false},
+        {"a divided pot being settled", "is_started: 1 settle_status: 1 cm_data { remain_time: 60 }",
+         "protocol_pool_settling", false},
+        {"several runs being settled", "is_started: 1 settle_status: 2 cm_data { remain_time: 60 }",
+         "multi_card_settling", true},
         {"ready for its owner", "is_started: 1 cm_data { is_ready: 1 remain_time: 60 }", "login008", true},
         {"anything else", "is_started: 1 cm_data { remain_time: 60 }", "login007", false},
     };
@@ -155,9 +157,8 @@ TEST_F(TableDeskInfoTest, ALayoutWithoutAWidgetTheTableNeedsShowsNoTableAndSaysW
     ASSERT_TRUE(shipped) << "the shipped layout";
     nlohmann::json layout = nlohmann::json::parse(shipped);
     auto& children = layout["root"]["children"];
-    children.erase(std::remove_if(children.begin(), children.end(), [](const nlohmann::json& w) {
-                       return w.value("name", "") == "bnt_menu";
-                   }),
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](const nlohmann::json& w) { return w.value("name", "") == "bnt_menu"; }),
                    children.end());
     std::filesystem::create_directories(dir.path() / "override/ui/UIMain");
     std::ofstream(dir.path() / "override" / rel) << layout.dump();
@@ -173,7 +174,8 @@ TEST_F(TableDeskInfoTest, ALayoutWithoutAWidgetTheTableNeedsShowsNoTableAndSaysW
     manager().reloadGameView();
     EXPECT_EQ(view(), nullptr) << "no half-built table";
     bool named = false;
-    for (const auto& e : errors) named = named || (e.find(rel) != std::string::npos && e.find("'bnt_menu'") != std::string::npos);
+    for (const auto& e : errors)
+        named = named || (e.find(rel) != std::string::npos && e.find("'bnt_menu'") != std::string::npos);
     EXPECT_TRUE(named) << "the error names the file and the widget";
     eng::ui::LayoutReader::getInstance()->purge();
 }

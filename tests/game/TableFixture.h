@@ -61,11 +61,12 @@ protected:
     void enterPush(std::int64_t op, const std::vector<Seated>& players, int seats = 9, const std::string& extra = "") {
         const std::string settings =
             extra.find("cm_data") == std::string::npos ? "cm_data { name: 'Friday Game' remain_time: 3600 } " : "";
-        pushMessage(ET::NET_INPUT_GAME_EVT, CMD::INPUT_GAME_EVT, "EvtDeskUserEnter",
-                    "roomid: 7 deskid: 4521 status: 0 next_uin: -1 invite_code: '004521' seat_limit: " +
-                        std::to_string(seats) + " op_uin: " + std::to_string(op) + " " + usersText(players) + settings +
-                        "conf { normal_room_conf { small_blind: 50 big_blind: 100 buyin_list: 1000 buyin_list: 2000 } } " +
-                        extra);
+        pushMessage(
+            ET::NET_INPUT_GAME_EVT, CMD::INPUT_GAME_EVT, "EvtDeskUserEnter",
+            "roomid: 7 deskid: 4521 status: 0 next_uin: -1 invite_code: '004521' seat_limit: " + std::to_string(seats) +
+                " op_uin: " + std::to_string(op) + " " + usersText(players) + settings +
+                "conf { normal_room_conf { small_blind: 50 big_blind: 100 buyin_list: 1000 buyin_list: 2000 } } " +
+                extra);
     }
     void sitPush(std::int64_t op, const std::vector<Seated>& players) {
         pushMessage(ET::NET_SIT_DOWN_EVT, CMD::SIT_DOWN_EVT, "EvtDeskUserSitDown",

@@ -18,9 +18,9 @@ struct EntryCase {
     const char* name;
     int seats;
     std::vector<Seated> players;
-    std::vector<int> shown;          // places showing a player on a place widget
-    std::vector<int> buttons;        // places offering a seat button
-    bool seatedLook;                 // the buttons are the inert empty-seat look (I am seated)
+    std::vector<int> shown;                          // places showing a player on a place widget
+    std::vector<int> buttons;                        // places offering a seat button
+    bool seatedLook;                                 // the buttons are the inert empty-seat look (I am seated)
     std::vector<std::pair<int, std::string>> names;  // place -> name shown
 };
 
@@ -40,7 +40,8 @@ TEST_P(TableEntryTest, WhoIsShownWhereAndWhichPlacesOfferASeat) {
     for (const auto& [p, name] : c.names) {
         auto seat = p == 1 && view()->myInitselfWidget()->isVisible() ? view()->myInitselfWidget() : place(p);
         EXPECT_EQ(nameAt(seat), name) << "place " << p << dump();
-        const auto rec = std::find_if(c.players.begin(), c.players.end(), [&](const Seated& s) { return s.nick == name; });
+        const auto rec =
+            std::find_if(c.players.begin(), c.players.end(), [&](const Seated& s) { return s.nick == name; });
         ASSERT_NE(rec, c.players.end());
         EXPECT_EQ(chipsAt(seat), Util::getFormatNumber(rec->chips)) << "place " << p;
     }
@@ -51,28 +52,32 @@ TEST_P(TableEntryTest, WhoIsShownWhereAndWhichPlacesOfferASeat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, TableEntryTest,
-    ::testing::Values(
-        EntryCase{"TwoSeatsMeAndOne", 2, {{kRigUin, 1, "me", 2000}, {1001, 0, "Rina", 1500}}, {2}, {}, true,
-                  {{1, "me"}, {2, "Rina"}}},
-        EntryCase{"SixSeatsASpectatorAndThree",
-                  6,
-                  {{1001, 0, "Rina", 1500}, {1002, 2, "Bob", 12345}, {1003, 5, "Chen", 800}},
-                  {1, 3, 6},
-                  {2, 4, 5},
-                  false,
-                  {{1, "Rina"}, {3, "Bob"}, {6, "Chen"}}},
-        EntryCase{"NineSeatsMeAtSixAndFive",
-                  9,
-                  {{kRigUin, 6, "me", 2000},
-                   {1001, 0, "Rina", 1500},
-                   {1002, 2, "Bob", 250000},
-                   {1003, 5, "Chen", 800},
-                   {1004, 7, "Dana", 64000},
-                   {1005, 8, "Eli", 99}},
-                  {2, 3, 4, 6, 9},
-                  {5, 7, 8},
-                  true,
-                  {{1, "me"}, {2, "Dana"}, {3, "Eli"}, {4, "Rina"}, {6, "Bob"}, {9, "Chen"}}}),
+    ::testing::Values(EntryCase{"TwoSeatsMeAndOne",
+                                2,
+                                {{kRigUin, 1, "me", 2000}, {1001, 0, "Rina", 1500}},
+                                {2},
+                                {},
+                                true,
+                                {{1, "me"}, {2, "Rina"}}},
+                      EntryCase{"SixSeatsASpectatorAndThree",
+                                6,
+                                {{1001, 0, "Rina", 1500}, {1002, 2, "Bob", 12345}, {1003, 5, "Chen", 800}},
+                                {1, 3, 6},
+                                {2, 4, 5},
+                                false,
+                                {{1, "Rina"}, {3, "Bob"}, {6, "Chen"}}},
+                      EntryCase{"NineSeatsMeAtSixAndFive",
+                                9,
+                                {{kRigUin, 6, "me", 2000},
+                                 {1001, 0, "Rina", 1500},
+                                 {1002, 2, "Bob", 250000},
+                                 {1003, 5, "Chen", 800},
+                                 {1004, 7, "Dana", 64000},
+                                 {1005, 8, "Eli", 99}},
+                                {2, 3, 4, 6, 9},
+                                {5, 7, 8},
+                                true,
+                                {{1, "me"}, {2, "Dana"}, {3, "Eli"}, {4, "Rina"}, {6, "Bob"}, {9, "Chen"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- players coming and going ---------------------------------------------------------------------------
@@ -146,10 +151,18 @@ TEST_F(TableComingAndGoingTest, TheHostIsToldOfMyEntryWithEveryField) {
     enterTable({{kRigUin, 0, "me", 2000}}, 6, {{"previous_bet", 20}, {"key_type", 3}});
     const auto notices = hostNoticesNamed("notifyVokSuccess");
     ASSERT_EQ(notices.size(), 1u);
-    const json expected = {{"invite_code", "004521"}, {"room_name", "Friday Game"}, {"type", 2},
-                           {"deskid", 4521},          {"roomid", 7},                {"small", 50},
-                           {"big", 100},              {"poker_id", 88},             {"last_time", 7200},
-                           {"seatLimit", 6},          {"previous_bet", 20},         {"poker_type", 3},
+    const json expected = {{"invite_code", "004521"},
+                           {"room_name", "Friday Game"},
+                           {"type", 2},
+                           {"deskid", 4521},
+                           {"roomid", 7},
+                           {"small", 50},
+                           {"big", 100},
+                           {"poker_id", 88},
+                           {"last_time", 7200},
+                           {"seatLimit", 6},
+                           {"previous_bet", 20},
+                           {"poker_type", 3},
                            {"game_type", 50}};
     EXPECT_EQ(notices[0], expected) << notices[0].dump();
     ASSERT_EQ(hostNoticesNamed("set_invite_code").size(), 1u);
@@ -161,7 +174,8 @@ TEST_F(TableComingAndGoingTest, TheHostIsToldOfMyEntryWithEveryField) {
 TEST_F(TableComingAndGoingTest, AServerMadeExitOfMineTellsTheHostItsReason) {
     seated = {{kRigUin, 0, "me", 2000}};
     enterTable(seated, 6);
-    push(8060, {{"op_user", {{"uin", kRigUin}}}, {"reason", GC::USER_EXIT_REASON_DISBAND}, {"prompt", "The room closed."}});
+    push(8060,
+         {{"op_user", {{"uin", kRigUin}}}, {"reason", GC::USER_EXIT_REASON_DISBAND}, {"prompt", "The room closed."}});
     const auto exits = hostNoticesNamed("notifyVokExit");
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0], (json{{"reason", GC::USER_EXIT_REASON_DISBAND}, {"poker_id", 88}, {"game_type", 50}}));
@@ -169,11 +183,14 @@ TEST_F(TableComingAndGoingTest, AServerMadeExitOfMineTellsTheHostItsReason) {
 }
 
 TEST_F(TableComingAndGoingTest, LeavingByRequestTellsTheHostOnceFromTheReply) {
-    serve(scenario({{"19", loginReply()},
-                    {"8056", {{"message", {{"game_type", 50}}},
-                              {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, {{kRigUin, 0, "me"}})}}}}}},
-                    {"8059", {{"message", json::object()},
-                              {"pushes", {{{"after", 0.1}, {"cmd", 8060}, {"message", {{"op_user", {{"uin", kRigUin}}}}}}}}}}}));
+    serve(scenario(
+        {{"19", loginReply()},
+         {"8056",
+          {{"message", {{"game_type", 50}}},
+           {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, {{kRigUin, 0, "me"}})}}}}}},
+         {"8059",
+          {{"message", json::object()},
+           {"pushes", {{{"after", 0.1}, {"cmd", 8060}, {"message", {{"op_user", {{"uin", kRigUin}}}}}}}}}}}));
     loadAndStart();
     ASSERT_TRUE(tableBuilt(30));
     desk()->setIsSelfExit(true);
@@ -199,12 +216,17 @@ protected:
 TEST_F(TableSitDownTest, ATappedPlaceSitsMeAtTheSeatItShowedWhenTapped) {
     // I sat at seat 3 and stood up: seat 3 stays at the bottom while it is free.
     const std::vector<Seated> others = {{1001, 5, "Ann", 1200}};
-    const json sitDown = {{"op_uin", kRigUin},
-                          {"users", usersJson({{1001, 5, "Ann", 1200}, {1002, 3, "Bo", 900}, {kRigUin, 4, "me", 1000}})}};
+    const json sitDown = {
+        {"op_uin", kRigUin},
+        {"users", usersJson({{1001, 5, "Ann", 1200}, {1002, 3, "Bo", 900}, {kRigUin, 4, "me", 1000}})}};
     json commands = {
         {"19", loginReply()},
-        {"8056", {{"message", {{"game_type", 50}}},
-                  {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, {{kRigUin, 3, "me"}, {1001, 5, "Ann", 1200}})}}}}}},
+        {"8056",
+         {{"message", {{"game_type", 50}}},
+          {"pushes",
+           {{{"after", 0.1},
+             {"cmd", 8057},
+             {"message", deskJson(kRigUin, {{kRigUin, 3, "me"}, {1001, 5, "Ann", 1200}})}}}}}},
         // The chips check answers late: enough chips to sit down with what the table keeps.
         {"8013", {{"delay", 1.0}, {"message", {{"chips", 5000}}}}},
         {"8011", {{"message", json::object()}, {"pushes", {{{"after", 0.1}, {"cmd", 8007}, {"message", sitDown}}}}}}};
@@ -237,9 +259,11 @@ TEST_F(TableSitDownTest, ATappedPlaceSitsMeAtTheSeatItShowedWhenTapped) {
 
 TEST_F(TableSitDownTest, OnAnAuditDeskASeatTapSitsDownWithoutTheChipsCheck) {
     const json enter = deskJson(kRigUin, {{1001, 5, "Ann", 1200}}, 6, {{"is_audit", 1}});
-    serve(scenario({{"19", loginReply()},
-                    {"8056", {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
-                    {"8011", {{"message", json::object()}}}}));
+    serve(scenario(
+        {{"19", loginReply()},
+         {"8056",
+          {{"message", {{"game_type", 50}}}, {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", enter}}}}}},
+         {"8011", {{"message", json::object()}}}}));
     loadAndStart();
     ASSERT_TRUE(tableBuilt(30));
     ASSERT_TRUE(desk()->getIsAudit());
@@ -263,8 +287,9 @@ class TableShortOfChipsTest : public TableSitDownTest, public ::testing::WithPar
 TEST_P(TableShortOfChipsTest, TooFewChipsOpensTheBuyInOrTheServiceDialogWithThePlace) {
     const ShortCase& c = GetParam();
     serve(scenario({{"19", loginReply({{"gold", c.gold}})},
-                    {"8056", {{"message", {{"game_type", 50}}},
-                              {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, {})}}}}}},
+                    {"8056",
+                     {{"message", {{"game_type", 50}}},
+                      {"pushes", {{{"after", 0.1}, {"cmd", 8057}, {"message", deskJson(kRigUin, {})}}}}}},
                     {"8013", {{"message", {{"chips", 50}}}}}}));
     loadAndStart();
     ASSERT_TRUE(tableBuilt(30));
@@ -292,11 +317,13 @@ class TableStartButtonTest : public TableRig {};
 
 TEST_F(TableStartButtonTest, OnlyTheCreatorAndTheManagersSeeTheStartButton) {
     serve(scenario({{"19", loginReply({{"error_list", {{{"id", 1234}, {"desc", "Not every seat is taken."}}}}})},
-                    {"8056", {{"message", {{"game_type", 50}}},
-                              {"pushes", {{{"after", 0.1},
-                                           {"cmd", 8057},
-                                           {"message", deskJson(kRigUin, {{kRigUin, 0, "me"}},
-                                                                9, {{"is_started", 0}, {"creator_id", 1001}, {"manager_ids", {1002}}})}}}}}},
+                    {"8056",
+                     {{"message", {{"game_type", 50}}},
+                      {"pushes",
+                       {{{"after", 0.1},
+                         {"cmd", 8057},
+                         {"message", deskJson(kRigUin, {{kRigUin, 0, "me"}}, 9,
+                                              {{"is_started", 0}, {"creator_id", 1001}, {"manager_ids", {1002}}})}}}}}},
                     {"8047", json::array({{{"ret", 1234}}, {{"message", json::object()}}})}}));
     loadAndStart();
     ASSERT_TRUE(tableBuilt(30));

@@ -102,7 +102,8 @@ TEST_F(TableHandScenarioTest, AHandPlaysFromTheStartPushToTheResult) {
     for (std::int64_t uin : {kRigUin, kAnn, kBo, kDi}) EXPECT_EQ(stackOf(uin), 0) << uin;
     for (std::int64_t uin : {kRigUin, kAnn, kBo, kDi}) EXPECT_TRUE(holdsCards(uin)) << uin;
     for (std::int64_t uin : {kCy, kEd}) EXPECT_FALSE(holdsCards(uin)) << uin;
-    EXPECT_TRUE(runUntil([&] { return mine()->lblMyCardType->getString() == "High Card"; }, 1)) << "my best hand on the flop";
+    EXPECT_TRUE(runUntil([&] { return mine()->lblMyCardType->getString() == "High Card"; }, 1))
+        << "my best hand on the flop";
     runFor(0.5);
     snapshot("hand_flop");
 
@@ -119,7 +120,8 @@ TEST_F(TableHandScenarioTest, AHandPlaysFromTheStartPushToTheResult) {
     EXPECT_EQ(hand::potHeaps(*view()), 800);
     EXPECT_TRUE(holdsCards(kBo));
     EXPECT_TRUE(myFacesUp());
-    EXPECT_TRUE(runUntil([&] { return mine()->lblMyCardType->getString() == "Pair"; }, 1)) << "my best hand on the river";
+    EXPECT_TRUE(runUntil([&] { return mine()->lblMyCardType->getString() == "Pair"; }, 1))
+        << "my best hand on the river";
     EXPECT_TRUE(mine()->lblMyCardType->isVisible());
     snapshot("hand_river");
 

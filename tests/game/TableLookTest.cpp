@@ -77,8 +77,7 @@ TEST_P(WaitingPromptTest, CoversNoSeat) {
     ASSERT_TRUE(box);
     ASSERT_TRUE(shows(box)) << "waiting for the room owner" << dump();
     const std::string texts[] = {text("waiting_for_founder_start_game"), text("householder_pausegame"),
-                                 text("protocol_pool_settling"), text("multi_card_settling"),
-                                 std::string(150, 'W')};
+                                 text("protocol_pool_settling"), text("multi_card_settling"), std::string(150, 'W')};
     for (const auto& t : texts) {
         SCOPED_TRACE(t);
         rt->zt.event.dispatch<ET::UPDATE_GAME_PROMPT_MID>(PromptMidArgs{t});
@@ -211,8 +210,8 @@ TEST_F(TableLookTest, ThePotLabelShowsTheTablesPotThroughTheBettingRounds) {
         }
         auto label = std::dynamic_pointer_cast<eng::ui::Text>(findNode(*v, "lbl_desk_pool_chip"));
         ASSERT_TRUE(label);
-        const std::string want = text("string003").replace(text("string003").find("%s"), 2,
-                                                           Util::getFormatNumber(desk()->getTotalChips()));
+        const std::string want =
+            text("string003").replace(text("string003").find("%s"), 2, Util::getFormatNumber(desk()->getTotalChips()));
         const std::string shown = label->isVisible() ? label->getString() : "(hidden)";
         if (!betting || shown == want) {
             wrongSince = -1;

@@ -7,9 +7,9 @@
 
 #include "cache/Cache.h"
 #include "common/Downloader.h"
-#include "music/MusicPlayer.h"
 #include "common/GameConstants.h"
 #include "game/HandFixture.h"
+#include "music/MusicPlayer.h"
 
 namespace rarov::test {
 namespace {
@@ -80,11 +80,12 @@ protected:
         voice = IController::make<RecordingVoice>();
         controller()->voiceController = voice;
     }
+
 public:
     bool cardFrameShown() const { return shows(findNode(*view(), "panel_cardkuang")); }
     using HandFixture::desk;
-    using HandFixture::seatOf;
     using HandFixture::rt;
+    using HandFixture::seatOf;
 
     std::vector<std::string> toasts;
     std::optional<std::string> midPrompt;
@@ -170,8 +171,7 @@ const NoticeCase kNotices[] = {
      [](std::int64_t) { return "text: '10 minutes left'"; },
      [](TableNoticesTest& t) { EXPECT_EQ(t.toasts, std::vector<std::string>{"10 minutes left"}); }},
     {"TimeBankLength", ET::USER_UPDATE_CALL_TIME, CMD::CMD_USER_UPDATE_CALL_TIME, "EvtUserUpdateCallTime",
-     [](std::int64_t) { return "call_time: 25"; },
-     [](TableNoticesTest& t) { EXPECT_EQ(t.desk()->getCallTime(), 25); }},
+     [](std::int64_t) { return "call_time: 25"; }, [](TableNoticesTest& t) { EXPECT_EQ(t.desk()->getCallTime(), 25); }},
     {"MyAwaySeatForChipsOpensTheBuyIn", ET::OCCUPY_SEAT_NOTIFY, CMD::CMD_OCCUPY_SEAT_NOTIFY, "EvtOccupySeat",
      [](std::int64_t m) {
          return "action: 1 reason: 1 occupy_status: 2 status: 2000 occupy_time: 60 seat_id: 0 op_uin: " + me(m);
@@ -182,7 +182,9 @@ const NoticeCase kNotices[] = {
          EXPECT_EQ(t.desk()->getUserByUin(kRigUin)->occupy_time, 60);
      }},
     {"AnotherPlayersAwaySeat", ET::OCCUPY_SEAT_NOTIFY, CMD::CMD_OCCUPY_SEAT_NOTIFY, "EvtOccupySeat",
-     [](std::int64_t) { return "action: 1 reason: 0 occupy_status: 2 status: 2000 occupy_time: 60 seat_id: 1 op_uin: 1001"; },
+     [](std::int64_t) {
+         return "action: 1 reason: 0 occupy_status: 2 status: 2000 occupy_time: 60 seat_id: 1 op_uin: 1001";
+     },
      [](TableNoticesTest& t) {
          EXPECT_TRUE(t.dialogs.empty());
          EXPECT_EQ(t.toasts, std::vector<std::string>{table::text("occupy_seat_suc_tip0")});
@@ -198,7 +200,9 @@ const NoticeCase kNotices[] = {
          EXPECT_EQ(t.strip->items[0].content, "nice <b>hand</b>");
      }},
     {"ChatOfEmojiOnly", ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
-     [](std::int64_t) { return "op_uin: 1001 nick: 'Ann' content_type: 2 content: '\xF0\x9F\x98\x80\xF0\x9F\x98\x82'"; },
+     [](std::int64_t) {
+         return "op_uin: 1001 nick: 'Ann' content_type: 2 content: '\xF0\x9F\x98\x80\xF0\x9F\x98\x82'";
+     },
      [](TableNoticesTest& t) {
          EXPECT_TRUE(t.rt->cache->chat.empty());
          EXPECT_TRUE(t.annBubbles->texts.empty()) << "no bubble";
@@ -218,7 +222,8 @@ const NoticeCase kNotices[] = {
          const auto* clip = std::get_if<cache::VoiceData>(&t.rt->cache->chat[0].content);
          ASSERT_TRUE(clip);
          EXPECT_FALSE(clip->broadcasting);
-         EXPECT_EQ(t.rt->downloaderVoice->getQueueSize() + t.rt->downloaderVoice->getConcurrentNum(), 0) << "nothing fetched";
+         EXPECT_EQ(t.rt->downloaderVoice->getQueueSize() + t.rt->downloaderVoice->getConcurrentNum(), 0)
+             << "nothing fetched";
          EXPECT_TRUE(t.strip->items.empty()) << "voice goes to the strip only as it plays";
      }},
 };

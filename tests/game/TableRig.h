@@ -30,7 +30,8 @@ namespace rarov::test {
 class TableRig : public ModuleRig {
 protected:
     // Serves the scenario of the harness's enterTable, loads, starts and waits for the table.
-    void enterTable(const std::vector<Seated>& players, int seats = 9, const nlohmann::json& extra = nlohmann::json::object(),
+    void enterTable(const std::vector<Seated>& players, int seats = 9,
+                    const nlohmann::json& extra = nlohmann::json::object(),
                     std::optional<nlohmann::json> queryReply = std::nullopt,
                     const nlohmann::json& moreCommands = nlohmann::json::object()) {
         auto entered = ModuleHarness::enterTable(players, seats, extra, std::move(queryReply), moreCommands);

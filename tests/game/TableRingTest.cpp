@@ -63,13 +63,12 @@ TEST_P(TableRingTest, MySeatTurnsToTheBottomTheShorterWay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rings, TableRingTest,
-    ::testing::Values(RollCase{"NineSeatsMeAtFourTurnsFourLower", 9, 4, 4, -1},
-                      RollCase{"NineSeatsMeAtFiveTurnsFourHigher", 9, 5, 4, +1},
-                      RollCase{"EightSeatsATieTurnsLower", 8, 4, 4, -1},
-                      RollCase{"SixSeatsATieTurnsLower", 6, 3, 3, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rings, TableRingTest,
+                         ::testing::Values(RollCase{"NineSeatsMeAtFourTurnsFourLower", 9, 4, 4, -1},
+                                           RollCase{"NineSeatsMeAtFiveTurnsFourHigher", 9, 5, 4, +1},
+                                           RollCase{"EightSeatsATieTurnsLower", 8, 4, 4, -1},
+                                           RollCase{"SixSeatsATieTurnsLower", 6, 3, 3, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class TableRingStillTest : public TableFixture {};
 
@@ -98,7 +97,8 @@ TEST_F(TableRingStillTest, StandingUpKeepsMyOldSeatAtTheBottomUntilSomeoneTakesI
     EXPECT_TRUE(button->isVisible()) << "the empty bottom seat offers itself" << dump();
     EXPECT_FALSE(button->isSeatedLook());
     EXPECT_EQ(nameAt(place(3)), "a");
-    EXPECT_EQ(desk()->getSelectedToSetDown(), std::optional<SeatPlace>(SeatPlace(1))) << "my place is remembered for a later sit-down";
+    EXPECT_EQ(desk()->getSelectedToSetDown(), std::optional<SeatPlace>(SeatPlace(1)))
+        << "my place is remembered for a later sit-down";
 
     // Another player takes my old seat: the whole ring falls back to seat 0 at the bottom.
     sitPush(1002, {{1001, 6, "a"}, {1002, 4, "b"}});

@@ -103,8 +103,8 @@ TEST_F(TableSeatTest, TheMoneyPlateWidensForALongAmountAndStaysWide) {
 TEST_F(TableSeatTest, ATapOnASeatOpensThePlayerCardByName) {
     auto& opened = watchDialogs();
     pushMessage(ET::NET_INPUT_GAME_EVT, CMD::INPUT_GAME_EVT, "EvtDeskUserEnter",
-                "op_uin: " + std::to_string(kRigUin) + " seat_limit: 6 " +
-                    "users { uin: " + std::to_string(kRigUin) + " seatid: 0 nick: 'me' openid: 'o-me' chips: 9 status: 1020 } "
+                "op_uin: " + std::to_string(kRigUin) + " seat_limit: 6 " + "users { uin: " + std::to_string(kRigUin) +
+                    " seatid: 0 nick: 'me' openid: 'o-me' chips: 9 status: 1020 } "
                     "users { uin: 1001 seatid: 1 nick: 'ann' openid: 'o-ann' chips: 9 status: 1020 }");
     tap(place(2)->getCenPos());
     ASSERT_EQ(opened.size(), 1u) << dump();

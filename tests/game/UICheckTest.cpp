@@ -63,25 +63,43 @@ TEST_P(UICheckCases, FindsReportsAndRepairs) {
 
 const CheckCase kChecks[] = {
     {"AllMatch", GC::CHECKUI_USERS, [](UICheckTest&) {}, {}, false, nullptr},
-    {"BoardShortOfACard", GC::CHECKUI_SHARE_CARDS, [](UICheckTest& t) { t.desk()->getShareCards().push_back(10); },
-     {GameUICheck::ERRCODE_SHARECARDS_NUM}, false,
-     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 10})); }},
-    {"BoardCardDiffers", GC::CHECKUI_SHARE_CARDS, [](UICheckTest& t) { t.desk()->getShareCards()[1] = 50; },
-     {GameUICheck::ERRCODE_SHARECARDS_VALUE}, false,
-     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 50, 34})); }},
-    {"BoardWithTwoRunsComparesSevenCards", GC::CHECKUI_SHARE_CARDS,
+    {"BoardShortOfACard",
+     GC::CHECKUI_SHARE_CARDS,
+     [](UICheckTest& t) { t.desk()->getShareCards().push_back(10); },
+     {GameUICheck::ERRCODE_SHARECARDS_NUM},
+     false,
+     [](UICheckTest& t) {
+         EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 10}));
+     }},
+    {"BoardCardDiffers",
+     GC::CHECKUI_SHARE_CARDS,
+     [](UICheckTest& t) { t.desk()->getShareCards()[1] = 50; },
+     {GameUICheck::ERRCODE_SHARECARDS_VALUE},
+     false,
+     [](UICheckTest& t) {
+         EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 50, 34}));
+     }},
+    {"BoardWithTwoRunsComparesSevenCards",
+     GC::CHECKUI_SHARE_CARDS,
      [](UICheckTest& t) {
          t.desk()->getShareCards() = {8, 21, 34};
          t.desk()->getMultiCards() = {{14, 30}, {44, 52}};
          t.view()->_deskCards->setValue(std::vector<int>{8, 21, 34}, t.desk()->getMultiCards());
          t.desk()->getMultiCards()[1].card2 = 11;
      },
-     {GameUICheck::ERRCODE_SHARECARDS_VALUE}, false,
-     [](UICheckTest& t) { EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 14, 30, 44, 11})); }},
-    {"PotLabelDiffers", GC::CHECKUI_CHIPS, [](UICheckTest& t) { t.view()->totalTipsL->setValue(100); },
-     {GameUICheck::ERRCODE_TOTALCHIPS_VALUE}, false,
+     {GameUICheck::ERRCODE_SHARECARDS_VALUE},
+     false,
+     [](UICheckTest& t) {
+         EXPECT_EQ(t.board().getValue(), (std::vector<int>{8, 21, 34, 14, 30, 44, 11}));
+     }},
+    {"PotLabelDiffers",
+     GC::CHECKUI_CHIPS,
+     [](UICheckTest& t) { t.view()->totalTipsL->setValue(100); },
+     {GameUICheck::ERRCODE_TOTALCHIPS_VALUE},
+     false,
      [](UICheckTest& t) { EXPECT_EQ(t.view()->totalTipsL->getValue(), 150); }},
-    {"ALeaverStillShown", GC::CHECKUI_USERS,
+    {"ALeaverStillShown",
+     GC::CHECKUI_USERS,
      [](UICheckTest& t) {
          for (const auto& seat : t.view()->rightUsers())
              if (!seat->isVisible()) {
@@ -90,47 +108,96 @@ const CheckCase kChecks[] = {
                  break;
              }
      },
-     {GameUICheck::ERRCODE_MORE_USERS}, false,
+     {GameUICheck::ERRCODE_MORE_USERS},
+     false,
      [](UICheckTest& t) {
          for (const auto& seat : t.view()->rightUsers()) EXPECT_FALSE(seat->isVisible() && seat->uin == 4242);
      }},
-    {"ASeatedPlayerNotShown", GC::CHECKUI_USERS, [](UICheckTest& t) { t.seatOf(1001)->node()->setVisible(false); },
-     {GameUICheck::ERRCODE_LESS_USERS}, true, nullptr},
-    {"AShownPlayerAtAnotherSeat", GC::CHECKUI_USERS, [](UICheckTest& t) { t.seatOf(1001)->seatid = SeatId(5); },
-     {GameUICheck::ERRCODE_USER_SEATS}, true, nullptr},
-    {"MySeatHidden", GC::CHECKUI_USERS, [](UICheckTest& t) { t.mine()->node()->setVisible(false); },
-     {GameUICheck::ERRCODE_MYSELF_WRONG}, true, nullptr},
-    {"MySeatAtAnotherSeat", GC::CHECKUI_USERS, [](UICheckTest& t) { t.mine()->seatid = SeatId(3); },
-     {GameUICheck::ERRCODE_MYSELF_SEAT}, true, nullptr},
-    {"ARingOnAPlayerWhoseTurnItIsNot", GC::CHECKUI_USERS, [](UICheckTest& t) { t.seatOf(1002)->addTimer(); },
-     {GameUICheck::ERRCODE_CURRENT_OP}, false, [](UICheckTest& t) { EXPECT_FALSE(t.seatOf(1002)->existTimer()); }},
-    {"MyCardsInTheOtherOrderPass", GC::CHECKUI_HANDCARDS,
-     [](UICheckTest& t) { t.desk()->getPlayInfo()->cards = {45, 40}; }, {}, false, nullptr},
-    {"MyCardsDiffer", GC::CHECKUI_HANDCARDS, [](UICheckTest& t) { t.desk()->getPlayInfo()->cards = {40, 46}; },
-     {GameUICheck::ERRCODE_HANDCARDS_VALUES}, false, nullptr},
-    {"MyHiddenCardIsRepairedSilently", GC::CHECKUI_HANDCARDS,
-     [](UICheckTest& t) { t.mine()->cards->getCard(2)->setVisible(false); }, {}, false,
+    {"ASeatedPlayerNotShown",
+     GC::CHECKUI_USERS,
+     [](UICheckTest& t) { t.seatOf(1001)->node()->setVisible(false); },
+     {GameUICheck::ERRCODE_LESS_USERS},
+     true,
+     nullptr},
+    {"AShownPlayerAtAnotherSeat",
+     GC::CHECKUI_USERS,
+     [](UICheckTest& t) { t.seatOf(1001)->seatid = SeatId(5); },
+     {GameUICheck::ERRCODE_USER_SEATS},
+     true,
+     nullptr},
+    {"MySeatHidden",
+     GC::CHECKUI_USERS,
+     [](UICheckTest& t) { t.mine()->node()->setVisible(false); },
+     {GameUICheck::ERRCODE_MYSELF_WRONG},
+     true,
+     nullptr},
+    {"MySeatAtAnotherSeat",
+     GC::CHECKUI_USERS,
+     [](UICheckTest& t) { t.mine()->seatid = SeatId(3); },
+     {GameUICheck::ERRCODE_MYSELF_SEAT},
+     true,
+     nullptr},
+    {"ARingOnAPlayerWhoseTurnItIsNot",
+     GC::CHECKUI_USERS,
+     [](UICheckTest& t) { t.seatOf(1002)->addTimer(); },
+     {GameUICheck::ERRCODE_CURRENT_OP},
+     false,
+     [](UICheckTest& t) { EXPECT_FALSE(t.seatOf(1002)->existTimer()); }},
+    {"MyCardsInTheOtherOrderPass",
+     GC::CHECKUI_HANDCARDS,
+     [](UICheckTest& t) {
+         t.desk()->getPlayInfo()->cards = {45, 40};
+     },
+     {},
+     false,
+     nullptr},
+    {"MyCardsDiffer",
+     GC::CHECKUI_HANDCARDS,
+     [](UICheckTest& t) {
+         t.desk()->getPlayInfo()->cards = {40, 46};
+     },
+     {GameUICheck::ERRCODE_HANDCARDS_VALUES},
+     false,
+     nullptr},
+    {"MyHiddenCardIsRepairedSilently",
+     GC::CHECKUI_HANDCARDS,
+     [](UICheckTest& t) { t.mine()->cards->getCard(2)->setVisible(false); },
+     {},
+     false,
      [](UICheckTest& t) { EXPECT_TRUE(t.mine()->cards->getCard(2)->isVisible()); }},
-    {"MyFoldedHandIsStillChecked", GC::CHECKUI_HANDCARDS,
+    {"MyFoldedHandIsStillChecked",
+     GC::CHECKUI_HANDCARDS,
      [](UICheckTest& t) {
          t.desk()->getUserByUin(kRigUin)->status = GC::USER_STATE_GIVEUP;
          t.desk()->getPlayInfo()->cards = {40, 46};
      },
-     {GameUICheck::ERRCODE_HANDCARDS_VALUES}, false, nullptr},
-    {"MyAwayHandIsNotChecked", GC::CHECKUI_HANDCARDS,
+     {GameUICheck::ERRCODE_HANDCARDS_VALUES},
+     false,
+     nullptr},
+    {"MyAwayHandIsNotChecked",
+     GC::CHECKUI_HANDCARDS,
      [](UICheckTest& t) {
          t.desk()->getUserByUin(kRigUin)->status = GC::USER_STATE_OCCUPY_LEAVE;
          t.desk()->getPlayInfo()->cards.clear();
      },
-     {}, false, nullptr},
-    {"TheModelLacksMyCards", GC::CHECKUI_HANDCARDS, [](UICheckTest& t) { t.desk()->getPlayInfo()->cards = {40}; },
-     {GameUICheck::ERRCODE_HANDCARDS_DATA}, true, nullptr},
-    {"OutsideAHandOnlyTheSeatsAreChecked", GC::CHECKUI_SHARE_CARDS,
+     {},
+     false,
+     nullptr},
+    {"TheModelLacksMyCards",
+     GC::CHECKUI_HANDCARDS,
+     [](UICheckTest& t) { t.desk()->getPlayInfo()->cards = {40}; },
+     {GameUICheck::ERRCODE_HANDCARDS_DATA},
+     true,
+     nullptr},
+    {"OutsideAHandOnlyTheSeatsAreChecked",
+     GC::CHECKUI_SHARE_CARDS,
      [](UICheckTest& t) {
          t.desk()->status = 0;
          t.desk()->getShareCards().push_back(10);
      },
-     {}, false, nullptr},
+     {},
+     false,
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mismatches, UICheckCases, ::testing::ValuesIn(kChecks),

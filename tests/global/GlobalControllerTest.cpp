@@ -97,11 +97,10 @@ TEST_P(EnterFailureTest, AToastTheHostNoticeAndTheWaitStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, EnterFailureTest,
-    ::testing::Values(
-        EnterFailure{"TheServersTextForTheCode", {{"ret", 1003}}, "The table is full."},
-        EnterFailure{"TheLocalTextWhenTheServerHasNone", {{"ret", 9}}, nullptr},
-        // A success that names no table cannot be built on.
-        EnterFailure{"ASuccessWithoutItsMessage", {{"ret", 0}}, nullptr}),
+    ::testing::Values(EnterFailure{"TheServersTextForTheCode", {{"ret", 1003}}, "The table is full."},
+                      EnterFailure{"TheLocalTextWhenTheServerHasNone", {{"ret", 9}}, nullptr},
+                      // A success that names no table cannot be built on.
+                      EnterFailure{"ASuccessWithoutItsMessage", {{"ret", 0}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobalControllerTest, AnotherEnterOfTheSameTypeKeepsTheEntryAndATypeWithoutOneKeepsEverything) {
@@ -184,7 +183,8 @@ TEST_P(QueryFailureTest, WhatFollows) {
     EXPECT_EQ(requests(8061), 1u);
     EXPECT_TRUE(replayed.empty());
     EXPECT_EQ(notices.count(text("tip_error_desc_6")), c.toast ? 1u : 0u);
-    const std::vector<int> told = c.hostTold ? std::vector<int>{GC::NOTIFY_VOK_ERROR::QUERY_DESK_FAIL} : std::vector<int>{};
+    const std::vector<int> told =
+        c.hostTold ? std::vector<int>{GC::NOTIFY_VOK_ERROR::QUERY_DESK_FAIL} : std::vector<int>{};
     EXPECT_EQ(errorNotices(), told);
     EXPECT_EQ(requests(19), c.loginAgain ? 2u : 1u);
     EXPECT_EQ(requests(8056), c.loginAgain ? 2u : 1u) << "a new login enters anew";
@@ -217,7 +217,7 @@ struct AppCase {
     std::size_t logins = 1;
     std::size_t queries = 0;
     bool addressesAsked = false;
-    bool blocked = false;      // the transparent touch blocker
+    bool blocked = false;     // the transparent touch blocker
     bool pushHandled = true;  // a balance push sent after the action
 };
 
@@ -270,11 +270,27 @@ INSTANTIATE_TEST_SUITE_P(
         AppCase{"NoType", true, "", {}, false, false, false, 1, 1, 0, false, false, false},
         AppCase{"NoAddressFromTheHost", true, "show", {{"ip", json::array()}}, false, false, false, 1, 1, 0, true},
         AppCase{"WhileTheStartScreenIsUp", true, "show", {}, false, false, true, 1, 1, 0, false, false, false},
-        AppCase{"NoAddressEvenWhileTheStartScreenIsUp", true, "show", {{"ip", json::array()}}, false, false, true, 1, 1,
-                0, true},
+        AppCase{"NoAddressEvenWhileTheStartScreenIsUp",
+                true,
+                "show",
+                {{"ip", json::array()}},
+                false,
+                false,
+                true,
+                1,
+                1,
+                0,
+                true},
         AppCase{"HideWhileTheStartScreenIsUp", false, "hide", {}, false, false, true},
-        AppCase{"AccountSwitchedClosesAHealthyConnection", true, "show", {{"accountChange", true}}, false, false,
-                false, 2, 2},
+        AppCase{"AccountSwitchedClosesAHealthyConnection",
+                true,
+                "show",
+                {{"accountChange", true}},
+                false,
+                false,
+                false,
+                2,
+                2},
         AppCase{"TableNotKeptLogsInAgain", true, "show", {{"judgeInBack", false}}, false, false, false, 1, 2},
         AppCase{"NoDeskLogsInAgain", true, "show", {}, false, true, false, 1, 2},
         AppCase{"KeptTableIsQueriedAndRebuilt", true, "show", {}, false, false, false, 1, 1, 1, false, true},
@@ -327,11 +343,11 @@ TEST_P(SessionEndTest, TheTableGoesTheLinkStopsAndNothingLogsInAgain) {
     EXPECT_EQ(notices.count(text("net_connecting")), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pushes, SessionEndTest,
-                         ::testing::Values(SessionEnd{"LoggedInElsewhere", 10200,
-                                                      {GC::NOTIFY_VOK_ERROR::USER_LOGIN_ELSE_WHERE}},
-                                           SessionEnd{"LoginForbidden", 22100, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, SessionEndTest,
+    ::testing::Values(SessionEnd{"LoggedInElsewhere", 10200, {GC::NOTIFY_VOK_ERROR::USER_LOGIN_ELSE_WHERE}},
+                      SessionEnd{"LoginForbidden", 22100, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobalControllerTest, ABroadcastPushCrossesTheMarquee) {
     enterTable({});

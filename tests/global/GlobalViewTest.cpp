@@ -203,10 +203,10 @@ protected:
     }
     // Seconds one pass of the entry shown now takes.
     float passTime() {
-        const float w = eng::Label::createWithTTF(marquee().getShownText(), rt->gameRes->get("font2").value(),
-                                                  Broadcast::kFontSize)
-                            ->getContentSize()
-                            .width;
+        const float w =
+            eng::Label::createWithTTF(marquee().getShownText(), rt->gameRes->get("font2").value(), Broadcast::kFontSize)
+                ->getContentSize()
+                .width;
         return (marquee().getTxtRoot()->getContentSize().width + w) / Broadcast::kSpeed;
     }
     std::vector<std::string> waitingNicks() {

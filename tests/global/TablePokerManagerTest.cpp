@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include <filesystem>
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/FileUtils.h"
@@ -26,7 +27,6 @@
 #include "modules/game/normalgame/vokcomponents/TablePokerManager.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
-#include <filesystem>
 
 using namespace rarov;
 
@@ -102,8 +102,8 @@ TEST_F(TablePokerManagerTest, APictureKeyTakesItsStyleVariantOnlyWhenTheFileIsTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " in style " << c.style);
-        auto res = TablePokerManager::resolve(*sprite, StyleKey(std::string(c.key)), c.style, *rt->gameRes,
-                                              *rt->gameColor);
+        auto res =
+            TablePokerManager::resolve(*sprite, StyleKey(std::string(c.key)), c.style, *rt->gameRes, *rt->gameColor);
         if (!c.expected) {
             EXPECT_FALSE(res);
             continue;
@@ -187,7 +187,8 @@ TEST_F(TablePokerManagerTest, RegisteringTwiceKeepsOneEntryWithTheNewerKey) {
     EXPECT_EQ(image->getTextureFile(), path("img_global_bg"));
 
     // A ready picture styles without a lookup.
-    rt->zt.event.dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(TablePokerUpdateWidgetStyleArgs{image, std::nullopt, StyleRes(path("img_bg"))});
+    rt->zt.event.dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(
+        TablePokerUpdateWidgetStyleArgs{image, std::nullopt, StyleRes(path("img_bg"))});
     EXPECT_EQ(image->getTextureFile(), path("img_bg"));
     EXPECT_EQ(registry->getWidgetList().size(), 1u);
 }
@@ -279,15 +280,15 @@ TEST_F(TablePokerManagerTest, ACardStyleChangeTurnsFaceUpCardsOnlyAndAtOnce) {
         bool dealing = false;
     };
     const std::string back = provide("img_bg");
-    std::vector<Card> cards{{eng::Sprite::create(back), 48},   // ace of hearts
-                            {eng::Sprite::create(back), 5},    // a two
-                            {eng::Sprite::create(back), -1},   // face down
+    std::vector<Card> cards{{eng::Sprite::create(back), 48},  // ace of hearts
+                            {eng::Sprite::create(back), 5},   // a two
+                            {eng::Sprite::create(back), -1},  // face down
                             {eng::Sprite::create(back), std::nullopt},
                             {eng::Sprite::create(back), 20, true}};  // being dealt
     for (auto& c : cards) {
         Card* card = &c;
-        rt->zt.event.dispatch<ET::TABLE_POKER_INSERT_CARD>(TablePokerInsertCardArgs{c.node, [card] { return card->value; },
-                                                            [card] { return card->dealing; }});
+        rt->zt.event.dispatch<ET::TABLE_POKER_INSERT_CARD>(
+            TablePokerInsertCardArgs{c.node, [card] { return card->value; }, [card] { return card->dealing; }});
     }
     auto goneCard = eng::Sprite::create(back);
     rt->zt.event.dispatch<ET::TABLE_POKER_INSERT_CARD>(TablePokerInsertCardArgs{goneCard});
@@ -299,8 +300,7 @@ TEST_F(TablePokerManagerTest, ACardStyleChangeTurnsFaceUpCardsOnlyAndAtOnce) {
     for (size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
         const bool faceUp = i < 2;
-        const std::string expected =
-            faceUp ? *Util::getCardFileName(*rt->gameRes, cards[i].value, 2) : back;
+        const std::string expected = faceUp ? *Util::getCardFileName(*rt->gameRes, cards[i].value, 2) : back;
         EXPECT_TRUE(endsWith(textureOf(*cards[i].node), expected)) << textureOf(*cards[i].node);
     }
     // The dealt card has turned over: the next change gives it its face too.
@@ -320,8 +320,8 @@ TEST_F(TablePokerManagerTest, HandlersOfAGoneRegistryDoNothing) {
 
     auto second = TablePokerManager::create();
     second->removeEvent();
-    for (int id : {ET::TABLE_POKER_UPDATE_WIDGET_STYLE, ET::TABLE_POKER_REMOVE_WIDGET_STYLE, ET::TABLE_POKER_INSERT_CARD,
-                   ET::TABLE_POKER_CHANGE_TABLE, ET::TABLE_POKER_CHANGE_CARD})
+    for (int id : {ET::TABLE_POKER_UPDATE_WIDGET_STYLE, ET::TABLE_POKER_REMOVE_WIDGET_STYLE,
+                   ET::TABLE_POKER_INSERT_CARD, ET::TABLE_POKER_CHANGE_TABLE, ET::TABLE_POKER_CHANGE_CARD})
         EXPECT_FALSE(rt->zt.event.hasEvent(id));
 }
 

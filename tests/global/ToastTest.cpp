@@ -2,12 +2,12 @@
 // outlives its layer.
 #include <gtest/gtest.h>
 
-#include "runtime/Runtime.h"
 #include "eng/Label.h"
 #include "global/OverlayFixture.h"
 #include "modules/global/GlobalView.h"
 #include "modules/global/components/Toast.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 using namespace rarov;
 

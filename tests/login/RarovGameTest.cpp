@@ -18,8 +18,8 @@ namespace GC = GameConstants;
 using nlohmann::json;
 
 TEST(RegisterCommandTest, TheHostLoginTypePicksTheCommand) {
-    const std::pair<int, int> cases[] = {{1, CMD::QQ_REG}, {2, CMD::WX_REG},           {3, CMD::FACEBOOK_REG},
-                                         {4, 19},          {0, CMD::REG},              {7, CMD::REG}};
+    const std::pair<int, int> cases[] = {{1, CMD::QQ_REG}, {2, CMD::WX_REG}, {3, CMD::FACEBOOK_REG},
+                                         {4, 19},          {0, CMD::REG},    {7, CMD::REG}};
     for (auto [type, cmd] : cases) EXPECT_EQ(RarovGame::getRegisterCmd(type), cmd) << "login type " << type;
     EXPECT_EQ(CMD::REG, 2);
 }
@@ -102,22 +102,50 @@ TEST_P(LoginFailureTest, AttemptsNoticesAndToasts) {
 
 const json kNoReply = {{"fault", "no_reply"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Logins, LoginFailureTest,
-    ::testing::Values(
-        // 5 s per time-out; each resend goes out at once with the connecting toast.
-        LoginCase{"FourTimeOutsThenTheHostIsTold", json::array({kNoReply}), 40, 4, {GC::NOTIFY_VOK_ERROR::LOGIN_FAIL},
-                  {"tip_error_desc_2"}, false, 20},
-        LoginCase{"AnyOtherCodeIsRetriedLikeATimeOut", json::array({{{"ret", 7}}}), 30, 4,
-                  {GC::NOTIFY_VOK_ERROR::LOGIN_FAIL}, {"tip_error_desc_2"}, false, 5},
-        LoginCase{"SuccessAtTheThirdAttempt", json::array({kNoReply, kNoReply, loginReply()}), 20, 3, {}, {}, true,
-                  std::nullopt},
-        LoginCase{"ATokenFailureIsNotRetried", json::array({{{"ret", GC::GAME_RET_ERROR_CODE::GAME_TOKEN_FAIL}}}), 12,
-                  1, {GC::NOTIFY_VOK_ERROR::TOKEN_FAIL}, {}, false, 0},
-        LoginCase{"AStoppingServerIsNotRetried",
-                  json::array({{{"ret", GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING}}}), 12, 1,
-                  {GC::NOTIFY_VOK_ERROR::SERVER_STOP}, {"game_server_stoping"}, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Logins, LoginFailureTest,
+                         ::testing::Values(
+                             // 5 s per time-out; each resend goes out at once with the connecting toast.
+                             LoginCase{"FourTimeOutsThenTheHostIsTold",
+                                       json::array({kNoReply}),
+                                       40,
+                                       4,
+                                       {GC::NOTIFY_VOK_ERROR::LOGIN_FAIL},
+                                       {"tip_error_desc_2"},
+                                       false,
+                                       20},
+                             LoginCase{"AnyOtherCodeIsRetriedLikeATimeOut",
+                                       json::array({{{"ret", 7}}}),
+                                       30,
+                                       4,
+                                       {GC::NOTIFY_VOK_ERROR::LOGIN_FAIL},
+                                       {"tip_error_desc_2"},
+                                       false,
+                                       5},
+                             LoginCase{"SuccessAtTheThirdAttempt",
+                                       json::array({kNoReply, kNoReply, loginReply()}),
+                                       20,
+                                       3,
+                                       {},
+                                       {},
+                                       true,
+                                       std::nullopt},
+                             LoginCase{"ATokenFailureIsNotRetried",
+                                       json::array({{{"ret", GC::GAME_RET_ERROR_CODE::GAME_TOKEN_FAIL}}}),
+                                       12,
+                                       1,
+                                       {GC::NOTIFY_VOK_ERROR::TOKEN_FAIL},
+                                       {},
+                                       false,
+                                       0},
+                             LoginCase{"AStoppingServerIsNotRetried",
+                                       json::array({{{"ret", GC::GAME_RET_ERROR_CODE::GAME_SERVER_STOPING}}}),
+                                       12,
+                                       1,
+                                       {GC::NOTIFY_VOK_ERROR::SERVER_STOP},
+                                       {"game_server_stoping"},
+                                       false,
+                                       2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RarovGameTest, FourTimeOutsShowOneFailureToastOnTheStartScreen) {
     serve(scenario({{"19", kNoReply}}));
@@ -186,9 +214,9 @@ TEST_P(PatchDecisionTest, UpdateOrDeskEntry) {
 
 std::vector<PatchCase> patchCases() {
     std::vector<PatchCase> cases;
-    for (std::optional<int> status : {std::optional<int>(), std::optional<int>(GC::PATCH_STATUS::NULL_),
-                                      std::optional<int>(GC::PATCH_STATUS::ADVICE),
-                                      std::optional<int>(GC::PATCH_STATUS::FORCE)})
+    for (std::optional<int> status :
+         {std::optional<int>(), std::optional<int>(GC::PATCH_STATUS::NULL_),
+          std::optional<int>(GC::PATCH_STATUS::ADVICE), std::optional<int>(GC::PATCH_STATUS::FORCE)})
         for (bool already : {false, true})
             for (bool skipped : {false, true}) cases.push_back({status, already, skipped});
     return cases;
@@ -196,7 +224,7 @@ std::vector<PatchCase> patchCases() {
 
 INSTANTIATE_TEST_SUITE_P(Orders, PatchDecisionTest, ::testing::ValuesIn(patchCases()), [](const auto& info) {
     const PatchCase& c = info.param;
-    std::string s = !c.status                              ? "NoOrder"
+    std::string s = !c.status                               ? "NoOrder"
                     : *c.status == GC::PATCH_STATUS::NULL_  ? "Null"
                     : *c.status == GC::PATCH_STATUS::ADVICE ? "Advice"
                                                             : "Force";

@@ -29,13 +29,14 @@ void expectSame(const Box& a, const Box& b) {
 
 TEST(BoxTest, HeaderIsBigEndianWithLengthOfWhatFollows) {
     const std::string wire = encodeBox(makeBox(0x01020304, -2, 0x0506, 0x0708090A, "xy"));
-    const std::string expected("\x00\x00\x00\x10"  // 14 + 2
-                               "\x01\x02\x03\x04"
-                               "\xFF\xFF\xFF\xFE"
-                               "\x05\x06"
-                               "\x07\x08\x09\x0A"
-                               "xy",
-                               20);
+    const std::string expected(
+        "\x00\x00\x00\x10"  // 14 + 2
+        "\x01\x02\x03\x04"
+        "\xFF\xFF\xFF\xFE"
+        "\x05\x06"
+        "\x07\x08\x09\x0A"
+        "xy",
+        20);
     EXPECT_EQ(wire, expected);
 }
 

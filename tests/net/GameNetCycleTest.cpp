@@ -28,8 +28,8 @@ protected:
 };
 
 TEST_F(GameNetCycleTest, ThreeRefusingAddressesGetThreeTriesEachThenTheHostIsAsked) {
-    const std::vector<ServerAddress> list = {{"127.0.0.1", refusingPort()}, {"127.0.0.1", refusingPort()},
-                                             {"127.0.0.1", refusingPort()}};
+    const std::vector<ServerAddress> list = {
+        {"127.0.0.1", refusingPort()}, {"127.0.0.1", refusingPort()}, {"127.0.0.1", refusingPort()}};
     net->start(list);
     std::vector<Try> tries = {{net->currPort.value_or(0), now()}};
     auto more = watchTries([&] { return hostNotices("requestVokReObtainIP") > 0; }, 30);
@@ -68,10 +68,10 @@ TEST_F(GameNetCycleTest, ErrorsWhileARetryIsPendingChangeNothing) {
 struct OpenCloseCase {
     const char* name;
     int addresses;
-    int servingAddress;  // 1-based: the one that accepts
-    int openOnTry;       // the try of the cycle that opens
-    int nextAddress;     // 1-based address of the try after the close; 0: the host is asked
-    bool reportsAddress; // the host is told of the working address
+    int servingAddress;   // 1-based: the one that accepts
+    int openOnTry;        // the try of the cycle that opens
+    int nextAddress;      // 1-based address of the try after the close; 0: the host is asked
+    bool reportsAddress;  // the host is told of the working address
 };
 // Test names show the case, not the record's bytes.
 void PrintTo(const OpenCloseCase& c, std::ostream* os) { *os << c.name; }
@@ -103,8 +103,8 @@ TEST_P(GameNetOpenCloseTest, TryAfterACloseFollowsTheCountOfTheOpen) {
     const int countBefore = net->connectTryTimes;
     server->closeAll();
     // A try that reaches the server opens at once and rounds the count back: count the second open too.
-    ASSERT_TRUE(runUntil(
-        [&] { return net->connectTryTimes != countBefore || opens == 2 || net->isReqReObtainIPing; }, 0.2));
+    ASSERT_TRUE(
+        runUntil([&] { return net->connectTryTimes != countBefore || opens == 2 || net->isReqReObtainIPing; }, 0.2));
     if (c.nextAddress == 0) {
         EXPECT_TRUE(net->isReqReObtainIPing);
         EXPECT_EQ(hostNotices("requestVokReObtainIP"), 1u);
@@ -115,13 +115,12 @@ TEST_P(GameNetOpenCloseTest, TryAfterACloseFollowsTheCountOfTheOpen) {
     EXPECT_EQ(waits.back(), WaitMethod::Show);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GameNetOpenCloseTest,
-    ::testing::Values(OpenCloseCase{"SecondTryOfAddress2StaysOnAddress2", 2, 2, 5, 2, true},
-                      OpenCloseCase{"ThirdTryOfAddress1MovesToAddress2", 2, 1, 3, 2, false},
-                      OpenCloseCase{"ThirdTryOfTheLastAddressAsksTheHost", 2, 2, 6, 0, true},
-                      OpenCloseCase{"FirstTryOfAddress1StaysOnAddress1", 2, 1, 1, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GameNetOpenCloseTest,
+                         ::testing::Values(OpenCloseCase{"SecondTryOfAddress2StaysOnAddress2", 2, 2, 5, 2, true},
+                                           OpenCloseCase{"ThirdTryOfAddress1MovesToAddress2", 2, 1, 3, 2, false},
+                                           OpenCloseCase{"ThirdTryOfTheLastAddressAsksTheHost", 2, 2, 6, 0, true},
+                                           OpenCloseCase{"FirstTryOfAddress1StaysOnAddress1", 2, 1, 1, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A server that accepts and drops at once must not spin the loop: the next try waits 2 s.
 TEST_F(GameNetCycleTest, ConnectionClosedRightAfterOpeningWaitsBeforeTheNextTry) {
@@ -135,7 +134,7 @@ TEST_F(GameNetCycleTest, ConnectionClosedRightAfterOpeningWaitsBeforeTheNextTry)
 // The host's answer is handled on the scheduler: no game scene is needed.
 struct AnswerCase {
     const char* name;
-    const char* mode;          // the desktop host: "refresh" answers 0, "fail" answers -1
+    const char* mode;  // the desktop host: "refresh" answers 0, "fail" answers -1
     bool hostHasAddresses;
     bool expectIpChange;
     bool expectServerStop;
@@ -185,10 +184,9 @@ TEST_P(GameNetAnswerTest, AnswerIsHandledWithoutAScene) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, GameNetAnswerTest,
                          ::testing::Values(AnswerCase{"NewAddresses", "refresh", true, true, false, false},
-                                           AnswerCase{"NoAddressesMeansTheServerStops", "refresh", false, false,
-                                                      true, false},
-                                           AnswerCase{"FailureStartsTheCycleAgain", "fail", true, false, false,
-                                                      true}),
+                                           AnswerCase{"NoAddressesMeansTheServerStops", "refresh", false, false, true,
+                                                      false},
+                                           AnswerCase{"FailureStartsTheCycleAgain", "fail", true, false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

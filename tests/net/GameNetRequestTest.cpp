@@ -10,7 +10,7 @@ namespace rarov::test {
 namespace {
 
 constexpr int kTimeout = GameConstants::NET_WORK_ERROR::TIMEOUT;
-constexpr int kEnter = CMD::INPUT;                 // has a request and a response message
+constexpr int kEnter = CMD::INPUT;                    // has a request and a response message
 constexpr int kBroadcast = CMD::BROADCAST_OTHER_EVT;  // a push with an event
 
 class GameNetRequestTest : public GameNetRig {
@@ -66,15 +66,16 @@ TEST_P(GameNetDroppedReplyTest, CallbackGetsTheReplyOrTheTimeOutOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, GameNetDroppedReplyTest,
-    ::testing::Values(
-        DroppedReplyCase{"Good", {{"delay", 0.5}, {"message", nlohmann::json::object()}}, 0, 0.5},
-        DroppedReplyCase{"ServerError", {{"ret", 17}}, 17, 0},
-        DroppedReplyCase{"WrongSignature", {{"fault", "wrong_signature"}, {"message", nlohmann::json::object()}},
-                         kTimeout, 3},
-        DroppedReplyCase{"EmptyBoxBody", {{"fault", "empty_box_body"}}, kTimeout, 3},
-        DroppedReplyCase{"BodyThatDoesNotParse", {{"fault", "bad_message"}}, kTimeout, 3},
-        DroppedReplyCase{"NoReply", {{"fault", "no_reply"}}, kTimeout, 3},
-        DroppedReplyCase{"TooLate", {{"delay", 4}, {"message", nlohmann::json::object()}}, kTimeout, 3}),
+    ::testing::Values(DroppedReplyCase{"Good", {{"delay", 0.5}, {"message", nlohmann::json::object()}}, 0, 0.5},
+                      DroppedReplyCase{"ServerError", {{"ret", 17}}, 17, 0},
+                      DroppedReplyCase{"WrongSignature",
+                                       {{"fault", "wrong_signature"}, {"message", nlohmann::json::object()}},
+                                       kTimeout,
+                                       3},
+                      DroppedReplyCase{"EmptyBoxBody", {{"fault", "empty_box_body"}}, kTimeout, 3},
+                      DroppedReplyCase{"BodyThatDoesNotParse", {{"fault", "bad_message"}}, kTimeout, 3},
+                      DroppedReplyCase{"NoReply", {{"fault", "no_reply"}}, kTimeout, 3},
+                      DroppedReplyCase{"TooLate", {{"delay", 4}, {"message", nlohmann::json::object()}}, kTimeout, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameNetRequestTest, WrongSignatureOnAReplyShowsTheCheckToast) {
@@ -203,15 +204,15 @@ std::string lengthOnly(std::uint32_t length) {
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, GameNetBadFrameTest,
-    ::testing::Values(
-        BadFrameCase{"OverTheLimit",
-                     [](testserver::TestServer& s) {
-                         s.push(kBroadcast, nlohmann::json::object(), 0, testserver::Fault::OversizedFrame);
-                     }},
-        BadFrameCase{"ShorterThanItsHeader", [](testserver::TestServer& s) { s.sendRaw(lengthOnly(3)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, GameNetBadFrameTest,
+                         ::testing::Values(BadFrameCase{"OverTheLimit",
+                                                        [](testserver::TestServer& s) {
+                                                            s.push(kBroadcast, nlohmann::json::object(), 0,
+                                                                   testserver::Fault::OversizedFrame);
+                                                        }},
+                                           BadFrameCase{"ShorterThanItsHeader",
+                                                        [](testserver::TestServer& s) { s.sendRaw(lengthOnly(3)); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A close drops what was in flight and what was waiting to be resent.
 TEST_F(GameNetRequestTest, CloseDropsInFlightCallbacksAndPendingResends) {

@@ -16,12 +16,12 @@
 #include <asio.hpp>
 
 #include "TestServer.h"
+#include "common/ET.h"
+#include "common/EventArgs.h"
 #include "eng/Director.h"
 #include "eng/Node.h"
-#include "common/ET.h"
 #include "eng/Scheduler.h"
 #include "framework/event/GameEvent.h"
-#include "common/EventArgs.h"
 #include "net/Net.h"
 #include "net/NetSerializer.h"
 #include "net/ProtoSchema.h"

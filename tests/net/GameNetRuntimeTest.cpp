@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "RarovApi/ErrorTrap.h"
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovMain.h"
-#include "runtime/Runtime.h"
 #include "TestServer.h"
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
 #include "net/Net.h"
 #include "net/TcpClient.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::test {
@@ -26,7 +26,8 @@ protected:
         o.clock = [] { return eng::Director::getInstance()->getProcessTime(); };
         server = std::make_unique<testserver::TestServer>(o);
         auto s = testserver::Scenario::fromJson(
-            {{"commands", {{"101", nlohmann::json::object()}, {"8056", {{"delay", 1}, {"message", nlohmann::json::object()}}}}}});
+            {{"commands",
+              {{"101", nlohmann::json::object()}, {"8056", {{"delay", 1}, {"message", nlohmann::json::object()}}}}}});
         ASSERT_TRUE(s) << s.error().reason;
         server->setScenario(*s);
         auto listening = server->listen();

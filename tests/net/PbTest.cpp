@@ -128,8 +128,8 @@ TEST_F(PbTest, AppendsToRepeatedValuesOfEachKind) {
     // Only onto a repeated field of the same kind.
     const std::tuple<const char*, bool, bool, bool> cases[] = {
         // field, addDouble, addString, addBool
-        {"rate", false, false, false},   {"name", false, false, false}, {"cards", false, false, false},
-        {"names", false, true, false},   {"flags", false, false, true}, {"rates", true, false, false},
+        {"rate", false, false, false},    {"name", false, false, false}, {"cards", false, false, false},
+        {"names", false, true, false},    {"flags", false, false, true}, {"rates", true, false, false},
         {"nothing", false, false, false}, {"hand", false, false, false},
     };
     for (auto [name, d, s, b] : cases) {
@@ -151,8 +151,8 @@ struct Rec {
 };
 
 TEST_F(PbTest, CopyListSetsPresentFieldsAndClearsAbsentOnes) {
-    static const pb::CopyList<Rec> copy{{"big", &Rec::big},   {"small", &Rec::small}, {"rate", &Rec::rate},
-                                        {"flag", &Rec::flag}, {"name", &Rec::name},   {"blob", &Rec::blob},
+    static const pb::CopyList<Rec> copy{{"big", &Rec::big},        {"small", &Rec::small}, {"rate", &Rec::rate},
+                                        {"flag", &Rec::flag},      {"name", &Rec::name},   {"blob", &Rec::blob},
                                         {"missing", &Rec::missing}};
     Rec r;
     r.small = 99;
@@ -173,9 +173,9 @@ TEST_F(PbTest, CopyListSetsPresentFieldsAndClearsAbsentOnes) {
     // A schema imported again makes new descriptors; the list resolves its fields anew.
     msg.reset();
     {
-            auto imported = schema.import(dir.string(), "t.proto");
-            ASSERT_TRUE(imported) << imported.error().reason;
-        }
+        auto imported = schema.import(dir.string(), "t.proto");
+        ASSERT_TRUE(imported) << imported.error().reason;
+    }
     auto again = schema.newMessage("t.Rec");
     pb::setInt(*again, "small", 3);
     copy.apply(*again, r);

@@ -28,8 +28,8 @@ protected:
     }
 
     void send(double timeout) {
-        client->send(serializer->packBox(8056), [this](const TcpEvent& ev) { replies.push_back(ev.kind); },
-                     timeout);
+        client->send(
+            serializer->packBox(8056), [this](const TcpEvent& ev) { replies.push_back(ev.kind); }, timeout);
     }
 
     int count(const std::vector<TcpEvent::Kind>& kinds, TcpEvent::Kind k) {

@@ -9,8 +9,8 @@
 
 #include "common/CMD.h"
 #include "common/ET.h"
-#include "framework/event/GameEvent.h"
 #include "common/EventArgs.h"
+#include "framework/event/GameEvent.h"
 #include "net/ETAdapter.h"
 #include "net/NetSerializer.h"
 #include "net/Pb.h"
@@ -108,9 +108,15 @@ INSTANTIATE_TEST_SUITE_P(Zones, WireZoneTest,
 
 TEST(WireNumberTest, ShortestTextWithAtMostFourteenDigits) {
     const std::pair<double, const char*> cases[] = {
-        {7.0, "7"},           {-3.5, "-3.5"},           {5.5, "5.5"},
-        {0.1, "0.1"},         {-0.0, "0"},              {1.0 / 3, "0.33333333333333"},
-        {-12.0, "-12"},       {123456789.125, "123456789.125"}, {1700000000.0, "1700000000"},
+        {7.0, "7"},
+        {-3.5, "-3.5"},
+        {5.5, "5.5"},
+        {0.1, "0.1"},
+        {-0.0, "0"},
+        {1.0 / 3, "0.33333333333333"},
+        {-12.0, "-12"},
+        {123456789.125, "123456789.125"},
+        {1700000000.0, "1700000000"},
         {2.0 / 3 * 1e-7, "6.6666666666667e-08"},
     };
     for (auto [value, text] : cases) EXPECT_EQ(NetSerializer::formatNumber(value), text) << value;
@@ -213,10 +219,10 @@ message Rec {
 TEST_F(WireFillTest, DataTypes) {
     using T = NetSerializer::DataType;
     const std::pair<json, T> cases[] = {
-        {json(5), T::Value},           {json("x"), T::Value},
-        {json(true), T::Value},        {json::object(), T::Record},
-        {json{{"a", 1}}, T::Record},   {json::array(), T::ValueList},
-        {json{1, 2}, T::ValueList},    {json::array({json{{"a", 1}}}), T::RecordList},
+        {json(5), T::Value},         {json("x"), T::Value},
+        {json(true), T::Value},      {json::object(), T::Record},
+        {json{{"a", 1}}, T::Record}, {json::array(), T::ValueList},
+        {json{1, 2}, T::ValueList},  {json::array({json{{"a", 1}}}), T::RecordList},
     };
     for (const auto& [value, type] : cases) EXPECT_EQ(NetSerializer::getDataType(value), type) << value.dump();
 }
@@ -255,7 +261,7 @@ TEST_F(WireFillTest, NumbersAreCoercedToTheFieldType) {
 
 TEST_F(WireFillTest, ValuesThatDoNotFitAreSkippedAndTheRestFilled) {
     const json cases[] = {
-        {{"small", 1LL << 40}},             // out of the field's range
+        {{"small", 1LL << 40}},              // out of the field's range
         {{"small", "seven"}},                // text that is no number
         {{"nothing", 1}},                    // no such field
         {{"top", 5}},                        // a value for a message field
@@ -348,7 +354,8 @@ TEST_F(WireTest, UnpackingReplies) {
         {"body that is no envelope", CMD::PERIOD_STAT, 0, std::string("\xff\xff\xff", 3), true, false, false},
         {"tampered inner body", CMD::PERIOD_STAT, 0, tampered("body", "\x0a\x01z"), false, false, true},
         {"tampered channel", CMD::PERIOD_STAT, 0, tampered("channel", "other"), false, false, true},
-        {"wrong signature", CMD::PERIOD_STAT, 0, tampered("sign", "00000000000000000000000000000000"), false, false, true},
+        {"wrong signature", CMD::PERIOD_STAT, 0, tampered("sign", "00000000000000000000000000000000"), false, false,
+         true},
         {"upper-case signature", CMD::PERIOD_STAT, 0, upper, false, true, false},
         {"empty envelope body", CMD::EXIT, 0, serverBox(CMD::EXIT, "").body, false, false, false},
         {"a reply with its message", CMD::PERIOD_STAT, 0, serverBox(CMD::PERIOD_STAT, stats).body, false, true, false},
@@ -488,7 +495,8 @@ TEST_F(WireTest, EveryTableRowResolvesToAMessageOfTheSchema) {
     }
     for (auto rows : {PBAdapter::rarovRows(), PBAdapter::omahaRows()}) {
         for (const auto& row : rows) {
-            for (auto [method, shortName] : {std::pair{PBAdapter::Method::Req, row.req}, {PBAdapter::Method::Rsp, row.rsp}}) {
+            for (auto [method, shortName] :
+                 {std::pair{PBAdapter::Method::Req, row.req}, {PBAdapter::Method::Rsp, row.rsp}}) {
                 const std::string* name = pbs.findPBNameByCmd(method, row.cmd);
                 ASSERT_EQ(name != nullptr, shortName != nullptr) << row.cmd;
                 if (!name) continue;

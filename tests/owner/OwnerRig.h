@@ -26,7 +26,8 @@ protected:
     }
     // Under a named parent of the dialog.
     template <class T = eng::ui::Widget>
-    std::shared_ptr<T> findIn(const std::string& dialogName, const std::string& parent, const std::string& widgetName) const {
+    std::shared_ptr<T> findIn(const std::string& dialogName, const std::string& parent,
+                              const std::string& widgetName) const {
         auto p = find(dialogName, parent);
         return p ? eng::ui::findWidget<T>(std::static_pointer_cast<eng::Node>(p), widgetName) : nullptr;
     }
@@ -45,7 +46,8 @@ protected:
 
     // A value of the settings store as the sqlite3 command prints it; "(none)" when absent.
     std::string stored(const std::string& key) const {
-        const std::string cmd = "sqlite3 '" + rt->keyValueStore->path() + "' \"SELECT value FROM kv WHERE key='" + key + "'\"";
+        const std::string cmd =
+            "sqlite3 '" + rt->keyValueStore->path() + "' \"SELECT value FROM kv WHERE key='" + key + "'\"";
         std::string out;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             std::array<char, 256> buf{};

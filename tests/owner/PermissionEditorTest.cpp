@@ -16,14 +16,17 @@ constexpr int kEdit = 8052, kMemberList = 8051;
 class PermissionEditorTest : public OwnerRig {
 protected:
     void enterRoom(const json& editReply = {{"message", json::object()}}) {
-        enter({{"8052", editReply}, {"8051", {{"message", {{"user_perms", json::array()}}}}}}, {{"creator_id", kRigUin}});
+        enter({{"8052", editReply}, {"8051", {{"message", {{"user_perms", json::array()}}}}}},
+              {{"creator_id", kRigUin}});
     }
     void openEditor(int chat, int sit, int enter) {
         close("vokadmin");
         open("vokadmin", VokAdminData{"oA", chat, sit, enter});
         ASSERT_TRUE(dialog("vokadmin")) << dumpDialogs();
     }
-    std::shared_ptr<eng::ui::CheckBox> box(const std::string& name) const { return find<eng::ui::CheckBox>("vokadmin", name); }
+    std::shared_ptr<eng::ui::CheckBox> box(const std::string& name) const {
+        return find<eng::ui::CheckBox>("vokadmin", name);
+    }
     std::shared_ptr<DialogVokAdmin> editor() const { return dialog<DialogVokAdmin>("vokadmin"); }
 };
 
@@ -49,7 +52,8 @@ TEST_F(PermissionEditorTest, OKIsUsableOnlyWhileABoxDiffersFromWhatTheServerGave
     for (const auto& s : steps) {
         tap(box(s.tapBox));
         EXPECT_EQ(editor()->isOkEnabled(), s.ok) << "after " << s.tapBox;
-        EXPECT_TRUE(sameColor(find("vokadmin", "btn_ok")->getColor(), s.ok ? eng::Color3B{255, 255, 255} : eng::Color3B{165, 165, 165}));
+        EXPECT_TRUE(sameColor(find("vokadmin", "btn_ok")->getColor(),
+                              s.ok ? eng::Color3B{255, 255, 255} : eng::Color3B{165, 165, 165}));
     }
 }
 

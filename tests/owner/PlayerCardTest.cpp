@@ -21,14 +21,10 @@ constexpr std::int64_t kAnn = 1001;
 constexpr int kProfile = 160, kPhiz = 8018, kOneMember = 8053;
 
 json profile(const json& extra = json::object()) {
-    json m = {{"nick", "ann"},
-              {"sex", 1},
-              {"user_play_times", 120},
-              {"ruchi_ratio", 0.25},
-              {"ruchi_win_ratio", 0.5},
-              {"tanpai_ratio", 0.125},
-              {"gold", 7000},
-              {"expressions", {{{"id", 1}, {"price", 2}}, {{"id", 5}, {"price", 10}}}}};
+    json m = {{"nick", "ann"},          {"sex", 1},
+              {"user_play_times", 120}, {"ruchi_ratio", 0.25},
+              {"ruchi_win_ratio", 0.5}, {"tanpai_ratio", 0.125},
+              {"gold", 7000},           {"expressions", {{{"id", 1}, {"price", 2}}, {{"id", 5}, {"price", 10}}}}};
     for (const auto& [k, v] : extra.items()) m[k] = v;
     return m;
 }
@@ -41,7 +37,8 @@ json reply(const json& extra = json::object(), double delay = 0) {
 class PlayerCardTest : public OwnerRig {
 protected:
     void enterRoom(const json& replies, const json& desk = json::object(), const std::vector<Seated>& players = {}) {
-        json all = {{"160", replies}, {"8018", {{"message", json::object()}}},
+        json all = {{"160", replies},
+                    {"8018", {{"message", json::object()}}},
                     {"8053", {{"message", {{"user_perms", {{"chat", 1}, {"sit", 1}, {"enter", 1}}}}}}}};
         enter(all, desk, json::object(), players);
     }
@@ -58,7 +55,8 @@ protected:
     bool visible(const std::string& w) const { return onScreen(find("othergamer", w)); }
     std::vector<std::string> statistics(const std::string& name = "othergamer") const {
         std::vector<std::string> out;
-        for (const char* w : {"lbl_total_num", "lbl_in_num", "lbl_win_num", "lbl_max_win_num"}) out.push_back(shownIn(name, w));
+        for (const char* w : {"lbl_total_num", "lbl_in_num", "lbl_win_num", "lbl_max_win_num"})
+            out.push_back(shownIn(name, w));
         return out;
     }
 };
@@ -75,9 +73,16 @@ TEST_F(PlayerCardTest, TheNameBlockShowsTheRemarkTheNickTheIdAndTheDescriptionAs
         {"neither", json::object(), "ann", "ID: o1001", ""},
         {"a remark", {{"remark", "Annie"}}, "Annie", "Nickname: ann  ID: o1001", ""},
         {"a description", {{"remark_desc", "plays loose"}}, "ann", "", "plays loose"},
-        {"both", {{"remark", "Annie"}, {"remark_desc", "plays loose"}}, "Annie", "Nickname: ann  ID: o1001", "plays loose"},
-        {"long ones are cut", {{"nick", "abcdefghijklmnopqrstuvwxyz"}, {"remark", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
-         "ABCDEFGHIJ..", "", ""},
+        {"both",
+         {{"remark", "Annie"}, {"remark_desc", "plays loose"}},
+         "Annie",
+         "Nickname: ann  ID: o1001",
+         "plays loose"},
+        {"long ones are cut",
+         {{"nick", "abcdefghijklmnopqrstuvwxyz"}, {"remark", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
+         "ABCDEFGHIJ..",
+         "",
+         ""},
     };
     json replies = json::array();
     for (const auto& c : cases) replies.push_back(reply(c.fields));
@@ -124,8 +129,8 @@ TEST_F(PlayerCardTest, StatisticsAreMaskedOnlyInAGroupsRoomThatAsksForItAndNotFo
     for (const auto& c : cases) {
         desk()->group_id = c.group;
         openCard();
-        const std::vector<std::string> want = c.masked ? std::vector<std::string>(4, "--")
-                                                       : std::vector<std::string>{"120", "0.25", "0.5", "0.125"};
+        const std::vector<std::string> want =
+            c.masked ? std::vector<std::string>(4, "--") : std::vector<std::string>{"120", "0.25", "0.5", "0.125"};
         EXPECT_EQ(statistics(), want) << c.name;
         close("othergamer");
     }
@@ -145,7 +150,8 @@ TEST_F(PlayerCardTest, APlayingSignatureShowsTheWavesInTurnInTheButtonsPlaceUnti
     const auto waves = [&]() -> std::shared_ptr<eng::Sprite> {
         for (const auto& child : voice->getParent()->getChildren()) {
             auto s = std::dynamic_pointer_cast<eng::Sprite>(child);
-            if (s && s->getTexture() && s->getTexture()->getPath().find("img_play_voice2_") != std::string::npos) return s;
+            if (s && s->getTexture() && s->getTexture()->getPath().find("img_play_voice2_") != std::string::npos)
+                return s;
         }
         return nullptr;
     };
@@ -217,7 +223,8 @@ TEST_F(PlayerCardTest, PaidExpressionsAreUsableOnlyWhileBothOfUsSitAndATapThrows
         for (const auto& item : list->getItems()) {
             EXPECT_EQ(item->isTouchEnabled(), c.enabled) << c.name;
             auto price = std::dynamic_pointer_cast<eng::ui::Text>(eng::ui::findWidget(item, "lbl_price"));
-            EXPECT_TRUE(sameColor(price->getColor(), c.enabled ? eng::Color3B{33, 239, 252} : eng::Color3B{131, 162, 164}));
+            EXPECT_TRUE(
+                sameColor(price->getColor(), c.enabled ? eng::Color3B{33, 239, 252} : eng::Color3B{131, 162, 164}));
         }
         EXPECT_EQ(shown(eng::ui::findWidget(list->getItems()[1], "lbl_price")), "10") << "the profile's own price";
         tap(list->getItems()[1]);
@@ -225,7 +232,8 @@ TEST_F(PlayerCardTest, PaidExpressionsAreUsableOnlyWhileBothOfUsSitAndATapThrows
         if (c.enabled) {
             ASSERT_EQ(requests(kPhiz), 1u) << c.name;
             EXPECT_EQ(bodies(kPhiz)[0], json({{"to_uin", std::to_string(kAnn)}, {"expression_id", 5}}));
-            EXPECT_EQ(find("othergamer", "dialog_bg_9scale")->getParent()->getOpacity(), 125) << "the card fades for the throw";
+            EXPECT_EQ(find("othergamer", "dialog_bg_9scale")->getParent()->getOpacity(), 125)
+                << "the card fades for the throw";
         } else {
             EXPECT_EQ(requests(kPhiz), 0u) << c.name;
         }

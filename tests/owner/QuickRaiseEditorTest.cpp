@@ -73,11 +73,9 @@ TEST_F(QuickRaiseEditorTest, AnOptionAnotherSlotHoldsIsRefusedAndTheEditedSlotIs
     };
     // Slots hold 1/3, 1/2, 2/3 and 1x pot.
     const std::vector<Step> steps = {
-        {1, kHalf, false},  // slot 2 has half the pot
-        {2, kHalf, true},   // slot 2 itself: accepted again
-        {1, kMin, true},
-        {3, kMin, false},
-        {3, kThird, true},  // 1/3 left slot 1 a step ago
+        {1, kHalf, false},                                       // slot 2 has half the pot
+        {2, kHalf, true},                                        // slot 2 itself: accepted again
+        {1, kMin, true},   {3, kMin, false}, {3, kThird, true},  // 1/3 left slot 1 a step ago
     };
     for (const auto& s : steps) {
         toasts.clear();
@@ -174,7 +172,8 @@ TEST_F(QuickRaiseEditorTest, TheSliderRoundsToWholePercentsHalfwayDown) {
     };
     const double span = (GC::CUSTOM_ADD_BET_VALUE_MAX - GC::CUSTOM_ADD_BET_VALUE_MIN) / 100.0;
     const double min = GC::CUSTOM_ADD_BET_VALUE_MIN / 100.0;
-    for (const Case c : {Case{76.5, 0.76}, Case{76.51, 0.77}, Case{76.49, 0.76}, Case{10, 0.1}, Case{200, 2.0}, Case{-5, 0.1}}) {
+    for (const Case c :
+         {Case{76.5, 0.76}, Case{76.51, 0.77}, Case{76.49, 0.76}, Case{10, 0.1}, Case{200, 2.0}, Case{-5, 0.1}}) {
         const double p = (c.percent / 100.0 - min) / span;
         EXPECT_NEAR(settings()->caculateDelayPercent(std::clamp(p, 0.0, 1.0)), c.value, 1e-9) << c.percent;
     }
@@ -204,7 +203,8 @@ TEST_F(QuickRaiseEditorTest, TheNumberEntryTakesDigitsWithinTheRangeOnly) {
     for (const auto& c : cases) {
         toasts.clear();
         enterNumber(c.typed);
-        EXPECT_EQ(toastTexts(), c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{text(c.toast)}) << c.name;
+        EXPECT_EQ(toastTexts(), c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{text(c.toast)})
+            << c.name;
         EXPECT_NEAR(settings()->sliderValue(), c.value, 1e-9) << c.name;
         EXPECT_EQ(settings()->rateEditBox()->getString(), "") << c.name << ": the box is emptied";
     }

@@ -14,7 +14,8 @@ namespace {
 
 using json = nlohmann::json;
 
-RemarkSetData forPlayer(const std::string& openid, std::int64_t uin, const std::string& name = "", const std::string& desc = "") {
+RemarkSetData forPlayer(const std::string& openid, std::int64_t uin, const std::string& name = "",
+                        const std::string& desc = "") {
     RemarkSetData d;
     d.friend_id = openid;
     d.uin = uin;
@@ -67,7 +68,10 @@ TEST_F(RemarkEditorTest, TheFieldsKeepTheLongestBeginningWithinTheirWidthAndDrop
         {"six wide characters in the name", 1, "汉字汉字汉字", "汉字汉字汉"},
         {"a mix: wide ones count two", 1, "ab汉字汉字汉", "ab汉字汉字"},
         {"41 letters in the description", 2, std::string(41, 'x'), std::string(40, 'x')},
-        {"emoji go", 1, "a\xF0\x9F\x98\x80" "b", "ab"},
+        {"emoji go", 1,
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},
     };
     for (const auto& c : cases) {
         openEditor(forPlayer("oA", 1001));
@@ -104,7 +108,8 @@ TEST_F(RemarkEditorTest, OKClosesAndHandsTheRemarkToTheHostOnALaterFrame) {
     EXPECT_TRUE(handOffs().empty()) << "not inside the tap";
     runFor(0.05);
     ASSERT_EQ(handOffs().size(), 1u);
-    EXPECT_EQ(handOffs()[0], json({{"remark_name", "Annie"}, {"remark_desc", "tight"}, {"friend_id", "oA"}, {"group_id", "55"}}))
+    EXPECT_EQ(handOffs()[0],
+              json({{"remark_name", "Annie"}, {"remark_desc", "tight"}, {"friend_id", "oA"}, {"group_id", "55"}}))
         << "fields never edited go back as handed in";
     const auto& pending = rt->cache->otherUserInfos.getRemarkAndDesc();
     EXPECT_EQ(pending.remarkName, "Annie");
@@ -156,11 +161,15 @@ TEST_F(RemarkEditorTest, TheHostsAnswerStoresTheRemarkInEitherFormAndAnythingEls
         ASSERT_TRUE(platform->answerRemarkName(c.answer)) << c.name;
         EXPECT_TRUE(nickNotices.empty() && toasts.empty()) << c.name << ": the answer is handled a frame later";
         runFor(0.05);
-        EXPECT_EQ(rt->cache->FriendInfo.getRemarkByOpenid(openid), c.stored ? "name" + std::to_string(n) : "") << c.name;
-        EXPECT_EQ(nickNotices.size(), c.stored ? 1u : 0u) << c.name;
-        EXPECT_EQ(seatNotices, c.stored ? std::vector<std::optional<std::int64_t>>{1000 + n} : std::vector<std::optional<std::int64_t>>{})
+        EXPECT_EQ(rt->cache->FriendInfo.getRemarkByOpenid(openid), c.stored ? "name" + std::to_string(n) : "")
             << c.name;
-        EXPECT_EQ(toastTexts(), c.stored ? std::vector<std::string>{} : std::vector<std::string>{text("tip_error_desc_9")}) << c.name;
+        EXPECT_EQ(nickNotices.size(), c.stored ? 1u : 0u) << c.name;
+        EXPECT_EQ(seatNotices, c.stored ? std::vector<std::optional<std::int64_t>>{1000 + n}
+                                        : std::vector<std::optional<std::int64_t>>{})
+            << c.name;
+        EXPECT_EQ(toastTexts(),
+                  c.stored ? std::vector<std::string>{} : std::vector<std::string>{text("tip_error_desc_9")})
+            << c.name;
     }
 }
 
@@ -176,7 +185,8 @@ TEST_F(RemarkEditorTest, TwoQuickOKsAreEachAnsweredForTheirOwnPlayer) {
     ASSERT_EQ(handOffs().size(), 2u);
     ASSERT_TRUE(platform->answerRemarkName(1));
     runFor(0.05);
-    EXPECT_EQ(rt->cache->FriendInfo.getRemarkByOpenid(std::string("oA")), "Annie") << "the first answer is the first edit's";
+    EXPECT_EQ(rt->cache->FriendInfo.getRemarkByOpenid(std::string("oA")), "Annie")
+        << "the first answer is the first edit's";
     EXPECT_EQ(rt->cache->FriendInfo.getRemarkByOpenid(std::string("oB")), "");
     ASSERT_TRUE(platform->answerRemarkName("{\"ret\":1}"));
     runFor(0.05);

@@ -14,8 +14,8 @@ namespace {
 using json = nlohmann::json;
 constexpr int kMemberList = 8051, kOneMember = 8053;
 
-const eng::Color3B kGold{145, 255, 237}, kPale{77, 77, 97}, kGrey{165, 165, 165}, kWhite{255, 255, 255}, kDark{65, 65, 65},
-    kCyan{1, 221, 245};
+const eng::Color3B kGold{145, 255, 237}, kPale{77, 77, 97}, kGrey{165, 165, 165}, kWhite{255, 255, 255},
+    kDark{65, 65, 65}, kCyan{1, 221, 245};
 
 json member(const std::string& nick, const std::string& openid, int status, int chat, int sit, int enter) {
     return {{"nick", nick}, {"openid", openid}, {"status", status}, {"chat", chat}, {"sit", sit}, {"enter", enter}};
@@ -35,7 +35,9 @@ protected:
         open("houseHolderMain");
         ASSERT_TRUE(panel()) << dumpDialogs();
     }
-    std::shared_ptr<eng::ui::Button> button(const std::string& name) const { return find<eng::ui::Button>("houseHolderMain", name); }
+    std::shared_ptr<eng::ui::Button> button(const std::string& name) const {
+        return find<eng::ui::Button>("houseHolderMain", name);
+    }
     std::string row(int n) const { return shownIn("houseHolderMain", "lbl_text" + std::to_string(n)); }
     std::vector<std::shared_ptr<eng::ui::Widget>> rows() const {
         auto list = find<eng::ui::ListView>("houseHolderMain", "lst_vokadmin");
@@ -64,13 +66,15 @@ TEST_F(RoomPanelTest, AManagerSeesTabsAndButtonsAndAnyoneElseOnlyTheFactsUnderAn
         openPanel();
         for (const char* w : {"btn_info", "btn_admin", "btn_pause", "btn_end", "btn_set"})
             EXPECT_EQ(onScreen(find("houseHolderMain", w)), c.runsRoom) << c.name << ": " << w;
-        EXPECT_EQ(shownIn("houseHolderMain", "lbl_title"), text(c.runsRoom ? "householder_maintitle" : "householder_desk_title"))
+        EXPECT_EQ(shownIn("houseHolderMain", "lbl_title"),
+                  text(c.runsRoom ? "householder_maintitle" : "householder_desk_title"))
             << c.name;
         const float frame = find("houseHolderMain", "dialog_bg_9scale")->getContentSize().height;
         EXPECT_EQ(frame, c.runsRoom ? 1100 : 960) << c.name << ": the frame loses the two rows";
         EXPECT_TRUE(onScreen(find("houseHolderMain", "lbl_text1"))) << c.name;
         EXPECT_FALSE(onScreen(find("houseHolderMain", "panel_admin"))) << c.name;
-        shot(c.runsRoom ? std::string("room_panel_") + (c.creator == kRigUin ? "creator" : "manager") : "room_panel_player");
+        shot(c.runsRoom ? std::string("room_panel_") + (c.creator == kRigUin ? "creator" : "manager")
+                        : "room_panel_player");
     }
 }
 
@@ -164,8 +168,15 @@ TEST_F(RoomPanelTest, TheEndButtonIsUsableOnlyWithNobodyOrOnlyMeSeated) {
 }
 
 TEST_F(RoomPanelTest, TheFactsComeFromTheRoomAndTheClockFollowsTheTable) {
-    enterRoom({}, {{"previous_bet", 20}, {"need_multiplecard", 1}, {"insurance", 0}, {"need_buyin_authority", 1},
-                   {"location_limit", 1}, {"bury_card", 0}, {"must_straddle", 1}, {"carry_min", 1000}, {"carry_max", 4000},
+    enterRoom({}, {{"previous_bet", 20},
+                   {"need_multiplecard", 1},
+                   {"insurance", 0},
+                   {"need_buyin_authority", 1},
+                   {"location_limit", 1},
+                   {"bury_card", 0},
+                   {"must_straddle", 1},
+                   {"carry_min", 1000},
+                   {"carry_max", 4000},
                    {"cm_data", {{"name", "Friday Game"}, {"last_time", 1800}}}});
     openPanel();
     EXPECT_EQ(row(2), "0.5 h");
@@ -178,7 +189,8 @@ TEST_F(RoomPanelTest, TheFactsComeFromTheRoomAndTheClockFollowsTheTable) {
         int row;
         bool on;
     };
-    for (const Flag f : {Flag{7, true}, Flag{8, false}, Flag{9, false}, Flag{10, true}, Flag{12, true}, Flag{13, true}, Flag{14, false}}) {
+    for (const Flag f : {Flag{7, true}, Flag{8, false}, Flag{9, false}, Flag{10, true}, Flag{12, true}, Flag{13, true},
+                         Flag{14, false}}) {
         EXPECT_EQ(row(f.row), text(f.on ? "householder_uplock" : "householder_lock")) << "row " << f.row;
         auto l = find("houseHolderMain", "lbl_text" + std::to_string(f.row));
         EXPECT_TRUE(sameColor(l->getColor(), f.on ? kGold : kPale)) << "row " << f.row;
@@ -194,8 +206,10 @@ TEST_F(RoomPanelTest, TheFactsComeFromTheRoomAndTheClockFollowsTheTable) {
 }
 
 TEST_F(RoomPanelTest, TheMembersPageListsEachReplyAndShowsTheEmptyImageForNone) {
-    const json three = {{"message", {{"user_perms", {member("ann", "oA", 1030, 1, 1, 1), member("bob", "oB", 1010, 0, 1, 1),
-                                                      member("a very long nickname", "oC", 0, 1, 0, 0)}}}}};
+    const json three = {{"message",
+                         {{"user_perms",
+                           {member("ann", "oA", 1030, 1, 1, 1), member("bob", "oB", 1010, 0, 1, 1),
+                            member("a very long nickname", "oC", 0, 1, 0, 0)}}}}};
     enterRoom({{"8051", {three, {{"message", json::object()}}, three}}});
     openPanel();
     EXPECT_EQ(requests(kMemberList), 0u) << "the list is fetched only for the members page";
@@ -229,7 +243,8 @@ TEST_F(RoomPanelTest, TheMembersPageListsEachReplyAndShowsTheEmptyImageForNone) 
         }
     }
     EXPECT_EQ(shown(eng::ui::findWidget(shownRows[0], "lbl_nick")), "ann");
-    EXPECT_NE(shown(eng::ui::findWidget(shownRows[2], "lbl_nick")).find(".."), std::string::npos) << "a long nick is cut";
+    EXPECT_NE(shown(eng::ui::findWidget(shownRows[2], "lbl_nick")).find(".."), std::string::npos)
+        << "a long nick is cut";
 
     // Back to the facts and again to the members: an empty reply, then three again.
     tap(button("btn_info"));

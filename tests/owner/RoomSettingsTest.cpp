@@ -32,7 +32,8 @@ class RoomSettingsTest : public OwnerRig {
 protected:
     void SetUp() override {
         OwnerRig::SetUp();
-        enter({{"8038", {{"message", json::object()}}}}, {{"creator_id", kRigUin}, {"need_buyin_authority", 1}, {"need_enter_authority", 0}});
+        enter({{"8038", {{"message", json::object()}}}},
+              {{"creator_id", kRigUin}, {"need_buyin_authority", 1}, {"need_enter_authority", 0}});
     }
     void openSettings(const Room& r) {
         close("houseHolderSet");
@@ -88,10 +89,8 @@ TEST_F(RoomSettingsTest, ACurrentValueOffItsListStartsOnTheNearerEntryAndCountsA
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"on its list", 200, 200, false},
-        {"149 is nearer 100", 149, 100, true},
-        {"150, half way, goes up", 150, 200, true},
-        {"151 goes up", 151, 200, true},
+        {"on its list", 200, 200, false},           {"149 is nearer 100", 149, 100, true},
+        {"150, half way, goes up", 150, 200, true}, {"151 goes up", 151, 200, true},
         {"below the list", 50, 100, true},
     };
     for (const auto& c : cases) {
@@ -99,7 +98,8 @@ TEST_F(RoomSettingsTest, ACurrentValueOffItsListStartsOnTheNearerEntryAndCountsA
         r.min = c.min;
         openSettings(r);
         EXPECT_EQ(settings()->chipSelected(H::CARRY_MIN_INDEX), c.shownMin) << c.name;
-        EXPECT_EQ(shown(findIn("houseHolderSet", "panel_min_multi", "lbl_cur_carry")), std::to_string(c.shownMin)) << c.name;
+        EXPECT_EQ(shown(findIn("houseHolderSet", "panel_min_multi", "lbl_cur_carry")), std::to_string(c.shownMin))
+            << c.name;
         EXPECT_NEAR(knobPlace("panel_min_multi"), (c.shownMin - 100) / 300.0, 1e-3) << c.name;
         EXPECT_EQ(settings()->isSureEnabled(), c.ok) << c.name;
     }
@@ -137,8 +137,13 @@ TEST_F(RoomSettingsTest, AnExtensionAloneIsAChangeAndTheRequestCarriesTheRangeUn
     EXPECT_EQ(price(), "1500") << "30 small blinds of 50";
     EXPECT_FALSE(priceRed());
     EXPECT_TRUE(settings()->isSureEnabled());
-    EXPECT_EQ(sent(), json({{"carry_min", "200"}, {"carry_max", "2000"}, {"buy_type", 3}, {"buy_gold", "1500"}, {"cost_diamond", "0"},
-                            {"need_buyin_authority", true}, {"need_enter_authority", false}}));
+    EXPECT_EQ(sent(), json({{"carry_min", "200"},
+                            {"carry_max", "2000"},
+                            {"buy_type", 3},
+                            {"buy_gold", "1500"},
+                            {"cost_diamond", "0"},
+                            {"need_buyin_authority", true},
+                            {"need_enter_authority", false}}));
     EXPECT_FALSE(dialog("houseHolderSet"));
 }
 
@@ -194,12 +199,25 @@ TEST_F(RoomSettingsTest, AnEmptyOrOneEntrySheetOffersNoStepAndBuysTypeOne) {
         json body;
     };
     const std::vector<Case> cases = {
-        {"empty", {}, 0,
-         {{"carry_min", "100"}, {"carry_max", "2000"}, {"buy_type", 1}, {"cost_diamond", "0"}, {"need_buyin_authority", true},
+        {"empty",
+         {},
+         0,
+         {{"carry_min", "100"},
+          {"carry_max", "2000"},
+          {"buy_type", 1},
+          {"cost_diamond", "0"},
+          {"need_buyin_authority", true},
           {"need_enter_authority", false}}},
-        {"one entry", {{1, 0, 0}}, 1,
-         {{"carry_min", "100"}, {"carry_max", "2000"}, {"buy_type", 1}, {"buy_gold", "0"}, {"cost_diamond", "0"},
-          {"need_buyin_authority", true}, {"need_enter_authority", false}}},
+        {"one entry",
+         {{1, 0, 0}},
+         1,
+         {{"carry_min", "100"},
+          {"carry_max", "2000"},
+          {"buy_type", 1},
+          {"buy_gold", "0"},
+          {"cost_diamond", "0"},
+          {"need_buyin_authority", true},
+          {"need_enter_authority", false}}},
     };
     for (const auto& c : cases) {
         Room r;
@@ -217,7 +235,8 @@ TEST_F(RoomSettingsTest, AnEmptyOrOneEntrySheetOffersNoStepAndBuysTypeOne) {
 TEST_F(RoomSettingsTest, TheStepLabelsNameTheHoursAndTheChosenOneIsLarger) {
     openSettings(Room{});
     std::vector<std::string> labels;
-    for (int i = 1; i <= 3; ++i) labels.push_back(shown(findIn("houseHolderSet", "panel_2", "lbl_delay_" + std::to_string(i))));
+    for (int i = 1; i <= 3; ++i)
+        labels.push_back(shown(findIn("houseHolderSet", "panel_2", "lbl_delay_" + std::to_string(i))));
     EXPECT_EQ(labels, (std::vector<std::string>{"0h", "1h", "2h"}));
     tapTrack("panel_2", 0.5);
     auto l2 = findIn<eng::ui::Text>("houseHolderSet", "panel_2", "lbl_delay_2");

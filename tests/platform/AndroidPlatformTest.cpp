@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/BridgeFakes.h"
 #include "RarovApi/RarovConfig.h"
+#include "platform/BridgeFakes.h"
 #include "platform/android/AndroidPlatform.h"
 
 using namespace rarov;

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "RarovApi/RarovConfig.h"
 #include "common/GameConstants.h"
 #include "eng/Node.h"
-#include "RarovApi/RarovConfig.h"
 #include "platform/BridgeAlgorithms.h"
 #include "platform/BridgeFakes.h"
 #include "platform/PlatformFactory.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
 #include "eng/Director.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/ios/ObjcBridge.h"
 #include "platform/windows/DesktopHost.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::test {

@@ -206,10 +206,12 @@ TEST(DesktopNativeTest, WindowEventsBecomeOneHideAndOneShow) {
     };
     const Case cases[] = {
         {"minimise, then restore",
-         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_GAINED},
          {"hide", "show"}},
         {"focus lost, then gained", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {"hide", "show"}},
-        {"minimised without the focus", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+        {"minimised without the focus",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
          {"hide", "show"}},
         {"the first focus of the run", {SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
         {"moves and resizes", {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_RESIZED}, {}},

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/GameConstants.h"
-#include "framework/TextFormat.h"
 #include "eng/FileUtils.h"
+#include "framework/TextFormat.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
@@ -160,8 +160,8 @@ TEST(ResourceTablesTest, GameResHasEveryKeyThePartsNameWithoutAPath) {
 // it ends in "plist", and a picture otherwise; our art is PNG (rasterised from SVG).
 TEST(ResourceTablesTest, GameResPathsHaveTheKindTheirKeyPromises) {
     const GameRes res;
-    const std::set<std::string> notPictures = {"ttfPath", "font1", "font2", "label_ttf", "configFile",
-                                               "settle_font_win", "settle_font_lose", "particle_win"};
+    const std::set<std::string> notPictures = {
+        "ttfPath", "font1", "font2", "label_ttf", "configFile", "settle_font_win", "settle_font_lose", "particle_win"};
     for (const auto& [key, path] : res.entries()) {
         if (notPictures.count(key)) continue;
         std::string_view ending = ".png";
@@ -197,10 +197,10 @@ TEST(ResourceTablesTest, CardFacesFollowTheNamingRuleAndExistInTheBuild) {
 
 TEST(ResourceTablesTest, GivenArtResolvesInTheBuild) {
     const GameRes res;
-    for (const char* key : {"res001", "res001_1", "res001_2", "res001_3", "res002", "res005", "res007", "dealer",
-                            "game_bg_portrait", "chips_orange_img", "mask_png", "toast_bg", "default_man_icon",
-                            "user_default1", "playgame_sitdown_seat", "playgame_sitempty_seat",
-                            "playgame_sitdown_seat_0"}) {
+    for (const char* key :
+         {"res001", "res001_1", "res001_2", "res001_3", "res002", "res005", "res007", "dealer", "game_bg_portrait",
+          "chips_orange_img", "mask_png", "toast_bg", "default_man_icon", "user_default1", "playgame_sitdown_seat",
+          "playgame_sitempty_seat", "playgame_sitdown_seat_0"}) {
         auto path = res.get(key);
         ASSERT_TRUE(path) << key;
         EXPECT_TRUE(builtResources().isFileExist(*path)) << key << " " << *path;
@@ -283,12 +283,12 @@ TEST(ResourceTablesTest, StyledPicturesUseAVariantOnlyWhenItsFileExists) {
     const int beyondLastStyle = GameConstants::GAME_TABLE_STYLE::PURPLE + 1;
     const Case cases[] = {
         {"global_dialog_bg", 2, *variant},
-        {"global_dialog_bg", 0, plain},                // the default style never takes a variant
-        {"global_dialog_bg", 1, plain},                // listed, but no file
+        {"global_dialog_bg", 0, plain},  // the default style never takes a variant
+        {"global_dialog_bg", 1, plain},  // listed, but no file
         {"global_dialog_bg", 3, plain},
         {"global_dialog_bg", beyondLastStyle, plain},  // no such variant entry
         {"tab_bottom_line", 2, *res.get("tab_bottom_line")},
-        {"dealer", 2, "ui/playgame/game_d.png"},       // not a styled picture at all
+        {"dealer", 2, "ui/playgame/game_d.png"},  // not a styled picture at all
         {"no_such_key", 2, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(res.getStyled(c.key, c.style, files), c.picture) << c.key << " " << c.style;
@@ -424,9 +424,9 @@ TEST(ResourceTablesTest, TextTablesHoldTheQuotedTextsInBothLanguages) {
         const char* key;
         std::size_t size;
     };
-    const Size sizes[] = {{"string008", 11},  {"TimerUnitStr", 6},  {"MonthFormatStr", 12},
-                          {"string633", 30},  {"string634", 10},    {"phizStrings", 10},
-                          {"gameLoaddingTips001", 5}, {"string_chat_action_name", 5}};
+    const Size sizes[] = {
+        {"string008", 11}, {"TimerUnitStr", 6}, {"MonthFormatStr", 12},     {"string633", 30},
+        {"string634", 10}, {"phizStrings", 10}, {"gameLoaddingTips001", 5}, {"string_chat_action_name", 5}};
     for (const GameTxt* txt : {&en, &id})
         for (const Size& s : sizes) {
             auto list = txt->getList(s.key);
@@ -438,9 +438,9 @@ TEST(ResourceTablesTest, TextTablesHoldTheQuotedTextsInBothLanguages) {
 TEST(ResourceTablesTest, ChatActionListsPointAtTheGameResEntries) {
     const GameRes res;
     for (const GameTxt& txt : {loaded("en"), loaded("id")}) {
-        for (const auto& [list, ending] : {std::pair{"string_chat_action_json", "_Json"},
-                                           std::pair{"string_chat_action_plist", "_plist"},
-                                           std::pair{"string_chat_action_png", "_png"}}) {
+        for (const auto& [list, ending] :
+             {std::pair{"string_chat_action_json", "_Json"}, std::pair{"string_chat_action_plist", "_plist"},
+              std::pair{"string_chat_action_png", "_png"}}) {
             auto paths = txt.getList(list);
             ASSERT_TRUE(paths && paths->size() == 5) << list;
             for (int group = 0; group < 5; ++group)
@@ -523,10 +523,10 @@ TEST(ResourceTablesTest, FamiliesOfKeysThatCallersBuildAreComplete) {
             EXPECT_TRUE(txt.get("tip_error_desc_" + std::to_string(type))) << type;
         for (int type : {GC::MTT_REPURCHASE_AUTH_TYPE, GC::MTT_INCRSPURCHASE_AUTH_TYPE})
             EXPECT_TRUE(txt.get("string_authority_type" + std::to_string(type))) << type;
-        for (int tag : {GC::PLAY_TAG_TYPE::NEW_BLIND, GC::PLAY_TAG_TYPE::ADD, GC::PLAY_TAG_TYPE::ALLIN,
-                        GC::PLAY_TAG_TYPE::BET, GC::PLAY_TAG_TYPE::BURIED, GC::PLAY_TAG_TYPE::FOLLOW,
-                        GC::PLAY_TAG_TYPE::GIVEUP, GC::PLAY_TAG_TYPE::LOOK, GC::PLAY_TAG_TYPE::SHOWCARDS,
-                        GC::PLAY_TAG_TYPE::SHOWDOWN, GC::PLAY_TAG_TYPE::STRADDLE})
+        for (int tag :
+             {GC::PLAY_TAG_TYPE::NEW_BLIND, GC::PLAY_TAG_TYPE::ADD, GC::PLAY_TAG_TYPE::ALLIN, GC::PLAY_TAG_TYPE::BET,
+              GC::PLAY_TAG_TYPE::BURIED, GC::PLAY_TAG_TYPE::FOLLOW, GC::PLAY_TAG_TYPE::GIVEUP, GC::PLAY_TAG_TYPE::LOOK,
+              GC::PLAY_TAG_TYPE::SHOWCARDS, GC::PLAY_TAG_TYPE::SHOWDOWN, GC::PLAY_TAG_TYPE::STRADDLE})
             EXPECT_TRUE(txt.get("play_tag_str" + std::to_string(tag))) << tag;
         for (int code : {GC::RECORD_VOICE_CODE::SHORT, GC::RECORD_VOICE_CODE::NO_MIKE_AUTH, GC::RECORD_VOICE_CODE::BUSY,
                          GC::RECORD_VOICE_CODE::NO_VIOCE_FILE, GC::RECORD_VOICE_CODE::INIT_AUDIO_FAIL})
@@ -550,8 +550,8 @@ TEST(ResourceTablesTest, FamiliesOfKeysThatCallersBuildAreComplete) {
         for (int type : {GC::GAME_USE_MONEY_TYPE_NONE, GC::GAME_USE_MONEY_TYPE_COIN, GC::GAME_USE_MONEY_TYPE_DIAMOND,
                          GC::GAME_USE_MONEY_TYPE_TICKET})
             EXPECT_TRUE(txt.getField("game_use_money_type", std::to_string(type))) << type;
-        for (int type : {GC::GAME_ROOM_TYPE_COIN, GC::GAME_ROOM_TYPE_CARD, GC::GAME_ROOM_TYPE_TICKET,
-                         GC::GAME_ROOM_TYPE_DIAMOND})
+        for (int type :
+             {GC::GAME_ROOM_TYPE_COIN, GC::GAME_ROOM_TYPE_CARD, GC::GAME_ROOM_TYPE_TICKET, GC::GAME_ROOM_TYPE_DIAMOND})
             EXPECT_TRUE(txt.getField("game_room_type", std::to_string(type))) << type;
         EXPECT_EQ(txt.get("gameCheckChipToSetTxt"), txt.get("normalCheckChipToSetTxt"));
     }

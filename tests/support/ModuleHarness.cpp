@@ -2,10 +2,10 @@
 
 #include "RarovApi/ErrorTrap.h"
 #include "RarovApi/RarovMain.h"
+#include "acts/ActsTouch.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
 #include "common/SK.h"
-#include "acts/ActsTouch.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Label.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
@@ -59,28 +59,31 @@ std::string NoticeWatch::textOf(const eng::Node& n) {
 nlohmann::json usersJson(const std::vector<Seated>& players) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& p : players)
-        list.push_back({{"uin", p.uin}, {"seatid", p.seat}, {"nick", p.nick}, {"chips", p.chips}, {"status", p.status}});
+        list.push_back(
+            {{"uin", p.uin}, {"seatid", p.seat}, {"nick", p.nick}, {"chips", p.chips}, {"status", p.status}});
     return list;
 }
 
-nlohmann::json deskJson(std::int64_t opUin, const std::vector<Seated>& players, int seats, const nlohmann::json& extra) {
-    nlohmann::json m = {{"roomid", 7},
-                        {"deskid", 4521},
-                        {"op_uin", opUin},
-                        {"status", 0},
-                        {"total_chips", 0},
-                        {"seat_limit", seats},
-                        {"invite_code", "004521"},
-                        {"round_id", 88},
-                        {"previous_bet", 0},
-                        {"key_type", 0},
-                        {"is_started", 1},
-                        {"dealer_seatid", 0},
-                        {"next_uin", -1},
-                        {"cm_data", {{"name", "Friday Game"}, {"last_time", 7200}, {"remain_time", 3600}}},
-                        {"conf", {{"normal_room_conf", {{"small_blind", 50}, {"big_blind", 100}, {"buyin_list", {1000, 2000}}}}}},
-                        {"users", usersJson(players)},
-                        {"fingerprint", "auto"}};
+nlohmann::json deskJson(std::int64_t opUin, const std::vector<Seated>& players, int seats,
+                        const nlohmann::json& extra) {
+    nlohmann::json m = {
+        {"roomid", 7},
+        {"deskid", 4521},
+        {"op_uin", opUin},
+        {"status", 0},
+        {"total_chips", 0},
+        {"seat_limit", seats},
+        {"invite_code", "004521"},
+        {"round_id", 88},
+        {"previous_bet", 0},
+        {"key_type", 0},
+        {"is_started", 1},
+        {"dealer_seatid", 0},
+        {"next_uin", -1},
+        {"cm_data", {{"name", "Friday Game"}, {"last_time", 7200}, {"remain_time", 3600}}},
+        {"conf", {{"normal_room_conf", {{"small_blind", 50}, {"big_blind", 100}, {"buyin_list", {1000, 2000}}}}}},
+        {"users", usersJson(players)},
+        {"fingerprint", "auto"}};
     for (const auto& [k, v] : extra.items()) m[k] = v;
     return m;
 }
@@ -117,15 +120,9 @@ void ModuleHarness::tearDown() {
 }
 
 nlohmann::json ModuleHarness::hostSettings(const nlohmann::json& changes) const {
-    nlohmann::json s = {{"gameType", 50},
-                        {"openId", "20110042"},
-                        {"accessToken", "token-of-the-rig"},
-                        {"language", "en"},
-                        {"inputMethod", 2},
-                        {"inviteCode", "004521"},
-                        {"reObtainIP", "never"},
-                        {"judgeInBack", true},
-                        {"accountChange", false}};
+    nlohmann::json s = {{"gameType", 50},        {"openId", "20110042"}, {"accessToken", "token-of-the-rig"},
+                        {"language", "en"},      {"inputMethod", 2},     {"inviteCode", "004521"},
+                        {"reObtainIP", "never"}, {"judgeInBack", true},  {"accountChange", false}};
     if (server) s["ip"] = nlohmann::json::array({{{"ip", "127.0.0.1"}, {"port", server->port()}}});
     for (const auto& [k, v] : changes.items()) s[k] = v;
     return s;

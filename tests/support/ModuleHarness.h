@@ -34,7 +34,7 @@
 namespace rarov {
 class GameMyBtn;
 class UserSeatBtn;
-}
+}  // namespace rarov
 
 namespace rarov::test {
 
@@ -145,7 +145,9 @@ public:
     std::string text(const std::string& key) const;
 
     // Logged in and at a table the server accepted.
-    bool entered() { return runUntil([&] { return rt->cache->desk != nullptr; }, 20); }
+    bool entered() {
+        return runUntil([&] { return rt->cache->desk != nullptr; }, 20);
+    }
 
     // The ordinary table, once the module manager built it.
     std::shared_ptr<GameController> controller() const;

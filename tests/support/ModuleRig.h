@@ -7,15 +7,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "RarovApi/ErrorTrap.h"
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovMain.h"
-#include "runtime/Runtime.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
@@ -32,6 +30,8 @@
 #include "net/Net.h"
 #include "net/TcpClient.h"
 #include "res/GameTxt.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "support/ModuleHarness.h"
 #include "support/TestRuntime.h"
 

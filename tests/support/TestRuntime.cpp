@@ -3,9 +3,9 @@
 #include <random>
 
 #include "RarovApi/ErrorTrap.h"
-#include "runtime/ProcessState.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "runtime/ProcessState.h"
 
 namespace rarov::test {
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "runtime/Runtime.h"
 #include "platform/windows/DesktopHost.h"
+#include "runtime/Runtime.h"
 
 namespace rarov::test {
 

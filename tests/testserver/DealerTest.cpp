@@ -38,7 +38,8 @@ std::vector<json> about(const std::vector<Dealer::Push>& pushes, int cmd, std::i
     for (const auto& p : pushes) {
         if (p.cmd != cmd) continue;
         const json& m = p.message;
-        const std::int64_t who = m.contains("op_user") ? m["op_user"].value("uin", std::int64_t{0}) : m.value("op_uin", std::int64_t{0});
+        const std::int64_t who =
+            m.contains("op_user") ? m["op_user"].value("uin", std::int64_t{0}) : m.value("op_uin", std::int64_t{0});
         if (who == uin) out.push_back(m);
     }
     return out;
@@ -121,10 +122,18 @@ TEST_F(DealerTest, TheDealerRefusesWhatTheRulesForbid) {
     };
     const Case beforeSitting[] = {
         {"no such seat", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 9}, {"carry_chips", 2000}}, Dealer::NO_SUCH_SEAT},
-        {"a bot's seat", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 1}, {"carry_chips", 2000}},
+        {"a bot's seat",
+         CMD::CMD_GAME_USER_SIT_DOWN,
+         {{"seat_id", 1}, {"carry_chips", 2000}},
          GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN},
-        {"a buy-in below the range", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 100}}, Dealer::BUY_IN_RANGE},
-        {"more than the gold", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 4000}}, Dealer::NOT_ENOUGH_GOLD},
+        {"a buy-in below the range",
+         CMD::CMD_GAME_USER_SIT_DOWN,
+         {{"seat_id", 0}, {"carry_chips", 100}},
+         Dealer::BUY_IN_RANGE},
+        {"more than the gold",
+         CMD::CMD_GAME_USER_SIT_DOWN,
+         {{"seat_id", 0}, {"carry_chips", 4000}},
+         Dealer::NOT_ENOUGH_GOLD},
         {"no chips kept at the table", CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}}, Dealer::NOT_ENOUGH_CHIPS},
         {"standing without a seat", CMD::STAND_UP, json::object(), Dealer::NOT_SEATED},
         {"betting without a seat", CMD::FOLLOW, {{"chips", 20}}, Dealer::NOT_SEATED},

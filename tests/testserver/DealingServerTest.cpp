@@ -85,13 +85,14 @@ protected:
 
     std::optional<NetReply> request(Link& l, int cmd, const json& body = json::object()) {
         std::optional<NetReply> got;
-        l.client.send(serializer->packBox(cmd, body),
-                      [&](const TcpEvent& ev) {
-                          if (!ev.box) return;
-                          l.arrivals.push_back("reply " + std::to_string(ev.box->cmd));
-                          got = test::decodedReply(*serializer, *ev.box);
-                      },
-                      5);
+        l.client.send(
+            serializer->packBox(cmd, body),
+            [&](const TcpEvent& ev) {
+                if (!ev.box) return;
+                l.arrivals.push_back("reply " + std::to_string(ev.box->cmd));
+                got = test::decodedReply(*serializer, *ev.box);
+            },
+            5);
         for (int i = 0; i < 400 && !got; ++i) run(1.0 / 60);
         return got;
     }

@@ -72,7 +72,8 @@ protected:
         const auto seat = dealer->table().freeSeat();
         ASSERT_TRUE(seat);
         ASSERT_EQ(send(CMD::CHECK_CHIP_TO_SET_DOWN).message.value("chips", -1), 0);
-        auto bought = send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", chips}, {"action", 1}, {"immediately", 1}, {"seat_id", *seat}});
+        auto bought = send(CMD::EXCAHNGE_CHIPS,
+                           {{"exchange_chips", chips}, {"action", 1}, {"immediately", 1}, {"seat_id", *seat}});
         ASSERT_EQ(bought.ret, 0);
         EXPECT_EQ(bought.message.value("exchanged", -1), 1);
     }
@@ -214,21 +215,22 @@ protected:
             desk->setIsMyGameSettling(true);
             displayEndsAt = now + displayTime;
             break;
-        case CMD::CMD_INVALID_POOL_NTF:
-            desk->updateInvalidPool(msg);
-            break;
-        default:
-            break;
+        case CMD::CMD_INVALID_POOL_NTF: desk->updateInvalidPool(msg); break;
+        default: break;
         }
         // The turn shows after the deal or the board card has been animated.
         if (cmd != CMD::RESULT_EVT && desk->getNextUin() == myUin && playing) {
             const auto& o = dealer->options();
             const double dealt = o.dealPause + (o.ante > 0 ? 2.0 : 0.0);
-            actAt = now + thinkTime + (cmd == CMD::GAME_STAR_EVT ? dealt : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause : 0);
+            actAt = now + thinkTime +
+                    (cmd == CMD::GAME_STAR_EVT          ? dealt
+                     : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause
+                                                        : 0);
         }
     }
 
-    void judge(int cmd, const std::optional<std::string>& fingerprint, std::optional<std::int64_t> leaveOut = std::nullopt) {
+    void judge(int cmd, const std::optional<std::string>& fingerprint,
+               std::optional<std::int64_t> leaveOut = std::nullopt) {
         Check c;
         c.cmd = cmd;
         c.passed = desk->judgeMD5Checksum(cmd, fingerprint, leaveOut);
@@ -288,7 +290,10 @@ protected:
     void rebuy() {
         const auto seat = dealer->table().freeSeat();
         if (!seat) return;
-        EXPECT_EQ(send(CMD::EXCAHNGE_CHIPS, {{"exchange_chips", rebuyChips}, {"action", 1}, {"immediately", 1}, {"seat_id", *seat}}).ret, 0);
+        EXPECT_EQ(send(CMD::EXCAHNGE_CHIPS,
+                       {{"exchange_chips", rebuyChips}, {"action", 1}, {"immediately", 1}, {"seat_id", *seat}})
+                      .ret,
+                  0);
         ++rebuys;
     }
 

@@ -128,7 +128,7 @@ TEST(HandEvaluatorTest, EveryFiveCardHandCountsInItsCategory) {
                 for (h[3] = h[2] + 1; h[3] <= card::kLast; ++h[3])
                     for (h[4] = h[3] + 1; h[4] <= card::kLast; ++h[4]) ++counts[evaluate(h).category];
     const std::map<HandCategory, long> expected = {
-        {HandCategory::HighCard, 1302540}, {HandCategory::Pair, 1098240},  {HandCategory::TwoPairs, 123552},
+        {HandCategory::HighCard, 1302540}, {HandCategory::Pair, 1098240},   {HandCategory::TwoPairs, 123552},
         {HandCategory::Trips, 54912},      {HandCategory::Straight, 10200}, {HandCategory::Flush, 5108},
         {HandCategory::FullHouse, 3744},   {HandCategory::Quads, 624},      {HandCategory::StraightFlush, 36},
         {HandCategory::RoyalFlush, 4},

@@ -116,9 +116,9 @@ TEST_F(PokerTableTest, MinimumBetsAndRaises) {
         std::int64_t chips;
         std::optional<Refusal> refusal;
     };
-    const Case opening[] = {{0, Refusal::BelowCall},       {10, Refusal::BelowCall}, {30, Refusal::BelowMinimum},
-                            {39, Refusal::BelowMinimum},   {1001, Refusal::AboveStack}, {20, std::nullopt},
-                            {40, std::nullopt},             {1000, std::nullopt}};
+    const Case opening[] = {{0, Refusal::BelowCall},     {10, Refusal::BelowCall},    {30, Refusal::BelowMinimum},
+                            {39, Refusal::BelowMinimum}, {1001, Refusal::AboveStack}, {20, std::nullopt},
+                            {40, std::nullopt},          {1000, std::nullopt}};
     for (const Case& c : opening) EXPECT_EQ(table->check(3, c.chips), c.refusal) << c.chips;
     EXPECT_EQ(table->check(0, 20), Refusal::NotYourTurn);
     EXPECT_EQ(act(3, 100).betType, 1) << "a raise to 100";

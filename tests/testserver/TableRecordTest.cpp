@@ -40,9 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, TableRecordStampTest,
                                            StampCase{"Result", 8098, "||"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TableRecordTest, Md5IsLowerCaseHex) {
-    EXPECT_EQ(TableRecord::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-}
+TEST(TableRecordTest, Md5IsLowerCaseHex) { EXPECT_EQ(TableRecord::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e"); }
 
 // The record follows the messages it sent: an acting player's chips, a leaver left out and gone.
 TEST(TableRecordTest, RecordFollowsBetsAndExits) {

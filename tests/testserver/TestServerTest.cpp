@@ -77,11 +77,12 @@ protected:
     }
 
     void enter(std::vector<Box>& replies) {
-        client.send(serializer->packBox(8056, {{"password", "4521"}}),
-                    [&](const TcpEvent& ev) {
-                        if (ev.box) replies.push_back(*ev.box);
-                    },
-                    5);
+        client.send(
+            serializer->packBox(8056, {{"password", "4521"}}),
+            [&](const TcpEvent& ev) {
+                if (ev.box) replies.push_back(*ev.box);
+            },
+            5);
     }
 
     std::string fingerprintOf(const Box& push) {
@@ -131,7 +132,8 @@ TEST_F(TestServerTest, RepliesInOrderAndStampsPushesFromItsOwnRecord) {
 TEST_F(TestServerTest, LogsEveryRequestDecodedAsJsonLines) {
     std::vector<Box> replies;
     enter(replies);
-    client.send(serializer->packBox(12345), [](const TcpEvent&) {}, 1);
+    client.send(
+        serializer->packBox(12345), [](const TcpEvent&) {}, 1);
     run(0.2);
     ASSERT_EQ(server->requests().size(), 2u);
     EXPECT_EQ(server->requests()[0]["request"]["password"], "4521");

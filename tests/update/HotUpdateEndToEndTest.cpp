@@ -10,21 +10,21 @@
 #include <map>
 #include <thread>
 
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
-#include "runtime/Runtime.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
-#include "framework/Md5.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Text.h"
+#include "framework/Md5.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "net/TcpClient.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 #include "support/FileTree.h"
 #include "support/HttpTestServer.h"
 #include "support/ModuleRig.h"
@@ -37,7 +37,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace GC = GameConstants;
 using nlohmann::json;
-
 
 const Files kInstalled = {{"a.txt", "alpha"}, {"res/b.txt", "bravo one"}};
 const Files kPatch = {{"a.txt", "alpha"},
@@ -86,12 +85,9 @@ protected:
         if (mode == Mode::FileList) {
             for (const auto& [path, content] : files) writeFile(http.treeDir() / "p" / path, content);
             writeFile(http.treeDir() / "p" / "md5.txt", listOf(files));
-            return {{"patch_status", GC::PATCH_STATUS::FORCE},
-                    {"update_type", GC::HOT_UPDATE_TYPE::FILE_LIST},
-                    {"patch_url_prefix", http.url("/tree/p/")},
-                    {"patch_file_list", http.url("/tree/p/md5.txt")},
-                    {"patch_md5sum", md5Hex(listOf(files))},
-                    {"update_prompt", ""}};
+            return {{"patch_status", GC::PATCH_STATUS::FORCE},  {"update_type", GC::HOT_UPDATE_TYPE::FILE_LIST},
+                    {"patch_url_prefix", http.url("/tree/p/")}, {"patch_file_list", http.url("/tree/p/md5.txt")},
+                    {"patch_md5sum", md5Hex(listOf(files))},    {"update_prompt", ""}};
         }
         const fs::path src = dir.path() / "pkg";
         for (const auto& [path, content] : withList(files)) writeFile(src / path, content);
@@ -128,9 +124,15 @@ protected:
     }
 
     void start() {
-        json settings = {{"gameType", 50},         {"openId", "20110042"}, {"accessToken", "token-of-the-rig"},
-                         {"language", "en"},       {"inputMethod", 2},     {"inviteCode", "004521"},
-                         {"reObtainIP", "never"},  {"judgeInBack", true},  {"accountChange", false},
+        json settings = {{"gameType", 50},
+                         {"openId", "20110042"},
+                         {"accessToken", "token-of-the-rig"},
+                         {"language", "en"},
+                         {"inputMethod", 2},
+                         {"inviteCode", "004521"},
+                         {"reObtainIP", "never"},
+                         {"judgeInBack", true},
+                         {"accountChange", false},
                          {"ip", json::array({{{"ip", "127.0.0.1"}, {"port", server->port()}}})}};
         platform = std::make_shared<NetworkPlatform>(settings);
         platform->wifi = wifi;
@@ -343,7 +345,8 @@ TEST_P(RefusedUpdateTest, AdvisedEntersTheDeskAndForcedTellsTheHost) {
     auto failureNotices = [&] {
         int n = 0;
         for (const auto& notice : platform->notices())
-            n += notice.name == "notifyVokError" && notice.args.value("type", 0) == GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL;
+            n += notice.name == "notifyVokError" &&
+                 notice.args.value("type", 0) == GC::NOTIFY_VOK_ERROR::HOT_UPDATE_FAIL;
         return n;
     };
     auto screen = [&] { return rt().moduleManager->hotUpdateController->getHotUpdateView(); };
@@ -374,8 +377,10 @@ TEST_P(RefusedUpdateTest, AdvisedEntersTheDeskAndForcedTellsTheHost) {
     EXPECT_EQ(scenes.loads, 1) << "no rebuild";
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, RefusedUpdateTest, ::testing::Values(GC::PATCH_STATUS::ADVICE, GC::PATCH_STATUS::FORCE),
-                         [](const auto& info) { return info.param == GC::PATCH_STATUS::ADVICE ? "Advised" : "Forced"; });
+INSTANTIATE_TEST_SUITE_P(Orders, RefusedUpdateTest,
+                         ::testing::Values(GC::PATCH_STATUS::ADVICE, GC::PATCH_STATUS::FORCE), [](const auto& info) {
+                             return info.param == GC::PATCH_STATUS::ADVICE ? "Advised" : "Forced";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Modes, HotUpdateModeTest, ::testing::Values(Mode::FileList, Mode::Zip),
                          [](const auto& info) { return info.param == Mode::FileList ? "FileList" : "Zip"; });

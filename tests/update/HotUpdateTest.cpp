@@ -16,14 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/ProcessState.h"
 #include "RarovApi/RarovApi.h"
 #include "RarovApi/RarovMain.h"
 #include "TestServer.h"
 #include "cache/Cache.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
-#include "framework/Md5.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/Label.h"
@@ -31,12 +29,14 @@
 #include "eng/ui/Button.h"
 #include "eng/ui/Layout.h"
 #include "eng/ui/Text.h"
+#include "framework/Md5.h"
 #include "modules/update/FileList.h"
 #include "modules/update/HotUpdateController.h"
-#include "net/ProtoSchema.h"
 #include "net/Net.h"
+#include "net/ProtoSchema.h"
 #include "net/TcpClient.h"
 #include "res/GameTxt.h"
+#include "runtime/ProcessState.h"
 #include "support/FileTree.h"
 #include "support/HttpTestServer.h"
 #include "support/TestRuntime.h"
@@ -202,7 +202,8 @@ protected:
         std::vector<double> at;
         pumpUntil(
             [&] {
-                while (static_cast<int>(at.size()) < http.hits(path)) at.push_back(eng::Director::getInstance()->getTotalTime());
+                while (static_cast<int>(at.size()) < http.hits(path))
+                    at.push_back(eng::Director::getInstance()->getTotalTime());
                 return static_cast<int>(at.size()) >= count;
             },
             limit);
@@ -310,7 +311,8 @@ TEST_F(HotUpdateTest, AForcedFileListUpdateInstallsThePatchAndRebuildsTheModuleO
     EXPECT_EQ(hits("p2", "md5.txt"), 1);
     EXPECT_EQ(hits("p2", "a.txt"), 0) << "unchanged files are not fetched";
     EXPECT_EQ(hits("p2", "res/ui/keep.json"), 0);
-    for (const char* changed : {"res/b.txt", "res/sub/c.json", "img/d.png"}) EXPECT_EQ(hits("p2", changed), 1) << changed;
+    for (const char* changed : {"res/b.txt", "res/sub/c.json", "img/d.png"})
+        EXPECT_EQ(hits("p2", changed), 1) << changed;
 
     // The new load starts on the connection the old one left, marked as following an update.
     EXPECT_TRUE(loads[1].alreadyUpdated);
@@ -379,7 +381,8 @@ TEST_F(HotUpdateTest, TheRebuiltModuleUsesTheUpdatedLayoutTextsPictureAndSchema)
 // The update folder on another file system than the staging folder: files are copied across,
 // then renamed into place.
 TEST_F(HotUpdateTest, AnUpdateFolderOnAnotherFileSystemIsInstalledToo) {
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     const fs::path shm = "/dev/shm";
     if (::stat(dir.path().c_str(), &here) != 0 || ::stat(shm.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
         ::access(shm.c_str(), W_OK) != 0)
@@ -455,7 +458,8 @@ TEST_F(HotUpdateTest, OnlyFilesMissingOrChangedAgainstThePackagedListAreFetched)
     EXPECT_EQ(hits("p3", "same.txt"), 0);
     EXPECT_EQ(hits("p3", "changed.txt"), 1);
     EXPECT_EQ(hits("p3", "added/one.txt"), 1);
-    EXPECT_EQ(treeOf(updateDir()), (Files{{"changed.txt", "new"}, {"added/one.txt", "one"}, {"md5.txt", listOf(next)}}));
+    EXPECT_EQ(treeOf(updateDir()),
+              (Files{{"changed.txt", "new"}, {"added/one.txt", "one"}, {"md5.txt", listOf(next)}}));
     EXPECT_EQ(readFile(dir.path() / "md5.txt"), listOf(packaged)) << "the packaged list stays as it is";
 }
 
@@ -494,8 +498,11 @@ TEST_F(HotUpdateTest, FilesStagedByAKilledAttemptAreKeptOnlyWhenTheyMatchTheirRo
         {"one truncated, one whole",
          {{"res/b.txt", "bravo tw"}, {"res/sub/c.json", "{\"c\":3}"}},
          {"res/b.txt", "img/d.png"}},
-        {"one of the right size but wrong", {{"res/b.txt", "bravo two, LONGER"}}, {"res/b.txt", "res/sub/c.json", "img/d.png"}},
-        {"all staged", {{"res/b.txt", "bravo two, longer"}, {"res/sub/c.json", "{\"c\":3}"}, {"img/d.png", kV2.at("img/d.png")}},
+        {"one of the right size but wrong",
+         {{"res/b.txt", "bravo two, LONGER"}},
+         {"res/b.txt", "res/sub/c.json", "img/d.png"}},
+        {"all staged",
+         {{"res/b.txt", "bravo two, longer"}, {"res/sub/c.json", "{\"c\":3}"}, {"img/d.png", kV2.at("img/d.png")}},
          {}},
     };
     for (const Case& k : cases) {
@@ -601,7 +608,8 @@ TEST_F(HotUpdateTest, ListedSizesOverTheLimitsRefuseTheListWhole) {
         install(kV1);
         std::string list;
         for (std::size_t i = 0; i < k.sizes.size(); ++i)
-            list += md5Hex(std::to_string(i)) + "|big" + std::to_string(i) + ".bin|" + std::to_string(k.sizes[i]) + "\n";
+            list +=
+                md5Hex(std::to_string(i)) + "|big" + std::to_string(i) + ".bin|" + std::to_string(k.sizes[i]) + "\n";
         const std::string name = "sizes" + std::to_string(&k - cases);
         publish(name, {}, GC::PATCH_STATUS::ADVICE, list);
         order->patch_url_prefix = http.url("/endless/");
@@ -714,7 +722,8 @@ TEST_F(HotUpdateTest, TheListIsCheckedAgainstTheLiveTreeAndNothingIsWrittenThrou
              fs::create_symlink(outside / "victim.txt", updateDir() / "res/b.txt");
          },
          true},
-        {"a link where a folder must be", [&] { fs::create_directory_symlink(outside, updateDir() / "res/sub"); }, false},
+        {"a link where a folder must be", [&] { fs::create_directory_symlink(outside, updateDir() / "res/sub"); },
+         false},
         {"a folder where a file goes",
          [&] {
              fs::remove(updateDir() / "res/b.txt");
@@ -791,8 +800,8 @@ TEST_F(HotUpdateTest, TheNetworkDecidesWhetherTheDownloadGoesAsksOrWaits) {
             EXPECT_EQ(hits(name, "one.bin"), 0);
         }
         EXPECT_EQ(questionShown(), k.outcome == Asks);
-        EXPECT_EQ(notices(), k.outcome == NoNetwork ? std::vector<std::string>{txt("login005")}
-                                                     : std::vector<std::string>{});
+        EXPECT_EQ(notices(),
+                  k.outcome == NoNetwork ? std::vector<std::string>{txt("login005")} : std::vector<std::string>{});
         if (k.outcome != Asks) continue;
         auto* size = dynamic_cast<eng::ui::Text*>(view()->widget("lbl_update_size"));
         ASSERT_NE(size, nullptr);
@@ -810,8 +819,8 @@ class HotUpdateZipTest : public HotUpdateTest {
 protected:
     // Packs what lies in src (all of it by default) with the zip tool into /static/<name>.
     void pack(const std::string& name, const fs::path& src, const std::string& what = ".") {
-        const std::string cmd = "cd '" + src.string() + "' && zip -q -r '" + (http.staticDir() / name).string() +
-                                "' " + what + " >/dev/null";
+        const std::string cmd = "cd '" + src.string() + "' && zip -q -r '" + (http.staticDir() / name).string() + "' " +
+                                what + " >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     void orderZip(const std::string& zip) {
@@ -946,14 +955,16 @@ TEST(HotUpdateList, ParsesRowsAndRefusesAListWithAnyRowItCannotUse) {
         EXPECT_FALSE(FileList::parse(m + "|ok.txt|1\n" + row + "\n")) << why;
     }
     // Our own installed list is read leniently: unusable rows are fetched again.
-    EXPECT_EQ(FileList::readInstalled(m + "|a.txt|1\n" + m + "|../b|1\nbroken\n"),
-              (std::vector<Row>{{m, "a.txt", 1}}));
+    EXPECT_EQ(FileList::readInstalled(m + "|a.txt|1\n" + m + "|../b|1\nbroken\n"), (std::vector<Row>{{m, "a.txt", 1}}));
 }
 
 TEST(HotUpdateList, PatchNamesAndURLs) {
-    for (const auto& [name, ok] : std::vector<std::pair<std::string, bool>>{
-             {md5Hex("p"), true}, {"9DD4E461268C8034F5C8564E155C67A6", true}, {md5Hex("p").substr(1), false},
-             {md5Hex("p") + "0", false}, {"../" + md5Hex("p").substr(3), false}, {"", false}})
+    for (const auto& [name, ok] : std::vector<std::pair<std::string, bool>>{{md5Hex("p"), true},
+                                                                            {"9DD4E461268C8034F5C8564E155C67A6", true},
+                                                                            {md5Hex("p").substr(1), false},
+                                                                            {md5Hex("p") + "0", false},
+                                                                            {"../" + md5Hex("p").substr(3), false},
+                                                                            {"", false}})
         EXPECT_EQ(HotUpdateController::isPatchName(name), ok) << name;
 
     Runtime rt(HostServices{});
@@ -962,10 +973,14 @@ TEST(HotUpdateList, PatchNamesAndURLs) {
         const char* url;
         bool ok;
     } urls[] = {
-        {"http", "http://127.0.0.1:8800/p/md5.txt", true}, {"http", "https://cdn.example/p/md5.txt", true},
-        {"https", "http://cdn.example/p/md5.txt", false},  {"https", "HTTPS://cdn.example/p", true},
-        {"https", "ftp://cdn.example/p", false},           {"http", "file:///etc/passwd", false},
-        {"http", "http://", false},                        {"https", "", false},
+        {"http", "http://127.0.0.1:8800/p/md5.txt", true},
+        {"http", "https://cdn.example/p/md5.txt", true},
+        {"https", "http://cdn.example/p/md5.txt", false},
+        {"https", "HTTPS://cdn.example/p", true},
+        {"https", "ftp://cdn.example/p", false},
+        {"http", "file:///etc/passwd", false},
+        {"http", "http://", false},
+        {"https", "", false},
     };
     for (const auto& u : urls) {
         rt.globals.HTTP_NAME = u.scheme;

@@ -83,8 +83,8 @@ TEST_F(HotUpdateViewTest, TheStartScreenLiesAboveTheGlobalLayerAndTakesEveryTouc
 }
 
 TEST_F(HotUpdateViewTest, AtFirstOnlyTheBackgroundAndTheLogoShow) {
-    for (const char* hidden : {"panel_update_content", "pan_ani", "lbl_update_tip", "panel_pass_or_update",
-                               "lbl_game_server_stoping"}) {
+    for (const char* hidden :
+         {"panel_update_content", "pan_ani", "lbl_update_tip", "panel_pass_or_update", "lbl_game_server_stoping"}) {
         SCOPED_TRACE(hidden);
         ASSERT_NE(view->widget(hidden), nullptr);
         EXPECT_FALSE(view->widget(hidden)->isVisible());
@@ -127,10 +127,10 @@ TEST_F(HotUpdateViewTest, SkippingRemovesTheScreenEntersTheTableAndRemembersOnly
         view = controller->getHotUpdateView();
         follow(status);
         std::vector<std::string> sent;
-        rt->zt.event.on<ET::GLOBAL_WAIT_EVENT>([&](const WaitArgs& a) { sent.push_back(a.method == WaitMethod::Show ? "wait show" : "wait hide"); });
-        rt->zt.event.on<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>([&] {
-            sent.push_back(controller->getView() ? "enter with the screen up" : "enter");
-        });
+        rt->zt.event.on<ET::GLOBAL_WAIT_EVENT>(
+            [&](const WaitArgs& a) { sent.push_back(a.method == WaitMethod::Show ? "wait show" : "wait hide"); });
+        rt->zt.event.on<ET::LOGIN_HOT_UPDATE_CACEL_ENTER_GAME>(
+            [&] { sent.push_back(controller->getView() ? "enter with the screen up" : "enter"); });
         bool wentOn = false;
         view->createLoadingTipUI(4096, [&] { wentOn = true; });
         tap(view->getSkipButton()->convertToWorldSpace({20, 20}));

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // The live set has a file the new one replaces, one it keeps and one in a folder of its own.
 const Files kOld = withList({{"a.txt", "alpha one"}, {"keep/k.txt", "kept"}, {"res/en/b.txt", "bravo one"}});
 // What an update brings: a changed file, a new one in a new folder, a changed one deep down.
@@ -129,9 +128,12 @@ TEST_P(UpdateKillTest, AKillAtAnyStepLeavesTheOldSetOrTheNewSetLive) {
         // A fresh start: what start-up does before anything reads the update folder.
         ASSERT_TRUE(UpdateInstaller::cleanLeftovers(update().string() + "/"));
         const Files live = treeOf(update());
-        if (live == kOld) ++oldSeen;
-        else if (live == kNew) ++newSeen;
-        else ADD_FAILURE() << "a mixed set is live: " << ::testing::PrintToString(live);
+        if (live == kOld)
+            ++oldSeen;
+        else if (live == kNew)
+            ++newSeen;
+        else
+            ADD_FAILURE() << "a mixed set is live: " << ::testing::PrintToString(live);
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
         if (completed) {
             EXPECT_EQ(live, kNew);

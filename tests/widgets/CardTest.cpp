@@ -30,8 +30,16 @@ TEST_F(CardTest, ACardShowsTheFaceOfOneOfThe52CodesAndTheBackForAnythingElse) {
         bool face;
         int stored;
     } cases[] = {
-        {std::nullopt, false, -1}, {-1, false, -1}, {kAceOfHearts, true, kAceOfHearts}, {kTwoOfSpades, true, 5},
-        {4, true, 4},  {55, true, 55}, {3, false, 3}, {0, false, 0}, {56, false, 56}, {9999, false, 9999},
+        {std::nullopt, false, -1},
+        {-1, false, -1},
+        {kAceOfHearts, true, kAceOfHearts},
+        {kTwoOfSpades, true, 5},
+        {4, true, 4},
+        {55, true, 55},
+        {3, false, 3},
+        {0, false, 0},
+        {56, false, 56},
+        {9999, false, 9999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? std::to_string(*c.value) : "none");
@@ -193,8 +201,7 @@ TEST_F(CardTest, ATouchIsClaimedOnlyInsideTheCardAndOnlyWhenTheBeganCallbackAgre
             clicks.push_back(p);
             EXPECT_EQ(c.tag_, 7);
         },
-                           [&](Card&, eng::Vec2) { return ++began, accept; }, nullptr,
-                           [&](Card&) { ++cancelled; }, 7);
+        [&](Card&, eng::Vec2) { return ++began, accept; }, nullptr, [&](Card&) { ++cancelled; }, 7);
 
     tap({300, 300});
     ASSERT_EQ(clicks.size(), 1u);

@@ -100,8 +100,8 @@ TEST_F(ChipsTest, AChipIsHiddenExactlyWhenItsAmountIsZero) {
         bool visible;
         const char* label;
     } cases[] = {
-        {3, -5, 0, false, "0"},      {0, 500, 500, true, "500"}, {9000, 3345, 12345, true, "12.3K"},
-        {0, 0, 0, false, "0"},       {700, -700, 0, false, "0"}, {1, 9999, 10000, true, "10K"},
+        {3, -5, 0, false, "0"}, {0, 500, 500, true, "500"}, {9000, 3345, 12345, true, "12.3K"},
+        {0, 0, 0, false, "0"},  {700, -700, 0, false, "0"}, {1, 9999, 10000, true, "10K"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.add));
@@ -162,8 +162,8 @@ TEST_F(ChipsTest, TheBurstTakesTheLargestDenominationNotAboveTheAmount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         const auto v = Chip::getMaxParValueImage(c.amount);
-        const std::string image = c.image ? "chip/vok/img_vok_chip_" + std::to_string(c.image) + ".png"
-                                          : "chip/chips_orange_img.png";
+        const std::string image =
+            c.image ? "chip/vok/img_vok_chip_" + std::to_string(c.image) + ".png" : "chip/chips_orange_img.png";
         EXPECT_EQ(v.image, image);
         EXPECT_EQ(v.count, c.count);
         EXPECT_EQ(v.speed, c.speed);
@@ -179,12 +179,30 @@ TEST_F(ChipsTest, PotsFillTheRowsByTheFixedTable) {
         {{kThreeL, kRow1}, {kOne, kRow1}, {kThreeR, kRow1}, {kOne, kRow2}},
         {{kThreeL, kRow1}, {kOne, kRow1}, {kThreeR, kRow1}, {kTwoL, kRow2}, {kTwoR, kRow2}},
         {{kThreeL, kRow1}, {kOne, kRow1}, {kThreeR, kRow1}, {kThreeL, kRow2}, {kOne, kRow2}, {kThreeR, kRow2}},
-        {{kThreeL, kRow1}, {kOne, kRow1}, {kThreeR, kRow1}, {kThreeL, kRow2}, {kOne, kRow2}, {kThreeR, kRow2},
+        {{kThreeL, kRow1},
+         {kOne, kRow1},
+         {kThreeR, kRow1},
+         {kThreeL, kRow2},
+         {kOne, kRow2},
+         {kThreeR, kRow2},
          {kOne, kRow3}},
-        {{kThreeL, kRow1}, {kOne, kRow1}, {kThreeR, kRow1}, {kThreeL, kRow2}, {kOne, kRow2}, {kThreeR, kRow2},
-         {kTwoL, kRow3}, {kTwoR, kRow3}},
-        {{kThreeL, kRow1}, {kOne, kRow1}, {kThreeR, kRow1}, {kThreeL, kRow2}, {kOne, kRow2}, {kThreeR, kRow2},
-         {kThreeL, kRow3}, {kOne, kRow3}, {kThreeR, kRow3}},
+        {{kThreeL, kRow1},
+         {kOne, kRow1},
+         {kThreeR, kRow1},
+         {kThreeL, kRow2},
+         {kOne, kRow2},
+         {kThreeR, kRow2},
+         {kTwoL, kRow3},
+         {kTwoR, kRow3}},
+        {{kThreeL, kRow1},
+         {kOne, kRow1},
+         {kThreeR, kRow1},
+         {kThreeL, kRow2},
+         {kOne, kRow2},
+         {kThreeR, kRow2},
+         {kThreeL, kRow3},
+         {kOne, kRow3},
+         {kThreeR, kRow3}},
     };
     for (size_t p = 1; p <= expected.size(); ++p) {
         for (size_t k = 0; k < p; ++k) {

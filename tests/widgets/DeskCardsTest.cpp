@@ -224,7 +224,9 @@ TEST_F(DeskCardsTest, RebuiltRunsLieOnTheirRows) {
         std::vector<cache::MultiCards> runs;
         std::vector<Card> cards;
     } cases[] = {
-        {"two runs: below, main row", {{20, 33}, {44, 7}}, {{4, kRowBelow}, {5, kRowBelow}, {4, kMainRow}, {5, kMainRow}}},
+        {"two runs: below, main row",
+         {{20, 33}, {44, 7}},
+         {{4, kRowBelow}, {5, kRowBelow}, {4, kMainRow}, {5, kMainRow}}},
         {"three runs: below, above, main row",
          {{20, 33}, {44, 7}, {9, 10}},
          {{4, kRowBelow}, {5, kRowBelow}, {4, kRowAbove}, {5, kRowAbove}, {4, kMainRow}, {5, kMainRow}}},

@@ -44,8 +44,7 @@ TEST_F(SeatHoleCardsTest, SeatsAreDealtOneCardEachBeforeAnySeatGetsItsSecond) {
         const float st = static_cast<float>(c.players) * 0.1f;
         const double start = now();
         // The table view: the k-th seat after k x 0.1 s, with st = players x 0.1 s.
-        Util::targetDelayRun(scene.get(), static_cast<float>(c.k) * 0.1f,
-                             [seat, st] { seat->cards->giveCard({st}); });
+        Util::targetDelayRun(scene.get(), static_cast<float>(c.k) * 0.1f, [seat, st] { seat->cards->giveCard({st}); });
         std::vector<double> shownAt(3, -1), landedAt(3, -1);
         double pictureAt = -1;
         for (int f = 0; f < 600 * 3; ++f) {
@@ -54,7 +53,8 @@ TEST_F(SeatHoleCardsTest, SeatsAreDealtOneCardEachBeforeAnySeatGetsItsSecond) {
                 auto card = seat->cards->getCard(i);
                 if (!card) continue;
                 if (shownAt[i] < 0 && card->isVisible()) shownAt[i] = now() - start;
-                if (landedAt[i] < 0 && shownAt[i] >= 0 && card->getPosition().distance(seat->cards->getSlotPosition(i)) < 1e-3 &&
+                if (landedAt[i] < 0 && shownAt[i] >= 0 &&
+                    card->getPosition().distance(seat->cards->getSlotPosition(i)) < 1e-3 &&
                     card->getRotation() == seat->cards->getSlotRotation(i))
                     landedAt[i] = now() - start;
             }
@@ -234,9 +234,8 @@ TEST_F(SeatHoleCardsTest, HandNamesComeFromTheFormationInTheTablesLanguage) {
         std::optional<int> mc;
         const char* name;  // nullptr: nothing shows
     } cases[] = {
-        {"en", -1, "Fold"},           {"en", 0, "High Card"},       {"en", 8, "Flush Straight"},
-        {"en", 9, "Royal Flush"},     {"id", 8, "Straight Flush"},  {"en", 10, nullptr},
-        {"en", std::nullopt, nullptr}, {"en", -2, nullptr},
+        {"en", -1, "Fold"},          {"en", 0, "High Card"}, {"en", 8, "Flush Straight"},   {"en", 9, "Royal Flush"},
+        {"id", 8, "Straight Flush"}, {"en", 10, nullptr},    {"en", std::nullopt, nullptr}, {"en", -2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lang << " " << (c.mc ? *c.mc : 99));

@@ -156,10 +156,10 @@ TEST_F(SeatTurnAndBetsTest, TheParticleRunsClockwiseFromTwelveOClockAndSparksFol
         float dx, dy;  // in ring radii
         bool sparks;
     } cases[] = {
-        {100, 0, 1, false},                         // twelve o'clock
+        {100, 0, 1, false},                                     // twelve o'clock
         {95, std::sin(0.314159f), std::cos(0.314159f), false},  // 18 degrees
-        {75, 1, 0, true},                           // three o'clock
-        {50, 0, -1, true},                          // six o'clock
+        {75, 1, 0, true},                                       // three o'clock
+        {50, 0, -1, true},                                      // six o'clock
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.per);
@@ -222,10 +222,22 @@ TEST_F(SeatTurnAndBetsTest, BlindsAndBetsFlyIntoTheStackAndReturnTheFlightsTime)
         std::int64_t stack;
         const char* look;
     } cases[] = {
-        {"big blind", [&] { return seat->stack->mustSpendBet({100, 2}); }, 0.38f, 100, "img_chips_big_blind"},
-        {"small blind", [&] { return seat->stack->mustSpendBet({50, 1}); }, 0.38f, 150, "img_chips_small_blind"},
+        {"big blind",
+         [&] {
+             return seat->stack->mustSpendBet({100, 2});
+         },
+         0.38f, 100, "img_chips_big_blind"},
+        {"small blind",
+         [&] {
+             return seat->stack->mustSpendBet({50, 1});
+         },
+         0.38f, 150, "img_chips_small_blind"},
         {"a bet of another player", [&] { return seat->stack->flyChipAnimation(200); }, 0.24f, 350, "img_chips_normal"},
-        {"no blind", [&] { return seat->stack->mustSpendBet({0, 2}); }, 0, 350, "img_chips_normal"},
+        {"no blind",
+         [&] {
+             return seat->stack->mustSpendBet({0, 2});
+         },
+         0, 350, "img_chips_normal"},
         {"no amount", [&] { return seat->stack->mustSpendBet({std::nullopt}); }, 0, 350, "img_chips_normal"},
     };
     for (const Case& c : cases) {
@@ -277,8 +289,8 @@ TEST_F(SeatTurnAndBetsTest, TheStackStandsByThePositionClassAndWritesTowardsTheC
         int hashIndex;
         eng::Vec2 offset;
         bool labelLeft;
-    } cases[] = {{1, {30, 130}, false}, {2, {145, 40}, false}, {4, {145, -49}, false}, {5, {30, -100}, false},
-                 {6, {30, -100}, false}, {7, {-15, -49}, true}, {8, {-15, 50}, true}, {9, {-15, 40}, true}};
+    } cases[] = {{1, {30, 130}, false},  {2, {145, 40}, false}, {4, {145, -49}, false}, {5, {30, -100}, false},
+                 {6, {30, -100}, false}, {7, {-15, -49}, true}, {8, {-15, 50}, true},   {9, {-15, 40}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hashIndex);
         auto seat = makeSeat(SeatPlace(2), c.hashIndex, 9, 300);

@@ -30,7 +30,7 @@ public:
 };
 
 // The places of a nine-seat table (lower-left corners of the 170 x 220 seats), place 1 first.
-constexpr eng::Vec2 kSeatAt[9] = {{290, 60}, {12, 250}, {12, 760}, {12, 990}, {170, 1110},
+constexpr eng::Vec2 kSeatAt[9] = {{290, 60},   {12, 250},  {12, 760},  {12, 990}, {170, 1110},
                                   {410, 1110}, {568, 990}, {568, 760}, {568, 250}};
 
 class WidgetsDrawTest : public test::WidgetFixture {

@@ -28,8 +28,7 @@ bool convert(const char* in, const char* out) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
         if (ec) {
-            std::fprintf(stderr, "svg2png: cannot create %s: %s\n", parent.string().c_str(),
-                         ec.message().c_str());
+            std::fprintf(stderr, "svg2png: cannot create %s: %s\n", parent.string().c_str(), ec.message().c_str());
             ok = false;
         }
     }

@@ -68,9 +68,9 @@ double handStrength(const std::vector<int>& hole, const std::vector<int>& board)
 BotStyle pickStyle(BotStyle style, std::mt19937_64& rng) {
     if (style != BotStyle::Mixed) return style;
     // Few calling stations, or nearly every hand would go to a showdown.
-    static constexpr BotStyle kMix[] = {BotStyle::Passive, BotStyle::Aggressive, BotStyle::Aggressive,
-                                        BotStyle::Aggressive, BotStyle::Aggressive, BotStyle::Random,
-                                        BotStyle::Random, BotStyle::Random, BotStyle::AllIn, BotStyle::AllIn};
+    static constexpr BotStyle kMix[] = {
+        BotStyle::Passive, BotStyle::Aggressive, BotStyle::Aggressive, BotStyle::Aggressive, BotStyle::Aggressive,
+        BotStyle::Random,  BotStyle::Random,     BotStyle::Random,     BotStyle::AllIn,      BotStyle::AllIn};
     return kMix[below(rng, std::size(kMix))];
 }
 
@@ -90,7 +90,8 @@ std::optional<std::int64_t> botDecide(BotStyle style, const BotView& v, std::mt1
     // A bigger share of the stack to call asks for a better hand; a cheap call is always made.
     auto callOrFold = [&](double need) -> std::optional<std::int64_t> {
         if (free) return 0;
-        const double pressure = static_cast<double>(call) / static_cast<double>(std::max<std::int64_t>(1, v.stack + v.roundBet));
+        const double pressure =
+            static_cast<double>(call) / static_cast<double>(std::max<std::int64_t>(1, v.stack + v.roundBet));
         if (s >= need + 0.5 * pressure || call * 8 <= v.pot) return call;
         return std::nullopt;
     };
@@ -116,8 +117,7 @@ std::optional<std::int64_t> botDecide(BotStyle style, const BotView& v, std::mt1
         if (pick == 9 && (canRaise || v.stack <= call)) return allIn;
         return call;
     }
-    case BotStyle::Mixed:
-        break;
+    case BotStyle::Mixed: break;
     }
     return callOrFold(0.25);
 }

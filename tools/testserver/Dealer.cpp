@@ -19,17 +19,29 @@ constexpr std::int64_t kBotGold = 50000;
 constexpr std::int64_t kRoomClock = 7200;
 constexpr const char* kNames[] = {"Rina", "Bima", "Sari", "Joko", "Ayu", "Dewi", "Eko", "Lina", "Tono", "Wati"};
 
-constexpr int kHandPushes[] = {CMD::INPUT_GAME_EVT,       CMD::GAME_STAR_EVT,      CMD::OPEN_SHARE_CARDS_EVT,
-                               CMD::FOLLOW_RESPONSE_EVT,  CMD::GIVEUP_RESPONSE_EVT, CMD::SIT_DOWN_EVT,
+constexpr int kHandPushes[] = {CMD::INPUT_GAME_EVT,        CMD::GAME_STAR_EVT,       CMD::OPEN_SHARE_CARDS_EVT,
+                               CMD::FOLLOW_RESPONSE_EVT,   CMD::GIVEUP_RESPONSE_EVT, CMD::SIT_DOWN_EVT,
                                CMD::STAND_UP_RESPONSE_EVT, CMD::EXIT_RESPONSE_EVT};
 
 constexpr int kHandled[] = {
-    CMD::CMD_NETWORK_SPEED_TEST, CMD::CMD_VOK_USER_REG,    CMD::INPUT,
-    CMD::QUERY_DESK_ON_SHOW,     CMD::CMD_NOTIFY_SERVER_START, CMD::EXIT,
-    CMD::GIVEUP,                 CMD::FOLLOW,              CMD::STAND_UP,
-    CMD::CMD_GAME_USER_SIT_DOWN, CMD::CMD_USER_CALL_TIME,  CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ,
-    CMD::SHOW_CARDS_REQ,         CMD::CMD_SET_SHORTCUT_REQ, CMD::CHECK_CHIP_TO_SET_DOWN,
-    CMD::EXCAHNGE_CHIPS,         CMD::CMD_GET_SUPPLY_CHIPS_INFO, CMD::PERIOD_STAT,
+    CMD::CMD_NETWORK_SPEED_TEST,
+    CMD::CMD_VOK_USER_REG,
+    CMD::INPUT,
+    CMD::QUERY_DESK_ON_SHOW,
+    CMD::CMD_NOTIFY_SERVER_START,
+    CMD::EXIT,
+    CMD::GIVEUP,
+    CMD::FOLLOW,
+    CMD::STAND_UP,
+    CMD::CMD_GAME_USER_SIT_DOWN,
+    CMD::CMD_USER_CALL_TIME,
+    CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ,
+    CMD::SHOW_CARDS_REQ,
+    CMD::CMD_SET_SHORTCUT_REQ,
+    CMD::CHECK_CHIP_TO_SET_DOWN,
+    CMD::EXCAHNGE_CHIPS,
+    CMD::CMD_GET_SUPPLY_CHIPS_INFO,
+    CMD::PERIOD_STAT,
     CMD::CMD_CHECK_ACTION,
 };
 
@@ -87,7 +99,9 @@ std::int64_t whole(const Json& body, const char* key, std::int64_t fallback = 0)
     return fallback;
 }
 
-bool isHandPush(int cmd) { return std::find(std::begin(kHandPushes), std::end(kHandPushes), cmd) != std::end(kHandPushes); }
+bool isHandPush(int cmd) {
+    return std::find(std::begin(kHandPushes), std::end(kHandPushes), cmd) != std::end(kHandPushes);
+}
 
 }  // namespace
 
@@ -116,7 +130,9 @@ bool Dealer::handles(int cmd) { return std::find(std::begin(kHandled), std::end(
 
 // ---- time ---------------------------------------------------------------------------------------
 
-void Dealer::at(double due, std::function<void()> fn) { _timers.emplace(std::make_pair(due, ++_timerSeq), std::move(fn)); }
+void Dealer::at(double due, std::function<void()> fn) {
+    _timers.emplace(std::make_pair(due, ++_timerSeq), std::move(fn));
+}
 
 void Dealer::runDue() {
     const double until = _now;
@@ -148,14 +164,10 @@ void Dealer::linkClosed() { _linked = false; }
 Dealer::Reply Dealer::request(double now, int cmd, const Json& body) {
     poll(now);
     switch (cmd) {
-    case CMD::CMD_NETWORK_SPEED_TEST:
-        return {};
-    case CMD::CMD_VOK_USER_REG:
-        return {0, loginReply()};
-    case CMD::INPUT:
-        return enter();
-    default:
-        break;
+    case CMD::CMD_NETWORK_SPEED_TEST: return {};
+    case CMD::CMD_VOK_USER_REG: return {0, loginReply()};
+    case CMD::INPUT: return enter();
+    default: break;
     }
     if (!_atTable) return {NOT_AT_TABLE};
     switch (cmd) {
@@ -165,33 +177,21 @@ Dealer::Reply Dealer::request(double now, int cmd, const Json& body) {
         m["fingerprint"] = TableRecord::fingerprintOf(checkText(CMD::INPUT_GAME_EVT));
         return {0, std::move(m)};
     }
-    case CMD::CMD_NOTIFY_SERVER_START:
-        return notifyStart();
-    case CMD::EXIT:
-        return exitTable();
-    case CMD::GIVEUP:
-        return giveUp();
-    case CMD::FOLLOW:
-        return follow(body);
-    case CMD::STAND_UP:
-        return standUp();
-    case CMD::CMD_GAME_USER_SIT_DOWN:
-        return sitDown(body);
-    case CMD::CMD_USER_CALL_TIME:
-        return callTime();
+    case CMD::CMD_NOTIFY_SERVER_START: return notifyStart();
+    case CMD::EXIT: return exitTable();
+    case CMD::GIVEUP: return giveUp();
+    case CMD::FOLLOW: return follow(body);
+    case CMD::STAND_UP: return standUp();
+    case CMD::CMD_GAME_USER_SIT_DOWN: return sitDown(body);
+    case CMD::CMD_USER_CALL_TIME: return callTime();
     case CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ:
         _confirmFold = _confirmFold ? 0 : 1;
         return {0, {{"confirm_fold_flag", _confirmFold}}};
-    case CMD::SHOW_CARDS_REQ:
-        return showCards(body);
-    case CMD::CMD_SET_SHORTCUT_REQ:
-        return setShortcut(body);
-    case CMD::CHECK_CHIP_TO_SET_DOWN:
-        return {0, {{"chips", _deskChips}}};
-    case CMD::EXCAHNGE_CHIPS:
-        return exchangeChips(body);
-    case CMD::CMD_GET_SUPPLY_CHIPS_INFO:
-        return supplyInfo();
+    case CMD::SHOW_CARDS_REQ: return showCards(body);
+    case CMD::CMD_SET_SHORTCUT_REQ: return setShortcut(body);
+    case CMD::CHECK_CHIP_TO_SET_DOWN: return {0, {{"chips", _deskChips}}};
+    case CMD::EXCAHNGE_CHIPS: return exchangeChips(body);
+    case CMD::CMD_GET_SUPPLY_CHIPS_INFO: return supplyInfo();
     default:
         // The statistics and the settlement check: nothing to tell.
         return {};
@@ -201,8 +201,8 @@ Dealer::Reply Dealer::request(double now, int cmd, const Json& body) {
 Json Dealer::loginReply() const {
     Json errors = Json::array();
     for (const auto& [id, text] : kTexts) errors.push_back({{"id", id}, {"desc", text}});
-    return {{"uin", _o.playerUin},      {"nick", _o.playerNick}, {"gold", _gold},   {"diamond_amount", 120},
-            {"card_amount", 3},         {"chips_rate", 1},       {"viewer_chat_config", 1}, {"error_list", errors}};
+    return {{"uin", _o.playerUin}, {"nick", _o.playerNick}, {"gold", _gold},           {"diamond_amount", 120},
+            {"card_amount", 3},    {"chips_rate", 1},       {"viewer_chat_config", 1}, {"error_list", errors}};
 }
 
 Dealer::Reply Dealer::enter() {
@@ -298,7 +298,9 @@ Dealer::Reply Dealer::supplyInfo() const {
     // What a buy now may add: up to the carry maximum over what the player has or has bought.
     const auto s = playerSeat();
     const std::int64_t held = (s ? _table.seat(*s).stack : _deskChips) + _pending;
-    return {0, {{"user_gold", _gold}, {"user_chips", held}, {"max_supplement", std::max<std::int64_t>(0, carryMax() - held)}}};
+    return {
+        0,
+        {{"user_gold", _gold}, {"user_chips", held}, {"max_supplement", std::max<std::int64_t>(0, carryMax() - held)}}};
 }
 
 Dealer::Reply Dealer::standUp() {
@@ -355,8 +357,9 @@ Dealer::Reply Dealer::callTime() {
     at(_deadline, [this, token] {
         if (token == _turnToken) playerTimeout();
     });
-    emit(CMD::CMD_USER_USE_CALL_TIME_EVT,
-         {{"uin", _o.playerUin}, {"last_time", static_cast<int>(std::ceil(left))}, {"call_time_count", _callTimeCount}});
+    emit(
+        CMD::CMD_USER_USE_CALL_TIME_EVT,
+        {{"uin", _o.playerUin}, {"last_time", static_cast<int>(std::ceil(left))}, {"call_time_count", _callTimeCount}});
     return {};
 }
 
@@ -642,7 +645,8 @@ void Dealer::dealStreet() {
         for (std::size_t n = 3; n <= board.size(); ++n) {
             std::vector<int> cards = st.cards;
             cards.insert(cards.end(), board.begin(), board.begin() + static_cast<std::ptrdiff_t>(n));
-            formations.push_back({{"share_cards_num", n}, {"cards_formation", static_cast<int>(evaluate(cards).category)}});
+            formations.push_back(
+                {{"share_cards_num", n}, {"cards_formation", static_cast<int>(evaluate(cards).category)}});
         }
         users.push_back({{"uin", st.uin}, {"seatid", s}, {"cards", st.cards}, {"formations", formations}});
     }
@@ -730,7 +734,8 @@ void Dealer::endHand() {
 void Dealer::showCardsNow() {
     if (_showCards.empty()) return;
     emit(CMD::SHOW_CARDS_EVT,
-         {{"user_cards", Json::array({{{"uin", _o.playerUin}, {"cards", _showCards}, {"max_card_type", _lastFormation}}})}});
+         {{"user_cards",
+           Json::array({{{"uin", _o.playerUin}, {"cards", _showCards}, {"max_card_type", _lastFormation}}})}});
     _showCards.clear();
 }
 
@@ -759,7 +764,8 @@ void Dealer::botEnters() {
         }
     if (!seat) return;
     const std::int64_t uin = kFirstBotUin + _botsMade;
-    const std::string nick = std::string(kNames[_botsMade % std::size(kNames)]) + " " + std::to_string(_botsMade / 10 + 1);
+    const std::string nick =
+        std::string(kNames[_botsMade % std::size(kNames)]) + " " + std::to_string(_botsMade / 10 + 1);
     ++_botsMade;
     emit(CMD::INPUT_GAME_EVT, deskJson(uin));
     _table.sit(*seat, uin, nick, buyIn());
@@ -968,8 +974,8 @@ Json Dealer::deskJson(std::int64_t opUin) const {
     m["share_cards"] = _table.board();
     m["play_info"] = playInfo();
     m["total_chips_detail"] = potsJson();
-    m["cm_data"] = {{"name", "The dealer's table"}, {"master_uin", 0},     {"remain_time", kRoomClock},
-                    {"last_time", kRoomClock},      {"is_paused", 0},      {"is_ready", 0}};
+    m["cm_data"] = {{"name", "The dealer's table"}, {"master_uin", 0}, {"remain_time", kRoomClock},
+                    {"last_time", kRoomClock},      {"is_paused", 0},  {"is_ready", 0}};
     m["total_buyin_chips"] = _totalBuyIn;
     m["invite_code"] = "004521";
     m["round_id"] = _hands;

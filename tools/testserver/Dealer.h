@@ -40,8 +40,8 @@ struct DealerOptions {
     std::int64_t ante = 0;
     std::uint64_t seed = 1;
     BotStyle botStyle = BotStyle::Mixed;
-    int bots = -1;          // -1: one fewer than the seats, so a seat stays free for the player
-    int hands = 0;          // hands to deal; 0: no end
+    int bots = -1;           // -1: one fewer than the seats, so a seat stays free for the player
+    int hands = 0;           // hands to deal; 0: no end
     std::int64_t buyIn = 0;  // a bot's stack and the usual buy-in; 0: 100 big blinds
     // Per hand, the chance that a bot leaves and another comes; half of it again mid-hand.
     double churn = 0;
@@ -54,15 +54,15 @@ struct DealerOptions {
     std::int64_t playerDeskChips = 0;
 
     // Seconds.
-    double think = 1.0;       // a bot's turn
-    double dealPause = 4.0;   // from the hand start to the first turn (antes add two seconds)
+    double think = 1.0;         // a bot's turn
+    double dealPause = 4.0;     // from the hand start to the first turn (antes add two seconds)
     double collectPause = 1.0;  // from the last action of a round to the next board card
-    double boardPause = 2.0;  // from a board card to the next turn
-    double turnTime = 12;     // the player's turn (`op_time`); the server acts one second later
-    double callTime = 20;     // what one time extension adds
-    int callTimeLimit = 3;    // extensions per turn
-    double handGap = 3;       // from a result to the next hand when nobody has to see it end
-    double resultWait = 15;   // the longest wait for the player's end of display
+    double boardPause = 2.0;    // from a board card to the next turn
+    double turnTime = 12;       // the player's turn (`op_time`); the server acts one second later
+    double callTime = 20;       // what one time extension adds
+    int callTimeLimit = 3;      // extensions per turn
+    double handGap = 3;         // from a result to the next hand when nobody has to see it end
+    double resultWait = 15;     // the longest wait for the player's end of display
     // Deal while the player has not entered; otherwise the first hand waits for the player.
     bool dealWithoutPlayer = false;
 
@@ -228,7 +228,7 @@ private:
 
     int _hands = 0;
     int _finished = 0;
-    bool _reverse = false;      // the hands are shown face up while the board runs out
+    bool _reverse = false;  // the hands are shown face up while the board runs out
     bool _uncalledGiven = false;
     double _turnStart = 0;
     double _deadline = 0;
@@ -248,8 +248,8 @@ private:
     bool _onTimeBank = false;
     bool _leaveAfterHand = false;
     bool _exitAfterHand = false;
-    std::vector<int> _showCards;   // what the player asked to show of the last hand
-    std::vector<int> _lastCards;   // the player's cards of the hand being played or just played
+    std::vector<int> _showCards;  // what the player asked to show of the last hand
+    std::vector<int> _lastCards;  // the player's cards of the hand being played or just played
     int _lastFormation = -1;
 };
 

@@ -139,8 +139,7 @@ HandValue evaluate(std::span<const int> cards) {
     HandValue v;
     v.category = category;
     v.score = static_cast<std::uint32_t>(category) << 20;
-    for (std::size_t i = 0; i < ranks.size(); ++i)
-        v.score |= static_cast<std::uint32_t>(ranks[i]) << (16 - 4 * i);
+    for (std::size_t i = 0; i < ranks.size(); ++i) v.score |= static_cast<std::uint32_t>(ranks[i]) << (16 - 4 * i);
     // The cards behind the ranks: an unused card of each rank, of the flush's suit when suited.
     std::vector<bool> used(cards.size(), false);
     for (int r : ranks) {

@@ -129,7 +129,8 @@ bool PokerTable::startHand(std::vector<int> deck) {
 
     for (int round = 0; round < 2; ++round)
         for (int s : clockwiseAfter(_button))
-            if (_seats[static_cast<std::size_t>(s)].inHand) _seats[static_cast<std::size_t>(s)].cards.push_back(_deck[_next++]);
+            if (_seats[static_cast<std::size_t>(s)].inHand)
+                _seats[static_cast<std::size_t>(s)].cards.push_back(_deck[_next++]);
     _toAct = nextToAct(_bb);
     return true;
 }
@@ -228,7 +229,8 @@ bool PokerTable::needsAction(int s) const {
     if (seat.acted) return false;
     // Nobody left to bet against: the last seat with chips behind has nothing to answer.
     for (int o = 0; o < seatCount(); ++o)
-        if (o != s && _seats[static_cast<std::size_t>(o)].live() && !_seats[static_cast<std::size_t>(o)].allIn) return true;
+        if (o != s && _seats[static_cast<std::size_t>(o)].live() && !_seats[static_cast<std::size_t>(o)].allIn)
+            return true;
     return false;
 }
 
@@ -288,7 +290,8 @@ PokerTable::Result PokerTable::finish() {
     r.won.assign(_seats.size(), 0);
     r.put.assign(_seats.size(), 0);
     r.values.resize(_seats.size());
-    for (int s = 0; s < seatCount(); ++s) r.put[static_cast<std::size_t>(s)] = _seats[static_cast<std::size_t>(s)].handBet;
+    for (int s = 0; s < seatCount(); ++s)
+        r.put[static_cast<std::size_t>(s)] = _seats[static_cast<std::size_t>(s)].handBet;
     r.showdown = liveCount() > 1;
     const auto order = clockwiseAfter(_button);
     if (r.showdown) {

@@ -66,10 +66,10 @@ public:
     struct Result {
         std::vector<PotResult> pots;
         bool showdown = false;
-        std::vector<int> shown;             // seats whose cards were compared
-        std::vector<std::int64_t> won;      // per seat
-        std::vector<std::int64_t> put;      // per seat, what the seat put into the hand
-        std::vector<HandValue> values;      // per seat (shown seats only)
+        std::vector<int> shown;         // seats whose cards were compared
+        std::vector<std::int64_t> won;  // per seat
+        std::vector<std::int64_t> put;  // per seat, what the seat put into the hand
+        std::vector<HandValue> values;  // per seat (shown seats only)
     };
 
     explicit PokerTable(Config config);

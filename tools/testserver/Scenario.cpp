@@ -71,11 +71,13 @@ eng::ErrorOr<int> commandOf(const std::string& key) {
 }  // namespace
 
 std::optional<Fault> faultFromName(const std::string& name) {
-    static const std::map<std::string, Fault> names = {
-        {"none", Fault::None},           {"wrong_signature", Fault::WrongSignature},
-        {"empty_box_body", Fault::EmptyBoxBody}, {"bad_message", Fault::BadMessage},
-        {"no_reply", Fault::NoReply},    {"close", Fault::Close},
-        {"oversized_frame", Fault::OversizedFrame}};
+    static const std::map<std::string, Fault> names = {{"none", Fault::None},
+                                                       {"wrong_signature", Fault::WrongSignature},
+                                                       {"empty_box_body", Fault::EmptyBoxBody},
+                                                       {"bad_message", Fault::BadMessage},
+                                                       {"no_reply", Fault::NoReply},
+                                                       {"close", Fault::Close},
+                                                       {"oversized_frame", Fault::OversizedFrame}};
     auto it = names.find(name);
     if (it == names.end()) return std::nullopt;
     return it->second;

@@ -14,18 +14,16 @@ enum class Covers { Nothing, UsersTotal, UsersBoardTotal };
 
 Covers coversOf(int cmd) {
     switch (cmd) {
-        case 8057:  // enter
-        case 8095:  // hand start
-        case 8007:  // sit down
-        case 8005:  // stand up
-        case kExitPush:
-            return Covers::UsersTotal;
-        case 8097:  // board
-        case 8067:  // bet
-        case 8069:  // fold
-            return Covers::UsersBoardTotal;
-        default:
-            return Covers::Nothing;
+    case 8057:  // enter
+    case 8095:  // hand start
+    case 8007:  // sit down
+    case 8005:  // stand up
+    case kExitPush: return Covers::UsersTotal;
+    case 8097:  // board
+    case 8067:  // bet
+    case 8069:  // fold
+        return Covers::UsersBoardTotal;
+    default: return Covers::Nothing;
     }
 }
 
@@ -86,7 +84,8 @@ std::string TableRecord::checkTextOf(int cmd, std::vector<Entry> players, const 
     const Covers covers = coversOf(cmd);
     std::string usersPart, boardPart, totalPart;
     if (covers != Covers::Nothing) {
-        std::stable_sort(players.begin(), players.end(), [](const Entry& a, const Entry& b) { return a.seatid < b.seatid; });
+        std::stable_sort(players.begin(), players.end(),
+                         [](const Entry& a, const Entry& b) { return a.seatid < b.seatid; });
         for (std::size_t i = 0; i < players.size(); ++i) {
             if (i) usersPart += ",";
             usersPart += std::to_string(players[i].uin) + "&" + std::to_string(players[i].status) + "&" +

@@ -121,7 +121,9 @@ eng::ErrorOr<void> TestServer::listen() {
     if (!ec) _impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) _impl->acceptor.bind(ep, ec);
     if (!ec) _impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) return eng::fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + ec.message());
+    if (ec)
+        return eng::fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " +
+                         ec.message());
     _port = _impl->acceptor.local_endpoint().port();
     accept();
     return {};
@@ -333,26 +335,28 @@ void TestServer::writeNext(std::uint64_t id, const std::shared_ptr<Conn>& conn) 
     conn->writing = true;
     auto bytes = conn->writes.front();
     conn->writes.pop_front();
-    asio::async_write(conn->socket, asio::buffer(*bytes), [this, id, conn, bytes](const asio::error_code& err, std::size_t) {
-        conn->writing = false;
-        if (err) {
-            close(id);
-            return;
-        }
-        writeNext(id, conn);
-    });
+    asio::async_write(conn->socket, asio::buffer(*bytes),
+                      [this, id, conn, bytes](const asio::error_code& err, std::size_t) {
+                          conn->writing = false;
+                          if (err) {
+                              close(id);
+                              return;
+                          }
+                          writeNext(id, conn);
+                      });
 }
 
 void TestServer::readFrom(std::uint64_t id, const std::shared_ptr<Conn>& conn) {
-    conn->socket.async_read_some(asio::buffer(conn->readBuffer), [this, id, conn](const asio::error_code& err, std::size_t n) {
-        if (!_impl->conns.count(id)) return;
-        if (err) {
-            close(id);
-            return;
-        }
-        onBytes(id, conn->readBuffer.data(), n);
-        if (_impl->conns.count(id)) readFrom(id, conn);
-    });
+    conn->socket.async_read_some(asio::buffer(conn->readBuffer),
+                                 [this, id, conn](const asio::error_code& err, std::size_t n) {
+                                     if (!_impl->conns.count(id)) return;
+                                     if (err) {
+                                         close(id);
+                                         return;
+                                     }
+                                     onBytes(id, conn->readBuffer.data(), n);
+                                     if (_impl->conns.count(id)) readFrom(id, conn);
+                                 });
 }
 
 void TestServer::close(std::uint64_t id) {
@@ -392,7 +396,9 @@ std::vector<nlohmann::json> TestServer::requestsFor(int cmd) const {
     return out;
 }
 
-void TestServer::at(double due, std::function<void()> fn) { _timers.emplace(std::make_pair(due, ++_timerSeq), std::move(fn)); }
+void TestServer::at(double due, std::function<void()> fn) {
+    _timers.emplace(std::make_pair(due, ++_timerSeq), std::move(fn));
+}
 
 void TestServer::log(nlohmann::json line) {
     line["t"] = now();

@@ -340,8 +340,8 @@ enum class Ease {
     SineIn,
     SineOut,
     SineInOut,
-    In,      // t^rate
-    Out,     // t^(1/rate)
+    In,   // t^rate
+    Out,  // t^(1/rate)
     InOut,
     ExponentialIn,
     ExponentialOut,

@@ -106,9 +106,19 @@ public:
     explicit SilentAudioBackend(Mode mode = Mode::Recording) : _mode(mode) {}
 
     enum class Kind {
-        playEffect, stopEffect, stopAll, pause, resume,
-        playMusic, stopMusic, pauseMusic, resumeMusic,
-        setMusicVolume, setEffectsVolume, preload, unload,
+        playEffect,
+        stopEffect,
+        stopAll,
+        pause,
+        resume,
+        playMusic,
+        stopMusic,
+        pauseMusic,
+        resumeMusic,
+        setMusicVolume,
+        setEffectsVolume,
+        preload,
+        unload,
     };
     struct Record {
         Kind kind;

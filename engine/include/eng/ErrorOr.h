@@ -24,7 +24,7 @@ struct Error {
 template <class T>
 class [[nodiscard]] ErrorOr {
 public:
-    ErrorOr(T value) : _v(std::in_place_index<0>, std::move(value)) {}  // NOLINT: a value is a success
+    ErrorOr(T value) : _v(std::in_place_index<0>, std::move(value)) {}      // NOLINT: a value is a success
     ErrorOr(Error error) : _v(std::in_place_index<1>, std::move(error)) {}  // NOLINT: so is a failure
 
     bool ok() const { return _v.index() == 0; }
@@ -82,14 +82,13 @@ inline Error fail(std::string reason) { return Error{std::move(reason)}; }
 #define ENG_TRY_CONCAT_(a, b) a##b
 #define ENG_TRY_CONCAT(a, b) ENG_TRY_CONCAT_(a, b)
 // `decl` takes the value of `expr` (an ErrorOr), or the enclosing reader returns its error.
-#define ENG_TRY(decl, expr)                                              \
-    auto ENG_TRY_CONCAT(eng_try_, __LINE__) = (expr);                    \
-    if (!ENG_TRY_CONCAT(eng_try_, __LINE__))                             \
-        return ENG_TRY_CONCAT(eng_try_, __LINE__).error();               \
+#define ENG_TRY(decl, expr) \
+    auto ENG_TRY_CONCAT(eng_try_, __LINE__) = (expr); \
+    if (!ENG_TRY_CONCAT(eng_try_, __LINE__)) return ENG_TRY_CONCAT(eng_try_, __LINE__).error(); \
     decl = std::move(ENG_TRY_CONCAT(eng_try_, __LINE__)).value()
 // The enclosing reader returns the error of `expr` (an ErrorOr<void>) when it failed.
-#define ENG_TRY_VOID(expr)                                               \
-    do {                                                                 \
-        auto eng_try_void_ = (expr);                                     \
-        if (!eng_try_void_) return eng_try_void_.error();                \
+#define ENG_TRY_VOID(expr) \
+    do { \
+        auto eng_try_void_ = (expr); \
+        if (!eng_try_void_) return eng_try_void_.error(); \
     } while (0)

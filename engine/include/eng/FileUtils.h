@@ -46,7 +46,7 @@ public:
     std::string getWritablePath() const;
 
     // Relative names are resolved as in fullPathForFilename().
-    bool isFileExist(const std::string& name) const;       // regular files only
+    bool isFileExist(const std::string& name) const;  // regular files only
     bool isDirectoryExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path);
 
@@ -63,10 +63,10 @@ public:
     // The paths below are used as given, not looked up through the search paths, except for
     // listFilesRecursively() and getFileSize(), which resolve relative names.
     bool createDirectory(const std::string& path) const;  // recursive; true if it exists afterwards
-    std::vector<std::string> listFilesRecursively(const std::string& dir) const;  // regular files, sorted
+    std::vector<std::string> listFilesRecursively(const std::string& dir) const;            // regular files, sorted
     bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;  // replaces a target file
-    bool removeFile(const std::string& path) const;       // false for a folder
-    bool removeDirectory(const std::string& path) const;  // empty folders only
+    bool removeFile(const std::string& path) const;                                         // false for a folder
+    bool removeDirectory(const std::string& path) const;                                    // empty folders only
     std::int64_t getFileSize(const std::string& name) const;  // -1 when missing or not a regular file
 
 private:

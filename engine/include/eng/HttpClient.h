@@ -82,8 +82,7 @@ struct FormField {
         f.value = std::move(value);
         return f;
     }
-    static FormField file(std::string name, std::string path, std::string fileName = {},
-                          std::string contentType = {}) {
+    static FormField file(std::string name, std::string path, std::string fileName = {}, std::string contentType = {}) {
         FormField f;
         f.name = std::move(name);
         f.filePath = std::move(path);
@@ -111,11 +110,9 @@ public:
     // Streams the body to "<fullPath>.part-<id>" and renames it over fullPath only when the
     // transfer completed with a 2xx status; otherwise the partial file is removed and fullPath is
     // left as it was. The folder must exist.
-    RequestId download(const std::string& url, const std::string& fullPath, HttpOptions options,
-                       Callback done);
+    RequestId download(const std::string& url, const std::string& fullPath, HttpOptions options, Callback done);
     // multipart/form-data POST.
-    RequestId postForm(const std::string& url, std::vector<FormField> fields, HttpOptions options,
-                       Callback done);
+    RequestId postForm(const std::string& url, std::vector<FormField> fields, HttpOptions options, Callback done);
 
     // The request's callback will not run, even if it already finished. False when the id is
     // unknown or already delivered. Safe inside callbacks.

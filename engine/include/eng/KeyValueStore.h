@@ -80,7 +80,8 @@ private:
     using Pending = std::optional<Value>;
 
     std::optional<Value> lookup(const std::string& key) const;
-    template <class T> T get(const std::string& key, T defaultValue) const;
+    template <class T>
+    T get(const std::string& key, T defaultValue) const;
     void set(const std::string& key, Value value);
 
     enum class OpenResult { Ok, Damaged, Failed };

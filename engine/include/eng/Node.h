@@ -172,8 +172,7 @@ public:
     // --- scheduled calls -------------------------------------------------------------------
     // First call after `delay` when positive, else after one `interval`; never in the current
     // frame. `repeat` is how many calls in all (kRepeatForever for no end).
-    TimerId schedule(std::function<void(float)> fn, float interval, unsigned repeat = kRepeatForever,
-                     float delay = 0);
+    TimerId schedule(std::function<void(float)> fn, float interval, unsigned repeat = kRepeatForever, float delay = 0);
     // One call after `delay` seconds; 0 means the next frame.
     TimerId scheduleOnce(std::function<void(float)> fn, float delay);
     void unschedule(TimerId id);

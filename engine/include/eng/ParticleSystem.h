@@ -20,9 +20,9 @@ class Texture;
 // Every "...Var" is a variance: the value is picked uniformly in base +- variance.
 struct ParticleConfig {
     int maxParticles = 100;
-    float emissionRate = 10;  // particles per second
-    float duration = -1;      // seconds of emission; negative for no end
-    float life = 1, lifeVar = 0;  // seconds
+    float emissionRate = 10;                 // particles per second
+    float duration = -1;                     // seconds of emission; negative for no end
+    float life = 1, lifeVar = 0;             // seconds
     float startSize = 16, startSizeVar = 0;  // side of the quad, in node units
     // kSameAsStart keeps each particle at its start size.
     float endSize = kSameAsStart, endSizeVar = 0;

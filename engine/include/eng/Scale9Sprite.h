@@ -43,7 +43,8 @@ protected:
     Scale9Sprite();
 
 private:
-    static std::shared_ptr<Scale9Sprite> make(std::shared_ptr<Texture> texture, const Rect& rect, const Rect& capInsets);
+    static std::shared_ptr<Scale9Sprite> make(std::shared_ptr<Texture> texture, const Rect& rect,
+                                              const Rect& capInsets);
 
     std::shared_ptr<Texture> _texture;
     Rect _rect;  // the picture within the texture

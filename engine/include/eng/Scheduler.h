@@ -28,8 +28,8 @@ public:
     // `target` groups entries (it may be null: an entry of no target); `guard`, when given, must
     // be alive for the entry to fire and is held for the length of the call. The first call comes
     // after `delay` when positive, else after one `interval`; `repeat` counts calls in all.
-    TimerId schedule(std::function<void(float)> fn, const void* target, float interval, unsigned repeat,
-                     float delay, bool paused, std::weak_ptr<void> guard = {});
+    TimerId schedule(std::function<void(float)> fn, const void* target, float interval, unsigned repeat, float delay,
+                     bool paused, std::weak_ptr<void> guard = {});
     TimerId scheduleOnce(std::function<void(float)> fn, const void* target, float delay, bool paused,
                          std::weak_ptr<void> guard = {});
     void unschedule(TimerId id);
@@ -43,8 +43,7 @@ public:
     bool isTargetPaused(const void* target) const;
 
     // One per-frame slot per target: called every frame with the frame's delta.
-    void scheduleUpdate(const void* target, std::function<void(float)> fn, bool paused,
-                        std::weak_ptr<void> guard = {});
+    void scheduleUpdate(const void* target, std::function<void(float)> fn, bool paused, std::weak_ptr<void> guard = {});
     void unscheduleUpdate(const void* target);
 
     // A frame in two halves, so that whatever runs between them (the actions) schedules into the
@@ -72,9 +71,9 @@ private:
         double interval = 0;
         unsigned remaining = 1;
         double due = 0;
-        double last = 0;         // time of the previous call (or of scheduling)
-        double pausedLeft = 0;   // time left when paused
-        uint64_t minFrame = 0;   // fires only from this frame on
+        double last = 0;        // time of the previous call (or of scheduling)
+        double pausedLeft = 0;  // time left when paused
+        uint64_t minFrame = 0;  // fires only from this frame on
         uint64_t gen = 0;
         bool paused = false;
         bool cancelled = false;
@@ -107,8 +106,8 @@ private:
         }
     };
 
-    TimerId add(std::function<void(float)> fn, const void* target, double interval, unsigned repeat,
-                double firstDelay, bool paused, std::weak_ptr<void> guard);
+    TimerId add(std::function<void(float)> fn, const void* target, double interval, unsigned repeat, double firstDelay,
+                bool paused, std::weak_ptr<void> guard);
     void remove(const std::shared_ptr<Entry>& e);
     void forgetId(const void* target, TimerId id);
     void compactSlots();

@@ -147,7 +147,7 @@ private:
     void fire(MovementEventType type);
 
     std::shared_ptr<const SkeletonData> _data;
-    std::shared_ptr<Node> _root;  // holds the parts; mirrored for flipping
+    std::shared_ptr<Node> _root;                  // holds the parts; mirrored for flipping
     std::vector<std::shared_ptr<Sprite>> _bones;  // in part order
     int _movement = -1;
     double _time = 0;

@@ -43,8 +43,8 @@ public:
     // ("%d" or "%0Nd"; "%%" is a literal percent), last to first when `reverse`. Empty when the
     // pattern is refused or any name is missing; the first missing name goes to `missing` and
     // the reason to getErrors().
-    std::vector<std::shared_ptr<SpriteFrame>> getSpriteFramesByPattern(const std::string& pattern, int first,
-                                                                       int count, bool reverse = false,
+    std::vector<std::shared_ptr<SpriteFrame>> getSpriteFramesByPattern(const std::string& pattern, int first, int count,
+                                                                       bool reverse = false,
                                                                        std::string* missing = nullptr);
     // The name for one value of a pattern as above; nullopt when the pattern is refused.
     static std::optional<std::string> formatFrameName(const std::string& pattern, int value);

@@ -28,7 +28,9 @@ public:
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
-    Size getContentSize() const { return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh())); }
+    Size getContentSize() const {
+        return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh()));
+    }
     SDL_Surface* getSurface() const { return _surface; }
     // Replaces the pixels (the renderer re-uploads on the next draw).
     void setSurface(SDL_Surface* surface);

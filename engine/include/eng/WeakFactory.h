@@ -48,10 +48,9 @@ template <class Handle, class Fn>
 auto bindWeak(Handle weak, Fn fn) {
     using T = std::remove_reference_t<decltype(*weak.lock())>;
     // Constrained, so that asking whether it takes some arguments answers without a hard error.
-    return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) mutable
-           -> std::invoke_result_t<Fn&, T&, decltype(args)...>
-               requires std::is_invocable_v<Fn&, T&, decltype(args)...>
-    {
+    return [ weak = std::move(weak),
+             fn = std::move(fn) ](auto&&... args) mutable -> std::invoke_result_t<Fn&, T&, decltype(args)...>
+    requires std::is_invocable_v<Fn&, T&, decltype(args)...> {
         using R = std::invoke_result_t<Fn&, T&, decltype(args)...>;
         if (auto target = weak.lock()) return std::invoke(fn, *target, std::forward<decltype(args)>(args)...);
         if constexpr (!std::is_void_v<R>) return R{};

@@ -54,13 +54,9 @@ bool Button::loadState(State& state, const std::string& file, TextureResType typ
     return true;
 }
 
-void Button::rebuildRenderer(State& state, int z) {
-    state.rebuild(*this, _sizing.scale9Enabled, _capInsets, z);
-}
+void Button::rebuildRenderer(State& state, int z) { state.rebuild(*this, _sizing.scale9Enabled, _capInsets, z); }
 
-Size Button::getVirtualRendererSize() const {
-    return _normal.size();
-}
+Size Button::getVirtualRendererSize() const { return _normal.size(); }
 
 void Button::setScale9Enabled(bool enabled) {
     if (enabled == _sizing.scale9Enabled) return;
@@ -162,8 +158,8 @@ void Button::copySpecialProperties(const Widget* model) {
     _capInsets = m->_capInsets;
     _pressedActionEnabled = m->_pressedActionEnabled;
     _zoomScale = m->_zoomScale;
-    for (auto [mine, theirs] : {std::pair{&_normal, &m->_normal}, std::pair{&_pressed, &m->_pressed},
-                                std::pair{&_disabled, &m->_disabled}}) {
+    for (auto [mine, theirs] :
+         {std::pair{&_normal, &m->_normal}, std::pair{&_pressed, &m->_pressed}, std::pair{&_disabled, &m->_disabled}}) {
         mine->copySource(*theirs);
         rebuildRenderer(*mine, kPictureZ);
     }

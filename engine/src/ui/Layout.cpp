@@ -182,17 +182,17 @@ void Layout::doLayout() {
             y = cursor - m.top - bb.size.height;
             cursor = y - m.bottom;
             switch (p.gravity) {
-                case LinearGravity::Right: x = box.width - m.right - bb.size.width; break;
-                case LinearGravity::CenterHorizontal: x = (box.width - bb.size.width) / 2 + m.left - m.right; break;
-                default: x = m.left; break;
+            case LinearGravity::Right: x = box.width - m.right - bb.size.width; break;
+            case LinearGravity::CenterHorizontal: x = (box.width - bb.size.width) / 2 + m.left - m.right; break;
+            default: x = m.left; break;
             }
         } else {
             x = cursor + m.left;
             cursor = x + bb.size.width + m.right;
             switch (p.gravity) {
-                case LinearGravity::Bottom: y = m.bottom; break;
-                case LinearGravity::CenterVertical: y = (box.height - bb.size.height) / 2 + m.bottom - m.top; break;
-                default: y = box.height - m.top - bb.size.height; break;
+            case LinearGravity::Bottom: y = m.bottom; break;
+            case LinearGravity::CenterVertical: y = (box.height - bb.size.height) / 2 + m.bottom - m.top; break;
+            default: y = box.height - m.top - bb.size.height; break;
             }
         }
         w->setPosition(w->getPosition() + Vec2(x - bb.origin.x, y - bb.origin.y));

@@ -117,30 +117,30 @@ private:
 
     Made make(const WidgetDesc& d) {
         switch (d.kind) {
-            case Kind::Panel: return makePanel(d, std::get<PanelProps>(d.props));
-            case Kind::ImageView: return makeImage(d, std::get<ImageProps>(d.props));
-            case Kind::Button: return makeButton(d, std::get<ButtonProps>(d.props));
-            case Kind::Label: {
-                auto w = Text::create();
-                applyTextStyle(*w, std::get<LabelProps>(d.props).text);
-                applyContentSize(*w, d, false);
-                return std::shared_ptr<Widget>(w);
-            }
-            case Kind::LabelAtlas: return makeAtlas(d, std::get<AtlasProps>(d.props));
-            case Kind::LabelBMFont: return makeBMFont(d, std::get<BMFontProps>(d.props));
-            case Kind::CheckBox: return makeCheckBox(d, std::get<CheckBoxProps>(d.props));
-            case Kind::LoadingBar: return makeLoadingBar(d, std::get<LoadingBarProps>(d.props));
-            case Kind::Slider: return makeSlider(d, std::get<SliderProps>(d.props));
-            case Kind::ScrollView:
-            case Kind::ListView:
-            case Kind::PageView: return makeScroller(d, std::get<ScrollProps>(d.props));
-            case Kind::TextField: return makeTextField(d, std::get<TextFieldProps>(d.props));
-            case Kind::RichText: return makeRichText(d, std::get<RichTextProps>(d.props));
-            case Kind::Node: {
-                auto w = Widget::create();
-                w->setContentSize(d.size.value_or(Size()));
-                return w;
-            }
+        case Kind::Panel: return makePanel(d, std::get<PanelProps>(d.props));
+        case Kind::ImageView: return makeImage(d, std::get<ImageProps>(d.props));
+        case Kind::Button: return makeButton(d, std::get<ButtonProps>(d.props));
+        case Kind::Label: {
+            auto w = Text::create();
+            applyTextStyle(*w, std::get<LabelProps>(d.props).text);
+            applyContentSize(*w, d, false);
+            return std::shared_ptr<Widget>(w);
+        }
+        case Kind::LabelAtlas: return makeAtlas(d, std::get<AtlasProps>(d.props));
+        case Kind::LabelBMFont: return makeBMFont(d, std::get<BMFontProps>(d.props));
+        case Kind::CheckBox: return makeCheckBox(d, std::get<CheckBoxProps>(d.props));
+        case Kind::LoadingBar: return makeLoadingBar(d, std::get<LoadingBarProps>(d.props));
+        case Kind::Slider: return makeSlider(d, std::get<SliderProps>(d.props));
+        case Kind::ScrollView:
+        case Kind::ListView:
+        case Kind::PageView: return makeScroller(d, std::get<ScrollProps>(d.props));
+        case Kind::TextField: return makeTextField(d, std::get<TextFieldProps>(d.props));
+        case Kind::RichText: return makeRichText(d, std::get<RichTextProps>(d.props));
+        case Kind::Node: {
+            auto w = Widget::create();
+            w->setContentSize(d.size.value_or(Size()));
+            return w;
+        }
         }
         return fail(_file + ": widget " + inQuotes(d.path) + ": unknown kind");
     }
@@ -296,19 +296,19 @@ private:
         w->setVerticalSpace(p.verticalSpace);
         for (const auto& e : p.elements) {
             switch (e.type) {
-                case RichElement::Type::Text:
-                    w->pushBackElement(RichElementText::create(e.tag, e.color, e.opacity, e.text, e.font, e.fontSize));
+            case RichElement::Type::Text:
+                w->pushBackElement(RichElementText::create(e.tag, e.color, e.opacity, e.text, e.font, e.fontSize));
+                break;
+            case RichElement::Type::Image:
+                if (!Director::getInstance()->getTextureCache()->addImage(e.text)) {
+                    ENG_TRY_VOID(missing(d, "picture", e.text, TextureResType::Local));
                     break;
-                case RichElement::Type::Image:
-                    if (!Director::getInstance()->getTextureCache()->addImage(e.text)) {
-                        ENG_TRY_VOID(missing(d, "picture", e.text, TextureResType::Local));
-                        break;
-                    }
-                    w->pushBackElement(RichElementImage::create(e.tag, e.color, e.opacity, e.text));
-                    break;
-                case RichElement::Type::NewLine:
-                    w->pushBackElement(RichElementNewLine::create(e.tag, e.color, e.opacity));
-                    break;
+                }
+                w->pushBackElement(RichElementImage::create(e.tag, e.color, e.opacity, e.text));
+                break;
+            case RichElement::Type::NewLine:
+                w->pushBackElement(RichElementNewLine::create(e.tag, e.color, e.opacity));
+                break;
             }
         }
         applyContentSize(*w, d, false);

@@ -78,7 +78,7 @@ std::optional<Color4B> parseColor(const json& v, bool alpha) {
             int value = 0;
             for (size_t k = 1 + 2 * i; k < 3 + 2 * i; ++k) {
                 char c = s[k];
-                int d = c >= '0' && c <= '9' ? c - '0'
+                int d = c >= '0' && c <= '9'   ? c - '0'
                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                : -1;
@@ -103,8 +103,12 @@ public:
     Fields(const json& j, const std::string& file, const std::string& path, std::string prefix = "")
         : _j(j), _file(file), _path(path), _prefix(std::move(prefix)) {}
 
-    Error fail(const std::string& message) const { return eng::fail(_file + ": widget " + inQuotes(_path) + ": " + message); }
-    Error badType(const std::string& key, const char* what) const { return fail(inQuotes(_prefix + key) + " must be " + what); }
+    Error fail(const std::string& message) const {
+        return eng::fail(_file + ": widget " + inQuotes(_path) + ": " + message);
+    }
+    Error badType(const std::string& key, const char* what) const {
+        return fail(inQuotes(_prefix + key) + " must be " + what);
+    }
 
     const json* get(const char* key) const {
         auto it = _j.find(key);
@@ -230,8 +234,9 @@ private:
 
 ErrorOr<PictureStyle> readPictureStyle(const Fields& f) {
     PictureStyle s;
-    ENG_TRY(s.resType, f.choice<TextureResType>("resType", {{"file", TextureResType::Local}, {"frame", TextureResType::Plist}},
-                                                TextureResType::Local));
+    ENG_TRY(s.resType,
+            f.choice<TextureResType>("resType", {{"file", TextureResType::Local}, {"frame", TextureResType::Plist}},
+                                     TextureResType::Local));
     ENG_TRY(s.scale9, f.boolean("scale9", false));
     ENG_TRY(auto insets, f.optRect("capInsets"));
     s.capInsets = insets.value_or(Rect());
@@ -340,9 +345,10 @@ ErrorOr<LoadingBarProps> readLoadingBar(const Fields& f) {
     ENG_TRY(p.image, f.string("image"));
     ENG_TRY(p.style, readPictureStyle(f));
     ENG_TRY(p.percent, f.number("percent", 100));
-    ENG_TRY(p.direction, f.choice<LoadingBar::Direction>(
-                             "direction", {{"left", LoadingBar::Direction::Left}, {"right", LoadingBar::Direction::Right}},
-                             LoadingBar::Direction::Left));
+    ENG_TRY(p.direction,
+            f.choice<LoadingBar::Direction>(
+                "direction", {{"left", LoadingBar::Direction::Left}, {"right", LoadingBar::Direction::Right}},
+                LoadingBar::Direction::Left));
     return p;
 }
 
@@ -363,21 +369,23 @@ ErrorOr<ScrollProps> readScroll(Kind kind, const Fields& f) {
     using D = ScrollView::Direction;
     ScrollProps p;
     if (kind == Kind::ScrollView) {
-        ENG_TRY(p.direction, f.choice<D>("direction",
-                                         {{"none", D::None}, {"vertical", D::Vertical}, {"horizontal", D::Horizontal},
-                                          {"both", D::Both}},
-                                         D::Vertical));
+        ENG_TRY(p.direction,
+                f.choice<D>(
+                    "direction",
+                    {{"none", D::None}, {"vertical", D::Vertical}, {"horizontal", D::Horizontal}, {"both", D::Both}},
+                    D::Vertical));
         ENG_TRY(p.innerSize, f.optSize("innerSize"));
     } else if (kind == Kind::ListView) {
-        ENG_TRY(p.direction, f.choice<D>("direction", {{"vertical", D::Vertical}, {"horizontal", D::Horizontal}}, D::Vertical));
+        ENG_TRY(p.direction,
+                f.choice<D>("direction", {{"vertical", D::Vertical}, {"horizontal", D::Horizontal}}, D::Vertical));
         ENG_TRY(p.itemsMargin, f.number("itemsMargin", 0));
-        ENG_TRY(p.itemsGravity, f.optChoice<ListView::Gravity>("itemsGravity",
-                                                               {{"left", ListView::Gravity::Left},
-                                                                {"right", ListView::Gravity::Right},
-                                                                {"centerHorizontal", ListView::Gravity::CenterHorizontal},
-                                                                {"top", ListView::Gravity::Top},
-                                                                {"bottom", ListView::Gravity::Bottom},
-                                                                {"centerVertical", ListView::Gravity::CenterVertical}}));
+        ENG_TRY(p.itemsGravity, f.optChoice<ListView::Gravity>(
+                                    "itemsGravity", {{"left", ListView::Gravity::Left},
+                                                     {"right", ListView::Gravity::Right},
+                                                     {"centerHorizontal", ListView::Gravity::CenterHorizontal},
+                                                     {"top", ListView::Gravity::Top},
+                                                     {"bottom", ListView::Gravity::Bottom},
+                                                     {"centerVertical", ListView::Gravity::CenterVertical}}));
         ENG_TRY(p.image, f.string("backgroundImage"));
         ENG_TRY(p.style, readPictureStyle(f));
     }
@@ -446,29 +454,29 @@ ErrorOr<Props> readProps(Kind kind, const Fields& f) {
         return Props(std::move(r).value());
     };
     switch (kind) {
-        case Kind::Panel: return wrap(readPanel(f));
-        case Kind::ImageView: {
-            ImageProps p;
-            ENG_TRY(p.image, f.string("image"));
-            ENG_TRY(p.style, readPictureStyle(f));
-            return Props(std::move(p));
-        }
-        case Kind::Button: return wrap(readButton(f));
-        case Kind::Label: {
-            ENG_TRY(auto text, readTextStyle(f));
-            return Props(LabelProps{std::move(text)});
-        }
-        case Kind::LabelAtlas: return wrap(readAtlas(f));
-        case Kind::LabelBMFont: return wrap(readBMFont(f));
-        case Kind::CheckBox: return wrap(readCheckBox(f));
-        case Kind::LoadingBar: return wrap(readLoadingBar(f));
-        case Kind::Slider: return wrap(readSlider(f));
-        case Kind::ScrollView:
-        case Kind::ListView:
-        case Kind::PageView: return wrap(readScroll(kind, f));
-        case Kind::TextField: return wrap(readTextField(f));
-        case Kind::RichText: return wrap(readRichText(f));
-        case Kind::Node: return Props(std::monostate{});
+    case Kind::Panel: return wrap(readPanel(f));
+    case Kind::ImageView: {
+        ImageProps p;
+        ENG_TRY(p.image, f.string("image"));
+        ENG_TRY(p.style, readPictureStyle(f));
+        return Props(std::move(p));
+    }
+    case Kind::Button: return wrap(readButton(f));
+    case Kind::Label: {
+        ENG_TRY(auto text, readTextStyle(f));
+        return Props(LabelProps{std::move(text)});
+    }
+    case Kind::LabelAtlas: return wrap(readAtlas(f));
+    case Kind::LabelBMFont: return wrap(readBMFont(f));
+    case Kind::CheckBox: return wrap(readCheckBox(f));
+    case Kind::LoadingBar: return wrap(readLoadingBar(f));
+    case Kind::Slider: return wrap(readSlider(f));
+    case Kind::ScrollView:
+    case Kind::ListView:
+    case Kind::PageView: return wrap(readScroll(kind, f));
+    case Kind::TextField: return wrap(readTextField(f));
+    case Kind::RichText: return wrap(readRichText(f));
+    case Kind::Node: return Props(std::monostate{});
     }
     return Props(std::monostate{});
 }
@@ -521,7 +529,8 @@ ErrorOr<void> compileWidget(const json& j, const std::string& file, std::string 
     if (!kind) return f.fail("'kind' is missing");
     if (!kind->is_string()) return f.badType("kind", "a string");
     d.kindName = kind->get<std::string>();
-    auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return d.kindName == k.name; });
+    auto known =
+        std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return d.kindName == k.name; });
     if (known == std::end(kKinds)) return f.fail("unknown kind " + inQuotes(d.kindName));
     d.kind = known->kind;
 
@@ -574,7 +583,8 @@ ErrorOr<void> compileWidget(const json& j, const std::string& file, std::string 
             } else {
                 childPath += "[" + std::to_string(i) + "]";
             }
-            if (!c.is_object()) return fail(file + ": widget " + inQuotes(childPath) + ": a child must be a widget object");
+            if (!c.is_object())
+                return fail(file + ": widget " + inQuotes(childPath) + ": a child must be a widget object");
             ENG_TRY_VOID(compileWidget(c, file, std::move(childPath), depth + 1, d.children[i]));
         }
     }

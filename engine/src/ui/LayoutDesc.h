@@ -176,7 +176,6 @@ struct WidgetDesc {
     std::vector<WidgetDesc> children;
 };
 
-
 struct FileDesc {
     std::string file;
     Size designSize{750, 1334};

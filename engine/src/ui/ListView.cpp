@@ -146,17 +146,17 @@ void ListView::doLayout() {
             origin.x = cursor;
             cursor += s.width + _itemsMargin;
             switch (_gravity) {
-                case Gravity::Bottom: origin.y = 0; break;
-                case Gravity::Top: origin.y = in.height - s.height; break;
-                default: origin.y = (in.height - s.height) / 2; break;
+            case Gravity::Bottom: origin.y = 0; break;
+            case Gravity::Top: origin.y = in.height - s.height; break;
+            default: origin.y = (in.height - s.height) / 2; break;
             }
         } else {
             origin.y = cursor - s.height;
             cursor -= s.height + _itemsMargin;
             switch (_gravity) {
-                case Gravity::Left: origin.x = 0; break;
-                case Gravity::Right: origin.x = in.width - s.width; break;
-                default: origin.x = (in.width - s.width) / 2; break;
+            case Gravity::Left: origin.x = 0; break;
+            case Gravity::Right: origin.x = in.width - s.width; break;
+            default: origin.x = (in.width - s.width) / 2; break;
             }
         }
         item->setPosition(item->getPosition() + (origin - box.origin));
@@ -205,18 +205,18 @@ void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch& 
     ScrollView::interceptTouchEvent(event, sender, touch);
     if (!isTouchEnabled() || !isEnabled() || sender == this) return;
     switch (event) {
-        case TouchEventType::Began: selectionStart(itemIndexContaining(sender)); break;
-        case TouchEventType::Moved:
-            if (sender->isTouchTakenOver()) _pressedIndex = -1;
-            break;
-        case TouchEventType::Ended:
-            // The same test the sender uses for its own click.
-            if (!sender->isTouchTakenOver() && sender->hitTest(touch.getLocation())) {
-                selectionEnd();
-            }
-            _pressedIndex = -1;
-            break;
-        case TouchEventType::Canceled: _pressedIndex = -1; break;
+    case TouchEventType::Began: selectionStart(itemIndexContaining(sender)); break;
+    case TouchEventType::Moved:
+        if (sender->isTouchTakenOver()) _pressedIndex = -1;
+        break;
+    case TouchEventType::Ended:
+        // The same test the sender uses for its own click.
+        if (!sender->isTouchTakenOver() && sender->hitTest(touch.getLocation())) {
+            selectionEnd();
+        }
+        _pressedIndex = -1;
+        break;
+    case TouchEventType::Canceled: _pressedIndex = -1; break;
     }
 }
 

@@ -97,9 +97,7 @@ public:
     // width <= 0: no wrapping.
     explicit Builder(float width) : _width(width) { _lines.emplace_back(); }
 
-    void newLine() {
-        _lines.emplace_back();
-    }
+    void newLine() { _lines.emplace_back(); }
 
     void addText(const RichElementText& e) {
         Measure m(e.getFontName(), e.getFontSize());
@@ -174,8 +172,8 @@ private:
             if (best == 0 && !cur().pieces.empty()) {
                 // Nothing fits after what the line holds: the word starts the next line.
                 newLine();
-                rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size()
-                                                                                : rest.find_first_not_of(' '));
+                rest.erase(
+                    0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
                 continue;
             }
             if (best == 0) {
@@ -300,9 +298,9 @@ void RichText::formatText() {
     Builder b(fixed ? _fixedWidth : 0);
     for (const auto& e : _elements) {
         switch (e->getType()) {
-            case RichElement::Type::Text: b.addText(static_cast<const RichElementText&>(*e)); break;
-            case RichElement::Type::Image: b.addImage(static_cast<const RichElementImage&>(*e)); break;
-            case RichElement::Type::NewLine: b.newLine(); break;
+        case RichElement::Type::Text: b.addText(static_cast<const RichElementText&>(*e)); break;
+        case RichElement::Type::Image: b.addImage(static_cast<const RichElementImage&>(*e)); break;
+        case RichElement::Type::NewLine: b.newLine(); break;
         }
     }
     std::vector<Line> lines = _elements.empty() ? std::vector<Line>{} : b.finish();

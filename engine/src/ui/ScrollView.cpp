@@ -122,10 +122,10 @@ bool ScrollView::axisAllowed(bool vertical) const {
 
 float ScrollView::distanceAlongDirection(Vec2 d) const {
     switch (_direction) {
-        case Direction::None: return 0;
-        case Direction::Vertical: return std::fabs(d.y);
-        case Direction::Horizontal: return std::fabs(d.x);
-        case Direction::Both: return d.length();
+    case Direction::None: return 0;
+    case Direction::Vertical: return std::fabs(d.y);
+    case Direction::Horizontal: return std::fabs(d.x);
+    case Direction::Both: return d.length();
     }
     return 0;
 }
@@ -280,12 +280,10 @@ void ScrollView::dragBy(Vec2 delta) {
     Size v = getContentSize();
     Vec2 next = p;
     if (axisAllowed(false) && delta.x != 0) {
-        next.x = _bounceEnabled ? dragAxis(p.x, delta.x, lo.x, hi.x, v.width)
-                                : std::clamp(p.x + delta.x, lo.x, hi.x);
+        next.x = _bounceEnabled ? dragAxis(p.x, delta.x, lo.x, hi.x, v.width) : std::clamp(p.x + delta.x, lo.x, hi.x);
     }
     if (axisAllowed(true) && delta.y != 0) {
-        next.y = _bounceEnabled ? dragAxis(p.y, delta.y, lo.y, hi.y, v.height)
-                                : std::clamp(p.y + delta.y, lo.y, hi.y);
+        next.y = _bounceEnabled ? dragAxis(p.y, delta.y, lo.y, hi.y, v.height) : std::clamp(p.y + delta.y, lo.y, hi.y);
     }
     moveContainerTo(next, true);
 }
@@ -455,16 +453,16 @@ void ScrollView::onTouchCancelled(Touch& touch) {
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch& touch) {
     if (isTouchEnabled() && isEnabled() && sender != this) {
         switch (event) {
-            case TouchEventType::Began:
-                layoutIfNeeded();
-                pressFrom(touch.getLocation());
-                break;
-            case TouchEventType::Moved: moveFrom(touch.getLocation(), sender); break;
-            case TouchEventType::Ended:
-                moveFrom(touch.getLocation(), sender);
-                releaseFrom(sender);
-                break;
-            case TouchEventType::Canceled: releaseFrom(sender); break;
+        case TouchEventType::Began:
+            layoutIfNeeded();
+            pressFrom(touch.getLocation());
+            break;
+        case TouchEventType::Moved: moveFrom(touch.getLocation(), sender); break;
+        case TouchEventType::Ended:
+            moveFrom(touch.getLocation(), sender);
+            releaseFrom(sender);
+            break;
+        case TouchEventType::Canceled: releaseFrom(sender); break;
         }
     }
     // Containers further up see it too; the innermost one that takes it over keeps it.

@@ -244,9 +244,8 @@ void Slider::copySpecialProperties(const Widget* model) {
     _progressCapInsets = m->_progressCapInsets;
     _maxPercent = m->_maxPercent;
     _percent = m->_percent;
-    for (auto [mine, theirs, insets, z] :
-         {std::tuple{&_bar, &m->_bar, &_barCapInsets, kBarZ},
-          std::tuple{&_progress, &m->_progress, &_progressCapInsets, kProgressZ}}) {
+    for (auto [mine, theirs, insets, z] : {std::tuple{&_bar, &m->_bar, &_barCapInsets, kBarZ},
+                                           std::tuple{&_progress, &m->_progress, &_progressCapInsets, kProgressZ}}) {
         mine->copySource(*theirs);
         rebuildBar(*mine, *insets, z);
     }

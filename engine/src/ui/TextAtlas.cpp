@@ -69,8 +69,9 @@ void TextAtlas::rebuild() {
         // Cells hold single-byte characters; anything else has no cell.
         int index = c.valid && c.codePoint < 0x100 ? static_cast<int>(c.codePoint) - start : -1;
         if (index < 0 || index >= cells) continue;
-        Rect cell(static_cast<float>((index % columns) * _itemWidth), static_cast<float>((index / columns) * _itemHeight),
-                  static_cast<float>(_itemWidth), static_cast<float>(_itemHeight));
+        Rect cell(static_cast<float>((index % columns) * _itemWidth),
+                  static_cast<float>((index / columns) * _itemHeight), static_cast<float>(_itemWidth),
+                  static_cast<float>(_itemHeight));
         auto glyph = Sprite::createWithTexture(_texture, cell);
         if (!glyph) continue;
         glyph->setAnchorPoint({0, 0});

@@ -90,7 +90,8 @@ bool Widget::onTouchBegan(Touch& touch) {
 
 void Widget::onTouchMoved(Touch& touch) {
     _touchMovePosition = touch.getLocation();
-    if (!_touchTakenOver) setHighlighted(hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition));
+    if (!_touchTakenOver)
+        setHighlighted(hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition));
     propagateTouch(TouchEventType::Moved, touch);
     if (!_touchTakenOver) moveEvent();
 }

@@ -77,8 +77,8 @@ std::string readFile(const fs::path& p) {
 ::testing::AssertionResult near(Vec2 actual, Vec2 expected, float tol) {
     if (std::fabs(actual.x - expected.x) <= tol && std::fabs(actual.y - expected.y) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << "), expected ("
-                                         << expected.x << ", " << expected.y << ")";
+    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << "), expected (" << expected.x
+                                         << ", " << expected.y << ")";
 }
 
 ::testing::AssertionResult near(Size actual, Size expected, float tol) {
@@ -93,8 +93,8 @@ std::string readFile(const fs::path& p) {
 
 TempDir::TempDir(const std::string& prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = prefix + info->test_suite_name() + "_" + info->name() + "_" +
-                       std::to_string(std::random_device{}());
+    std::string name =
+        prefix + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(std::random_device{}());
     for (char& ch : name)
         if (ch == '/') ch = '_';
     _path = fs::temp_directory_path() / name;

@@ -131,10 +131,11 @@ TEST_F(BasicWidgetsTest, CheckBoxShowsItsPressedAndDisabledPictures) {
     scene_->addChild(box);
     auto visible = [&box] {
         std::string v;
-        const std::pair<const char*, Sprite*> parts[] = {
-            {"bg ", box->getBackGroundRenderer()},          {"bg_sel ", box->getBackGroundSelectedRenderer()},
-            {"cross ", box->getFrontCrossRenderer()},       {"bg_off ", box->getBackGroundDisabledRenderer()},
-            {"cross_off ", box->getFrontCrossDisabledRenderer()}};
+        const std::pair<const char*, Sprite*> parts[] = {{"bg ", box->getBackGroundRenderer()},
+                                                         {"bg_sel ", box->getBackGroundSelectedRenderer()},
+                                                         {"cross ", box->getFrontCrossRenderer()},
+                                                         {"bg_off ", box->getBackGroundDisabledRenderer()},
+                                                         {"cross_off ", box->getFrontCrossDisabledRenderer()}};
         for (auto [name, s] : parts)
             if (s->isVisible()) v += name;
         return v;
@@ -165,10 +166,10 @@ protected:
         scene_->addChild(slider);
         slider->addEventListener([this](Slider* s, SliderEventType t) {
             switch (t) {
-                case SliderEventType::PercentChanged: log.push_back("changed:" + std::to_string(s->getPercent())); break;
-                case SliderEventType::SlideBallDown: log.push_back("down"); break;
-                case SliderEventType::SlideBallUp: log.push_back("up"); break;
-                case SliderEventType::SlideBallCancel: log.push_back("cancel"); break;
+            case SliderEventType::PercentChanged: log.push_back("changed:" + std::to_string(s->getPercent())); break;
+            case SliderEventType::SlideBallDown: log.push_back("down"); break;
+            case SliderEventType::SlideBallUp: log.push_back("up"); break;
+            case SliderEventType::SlideBallCancel: log.push_back("cancel"); break;
             }
         });
     }
@@ -336,9 +337,9 @@ TEST_F(BasicWidgetsTest, VerticalLayoutStacksChildrenFromTheTopWithMarginsAndGra
     auto d = child(*panel, {30, 30}, {0, 0}, {});
     panel->forceDoLayout();
 
-    EXPECT_EQ(a->getPosition(), Vec2(10, 255));             // top 300 - 5, 40 high
-    EXPECT_EQ(b->getPosition(), Vec2(150, 235));            // box 120..180 x, 225..245 y
-    EXPECT_EQ(c->getPosition(), Vec2(150, 210));            // box 70..150 x: centred plus the margin
+    EXPECT_EQ(a->getPosition(), Vec2(10, 255));   // top 300 - 5, 40 high
+    EXPECT_EQ(b->getPosition(), Vec2(150, 235));  // box 120..180 x, 225..245 y
+    EXPECT_EQ(c->getPosition(), Vec2(150, 210));  // box 70..150 x: centred plus the margin
     EXPECT_EQ(d->getPosition(), Vec2(0, 150));
 }
 
@@ -633,8 +634,13 @@ TEST_F(BasicWidgetsTest, TextMeasuresItsStringAndWrapsWithinAnArea) {
 }
 
 TEST_F(BasicWidgetsTest, TextCountsCharactersNotBytes) {
-    const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"abc", 3}, {"\xE2\x82\xAC" "5", 2}, {"\xD0\x9F\xD1\x80\xD0\xB8", 3}, {"\xF0\x9F\x82\xA1 A", 3}};
+    const std::pair<const char*, int> cases[] = {{"", 0},
+                                                 {"abc", 3},
+                                                 {"\xE2\x82\xAC"
+                                                  "5",
+                                                  2},
+                                                 {"\xD0\x9F\xD1\x80\xD0\xB8", 3},
+                                                 {"\xF0\x9F\x82\xA1 A", 3}};
     auto text = Text::create();
     for (auto [s, n] : cases) {
         text->setString(s);

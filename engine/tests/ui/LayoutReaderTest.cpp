@@ -177,10 +177,11 @@ TEST_F(LayoutReaderTest, ANameInTwoSubtreesIsFoundInEach) {
     auto seat = [](const std::string& n, const std::string& player) {
         return R"({"kind": "Panel", "name": "seat_)" + n + R"(", "children": [
                    {"kind": "Panel", "name": "info", "children": [
-                     {"kind": "Label", "name": "lbl_name", "text": ")" + player + R"("}]}]})";
+                     {"kind": "Label", "name": "lbl_name", "text": ")" +
+               player + R"("}]}]})";
     };
-    auto r = load(R"({"kind": "Panel", "name": "table", "children": [)" + seat("1", "Ann") + "," +
-                        seat("2", "Bob") + "]}");
+    auto r =
+        load(R"({"kind": "Panel", "name": "table", "children": [)" + seat("1", "Ann") + "," + seat("2", "Bob") + "]}");
     ASSERT_TRUE(r) << r.error().reason;
     auto seat1 = need<Layout>(r->root, "seat_1");
     auto seat2 = need<Layout>(r->root, "seat_2");
@@ -461,16 +462,19 @@ TEST_F(LayoutReaderTest, BadFilesNameTheFileAndTheWidget) {
          ": widget 'root/panel_top/btn_x': 'position' must be an array of two numbers"},
         {"position as text", file(R"({"kind": "Node", "position": "10,20"})"),
          ": widget 'root': 'position' must be an array of two numbers"},
-        {"unnamed child", file(R"({"kind": "Panel", "children": [{"kind": "Node"}, {"kind": "Label", "fontSize": "big"}]})"),
+        {"unnamed child",
+         file(R"({"kind": "Panel", "children": [{"kind": "Node"}, {"kind": "Label", "fontSize": "big"}]})"),
          ": widget 'root/[1]': 'fontSize' must be a number"},
         {"child not an object", file(R"({"kind": "Panel", "children": [3]})"),
          ": widget 'root/[0]': a child must be a widget object"},
         {"children not an array", file(R"({"kind": "Panel", "children": {}})"),
          ": widget 'root': 'children' must be an array of widgets"},
-        {"bool as a number", file(R"({"kind": "Node", "visible": 1})"), ": widget 'root': 'visible' must be true or false"},
+        {"bool as a number", file(R"({"kind": "Node", "visible": 1})"),
+         ": widget 'root': 'visible' must be true or false"},
         {"opacity out of range", file(R"({"kind": "Node", "opacity": 300})"),
          ": widget 'root': 'opacity' must be a whole number from 0 to 255"},
-        {"short hex colour", file(R"({"kind": "Node", "color": "#12345"})"), ": widget 'root': 'color' must be [r, g, b]"},
+        {"short hex colour", file(R"({"kind": "Node", "color": "#12345"})"),
+         ": widget 'root': 'color' must be [r, g, b]"},
         {"alpha where none is taken", file(R"({"kind": "Node", "color": [1, 2, 3, 4]})"),
          ": widget 'root': 'color' must be [r, g, b]"},
         {"unknown choice", file(R"({"kind": "Label", "hAlign": "middle"})"),
@@ -523,8 +527,8 @@ TEST_F(LayoutReaderTest, AMissingPictureIsAWarningUnlessStrict) {
             reader()->setStrict(strict);
             auto r = load(R"({"kind": "Panel", "name": "root", "children": [{"kind": "Panel", "name": "panel",
                                   "children": [{"kind": "Label", "name": "lbl_other", "text": "x"}, )" +
-                                    c.widget + "]}]}",
-                                "ui/pics.ExportJson");
+                              c.widget + "]}]}",
+                          "ui/pics.ExportJson");
             const std::string message = "ui/pics.ExportJson" + c.message;
             if (strict) {
                 ASSERT_FALSE(r);

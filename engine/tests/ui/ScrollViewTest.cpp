@@ -293,7 +293,11 @@ TEST_F(ScrollViewTest, TimedScrollsReachTheirTargets) {
         {"right", [](ScrollView& v) { v.scrollToRight(0.3f, true); }, {-200, -600}},
         {"percent vertical", [](ScrollView& v) { v.scrollToPercentVertical(25, 0.3f, false); }, {0, -450}},
         {"percent horizontal", [](ScrollView& v) { v.scrollToPercentHorizontal(75, 0.3f, true); }, {-150, -600}},
-        {"both", [](ScrollView& v) { v.scrollToPercentBothDirection({50, 50}, 0.3f, false); }, {-100, -300}},
+        {"both",
+         [](ScrollView& v) {
+             v.scrollToPercentBothDirection({50, 50}, 0.3f, false);
+         },
+         {-100, -300}},
         {"bottom right", [](ScrollView& v) { v.scrollToBottomRight(0.3f, false); }, {-200, 0}},
         {"zero time", [](ScrollView& v) { v.scrollToBottom(0, false); }, {0, 0}},
     };
@@ -335,12 +339,32 @@ TEST_F(ScrollViewTest, JumpsAndScrolledPercent) {
         {"top", [](ScrollView& v) { v.jumpToTop(); }, {0, -600}, 0, 0},
         {"bottom", [](ScrollView& v) { v.jumpToBottom(); }, {0, 0}, 0, 100},
         {"right", [](ScrollView& v) { v.jumpToRight(); }, {-200, -600}, 100, 0},
-        {"left after right", [](ScrollView& v) { v.jumpToRight(); v.jumpToLeft(); }, {0, -600}, 0, 0},
+        {"left after right",
+         [](ScrollView& v) {
+             v.jumpToRight();
+             v.jumpToLeft();
+         },
+         {0, -600},
+         0,
+         0},
         {"bottom right", [](ScrollView& v) { v.jumpToBottomRight(); }, {-200, 0}, 100, 100},
-        {"top left", [](ScrollView& v) { v.jumpToBottomRight(); v.jumpToTopLeft(); }, {0, -600}, 0, 0},
+        {"top left",
+         [](ScrollView& v) {
+             v.jumpToBottomRight();
+             v.jumpToTopLeft();
+         },
+         {0, -600},
+         0,
+         0},
         {"vertical 25", [](ScrollView& v) { v.jumpToPercentVertical(25); }, {0, -450}, 0, 25},
         {"horizontal 75", [](ScrollView& v) { v.jumpToPercentHorizontal(75); }, {-150, -600}, 75, 0},
-        {"both", [](ScrollView& v) { v.jumpToPercentBothDirection({40, 60}); }, {-80, -240}, 40, 60},
+        {"both",
+         [](ScrollView& v) {
+             v.jumpToPercentBothDirection({40, 60});
+         },
+         {-80, -240},
+         40,
+         60},
         {"clamped percent", [](ScrollView& v) { v.jumpToPercentVertical(150); }, {0, 0}, 0, 100},
     };
     for (const auto& c : cases) {
@@ -532,13 +556,13 @@ TEST_F(ListViewTest, InsertAndRemoveKeepOrderSizeAndSelection) {
     lv->setCurSelectedIndex(4);
     lv->insertCustomItem(row("first", {200, 60}), 0);  // shifts the selection along
     EXPECT_EQ(lv->getCurSelectedIndex(), 5);
-    lv->insertCustomItem(row("last", {200, 60}), 99);   // past the end appends
+    lv->insertCustomItem(row("last", {200, 60}), 99);  // past the end appends
     lv->doLayout();
 
     std::vector<std::string> names;
     for (const auto& it : lv->getItems()) names.push_back(it->getName());
-    EXPECT_EQ(names, (std::vector<std::string>{"first", "row0", "row1", "extra", "row2", "row3", "row4", "row5",
-                                               "last"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"first", "row0", "row1", "extra", "row2", "row3", "row4", "row5", "last"}));
     EXPECT_EQ(lv->getIndex(extra.get()), 3);
     EXPECT_EQ(lv->getItem(3), extra);
     EXPECT_EQ(lv->getItem(42), nullptr);
@@ -730,14 +754,10 @@ TEST_F(PageViewTest, DragTurnsOrSnapsBackOnRelease) {
     };
     // Pages 200 wide: a quarter page is 50 points.
     const Case cases[] = {
-        {"long drag left", 0, -80, 8, 0, 1},
-        {"short drag left", 0, -40, 8, 0, 0},
-        {"long drag right", 1, 80, 8, 0, 0},
-        {"short drag right", 2, 30, 8, 0, 2},
-        {"past the first page", 0, 80, 8, 0, 0},
-        {"past the last page", 2, -80, 8, 0, 2},
-        {"fling", 0, -30, 2, 1.0f / 60, 1},
-        {"tap", 1, 0, 0, 0, 1},
+        {"long drag left", 0, -80, 8, 0, 1},     {"short drag left", 0, -40, 8, 0, 0},
+        {"long drag right", 1, 80, 8, 0, 0},     {"short drag right", 2, 30, 8, 0, 2},
+        {"past the first page", 0, 80, 8, 0, 0}, {"past the last page", 2, -80, 8, 0, 2},
+        {"fling", 0, -30, 2, 1.0f / 60, 1},      {"tap", 1, 0, 0, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -277,11 +277,11 @@ using TextFieldTest = TextWidgetsTest;
 
 std::string eventName(TextFieldEventType t) {
     switch (t) {
-        case TextFieldEventType::AttachWithIME: return "attach";
-        case TextFieldEventType::DetachWithIME: return "detach";
-        case TextFieldEventType::InsertText: return "insert";
-        case TextFieldEventType::DeleteBackward: return "delete";
-        case TextFieldEventType::Return: return "return";
+    case TextFieldEventType::AttachWithIME: return "attach";
+    case TextFieldEventType::DetachWithIME: return "detach";
+    case TextFieldEventType::InsertText: return "insert";
+    case TextFieldEventType::DeleteBackward: return "delete";
+    case TextFieldEventType::Return: return "return";
     }
     return "?";
 }
@@ -296,11 +296,34 @@ TEST_F(TextFieldTest, TypedTextIsCleanedAndCutToTheMaxLength) {
     };
     const Case cases[] = {
         {"cut in characters, not bytes", 5, "", {"h\xC3\xA9llo w\xC3\xB6rld"}, "h\xC3\xA9llo"},
-        {"what is already there counts", 5, "\xC3\xA9\xC3\xA9", {"abcdef"}, "\xC3\xA9\xC3\xA9" "abc"},
-        {"never splits a wide character", 2, "", {"\xC3\xB6\xE2\x82\xAC" "x"}, "\xC3\xB6\xE2\x82\xAC"},
+        {"what is already there counts",
+         5,
+         "\xC3\xA9\xC3\xA9",
+         {"abcdef"},
+         "\xC3\xA9\xC3\xA9"
+         "abc"},
+        {"never splits a wide character",
+         2,
+         "",
+         {"\xC3\xB6\xE2\x82\xAC"
+          "x"},
+         "\xC3\xB6\xE2\x82\xAC"},
         {"full field takes nothing more", 3, "", {"ab", "cd", "ef"}, "abc"},
-        {"control characters dropped", 0, "", {"a\nb\r\tc\x7F" "d\xC2\x85" "e"}, "abcde"},
-        {"malformed bytes dropped", 0, "", {"a\xFF" "b\xC3", "\xE2\x82" "c"}, "abc"},
+        {"control characters dropped",
+         0,
+         "",
+         {"a\nb\r\tc\x7F"
+          "d\xC2\x85"
+          "e"},
+         "abcde"},
+        {"malformed bytes dropped",
+         0,
+         "",
+         {"a\xFF"
+          "b\xC3",
+          "\xE2\x82"
+          "c"},
+         "abc"},
         {"dropped characters take no room", 3, "", {"\n\n\na\tbc"}, "abc"},
     };
     for (const auto& c : cases) {
@@ -331,13 +354,14 @@ TEST_F(TextFieldTest, SetStringFollowsTheSameRules) {
 TEST_F(TextFieldTest, DeleteBackwardRemovesOneWholeCharacter) {
     auto f = TextField::create();
     std::vector<std::string> log;
-    f->addEventListener([&](TextField* tf, TextFieldEventType t) { log.push_back(eventName(t) + ":" + tf->getString()); });
+    f->addEventListener(
+        [&](TextField* tf, TextFieldEventType t) { log.push_back(eventName(t) + ":" + tf->getString()); });
     f->setString("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1");  // a é € 🂡
     f->attachWithIME();
     for (int i = 0; i < 5; ++i) TextInput::getInstance()->deleteBackward();
-    EXPECT_EQ(log, (std::vector<std::string>{"attach:a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1",
-                                             "delete:a\xC3\xA9\xE2\x82\xAC", "delete:a\xC3\xA9", "delete:a",
-                                             "delete:"}))
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"attach:a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1", "delete:a\xC3\xA9\xE2\x82\xAC",
+                                        "delete:a\xC3\xA9", "delete:a", "delete:"}))
         << "deleting in an empty field is no event";
 }
 
@@ -355,12 +379,21 @@ TEST_F(TextFieldTest, ShowsPlaceHolderPasswordOrText) {
     const Step steps[] = {
         {"empty shows the placeholder", [] {}, "Your name", grey},
         {"text", [&] { f->setString("Ann"); }, "Ann", ink},
-        {"password hides each character", [&] { f->setPasswordEnabled(true); f->setString("p\xC3\xA4ss"); },
+        {"password hides each character",
+         [&] {
+             f->setPasswordEnabled(true);
+             f->setString("p\xC3\xA4ss");
+         },
          "****", ink},
         {"own password style", [&] { f->setPasswordStyleText("\xE2\x80\xA2"); },
          "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2", ink},
         {"empty password field shows the placeholder", [&] { f->setString(""); }, "Your name", grey},
-        {"password off", [&] { f->setPasswordEnabled(false); f->setString("x"); }, "x", ink},
+        {"password off",
+         [&] {
+             f->setPasswordEnabled(false);
+             f->setString("x");
+         },
+         "x", ink},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.label);
@@ -407,8 +440,8 @@ TEST_F(TextFieldTest, EventsInOrderAndFocusMovesBetweenFields) {
     input->insertText("y");
     b->detachWithIME();
     b->detachWithIME();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:attach", "a:insert", "a:delete", "a:return", "a:detach",
-                                             "b:attach", "b:insert", "b:detach"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:attach", "a:insert", "a:delete", "a:return", "a:detach", "b:attach",
+                                             "b:insert", "b:detach"}));
     EXPECT_EQ(a->getString(), "");
     EXPECT_EQ(b->getString(), "y");
     EXPECT_EQ(input->getFocus(), nullptr);
@@ -503,19 +536,18 @@ TEST_F(SdlTextInputTest, TextAndEditingKeysReachTheFocusedField) {
           {keyEvent(SDL_KEYUP, SDLK_BACKSPACE), true, {"up:" + bksp}}});
 
     f->attachWithIME();
-    play("with focus",
-         {{textEvent("h\xC3\xA9"), true, {"insert:h\xC3\xA9"}},
-          {textEvent("\r"), true, {}},
-          {keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE), true, {"delete:h"}},
-          {keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, 1), true, {"delete:"}},
-          {keyEvent(SDL_KEYUP, SDLK_BACKSPACE), true, {}},
-          {keyEvent(SDL_KEYDOWN, SDLK_RETURN), true, {"return:"}},
-          {keyEvent(SDL_KEYDOWN, SDLK_RETURN, 1), true, {}},
-          {keyEvent(SDL_KEYUP, SDLK_RETURN), true, {}},
-          {keyEvent(SDL_KEYDOWN, SDLK_KP_ENTER), true, {"return:"}},
-          {keyEvent(SDL_KEYUP, SDLK_KP_ENTER), true, {}},
-          {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), true, {"key:" + back}},
-          {keyEvent(SDL_KEYUP, SDLK_ESCAPE), true, {"up:" + back}}});
+    play("with focus", {{textEvent("h\xC3\xA9"), true, {"insert:h\xC3\xA9"}},
+                        {textEvent("\r"), true, {}},
+                        {keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE), true, {"delete:h"}},
+                        {keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, 1), true, {"delete:"}},
+                        {keyEvent(SDL_KEYUP, SDLK_BACKSPACE), true, {}},
+                        {keyEvent(SDL_KEYDOWN, SDLK_RETURN), true, {"return:"}},
+                        {keyEvent(SDL_KEYDOWN, SDLK_RETURN, 1), true, {}},
+                        {keyEvent(SDL_KEYUP, SDLK_RETURN), true, {}},
+                        {keyEvent(SDL_KEYDOWN, SDLK_KP_ENTER), true, {"return:"}},
+                        {keyEvent(SDL_KEYUP, SDLK_KP_ENTER), true, {}},
+                        {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), true, {"key:" + back}},
+                        {keyEvent(SDL_KEYUP, SDLK_ESCAPE), true, {"up:" + back}}});
 
     play("a press that went to the field keeps its release there",
          {{keyEvent(SDL_KEYDOWN, SDLK_RETURN), true, {"return:"}}});
@@ -530,8 +562,8 @@ TEST_F(SdlTextInputTest, TextAndEditingKeysReachTheFocusedField) {
 using TextAtlasTest = TextWidgetsTest;
 
 TEST_F(TextAtlasTest, GlyphsAreCutFromTheirCells) {
-    writePng("digits.png", 120, 16);   // "0" to ";" in one row
-    writePng("digits2.png", 60, 32);   // the same in two rows of six
+    writePng("digits.png", 120, 16);  // "0" to ";" in one row
+    writePng("digits2.png", 60, 32);  // the same in two rows of six
     struct Case {
         const char* label;
         const char* file;
@@ -539,7 +571,9 @@ TEST_F(TextAtlasTest, GlyphsAreCutFromTheirCells) {
         std::vector<Rect> cells;
     };
     const Case cases[] = {
-        {"one row", "digits.png", "12:30",
+        {"one row",
+         "digits.png",
+         "12:30",
          {{10, 0, 10, 16}, {20, 0, 10, 16}, {100, 0, 10, 16}, {30, 0, 10, 16}, {0, 0, 10, 16}}},
         {"two rows", "digits2.png", "1:7", {{10, 0, 10, 16}, {40, 16, 10, 16}, {10, 16, 10, 16}}},
         {"characters without a cell are skipped", "digits.png", "1a/<2\xC3\xA9", {{10, 0, 10, 16}, {20, 0, 10, 16}}},
@@ -597,7 +631,11 @@ TEST_F(TextBMFontTest, LaysOutGlyphsByAdvancesAndLines) {
     const Case cases[] = {
         {"advances add up", "12", {48, 40}, 2},
         {"spaces advance without a picture", "1 2", {58, 40}, 3},
-        {"multibyte glyph", "\xE2\x82\xAC" "1", {53, 40}, 2},
+        {"multibyte glyph",
+         "\xE2\x82\xAC"
+         "1",
+         {53, 40},
+         2},
         {"unknown characters skipped", "1x2?", {48, 40}, 2},
         {"two lines: the wider decides", "1\n212", {74, 80}, 4},
         {"empty", "", {0, 40}, 0},

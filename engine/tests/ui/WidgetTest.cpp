@@ -28,10 +28,10 @@ namespace {
 
 const char* phaseName(TouchEventType t) {
     switch (t) {
-        case TouchEventType::Began: return "began";
-        case TouchEventType::Moved: return "moved";
-        case TouchEventType::Ended: return "ended";
-        case TouchEventType::Canceled: return "canceled";
+    case TouchEventType::Began: return "began";
+    case TouchEventType::Moved: return "moved";
+    case TouchEventType::Ended: return "ended";
+    case TouchEventType::Canceled: return "canceled";
     }
     return "?";
 }
@@ -102,9 +102,7 @@ TEST_F(WidgetTest, TouchSequencesGiveTapsOnlyWhenEndedOnTheWidget) {
         {"tap on the very edge",
          {{TouchStep::Began, edge, true}, {TouchStep::Ended, edge, false}},
          {"w:began", "w:ended", "w:click"}},
-        {"ended off it",
-         {{TouchStep::Began, on, true}, {TouchStep::Ended, off, false}},
-         {"w:began", "w:canceled"}},
+        {"ended off it", {{TouchStep::Began, on, true}, {TouchStep::Ended, off, false}}, {"w:began", "w:canceled"}},
         {"moved off and back",
          {{TouchStep::Began, on, true},
           {TouchStep::Moved, off, false},
@@ -125,10 +123,10 @@ TEST_F(WidgetTest, TouchSequencesGiveTapsOnlyWhenEndedOnTheWidget) {
         auto w = box(scene_.get(), "w", Rect(0, 0, 100, 100));
         for (const auto& s : c.steps) {
             switch (s.kind) {
-                case TouchStep::Began: ed()->dispatchTouchBegan(s.at); break;
-                case TouchStep::Moved: ed()->dispatchTouchMoved(s.at); break;
-                case TouchStep::Ended: ed()->dispatchTouchEnded(s.at); break;
-                case TouchStep::Cancelled: ed()->dispatchTouchCancelled(); break;
+            case TouchStep::Began: ed()->dispatchTouchBegan(s.at); break;
+            case TouchStep::Moved: ed()->dispatchTouchMoved(s.at); break;
+            case TouchStep::Ended: ed()->dispatchTouchEnded(s.at); break;
+            case TouchStep::Cancelled: ed()->dispatchTouchCancelled(); break;
             }
             EXPECT_EQ(w->isHighlighted(), s.highlightedAfter) << "after step " << (&s - c.steps.data());
         }
@@ -186,9 +184,9 @@ TEST_F(WidgetTest, SwallowingTopWidgetKeepsTheTouchFromTheOneBelow) {
         top->setSwallowTouches(swallow);
 
         tap({75, 75});
-        Log expected = swallow ? Log{"top:began", "top:ended", "top:click"}
-                               : Log{"top:began", "below:began", "top:ended", "top:click", "below:ended",
-                                     "below:click"};
+        Log expected = swallow
+                           ? Log{"top:began", "top:ended", "top:click"}
+                           : Log{"top:began", "below:began", "top:ended", "top:click", "below:ended", "below:click"};
         EXPECT_EQ(log_, expected);
 
         // Outside the top one, the one below is tapped either way.

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "framework/log/Log.h"
 #include "net/Pb.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov::cache {
 
@@ -35,9 +35,7 @@ bool Desk::isMine(const Message& msg) const {
 
 int Desk::getKeyType() const { return key_type.value_or(GC::GAME_ROOM_TYPE_COIN); }
 
-RoomConfigPtr Desk::getRoomInfo() const {
-    return normalRoomConfig ? normalRoomConfig : std::make_shared<RoomConfig>();
-}
+RoomConfigPtr Desk::getRoomInfo() const { return normalRoomConfig ? normalRoomConfig : std::make_shared<RoomConfig>(); }
 
 RoomConfigPtr Desk::roomInfoToWrite() {
     if (!normalRoomConfig) normalRoomConfig = std::make_shared<RoomConfig>();

@@ -3,7 +3,6 @@
 #include "cache/desk/Desk.h"
 #include "framework/Md5.h"
 
-
 #include <algorithm>
 
 #include "cache/desk/DeskRead.h"
@@ -42,16 +41,11 @@ std::optional<MD5CheckContent> Desk::getMD5CheckContent(int cmdNo, std::optional
     case CMD::GAME_STAR_EVT:
     case CMD::SIT_DOWN_EVT:
     case CMD::STAND_UP_RESPONSE_EVT:
-    case CMD::EXIT_RESPONSE_EVT:
-        users = true;
-        break;
+    case CMD::EXIT_RESPONSE_EVT: users = true; break;
     case CMD::OPEN_SHARE_CARDS_EVT:
     case CMD::FOLLOW_RESPONSE_EVT:
-    case CMD::GIVEUP_RESPONSE_EVT:
-        users = board = true;
-        break;
-    default:
-        return MD5CheckContent{};
+    case CMD::GIVEUP_RESPONSE_EVT: users = board = true; break;
+    default: return MD5CheckContent{};
     }
 
     MD5CheckContent content;
@@ -151,39 +145,42 @@ bool Desk::judgeMD5Checksum(int cmdNo, const std::optional<std::string>& fingerp
 namespace {
 
 const pb::CopyList<RiskNormalInfo>& riskFields() {
-#define F(name) {#name, &RiskNormalInfo::name}
+#define F(name) \
+    { #name, &RiskNormalInfo::name }
     static const pb::CopyList<RiskNormalInfo> f{
-        F(order_id),      F(outs_probability), F(claim_odds),    F(max_buy_gold),   F(dengli_buy_gold),
-        F(baoben_buy_gold), F(min_buy_gold),   F(delay_time),    F(pool_gold),      F(bet_chips),
-        F(buy_all_outs),  F(can_divide),       F(can_multi_card), F(ahead_uid),     F(delay_money),
-        F(delay_left_count), F(divide_count),  F(risk_type),     F(resume_timer)};
+        F(order_id),         F(outs_probability), F(claim_odds),     F(max_buy_gold), F(dengli_buy_gold),
+        F(baoben_buy_gold),  F(min_buy_gold),     F(delay_time),     F(pool_gold),    F(bet_chips),
+        F(buy_all_outs),     F(can_divide),       F(can_multi_card), F(ahead_uid),    F(delay_money),
+        F(delay_left_count), F(divide_count),     F(risk_type),      F(resume_timer)};
 #undef F
     return f;
 }
 
 const pb::CopyList<ProtocolPollInfo>& protocolPollFields() {
-#define F(name) {#name, &ProtocolPollInfo::name}
-    static const pb::CopyList<ProtocolPollInfo> f{F(type),      F(divide_count), F(multicard_count),
-                                                  F(ahead_uin), F(timer),        F(pool_gold),
-                                                  F(order_id),  F(enable_confirm_multicard)};
+#define F(name) \
+    { #name, &ProtocolPollInfo::name }
+    static const pb::CopyList<ProtocolPollInfo> f{
+        F(type),  F(divide_count), F(multicard_count), F(ahead_uin),
+        F(timer), F(pool_gold),    F(order_id),        F(enable_confirm_multicard)};
 #undef F
     return f;
 }
 
 const pb::CopyList<InsuranceActionInfo>& insuranceActionFields() {
-#define F(name) {#name, &InsuranceActionInfo::name}
+#define F(name) \
+    { #name, &InsuranceActionInfo::name }
     static const pb::CopyList<InsuranceActionInfo> f{
-        F(uin),       F(order_gold),   F(bought),       F(has_next),        F(order_id),
-        F(finished),  F(be_canceled),  F(left_time),    F(payout_money),    F(type),
-        F(multicard_count), F(divide_count), F(payout_money64)};
+        F(uin),       F(order_gold),   F(bought), F(has_next),        F(order_id),     F(finished),      F(be_canceled),
+        F(left_time), F(payout_money), F(type),   F(multicard_count), F(divide_count), F(payout_money64)};
 #undef F
     return f;
 }
 
 const pb::CopyList<BuyInsuranceInfo>& buyInsuranceFields() {
-#define F(name) {#name, &BuyInsuranceInfo::name}
-    static const pb::CopyList<BuyInsuranceInfo> f{F(uin),         F(order_gold), F(bought),       F(has_next),
-                                                  F(order_id),    F(finished),   F(be_canceled),  F(left_time),
+#define F(name) \
+    { #name, &BuyInsuranceInfo::name }
+    static const pb::CopyList<BuyInsuranceInfo> f{F(uin),          F(order_gold),    F(bought),      F(has_next),
+                                                  F(order_id),     F(finished),      F(be_canceled), F(left_time),
                                                   F(payout_money), F(payout_money64)};
 #undef F
     return f;
@@ -215,7 +212,8 @@ void Desk::updateRiskInfo(const Message& msg) {
     }
     info->equal_outs_list = readCards(msg, "equal_outs_list");
     for (int card : info->outs_cards_list) {
-        if (std::find(info->equal_outs_list.begin(), info->equal_outs_list.end(), card) == info->equal_outs_list.end()) {
+        if (std::find(info->equal_outs_list.begin(), info->equal_outs_list.end(), card) ==
+            info->equal_outs_list.end()) {
             info->only_Out_list.push_back(card);
         }
     }

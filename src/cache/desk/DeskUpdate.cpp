@@ -19,23 +19,45 @@ using detail::toInt;
 
 namespace {
 
-#define DESK_FIELD(name) {#name, &Desk::name}
-#define USER_FIELD(name) {#name, &DeskUserInfo::name}
+#define DESK_FIELD(name) \
+    { #name, &Desk::name }
+#define USER_FIELD(name) \
+    { #name, &DeskUserInfo::name }
 
 using DeskFields = pb::CopyList<Desk>;
 using UserFields = pb::CopyList<DeskUserInfo>;
 
 const DeskFields& enterDeskFields() {
-    static const DeskFields f{
-        DESK_FIELD(roomid), DESK_FIELD(op_uin), DESK_FIELD(status), DESK_FIELD(dealer), DESK_FIELD(dealer_seatid),
-        DESK_FIELD(player_op_past_time), DESK_FIELD(deskid), DESK_FIELD(next_uin), DESK_FIELD(total_chips),
-        DESK_FIELD(is_call_time), DESK_FIELD(call_time), DESK_FIELD(insurance), DESK_FIELD(need_buyin_authority),
-        DESK_FIELD(need_enter_authority), DESK_FIELD(need_protocolpool), DESK_FIELD(need_multiplecard),
-        DESK_FIELD(insurance_applied), DESK_FIELD(pool_valid), DESK_FIELD(previous_bet),
-        DESK_FIELD(reverse_show_cards_order), DESK_FIELD(left_time), DESK_FIELD(settle_status),
-        DESK_FIELD(immediate_effect), DESK_FIELD(is_started), DESK_FIELD(bury_card), DESK_FIELD(is_global_silent),
-        DESK_FIELD(author_cost_type), DESK_FIELD(buyin_cost_type), DESK_FIELD(creator_id),
-        DESK_FIELD(insurance_delay_time)};
+    static const DeskFields f{DESK_FIELD(roomid),
+                              DESK_FIELD(op_uin),
+                              DESK_FIELD(status),
+                              DESK_FIELD(dealer),
+                              DESK_FIELD(dealer_seatid),
+                              DESK_FIELD(player_op_past_time),
+                              DESK_FIELD(deskid),
+                              DESK_FIELD(next_uin),
+                              DESK_FIELD(total_chips),
+                              DESK_FIELD(is_call_time),
+                              DESK_FIELD(call_time),
+                              DESK_FIELD(insurance),
+                              DESK_FIELD(need_buyin_authority),
+                              DESK_FIELD(need_enter_authority),
+                              DESK_FIELD(need_protocolpool),
+                              DESK_FIELD(need_multiplecard),
+                              DESK_FIELD(insurance_applied),
+                              DESK_FIELD(pool_valid),
+                              DESK_FIELD(previous_bet),
+                              DESK_FIELD(reverse_show_cards_order),
+                              DESK_FIELD(left_time),
+                              DESK_FIELD(settle_status),
+                              DESK_FIELD(immediate_effect),
+                              DESK_FIELD(is_started),
+                              DESK_FIELD(bury_card),
+                              DESK_FIELD(is_global_silent),
+                              DESK_FIELD(author_cost_type),
+                              DESK_FIELD(buyin_cost_type),
+                              DESK_FIELD(creator_id),
+                              DESK_FIELD(insurance_delay_time)};
     return f;
 }
 
@@ -52,17 +74,25 @@ const DeskFields& enterMoreDeskFields() {
 
 // What only my own enter push copies.
 const DeskFields& enterMineDeskFields() {
-    static const DeskFields f{DESK_FIELD(call_time),       DESK_FIELD(confirm_fold_flag), DESK_FIELD(desk_chips),
-                              DESK_FIELD(action_code),     DESK_FIELD(total_call_time),   DESK_FIELD(novice_join_type),
-                              DESK_FIELD(pot_chips),       DESK_FIELD(is_audit)};
+    static const DeskFields f{DESK_FIELD(call_time),   DESK_FIELD(confirm_fold_flag), DESK_FIELD(desk_chips),
+                              DESK_FIELD(action_code), DESK_FIELD(total_call_time),   DESK_FIELD(novice_join_type),
+                              DESK_FIELD(pot_chips),   DESK_FIELD(is_audit)};
     return f;
 }
 
 const DeskFields& startDeskFields() {
-    static const DeskFields f{DESK_FIELD(dealer),        DESK_FIELD(next_uin),    DESK_FIELD(total_chips),
-                              DESK_FIELD(total_previous_bet), DESK_FIELD(status), DESK_FIELD(dealer_seatid),
-                              DESK_FIELD(must_spend),    DESK_FIELD(previous_bet), DESK_FIELD(straddle_delay_time),
-                              DESK_FIELD(sb_seatid),     DESK_FIELD(bb_seatid),   DESK_FIELD(call_time)};
+    static const DeskFields f{DESK_FIELD(dealer),
+                              DESK_FIELD(next_uin),
+                              DESK_FIELD(total_chips),
+                              DESK_FIELD(total_previous_bet),
+                              DESK_FIELD(status),
+                              DESK_FIELD(dealer_seatid),
+                              DESK_FIELD(must_spend),
+                              DESK_FIELD(previous_bet),
+                              DESK_FIELD(straddle_delay_time),
+                              DESK_FIELD(sb_seatid),
+                              DESK_FIELD(bb_seatid),
+                              DESK_FIELD(call_time)};
     return f;
 }
 
@@ -95,37 +125,45 @@ const DeskFields& sitDeskFields() {
 }
 
 const DeskFields& standDeskFields() {
-    static const DeskFields f{DESK_FIELD(deskid),      DESK_FIELD(roomid),        DESK_FIELD(dealer),
-                              DESK_FIELD(dealer_seatid), DESK_FIELD(op_uin),      DESK_FIELD(next_uin),
-                              DESK_FIELD(total_chips), DESK_FIELD(lack_money),    DESK_FIELD(settle_status),
-                              DESK_FIELD(player_op_past_time)};
+    static const DeskFields f{DESK_FIELD(deskid),        DESK_FIELD(roomid),
+                              DESK_FIELD(dealer),        DESK_FIELD(dealer_seatid),
+                              DESK_FIELD(op_uin),        DESK_FIELD(next_uin),
+                              DESK_FIELD(total_chips),   DESK_FIELD(lack_money),
+                              DESK_FIELD(settle_status), DESK_FIELD(player_op_past_time)};
     return f;
 }
 
 const DeskFields& exitDeskFields() {
-    static const DeskFields f{DESK_FIELD(deskid),      DESK_FIELD(dealer),   DESK_FIELD(dealer_seatid),
-                              DESK_FIELD(next_uin),    DESK_FIELD(total_chips), DESK_FIELD(player_op_past_time),
-                              DESK_FIELD(roomid),      DESK_FIELD(prompt),   DESK_FIELD(settle_status)};
+    static const DeskFields f{DESK_FIELD(deskid),   DESK_FIELD(dealer),      DESK_FIELD(dealer_seatid),
+                              DESK_FIELD(next_uin), DESK_FIELD(total_chips), DESK_FIELD(player_op_past_time),
+                              DESK_FIELD(roomid),   DESK_FIELD(prompt),      DESK_FIELD(settle_status)};
     return f;
 }
 
 const DeskFields& resultDeskFields() {
-    static const DeskFields f{DESK_FIELD(next_uin),        DESK_FIELD(deskid),        DESK_FIELD(roomid),
-                              DESK_FIELD(risk_type),       DESK_FIELD(settle_status), DESK_FIELD(show_rest_cards),
+    static const DeskFields f{DESK_FIELD(next_uin),
+                              DESK_FIELD(deskid),
+                              DESK_FIELD(roomid),
+                              DESK_FIELD(risk_type),
+                              DESK_FIELD(settle_status),
+                              DESK_FIELD(show_rest_cards),
                               DESK_FIELD(show_rest_cards_cost)};
     return f;
 }
 
 const DeskFields& queryDeskInfoFields() {
-    static const DeskFields f{DESK_FIELD(need_buyin_authority), DESK_FIELD(need_enter_authority),
-                              DESK_FIELD(carry_min), DESK_FIELD(carry_max)};
+    static const DeskFields f{DESK_FIELD(need_buyin_authority), DESK_FIELD(need_enter_authority), DESK_FIELD(carry_min),
+                              DESK_FIELD(carry_max)};
     return f;
 }
 
 const DeskFields& settingDeskFields() {
-    static const DeskFields f{DESK_FIELD(insurance),         DESK_FIELD(need_protocolpool),
-                              DESK_FIELD(need_multiplecard), DESK_FIELD(need_buyin_authority),
-                              DESK_FIELD(need_enter_authority), DESK_FIELD(carry_min),
+    static const DeskFields f{DESK_FIELD(insurance),
+                              DESK_FIELD(need_protocolpool),
+                              DESK_FIELD(need_multiplecard),
+                              DESK_FIELD(need_buyin_authority),
+                              DESK_FIELD(need_enter_authority),
+                              DESK_FIELD(carry_min),
                               DESK_FIELD(carry_max)};
     return f;
 }
@@ -133,20 +171,21 @@ const DeskFields& settingDeskFields() {
 // Player fields, by message: every message copies the first four; the lists grow towards the
 // messages that describe a player whole (enter, sit).
 #define USER_BASE USER_FIELD(uin), USER_FIELD(status), USER_FIELD(gold), USER_FIELD(chips)
-#define USER_PROFILE                                                                                             \
-    USER_FIELD(nick), USER_FIELD(seatid), USER_FIELD(sex), USER_FIELD(size_blind), USER_FIELD(beauty),           \
-        USER_FIELD(b_rank), USER_FIELD(checked), USER_FIELD(occupy_time), USER_FIELD(occupy_status),             \
+#define USER_PROFILE \
+    USER_FIELD(nick), USER_FIELD(seatid), USER_FIELD(sex), USER_FIELD(size_blind), USER_FIELD(beauty), \
+        USER_FIELD(b_rank), USER_FIELD(checked), USER_FIELD(occupy_time), USER_FIELD(occupy_status), \
         USER_FIELD(openid), USER_FIELD(auto_play), USER_FIELD(in_desk), USER_FIELD(game_rank), USER_FIELD(is_novice)
 #define USER_VIP USER_FIELD(vip_days), USER_FIELD(hiding), USER_FIELD(portrait), USER_FIELD(is_master)
 
 const UserFields& enterUserFields() {
-    static const UserFields f{USER_BASE,           USER_FIELD(call_time_using), USER_FIELD(round_chips), USER_PROFILE,
-                              USER_FIELD(decoration), USER_VIP,                 USER_FIELD(call_time_count)};
+    static const UserFields f{
+        USER_BASE, USER_FIELD(call_time_using), USER_FIELD(round_chips), USER_PROFILE, USER_FIELD(decoration),
+        USER_VIP,  USER_FIELD(call_time_count)};
     return f;
 }
 const UserFields& sitUserFields() {
-    static const UserFields f{USER_BASE, USER_FIELD(call_time_using), USER_FIELD(round_chips), USER_PROFILE,
-                              USER_FIELD(decoration), USER_VIP};
+    static const UserFields f{USER_BASE,    USER_FIELD(call_time_using), USER_FIELD(round_chips),
+                              USER_PROFILE, USER_FIELD(decoration),      USER_VIP};
     return f;
 }
 const UserFields& startUserFields() {
@@ -178,44 +217,63 @@ const UserFields& exitUserFields() {
 #undef USER_VIP
 
 const pb::CopyList<PlayInfo>& playInfoFields() {
-#define F(name) {#name, &PlayInfo::name}
-    static const pb::CopyList<PlayInfo> f{
-        F(max_cards_formation), F(min_bet),         F(max_bet),         F(dft_improve_bet),      F(round_bet_chips),
-        F(show_cards),          F(chips),           F(round_chips),     F(status),               F(occupy_time),
-        F(occupy_status),       F(call_time_using), F(call_time_count), F(openid),               F(card_amount),
-        F(is_novice),           F(can_add_chips),   F(max_round_chips_delt), F(shortcut)};
+#define F(name) \
+    { #name, &PlayInfo::name }
+    static const pb::CopyList<PlayInfo> f{F(max_cards_formation),
+                                          F(min_bet),
+                                          F(max_bet),
+                                          F(dft_improve_bet),
+                                          F(round_bet_chips),
+                                          F(show_cards),
+                                          F(chips),
+                                          F(round_chips),
+                                          F(status),
+                                          F(occupy_time),
+                                          F(occupy_status),
+                                          F(call_time_using),
+                                          F(call_time_count),
+                                          F(openid),
+                                          F(card_amount),
+                                          F(is_novice),
+                                          F(can_add_chips),
+                                          F(max_round_chips_delt),
+                                          F(shortcut)};
 #undef F
     return f;
 }
 
 const pb::CopyList<RoomConfig>& roomConfigFields() {
-#define F(name) {#name, &RoomConfig::name}
-    static const pb::CopyList<RoomConfig> f{F(carry_base_min),        F(carry_base_max),         F(small_blind),
-                                            F(big_blind),             F(seat_limit),             F(service_rate),
-                                            F(show_rest_card_gold),   F(show_rest_card_diamond), F(rest_cost_type),
-                                            F(delay_cost_card),       F(delay_cost_diamond)};
+#define F(name) \
+    { #name, &RoomConfig::name }
+    static const pb::CopyList<RoomConfig> f{
+        F(carry_base_min), F(carry_base_max),  F(small_blind),         F(big_blind),
+        F(seat_limit),     F(service_rate),    F(show_rest_card_gold), F(show_rest_card_diamond),
+        F(rest_cost_type), F(delay_cost_card), F(delay_cost_diamond)};
 #undef F
     return f;
 }
 
 const pb::CopyList<CustomizeInfo>& customizeInfoFields() {
-#define F(name) {#name, &CustomizeInfo::name}
-    static const pb::CopyList<CustomizeInfo> f{F(name),       F(must_spend),  F(last_time),  F(remain_time),
-                                               F(password),   F(master_uin),  F(master_name), F(begin_time),
-                                               F(is_paused),  F(is_ready)};
+#define F(name) \
+    { #name, &CustomizeInfo::name }
+    static const pb::CopyList<CustomizeInfo> f{F(name),      F(must_spend), F(last_time),   F(remain_time),
+                                               F(password),  F(master_uin), F(master_name), F(begin_time),
+                                               F(is_paused), F(is_ready)};
 #undef F
     return f;
 }
 
 const pb::CopyList<StraddleInfo>& straddleFields() {
-#define F(name) {#name, &StraddleInfo::name}
+#define F(name) \
+    { #name, &StraddleInfo::name }
     static const pb::CopyList<StraddleInfo> f{F(available), F(reason), F(setting), F(amount)};
 #undef F
     return f;
 }
 
 const pb::CopyList<ClaimRow>& claimFields() {
-#define F(name) {#name, &ClaimRow::name}
+#define F(name) \
+    { #name, &ClaimRow::name }
     static const pb::CopyList<ClaimRow> f{F(uin),         F(claim_gold),      F(order_id), F(withdraw),
                                           F(deduct_gold), F(insurance_round), F(pot_chips)};
 #undef F
@@ -401,9 +459,7 @@ void Desk::updateCacheByStart(const Message& msg) {
     // The last hand's display is over: players who left the table since (and bettors outside the
     // list) are not needed any more, and at an open table their records would pile up.
     const auto me = myUin();
-    std::erase_if(_user, [&](const auto& entry) {
-        return entry.first != me && !_checkUserInList(entry.first);
-    });
+    std::erase_if(_user, [&](const auto& entry) { return entry.first != me && !_checkUserInList(entry.first); });
     total_chips_detail.emplace();
     // A new hand: my hand record is the push's, or none (the last hand's cards are not mine now).
     if (const Message* mine = pb::getMessage(msg, "play_info")) {
@@ -522,8 +578,7 @@ void Desk::updateCacheByOver(const Message& msg) {
     multi_cards.clear();
     multi_winners.emplace();
     for (const Message* run : pb::repeated(msg, "multi_share_cards")) {
-        multi_cards.push_back(
-            {toInt(pb::getIntAt(*run, "share_card", 0)), toInt(pb::getIntAt(*run, "share_card", 1))});
+        multi_cards.push_back({toInt(pb::getIntAt(*run, "share_card", 0)), toInt(pb::getIntAt(*run, "share_card", 1))});
         multi_winners->push_back(readUins(*run, "winners"));
     }
     updatePlayersTags(msg);
@@ -596,11 +651,10 @@ void Desk::updateCustomizeInfo(const Message* cmData) {
 }
 
 void Desk::readCustomAddBets() {
-    customAddBetList = _context.getCustomAddBetList ? _context.getCustomAddBetList(CUSTOM_ADD_BET_COUNT)
-                                                    : std::vector<std::string>{};
-    realCustomAddBetList = _context.getRealCustomAddBetList
-                               ? _context.getRealCustomAddBetList(CUSTOM_ADD_BET_COUNT)
-                               : std::vector<std::string>{};
+    customAddBetList =
+        _context.getCustomAddBetList ? _context.getCustomAddBetList(CUSTOM_ADD_BET_COUNT) : std::vector<std::string>{};
+    realCustomAddBetList = _context.getRealCustomAddBetList ? _context.getRealCustomAddBetList(CUSTOM_ADD_BET_COUNT)
+                                                            : std::vector<std::string>{};
 }
 
 // ---- room configuration --------------------------------------------------------------------------------

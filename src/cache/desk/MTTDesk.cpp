@@ -18,38 +18,71 @@ namespace K = DeskCmdKey;
 namespace {
 
 const pb::CopyList<MttRoomConfig>& mttRoomConfigFields() {
-#define F(name) {#name, &MttRoomConfig::name}
+#define F(name) \
+    { #name, &MttRoomConfig::name }
     static const pb::CopyList<MttRoomConfig> f{
-        F(init_chips),      F(entry_fee),       F(server_fee),   F(raise_interval),  F(stop_enroll_level),
-        F(seat_limit),      F(player_min),      F(player_max),   F(max_rebuy_times), F(rebuy_gold),
-        F(rebuy_chips),     F(addon_gold),      F(addon_chips),  F(max_addon_times), F(rebuy_revive),
-        F(addon_revive),    F(is_halftime),     F(begin_time),   F(service_rate),    F(entry_cost_type),
-        F(rebuy_cost_type), F(addon_cost_type), F(ticket_num),   F(is_official)};
+        F(init_chips),      F(entry_fee),       F(server_fee),  F(raise_interval),  F(stop_enroll_level),
+        F(seat_limit),      F(player_min),      F(player_max),  F(max_rebuy_times), F(rebuy_gold),
+        F(rebuy_chips),     F(addon_gold),      F(addon_chips), F(max_addon_times), F(rebuy_revive),
+        F(addon_revive),    F(is_halftime),     F(begin_time),  F(service_rate),    F(entry_cost_type),
+        F(rebuy_cost_type), F(addon_cost_type), F(ticket_num),  F(is_official)};
 #undef F
     return f;
 }
 
 const pb::CopyList<MttResult>& mttResultFields() {
-#define F(name) {#name, &MttResult::name}
+#define F(name) \
+    { #name, &MttResult::name }
     // The server's `award` and `master_credit` are kept as `coin` and `jifen`.
-    static const pb::CopyList<MttResult> f{
-        F(uin),         F(rank),         F(coupon_id),        F(coupon_name), F(coupon_num),
-        F(ticket_id),   F(ticket_name),  F(ticket_num),       F(is_bubble_reward), F(float_ratio),
-        F(is_winner),   F(desc),         F(reward_type),      {"award", &MttResult::coin},
-        {"master_credit", &MttResult::jifen}};
+    static const pb::CopyList<MttResult> f{F(uin),
+                                           F(rank),
+                                           F(coupon_id),
+                                           F(coupon_name),
+                                           F(coupon_num),
+                                           F(ticket_id),
+                                           F(ticket_name),
+                                           F(ticket_num),
+                                           F(is_bubble_reward),
+                                           F(float_ratio),
+                                           F(is_winner),
+                                           F(desc),
+                                           F(reward_type),
+                                           {"award", &MttResult::coin},
+                                           {"master_credit", &MttResult::jifen}};
 #undef F
     return f;
 }
 
 const pb::CopyList<MttGameInfo>& mttGameInfoFields() {
-#define F(name) {#name, &MttGameInfo::name}
-    static const pb::CopyList<MttGameInfo> f{
-        F(name),              F(player_curr_num),   F(player_max),      F(entry_fee),       F(server_fee),
-        F(init_chips),        F(raise_interval),    F(desk_num),        F(desk_player_number),
-        F(stop_enroll_level), F(rebuy_times),       F(addon_times),     F(has_half_time),   F(is_hunter),
-        F(pass_time),         F(total_pool),        F(winners_num),     F(cur_desk_num),    F(total_rebuy_times),
-        F(total_addon_times), F(reward_base),       F(margin),          F(event_desc),      F(current_pool),
-        F(enroll_num),        F(participate_num),   F(blind_conf_num)};
+#define F(name) \
+    { #name, &MttGameInfo::name }
+    static const pb::CopyList<MttGameInfo> f{F(name),
+                                             F(player_curr_num),
+                                             F(player_max),
+                                             F(entry_fee),
+                                             F(server_fee),
+                                             F(init_chips),
+                                             F(raise_interval),
+                                             F(desk_num),
+                                             F(desk_player_number),
+                                             F(stop_enroll_level),
+                                             F(rebuy_times),
+                                             F(addon_times),
+                                             F(has_half_time),
+                                             F(is_hunter),
+                                             F(pass_time),
+                                             F(total_pool),
+                                             F(winners_num),
+                                             F(cur_desk_num),
+                                             F(total_rebuy_times),
+                                             F(total_addon_times),
+                                             F(reward_base),
+                                             F(margin),
+                                             F(event_desc),
+                                             F(current_pool),
+                                             F(enroll_num),
+                                             F(participate_num),
+                                             F(blind_conf_num)};
 #undef F
     return f;
 }

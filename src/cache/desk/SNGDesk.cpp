@@ -20,20 +20,21 @@ namespace K = DeskCmdKey;
 namespace {
 
 const pb::CopyList<SngRoomConfig>& sngRoomConfigFields() {
-#define F(name) {#name, &SngRoomConfig::name}
-    static const pb::CopyList<SngRoomConfig> f{F(room_id),        F(entry_fee), F(serve_fee),    F(init_chips),
+#define F(name) \
+    { #name, &SngRoomConfig::name }
+    static const pb::CopyList<SngRoomConfig> f{F(room_id),        F(entry_fee), F(serve_fee),   F(init_chips),
                                                F(raise_interval), F(cost_card), F(cost_diamond)};
 #undef F
     return f;
 }
 
 const pb::CopyList<SngGameInfo>& sngGameInfoFields() {
-#define F(name) {#name, &SngGameInfo::name}
-    static const pb::CopyList<SngGameInfo> f{F(name),           F(playing_player_num), F(signed_up_player_num),
-                                             F(entry_fee),      F(server_fee),         F(init_chips),
-                                             F(raise_interval), F(desk_num),           F(desk_player_number),
-                                             F(pass_time),      F(total_pool),         F(winners_num),
-                                             F(cur_desk_num),   F(restrict_gps_ip)};
+#define F(name) \
+    { #name, &SngGameInfo::name }
+    static const pb::CopyList<SngGameInfo> f{
+        F(name),           F(playing_player_num), F(signed_up_player_num), F(entry_fee), F(server_fee), F(init_chips),
+        F(raise_interval), F(desk_num),           F(desk_player_number),   F(pass_time), F(total_pool), F(winners_num),
+        F(cur_desk_num),   F(restrict_gps_ip)};
 #undef F
     return f;
 }
@@ -124,9 +125,8 @@ std::vector<std::optional<std::int64_t>> SNGDesk::getRoomRewardInfo() const {
     if (!sngRoomConfig || !seat_limit) return {};
     auto row = sngRoomConfig->reward_list.find(*seat_limit);
     if (row == sngRoomConfig->reward_list.end()) return {};
-    std::vector<std::optional<std::int64_t>> places{paidPlace(row->second.first_gold),
-                                                    paidPlace(row->second.second_gold),
-                                                    paidPlace(row->second.third_gold)};
+    std::vector<std::optional<std::int64_t>> places{
+        paidPlace(row->second.first_gold), paidPlace(row->second.second_gold), paidPlace(row->second.third_gold)};
     // The list ends at the last paid place.
     while (!places.empty() && !places.back()) places.pop_back();
     return places;

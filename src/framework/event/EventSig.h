@@ -26,7 +26,6 @@ using EventResultOf = typename EventSig<Id>::Result;
 // What a typed dispatch returns: nothing for an event without a result, else the handler's
 // result, absent when no handler is registered.
 template <int Id>
-using DispatchResultOf =
-    std::conditional_t<std::is_void_v<EventResultOf<Id>>, void, std::optional<EventResultOf<Id>>>;
+using DispatchResultOf = std::conditional_t<std::is_void_v<EventResultOf<Id>>, void, std::optional<EventResultOf<Id>>>;
 
 }  // namespace rarov

@@ -108,9 +108,17 @@ void Log::_log(int level, std::string_view message, std::optional<std::string_vi
     _sink(format(level, callerText(caller), body));
 }
 
-void logd(const LogMessage& m, std::optional<std::string_view> tag) { currentLog()._log(Log::DEBUG, m.text, tag, m.caller); }
-void logi(const LogMessage& m, std::optional<std::string_view> tag) { currentLog()._log(Log::INFO, m.text, tag, m.caller); }
-void logw(const LogMessage& m, std::optional<std::string_view> tag) { currentLog()._log(Log::WARN, m.text, tag, m.caller); }
-void loge(const LogMessage& m, std::optional<std::string_view> tag) { currentLog()._log(Log::ERROR, m.text, tag, m.caller); }
+void logd(const LogMessage& m, std::optional<std::string_view> tag) {
+    currentLog()._log(Log::DEBUG, m.text, tag, m.caller);
+}
+void logi(const LogMessage& m, std::optional<std::string_view> tag) {
+    currentLog()._log(Log::INFO, m.text, tag, m.caller);
+}
+void logw(const LogMessage& m, std::optional<std::string_view> tag) {
+    currentLog()._log(Log::WARN, m.text, tag, m.caller);
+}
+void loge(const LogMessage& m, std::optional<std::string_view> tag) {
+    currentLog()._log(Log::ERROR, m.text, tag, m.caller);
+}
 
 }  // namespace rarov

@@ -1,6 +1,5 @@
 #include "modules/ModuleManager/ModuleManager.h"
 
-#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
@@ -14,6 +13,7 @@
 #include "modules/update/HotUpdateController.h"
 #include "platform/Platform.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

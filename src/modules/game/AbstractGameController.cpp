@@ -13,7 +13,8 @@ std::shared_ptr<AbstractGameView> AbstractGameController::liveView() const {
 
 void AbstractGameController::onInitModuleEvent() {
     using C = AbstractGameController;
-    addModuleEvent<ET::BROADCASTING_PLAYING_VOICE>(with<C>([](C& c, const PlayingVoiceArgs& a) { c.onPlayingVoice(a); }));
+    addModuleEvent<ET::BROADCASTING_PLAYING_VOICE>(
+        with<C>([](C& c, const PlayingVoiceArgs& a) { c.onPlayingVoice(a); }));
     addModuleEvent<ET::GAME_PLAYING_VOICE_NOTIFY>(
         with<C>([](C& c, const ChatNoticeArgs& a) { c.processPlayingVoiceNofity(a); }));
     addModuleEvent<ET::SET_GAMECHAT_IS_EANBLED>(with<C>([](C& c) { c.setVoiseCanBeUsed(); }));

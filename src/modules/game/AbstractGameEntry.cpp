@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/Runtime.h"
 #include "common/CMD.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "framework/log/Log.h"
 #include "platform/Platform.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -67,7 +67,7 @@ json number(const json& record, const char* key, double fallback) {
 }  // namespace
 
 json AbstractGameEntry::createForm(const json& args, const GameTxt* txt) {
-    json body = {{"new_desk", 1},          {"just_view", 0},  {"need_password", 0}, {"password", ""},
+    json body = {{"new_desk", 1},          {"just_view", 0},   {"need_password", 0}, {"password", ""},
                  {"buyin_limit_multi", 0}, {"dst_desk_id", 0}, {"src_deskid", 0},    {"enter_source", 0}};
     // An empty name is a name; only a missing one takes the game's.
     if (const json* name = member(args, "room_name")) {

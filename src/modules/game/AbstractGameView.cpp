@@ -62,16 +62,15 @@ eng::ErrorOr<void> AbstractGameView::initPublicModule(std::string_view layoutKey
         if (!v || v->_isOpening) return;
         v->_isOpening = true;
         if (!deskIsAudit()) table::bus().dispatch<ET::CMD_CHECK_ACTION>();
-        Util::targetDelayRun(v->btnMenu.get(), kMenuDelay, eng::bindWeak(weak, [](AbstractGameView& view) {
-                                 view.showMenu();
-                             }));
-        Util::targetDelayRun(v->btnMenu.get(), kMenuTapLock, eng::bindWeak(weak, [](AbstractGameView& view) {
-                                 view._isOpening = false;
-                             }));
+        Util::targetDelayRun(v->btnMenu.get(), kMenuDelay,
+                             eng::bindWeak(weak, [](AbstractGameView& view) { view.showMenu(); }));
+        Util::targetDelayRun(v->btnMenu.get(), kMenuTapLock,
+                             eng::bindWeak(weak, [](AbstractGameView& view) { view._isOpening = false; }));
     });
 
     ENG_TRY(auto leftCards, _refs->need<eng::ui::Button>("btn_leftcards"));
-    if (auto file = rt.gameRes ? rt.gameRes->get("left_card") : std::nullopt) leftCards->loadTextures(*file, *file, *file);
+    if (auto file = rt.gameRes ? rt.gameRes->get("left_card") : std::nullopt)
+        leftCards->loadTextures(*file, *file, *file);
 
     Util::registerKeyReleased({this, eng::bindWeak(weakView(), [](AbstractGameView& v) {
                                    if (v.isMenuOpen()) v.hideMenu();
@@ -148,8 +147,9 @@ void AbstractGameView::initSwipeLayer() {
 bool AbstractGameView::onSwipeBegan(eng::Touch& touch) {
     if (_menu) {
         auto node = _menu->node();
-        const bool inside = node && node->getParent() &&
-                            node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(touch.getLocation()));
+        const bool inside =
+            node && node->getParent() &&
+            node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(touch.getLocation()));
         if (!inside) hideMenu();
     }
     if (_isOpening) return false;
@@ -243,9 +243,10 @@ void AbstractGameView::onPullLeftByTouchEnd(float dx, float) {
 // ---- side panels ------------------------------------------------------------------------------------------
 
 void AbstractGameView::openFaceInDesk() {
-    const float y = component_face && component_face->node() ? component_face->node()->getPositionY() : -HEIGHT_BOTTOM_B;
-    component_face = openComponentView([this] { return getFaceInDeskClass(); }, component_face, eng::Vec2(0, y),
-                                       eng::Vec2(0, 0));
+    const float y =
+        component_face && component_face->node() ? component_face->node()->getPositionY() : -HEIGHT_BOTTOM_B;
+    component_face =
+        openComponentView([this] { return getFaceInDeskClass(); }, component_face, eng::Vec2(0, y), eng::Vec2(0, 0));
 }
 
 void AbstractGameView::removeFaceInDesk() { hideComponentView(component_face, eng::Vec2(0, -HEIGHT_BOTTOM_B)); }
@@ -273,8 +274,9 @@ void AbstractGameView::openChatInDesk(const OpenChatInDeskArgs& args) {
 
 void AbstractGameView::removeChatInDesk() { hideComponentView(component_chat, eng::Vec2(-WIDTH_LEFT_B, 0)); }
 
-std::shared_ptr<SidePanel> AbstractGameView::openComponentView(const PanelFactory& make, std::shared_ptr<SidePanel> panel,
-                                                               eng::Vec2 start, std::optional<eng::Vec2> end,
+std::shared_ptr<SidePanel> AbstractGameView::openComponentView(const PanelFactory& make,
+                                                               std::shared_ptr<SidePanel> panel, eng::Vec2 start,
+                                                               std::optional<eng::Vec2> end,
                                                                std::function<void(SidePanel&)> completion) {
     // 1. A second panel waits for the first to finish sliding.
     if (_isOpening) return panel;
@@ -306,8 +308,8 @@ std::shared_ptr<SidePanel> AbstractGameView::openComponentView(const PanelFactor
         p->initOpen();
         if (completion) completion(*p);
     }));
-    node->runAction(eng::Sequence::create(eng::DelayTime::create(kPanelSlideWait), eng::MoveTo::create(kPanelSlide, *end),
-                                          done));
+    node->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kPanelSlideWait), eng::MoveTo::create(kPanelSlide, *end), done));
     return panel;
 }
 
@@ -323,7 +325,8 @@ void AbstractGameView::hideComponentView(const std::shared_ptr<SidePanel>& panel
 
 void AbstractGameView::hideAllComponentView() {
     hideMenu();
-    for (const auto& panel : std::vector<std::shared_ptr<SidePanel>>(_components)) hideComponentView(panel, std::nullopt);
+    for (const auto& panel : std::vector<std::shared_ptr<SidePanel>>(_components))
+        hideComponentView(panel, std::nullopt);
     hideComponentView(component_face, eng::Vec2(0, -HEIGHT_BOTTOM_B));
 }
 
@@ -347,7 +350,8 @@ void AbstractGameView::initVoiceButton() {
         case eng::ui::TouchEventType::Began: v->touchBeginStartReocrd(w->getTouchBeganPosition()); break;
         case eng::ui::TouchEventType::Moved: {
             const eng::Vec2 p = w->convertToNodeSpace(w->getTouchMovePosition());
-            const bool inside = p.x > kVoiceZoneMin && p.x < kVoiceZoneMax && p.y > kVoiceZoneMin && p.y < kVoiceZoneMax;
+            const bool inside =
+                p.x > kVoiceZoneMin && p.x < kVoiceZoneMax && p.y > kVoiceZoneMin && p.y < kVoiceZoneMax;
             if (inside) {
                 v->changeVoiceToRecord();
             } else {

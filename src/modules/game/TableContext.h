@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "eng/ErrorOr.h"
-#include "framework/event/GameEvent.h"
 #include "eng/ui/Widget.h"
 #include "framework/TextFormat.h"
+#include "framework/event/GameEvent.h"
 
 namespace eng {
 class Sprite;

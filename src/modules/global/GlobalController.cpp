@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
@@ -15,6 +14,7 @@
 #include "net/Pb.h"
 #include "platform/Platform.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

@@ -72,7 +72,8 @@ void GlobalView::showFullWait(const std::optional<std::string>& text) {
     std::vector<std::shared_ptr<eng::SpriteFrame>> frames;
     auto* textures = eng::Director::getInstance()->getTextureCache();
     for (int i = 1; i <= kLoadingFrames; ++i) {
-        auto name = Runtime::current().gameRes ? Runtime::current().gameRes->getPattern("loadingPng", {i}) : std::nullopt;
+        auto name =
+            Runtime::current().gameRes ? Runtime::current().gameRes->getPattern("loadingPng", {i}) : std::nullopt;
         auto texture = name ? textures->addImage(*name) : nullptr;
         if (!texture) {
             frames.clear();

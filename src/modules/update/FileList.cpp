@@ -62,8 +62,8 @@ std::optional<std::string> rowError(const std::vector<std::string_view>& f) {
     const auto size = decimal(f[2]);
     if (!size) return "the size is not a decimal number";
     if (*size > FileList::kMaxFileBytes)
-        return "the size " + std::to_string(*size) + " is over the limit of " + std::to_string(FileList::kMaxFileBytes) +
-               " bytes for one file";
+        return "the size " + std::to_string(*size) + " is over the limit of " +
+               std::to_string(FileList::kMaxFileBytes) + " bytes for one file";
     return std::nullopt;
 }
 

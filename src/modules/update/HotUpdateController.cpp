@@ -7,8 +7,6 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "runtime/ProcessState.h"
-#include "runtime/Runtime.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -23,6 +21,8 @@
 #include "modules/update/UpdateInstaller.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
+#include "runtime/ProcessState.h"
+#include "runtime/Runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +82,9 @@ bool fileMatches(const std::string& path, const FileRow& row) {
     return md5 && *md5 == lower(row.md5);
 }
 
-std::string bytesOf(const std::vector<std::uint8_t>& data) { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
+std::string bytesOf(const std::vector<std::uint8_t>& data) {
+    return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
 
 }  // namespace
 
@@ -159,13 +161,11 @@ void HotUpdateController::startHotUpdate(cache::PatchUpdate order) {
 bool HotUpdateController::startTimer(float delay, std::function<void()> fn) {
     if (_timer) return false;
     // `fn` runs only through this guarded call, so only while the controller lives.
-    _timer = Util::runOnce(
-        delay,
-        with<Self>([fn = std::move(fn)](Self& c) {
-            c._timer.reset();
-            if (fn) fn();
-        }),
-        weak_from_this());
+    _timer = Util::runOnce(delay, with<Self>([fn = std::move(fn)](Self& c) {
+                               c._timer.reset();
+                               if (fn) fn();
+                           }),
+                           weak_from_this());
     return true;
 }
 
@@ -221,7 +221,8 @@ void HotUpdateController::refuse(const std::string& why) {
 }
 
 void HotUpdateController::backOff(RequestKind kind, const std::string& why) {
-    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(_state.writeFailures), std::size(kBackoff) - 1);
+    const std::size_t at =
+        std::min<std::size_t>(static_cast<std::size_t>(_state.writeFailures), std::size(kBackoff) - 1);
     ++_state.writeFailures;
     logw(why + "; trying again in " + std::to_string(static_cast<int>(kBackoff[at])) + " s", TAG);
     startTimer(kBackoff[at], [this, kind] { retryNow(kind); });
@@ -241,7 +242,8 @@ void HotUpdateController::request(RequestKind kind, const std::string& url, std:
     eng::HttpOptions o;
     o.maxBodyBytes = maxBytes;
     o.redirectsHttpsOnly = UpdateUrls::httpsOnly();
-    auto done = with<Self>([](Self& c, const eng::HttpResponse& r) { c._done = std::make_unique<eng::HttpResponse>(r); });
+    auto done =
+        with<Self>([](Self& c, const eng::HttpResponse& r) { c._done = std::make_unique<eng::HttpResponse>(r); });
     _state.requestKind = kind;
     _state.request = toFile.empty() ? _http->get(url, o, done) : _http->download(url, toFile, o, done);
     startTimer(kRequestTimeout, [this, kind] {
@@ -285,8 +287,10 @@ void HotUpdateController::retryLater(RequestKind kind) {
 }
 
 void HotUpdateController::retryNow(RequestKind kind) {
-    if (kind == RequestKind::FileList) requestFileList();
-    else if (kind == RequestKind::File) requestFile();
+    if (kind == RequestKind::FileList)
+        requestFileList();
+    else if (kind == RequestKind::File)
+        requestFile();
 }
 
 // ---- file-list mode --------------------------------------------------------------------------------
@@ -523,8 +527,10 @@ void HotUpdateController::restart(std::optional<std::string> listMd5) {
     abortRequest();
     cancelTimer();
     ProcessState& ps = ProcessState::get();
-    if (listMd5) ps.STRING_UPDATE_FILE_MD5 = *listMd5;
-    else if (ps.STRING_UPDATE_FILE_MD5.empty()) ps.STRING_UPDATE_FILE_MD5 = installedListMd5();
+    if (listMd5)
+        ps.STRING_UPDATE_FILE_MD5 = *listMd5;
+    else if (ps.STRING_UPDATE_FILE_MD5.empty())
+        ps.STRING_UPDATE_FILE_MD5 = installedListMd5();
     ps.ALREADY_HOTUPADED = true;
     logi("rebuilding the module (installed list MD5 " + ps.STRING_UPDATE_FILE_MD5 + ")", TAG);
     Runtime& rt = Runtime::current();

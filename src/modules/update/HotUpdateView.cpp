@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/Runtime.h"
 #include "common/Display.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
@@ -18,6 +17,7 @@
 #include "eng/ui/Text.h"
 #include "framework/log/Log.h"
 #include "modules/global/components/OverlayRes.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -86,8 +86,8 @@ void HotUpdateView::init() {
             }
         }
     }
-    for (const char* hidden : {"panel_update_content", "pan_ani", "lbl_update_tip", "panel_pass_or_update",
-                               "lbl_game_server_stoping"})
+    for (const char* hidden :
+         {"panel_update_content", "pan_ani", "lbl_update_tip", "panel_pass_or_update", "lbl_game_server_stoping"})
         showWidget(widget(hidden), false);
     buildTips();
 }
@@ -130,11 +130,11 @@ void HotUpdateView::startTipRotation() {
     if (_tips.empty()) return;
     eng::Node* holder = _tipHolder.get();
     const float startY = _tipStartY;
-    auto cycle = eng::Sequence::create(eng::DelayTime::create(kTipWait),
-                                       eng::MoveBy::create(kTipMove, {0, 2 * _tipHeight}),
-                                       eng::CallFunc::create([holder, startY] {
-                                           if (holder->getPositionY() >= -10) holder->setPositionY(startY);
-                                       }));
+    auto cycle =
+        eng::Sequence::create(eng::DelayTime::create(kTipWait), eng::MoveBy::create(kTipMove, {0, 2 * _tipHeight}),
+                              eng::CallFunc::create([holder, startY] {
+                                  if (holder->getPositionY() >= -10) holder->setPositionY(startY);
+                              }));
     auto forever = eng::RepeatForever::create(cycle);
     forever->setTag(kTipRotationTag);
     _tipHolder->runAction(forever);
@@ -259,8 +259,7 @@ void HotUpdateView::showFirstNotice() {
     picture->addChild(label);
 
     const bool others = !getNotices().empty();
-    for (const auto& old : getNotices())
-        old->runAction(eng::MoveBy::create(0.4f, {0, old->getContentSize().height}));
+    for (const auto& old : getNotices()) old->runAction(eng::MoveBy::create(0.4f, {0, old->getContentSize().height}));
     std::erase_if(_noticeBG, [](const std::weak_ptr<eng::Node>& w) {
         auto n = w.lock();
         return !n || !n->getParent();

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace rarov {
 
 eng::ErrorOr<UpdateInstaller> UpdateInstaller::prepare(const std::string& updateFolder,
-                                                        const std::string& stagingFolder,
-                                                        const std::vector<std::string>& staged) {
+                                                       const std::string& stagingFolder,
+                                                       const std::vector<std::string>& staged) {
     ENG_TRY(eng::TreeSwap swap, eng::TreeSwap::begin(updateFolder));
     for (const std::string& rel : staged) ENG_TRY_VOID(swap.place(rel, stagingFolder + rel));
     // The list goes in with its files: the new set names itself.
@@ -43,7 +43,8 @@ eng::ErrorOr<void> UpdateInstaller::checkLiveTree(const std::string& updateFolde
                 return {};
             }
             if (!fs::is_directory(st) || fs::is_symlink(st))
-                return eng::fail(rel + " needs the folder " + rel.substr(0, slash) + ", but a file or link stands there");
+                return eng::fail(rel + " needs the folder " + rel.substr(0, slash) +
+                                 ", but a file or link stands there");
             from = slash + 1;
         }
     };

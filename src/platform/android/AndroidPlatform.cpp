@@ -170,8 +170,9 @@ void AndroidPlatform::notifyVokExit(const nlohmann::json& notice) {
 
 void AndroidPlatform::setEndDirectorFunc() {
     // The host may close the game after a hot update rebuilt the bridge: read the context then.
-    call(T, "setEndDirectorFunc", "(I)V",
-         {JavaCallback(_weak.bind([](AndroidPlatform& self, const std::string&) { bridge::endDirector(self.context); }))});
+    call(T, "setEndDirectorFunc", "(I)V", {JavaCallback(_weak.bind([](AndroidPlatform& self, const std::string&) {
+             bridge::endDirector(self.context);
+         }))});
 }
 
 void AndroidPlatform::uploadError(const nlohmann::json& report) {

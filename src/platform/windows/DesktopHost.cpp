@@ -25,10 +25,10 @@ constexpr int kDefaultPort = 7010;
 
 int roomIdFor(int gameType) {
     switch (gameType) {
-        case 50: return 3000008;
-        case 51: return 20001;
-        case 56: return 50008;
-        default: return 0;
+    case 50: return 3000008;
+    case 51: return 20001;
+    case 56: return 50008;
+    default: return 0;
     }
 }
 }  // namespace
@@ -167,8 +167,9 @@ void DesktopPlatform::requestVokReObtainIP(CodeCallback cb) {
 
 void DesktopPlatform::setRemarkName(const std::string& remark_name, const std::string& remark_desc,
                                     const std::string& friend_id, const std::string& group_id, CodeCallback cb) {
-    record("setRemarkName",
-           {{"remark_name", remark_name}, {"remark_desc", remark_desc}, {"friend_id", friend_id}, {"group_id", group_id}});
+    record(
+        "setRemarkName",
+        {{"remark_name", remark_name}, {"remark_desc", remark_desc}, {"friend_id", friend_id}, {"group_id", group_id}});
     _remarkAnswers.push_back(std::move(cb));
 }
 
@@ -179,7 +180,8 @@ bool DesktopPlatform::answerRemarkName(const nlohmann::json& answer) {
     // The two forms the hosts use: the number itself, or a JSON text holding it as `ret`.
     std::optional<int> code;
     if (answer.is_string()) {
-        if (auto j = bridge::readObject(answer.get<std::string>()); j && j->contains("ret")) code = bridge::numberOf((*j)["ret"]);
+        if (auto j = bridge::readObject(answer.get<std::string>()); j && j->contains("ret"))
+            code = bridge::numberOf((*j)["ret"]);
     } else {
         code = bridge::numberOf(answer);
     }
@@ -310,11 +312,11 @@ void DesktopNative::registerApplicationActions(std::function<void(const std::str
 
 std::optional<std::string> DesktopNative::actionForWindowEvent(int sdlWindowEvent) {
     switch (sdlWindowEvent) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST: return "hide";
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return "show";
-        default: return std::nullopt;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: return "hide";
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return "show";
+    default: return std::nullopt;
     }
 }
 

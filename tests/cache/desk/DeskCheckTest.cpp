@@ -21,10 +21,10 @@ class FingerprintTest : public test::DeskFixture {
 protected:
     void SetUp() override {
         DeskFixture::SetUp();
-        auto enter = push("EvtDeskUserEnter", "op_uin: 1001 status: 1 total_chips: 300 "
-                                              "share_cards: 12 share_cards: 33 share_cards: 7 " +
-                                                  user(1003, 5, 1030, 500) + user(1001, 0, 1030, 900) +
-                                                  user(1002, 3, 1050, 1200));
+        auto enter = push("EvtDeskUserEnter",
+                          "op_uin: 1001 status: 1 total_chips: 300 "
+                          "share_cards: 12 share_cards: 33 share_cards: 7 " +
+                              user(1003, 5, 1030, 500) + user(1001, 0, 1030, 900) + user(1002, 3, 1050, 1200));
         desk->updateCacheByInput(*enter);
     }
     static constexpr const char* kEnterText = "1001&1030&900,1002&1050&1200,1003&1030&500||300";
@@ -41,11 +41,16 @@ TEST_F(FingerprintTest, TheExampleTextAndItsDigest) {
 
 TEST_F(FingerprintTest, ContentByCommand) {
     const std::pair<int, std::string> cases[] = {
-        {CMD::INPUT_GAME_EVT, kEnterText},       {CMD::GAME_STAR_EVT, kEnterText},
-        {CMD::SIT_DOWN_EVT, kEnterText},         {CMD::STAND_UP_RESPONSE_EVT, kEnterText},
-        {CMD::EXIT_RESPONSE_EVT, kEnterText},    {CMD::OPEN_SHARE_CARDS_EVT, kBetText},
-        {CMD::FOLLOW_RESPONSE_EVT, kBetText},    {CMD::GIVEUP_RESPONSE_EVT, kBetText},
-        {CMD::RESULT_EVT, "||"},                 {CMD::CMD_OMAHA_GAME_FOLLOW_BET, "||"},
+        {CMD::INPUT_GAME_EVT, kEnterText},
+        {CMD::GAME_STAR_EVT, kEnterText},
+        {CMD::SIT_DOWN_EVT, kEnterText},
+        {CMD::STAND_UP_RESPONSE_EVT, kEnterText},
+        {CMD::EXIT_RESPONSE_EVT, kEnterText},
+        {CMD::OPEN_SHARE_CARDS_EVT, kBetText},
+        {CMD::FOLLOW_RESPONSE_EVT, kBetText},
+        {CMD::GIVEUP_RESPONSE_EVT, kBetText},
+        {CMD::RESULT_EVT, "||"},
+        {CMD::CMD_OMAHA_GAME_FOLLOW_BET, "||"},
     };
     for (const auto& [cmd, text] : cases) EXPECT_EQ(checkText(cmd), text) << cmd;
     EXPECT_EQ(checkText(CMD::EXIT_RESPONSE_EVT, 1002), "1001&1030&900,1003&1030&500||300");
@@ -91,16 +96,17 @@ TEST_F(FingerprintTest, JudgingFingerprints) {
 TEST_F(FingerprintTest, AMismatchLogsBothDigestsAndBothTexts) {
     const std::string server = "1001&1030&900|12&33&7|300";
     EXPECT_FALSE(desk->judgeMD5Checksum(CMD::FOLLOW_RESPONSE_EVT, fingerprintOf(server)));
-    EXPECT_TRUE(logged("[MD5 CHECK FAILED] cmd=8067, server=" + Desk::md5Hex(server) + ", client=" +
-                       Desk::md5Hex(kBetText) + ", client=" + kBetText + ", server=" + server + "\n"));
+    EXPECT_TRUE(logged("[MD5 CHECK FAILED] cmd=8067, server=" + Desk::md5Hex(server) +
+                       ", client=" + Desk::md5Hex(kBetText) + ", client=" + kBetText + ", server=" + server + "\n"));
 }
 
 // Every table push is checked, so a check that passes writes one debug line and one that fails
 // one error block: the log of a game is not flooded with errors.
 TEST_F(FingerprintTest, APassingCheckLogsAtDebugAndAFailingOneOnceAtError) {
     auto count = [this](const char* level) {
-        return std::count_if(printed.begin(), printed.end(),
-                             [&](const std::string& b) { return b.find(std::string("[") + level + "]") != std::string::npos; });
+        return std::count_if(printed.begin(), printed.end(), [&](const std::string& b) {
+            return b.find(std::string("[") + level + "]") != std::string::npos;
+        });
     };
     struct Case {
         const char* name;
@@ -134,14 +140,14 @@ TEST_F(FingerprintTest, TheSettlementDisplayPassesEveryCheck) {
 
 TEST_F(FingerprintTest, AModelThatCannotWriteItsTextPasses) {
     // A listed record without a status, then one without a seat to sort by.
-    auto noStatus = push("EvtGameStart", "total_chips: 300 users { uin: 1001 seatid: 0 chips: 900 } " +
-                                             user(1002, 3, 1050, 1200));
+    auto noStatus =
+        push("EvtGameStart", "total_chips: 300 users { uin: 1001 seatid: 0 chips: 900 } " + user(1002, 3, 1050, 1200));
     desk->updateCacheByStart(*noStatus);
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT), "<none>");
     EXPECT_TRUE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, fingerprintOf("anything")));
 
-    auto noSeat = push("EvtGameStart", "total_chips: 300 users { uin: 1001 status: 1030 chips: 900 } " +
-                                           user(1002, 3, 1050, 1200));
+    auto noSeat = push("EvtGameStart",
+                       "total_chips: 300 users { uin: 1001 status: 1030 chips: 900 } " + user(1002, 3, 1050, 1200));
     desk->updateCacheByStart(*noSeat);
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT), "<none>");
     EXPECT_TRUE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, fingerprintOf("anything")));
@@ -154,8 +160,8 @@ TEST_F(FingerprintTest, AModelThatCannotWriteItsTextPasses) {
 }
 
 TEST_F(FingerprintTest, EqualSeatsAreOrderedByUin) {
-    auto start = push("EvtGameStart", "total_chips: 0 " + user(1009, 2, 1030, 1) + user(1004, 2, 1030, 2) +
-                                          user(1001, 7, 1030, 3));
+    auto start = push("EvtGameStart",
+                      "total_chips: 0 " + user(1009, 2, 1030, 1) + user(1004, 2, 1030, 2) + user(1001, 7, 1030, 3));
     desk->updateCacheByStart(*start);
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT), "1004&1030&2,1009&1030&1,1001&1030&3||0");
 }
@@ -167,15 +173,15 @@ class SettlingTest : public test::DeskFixture {
 protected:
     void SetUp() override {
         DeskFixture::SetUp();
-        auto enter = push("EvtDeskUserEnter", "op_uin: 1001 status: 1 " + user(1001, 0, 1030, 1000) +
-                                                  user(1002, 3, 1030, 1000));
+        auto enter =
+            push("EvtDeskUserEnter", "op_uin: 1001 status: 1 " + user(1001, 0, 1030, 1000) + user(1002, 3, 1030, 1000));
         desk->updateCacheByInput(*enter);
         desk->setIsGameOverSettling(true);
-        auto over = push("EvtGameOver",
-                         "result { chips: 600 } " +
-                             user(1001, 0, 1030, 1300, "round_chips: 0 cards: 12 cards: 33") +
-                             user(1002, 3, 1050, 700, "round_chips: 40 cards: -1 cards: -1 "
-                                                      "multi_cards { max_cards: 1 max_cards: 2 max_cards_formation: 4 }"));
+        auto over = push("EvtGameOver", "result { chips: 600 } " +
+                                            user(1001, 0, 1030, 1300, "round_chips: 0 cards: 12 cards: 33") +
+                                            user(1002, 3, 1050, 700,
+                                                 "round_chips: 40 cards: -1 cards: -1 "
+                                                 "multi_cards { max_cards: 1 max_cards: 2 max_cards_formation: 4 }"));
         desk->updateCacheByOver(*over);
     }
     void expectKept(std::int64_t uin, int status, std::int64_t chips, std::optional<std::int64_t> roundChips,
@@ -278,8 +284,9 @@ TEST_F(SettlingTest, AnExitKeepsTheTotalAndThePotsDuringTheDisplay) {
         restart();
         desk->total_chips = 600;
         desk->setIsGameOverSettling(settling);
-        auto exit = push("EvtUserExit", "total_chips: 0 prompt: 'bye' total_chips_detail { chips: 20 } "
-                                        "op_user { uin: 1002 status: 1000 chips: 0 gold: 9 }");
+        auto exit = push("EvtUserExit",
+                         "total_chips: 0 prompt: 'bye' total_chips_detail { chips: 20 } "
+                         "op_user { uin: 1002 status: 1000 chips: 0 gold: 9 }");
         desk->updateUserByExit(*exit);
         EXPECT_EQ(desk->getTotalChips(), settling ? 600 : 0);
         EXPECT_EQ(firstPot(), settling ? 600 : 20);
@@ -294,7 +301,8 @@ TEST_F(SettlingTest, HandPushesIgnoreTheFlag) {
     auto start = push("EvtGameStart", "status: 1 total_chips: 15 " + laterUsers());
     desk->updateCacheByStart(*start);
     expectKept(1001, 1020, 1290, 10, {1, 2});
-    auto bet = push("EvtUserFollowBet", "total_chips: 25 op_user { uin: 1002 status: 1030 chips: 680 round_chips: 20 }");
+    auto bet =
+        push("EvtUserFollowBet", "total_chips: 25 op_user { uin: 1002 status: 1030 chips: 680 round_chips: 20 }");
     desk->updateCacheByBet(*bet);
     expectKept(1002, 1030, 680, 20, {});
     EXPECT_EQ(desk->getTotalChips(), 25);

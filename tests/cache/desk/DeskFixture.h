@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.h"
 #include "cache/ServerMessages.h"
 #include "cache/desk/Desk.h"
 #include "eng/Director.h"
+#include "runtime/Runtime.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::test {

@@ -89,20 +89,20 @@ TEST_F(DeskModelTest, SettersGivenNothingClearOrKeepAsEachSays) {
 
 TEST_F(DeskModelTest, TheOrdinaryMapSendsEveryKeyWithItsCommand) {
     const std::pair<std::string_view, int> expected[] = {
-        {K::queryDeskCmd, 8061},          {K::clientStartGameReqCmd, 8023}, {K::exitDeskReqCmd, 8059},
-        {K::giveUpReqCmd, 8068},          {K::followBetReqCmd, 8066},       {K::gameUserStandUpCmd, 8004},
-        {K::gameUserSitDownCmd, 8011},    {K::userCallTimeCmd, 8024},       {K::confirmFoldCmd, 8045},
-        {K::showCardsReqCmd, 8062},       {K::setShortcutActionCmd, 8049},  {K::occupySeatCmd, 8054},
-        {K::showResetShareCardsCmd, 8043}, {K::checkSettlement, 8104},      {K::settlementReq, 8105},
-        {K::checkChipToSitDownCmd, 8013}, {K::getSupplyChipsInfoCmd, 8042}, {K::exchangeChipsCmd, 8008},
-        {K::handsCardCollectCmd, 8046},   {K::setNoviceJoinTypeCmd, 8048},  {K::requestProfitCmd, 8064},
-        {K::gameLastRecordCmd, 8065},     {K::queryDeskInfoCmd, 8035},      {K::pauseDeskCmd, 8036},
-        {K::restartDeskCmd, 8040},        {K::settingDeskCmd, 8038},        {K::disbandDeskCmd, 8017},
-        {K::userStartGameCmd, 8047},      {K::gameDeskChatCmd, 8070},       {K::inviteFriendCmd, 8020},
-        {K::userPermsListCmd, 8051},      {K::editUserPermsCmd, 8052},      {K::getUserPermsCmd, 8053},
-        {K::userComFirmRiskTypeCmd, 8027}, {K::userRiskDelayCmd, 8029},     {K::leadToBehindRiskReqCmd, 8072},
-        {K::behindToLeadRiskReqCmd, 8074}, {K::buyInsuranceCmd, 8076},      {K::userInsuranceActionCmd, 8031},
-        {K::goInsuranceMainUICmd, 8033},  {K::riskDetailCmd, 8050},
+        {K::queryDeskCmd, 8061},           {K::clientStartGameReqCmd, 8023}, {K::exitDeskReqCmd, 8059},
+        {K::giveUpReqCmd, 8068},           {K::followBetReqCmd, 8066},       {K::gameUserStandUpCmd, 8004},
+        {K::gameUserSitDownCmd, 8011},     {K::userCallTimeCmd, 8024},       {K::confirmFoldCmd, 8045},
+        {K::showCardsReqCmd, 8062},        {K::setShortcutActionCmd, 8049},  {K::occupySeatCmd, 8054},
+        {K::showResetShareCardsCmd, 8043}, {K::checkSettlement, 8104},       {K::settlementReq, 8105},
+        {K::checkChipToSitDownCmd, 8013},  {K::getSupplyChipsInfoCmd, 8042}, {K::exchangeChipsCmd, 8008},
+        {K::handsCardCollectCmd, 8046},    {K::setNoviceJoinTypeCmd, 8048},  {K::requestProfitCmd, 8064},
+        {K::gameLastRecordCmd, 8065},      {K::queryDeskInfoCmd, 8035},      {K::pauseDeskCmd, 8036},
+        {K::restartDeskCmd, 8040},         {K::settingDeskCmd, 8038},        {K::disbandDeskCmd, 8017},
+        {K::userStartGameCmd, 8047},       {K::gameDeskChatCmd, 8070},       {K::inviteFriendCmd, 8020},
+        {K::userPermsListCmd, 8051},       {K::editUserPermsCmd, 8052},      {K::getUserPermsCmd, 8053},
+        {K::userComFirmRiskTypeCmd, 8027}, {K::userRiskDelayCmd, 8029},      {K::leadToBehindRiskReqCmd, 8072},
+        {K::behindToLeadRiskReqCmd, 8074}, {K::buyInsuranceCmd, 8076},       {K::userInsuranceActionCmd, 8031},
+        {K::goInsuranceMainUICmd, 8033},   {K::riskDetailCmd, 8050},
     };
     for (const auto& [key, number] : expected) {
         SCOPED_TRACE(std::string(key));
@@ -156,14 +156,15 @@ TEST_F(DeskModelTest, AScriptedHandKeepsTheModelAndTheCheckTextInStepWithTheServ
     const auto held = desk->getPlayInfo();
 
     // My entry: I sit at seat 3 and 1002 at seat 0; the server lists me first.
-    auto enter = push("EvtDeskUserEnter",
-                      "op_uin: 1001 roomid: 7 deskid: 70 status: 0 total_chips: 0 creator_id: 1001 "
-                      "invite_code: 'ABC123' seat_limit: 6 carry_min: 200 carry_max: 2000 gold: 800 diamond_amount: 9 " +
-                          user(1001, 3, 1020, 1000, "nick: 'me' openid: 'o1'") + user(1002, 0, 1020, 2000) +
-                          "play_info { cards: -1 cards: -1 } manager_ids: 1002 "
-                          "cm_data { name: 'Friday' master_uin: 1002 } "
-                          "conf { normal_room_conf { small_blind: 5 big_blind: 10 buyin_list: 200 buyin_list: 400 "
-                          "insurance_sheets { outs_num: 4 claim_odds: 8.5 game_type: 50 } } }");
+    auto enter =
+        push("EvtDeskUserEnter",
+             "op_uin: 1001 roomid: 7 deskid: 70 status: 0 total_chips: 0 creator_id: 1001 "
+             "invite_code: 'ABC123' seat_limit: 6 carry_min: 200 carry_max: 2000 gold: 800 diamond_amount: 9 " +
+                 user(1001, 3, 1020, 1000, "nick: 'me' openid: 'o1'") + user(1002, 0, 1020, 2000) +
+                 "play_info { cards: -1 cards: -1 } manager_ids: 1002 "
+                 "cm_data { name: 'Friday' master_uin: 1002 } "
+                 "conf { normal_room_conf { small_blind: 5 big_blind: 10 buyin_list: 200 buyin_list: 400 "
+                 "insurance_sheets { outs_num: 4 claim_odds: 8.5 game_type: 50 } } }");
     ASSERT_TRUE(enter);
     desk->setGameType(50);
     desk->updateCacheByInput(*enter);
@@ -189,19 +190,19 @@ TEST_F(DeskModelTest, AScriptedHandKeepsTheModelAndTheCheckTextInStepWithTheServ
 
     // Another player enters to watch; the check covers the seated players and the total.
     auto watcher = push("EvtDeskUserEnter", "op_uin: 1003 status: 0 total_chips: 0 " + user(1001, 3, 1020, 1000) +
-                                                user(1002, 0, 1020, 2000) +
-                                                "fingerprint: '" + test::fingerprintOf("1002&1020&2000,1001&1020&1000||0") + "'");
+                                                user(1002, 0, 1020, 2000) + "fingerprint: '" +
+                                                test::fingerprintOf("1002&1020&2000,1001&1020&1000||0") + "'");
     desk->updateCacheByInput(*watcher);
     EXPECT_TRUE(desk->judgeMD5Checksum(CMD::INPUT_GAME_EVT, pb::getString(*watcher, "fingerprint")));
     EXPECT_EQ(gold, 800) << "another player's entry does not touch my balance";
     EXPECT_EQ(desk->getBigBlind(), 10) << "nor the room configuration";
 
     // The hand starts: blinds posted, my two cards dealt.
-    auto start = push("EvtGameStart", "status: 1 total_chips: 15 dealer: 1002 dealer_seatid: 0 sb_seatid: 0 bb_seatid: 3 "
-                                      "next_uin: 1002 " +
-                                          user(1001, 3, 1030, 990, "round_chips: 10") +
-                                          user(1002, 0, 1030, 1995, "round_chips: 5") +
-                                          "play_info { cards: 12 cards: 33 min_bet: 5 max_bet: 990 }");
+    auto start = push("EvtGameStart",
+                      "status: 1 total_chips: 15 dealer: 1002 dealer_seatid: 0 sb_seatid: 0 bb_seatid: 3 "
+                      "next_uin: 1002 " +
+                          user(1001, 3, 1030, 990, "round_chips: 10") + user(1002, 0, 1030, 1995, "round_chips: 5") +
+                          "play_info { cards: 12 cards: 33 min_bet: 5 max_bet: 990 }");
     desk->updateCacheByStart(*start);
     EXPECT_EQ(desk->getStatus(), 1);
     EXPECT_TRUE(desk->getIsGaming());
@@ -214,18 +215,20 @@ TEST_F(DeskModelTest, AScriptedHandKeepsTheModelAndTheCheckTextInStepWithTheServ
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT), "1002&1030&1995,1001&1030&990||15");
 
     // 1002 calls: its record takes the bet, the total grows; my pot share does not move.
-    auto call = push("EvtUserFollowBet", "total_chips: 20 next_uin: 1001 op_user { uin: 1002 status: 1030 chips: 1990 "
-                                         "round_chips: 10 bet_chips: 5 bet_type: 1 pot_chips: 10 }");
+    auto call = push("EvtUserFollowBet",
+                     "total_chips: 20 next_uin: 1001 op_user { uin: 1002 status: 1030 chips: 1990 "
+                     "round_chips: 10 bet_chips: 5 bet_type: 1 pot_chips: 10 }");
     desk->updateCacheByBet(*call);
     EXPECT_EQ(desk->getUserByUin(1002)->bet_type, 1);
     EXPECT_EQ(desk->getPotChips(), 0) << "only my own bet moves my pot chips";
     EXPECT_EQ(checkText(CMD::FOLLOW_RESPONSE_EVT), "1002&1030&1990,1001&1030&990||20");
 
     // The flop: board, my hand record and the pots.
-    auto flop = push("EvtOpenShareCards", "next_uin: 1002 share_cards: 4 share_cards: 8 share_cards: 16 "
-                                          "play_info { cards: 12 cards: 33 max_hand_cards: 12 max_share_cards: 4 } "
-                                          "total_chips_detail { chips: 20 users: 1001 users: 1002 } "
-                                          "users { uin: 1001 formations { share_cards_num: 3 cards_formation: 2 } }");
+    auto flop = push("EvtOpenShareCards",
+                     "next_uin: 1002 share_cards: 4 share_cards: 8 share_cards: 16 "
+                     "play_info { cards: 12 cards: 33 max_hand_cards: 12 max_share_cards: 4 } "
+                     "total_chips_detail { chips: 20 users: 1001 users: 1002 } "
+                     "users { uin: 1001 formations { share_cards_num: 3 cards_formation: 2 } }");
     desk->updateByShareCards(*flop);
     desk->updatePlayInfo(pb::getMessage(*flop, "play_info"));
     desk->updateTotalChipsDetails(*flop);
@@ -239,33 +242,37 @@ TEST_F(DeskModelTest, AScriptedHandKeepsTheModelAndTheCheckTextInStepWithTheServ
     EXPECT_EQ(checkText(CMD::OPEN_SHARE_CARDS_EVT), "1002&1030&1990,1001&1030&990|4&8&16|20");
 
     // I bet 100.
-    auto bet = push("EvtUserFollowBet", "total_chips: 120 next_uin: 1002 op_user { uin: 1001 status: 1030 chips: 890 "
-                                        "round_chips: 100 bet_chips: 100 bet_type: 4 pot_chips: 110 } "
-                                        "play_info { cards: 12 cards: 33 min_bet: 0 }");
+    auto bet = push("EvtUserFollowBet",
+                    "total_chips: 120 next_uin: 1002 op_user { uin: 1001 status: 1030 chips: 890 "
+                    "round_chips: 100 bet_chips: 100 bet_type: 4 pot_chips: 110 } "
+                    "play_info { cards: 12 cards: 33 min_bet: 0 }");
     desk->updateCacheByBet(*bet);
     EXPECT_EQ(desk->getPotChips(), 110);
     EXPECT_EQ(desk->getEnterTotal(), 10) << "total minus the round chips in front of the players";
     EXPECT_EQ(checkText(CMD::FOLLOW_RESPONSE_EVT), "1002&1030&1990,1001&1030&890|4&8&16|120");
 
     // 1002 folds.
-    auto fold = push("EvtUserGiveUp", "op_uin: 1002 total_chips: 120 next_uin: 0 "
-                                      "op_user { uin: 1002 status: 1050 chips: 1990 call_time_using: 0 }");
+    auto fold = push("EvtUserGiveUp",
+                     "op_uin: 1002 total_chips: 120 next_uin: 0 "
+                     "op_user { uin: 1002 status: 1050 chips: 1990 call_time_using: 0 }");
     desk->updateCacheByGiveUp(fold.get());
     EXPECT_EQ(desk->getOpUser()->status, 1050);
     EXPECT_EQ(desk->getUserByUin(1002)->status, 1050);
     EXPECT_FALSE(desk->isPlayingGame(1002));
     EXPECT_TRUE(desk->isPlayingGame(1001));
     EXPECT_EQ(checkText(CMD::GIVEUP_RESPONSE_EVT), "1002&1050&1990,1001&1030&890|4&8&16|120");
-    auto foldPush = push("EvtUserGiveUp", "fingerprint: '" + test::fingerprintOf(checkText(CMD::GIVEUP_RESPONSE_EVT)) + "'");
+    auto foldPush =
+        push("EvtUserGiveUp", "fingerprint: '" + test::fingerprintOf(checkText(CMD::GIVEUP_RESPONSE_EVT)) + "'");
     EXPECT_TRUE(desk->judgeMD5Checksum(CMD::GIVEUP_RESPONSE_EVT, pb::getString(*foldPush, "fingerprint")));
 
     // The result: I win the pot.
     desk->setIsGameOverSettling(true);
-    auto over = push("EvtGameOver", "winners: 1001 result { chips: 120 settle { uin: 1001 chips: 120 } } " +
-                                        user(1001, 3, 1030, 1010, "max_cards: 12 max_cards: 33 max_cards_formation: 2") +
-                                        user(1002, 0, 1050, 1990) +
-                                        "net_profits { uin: 1001 chips: 110 } net_profits { uin: 1002 chips: -110 } "
-                                        "play_info { cards: 12 cards: 33 status: 1030 }");
+    auto over =
+        push("EvtGameOver", "winners: 1001 result { chips: 120 settle { uin: 1001 chips: 120 } } " +
+                                user(1001, 3, 1030, 1010, "max_cards: 12 max_cards: 33 max_cards_formation: 2") +
+                                user(1002, 0, 1050, 1990) +
+                                "net_profits { uin: 1001 chips: 110 } net_profits { uin: 1002 chips: -110 } "
+                                "play_info { cards: 12 cards: 33 status: 1030 }");
     desk->updateCacheByOver(*over);
     EXPECT_EQ(desk->getStatus(), 0);
     EXPECT_EQ(desk->getPotChips(), 0);
@@ -340,8 +347,9 @@ TEST_F(DeskModelTest, BetsAndFoldsAboutPlayersOutsideTheTableList) {
 }
 
 TEST_F(DeskModelTest, AStartEmptiesThePotsAndTheInvalidPool) {
-    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 status: 1 " + user(1001, 0, 1030, 500) +
-                                              user(1002, 1, 1030, 500) + "total_chips_detail { chips: 40 users: 1001 }");
+    auto enter =
+        push("EvtDeskUserEnter", "op_uin: 1001 status: 1 " + user(1001, 0, 1030, 500) + user(1002, 1, 1030, 500) +
+                                     "total_chips_detail { chips: 40 users: 1001 }");
     desk->updateCacheByInput(*enter);
     EXPECT_TRUE(desk->getIsGamingRealy()) << "the desk reply of a running hand";
     auto invalid = push("EvtInvalidPool", "uin: 1002 invalid_chips: 30 remain_chips: 530 total_chips: 10");
@@ -366,11 +374,12 @@ TEST_F(DeskModelTest, AStartEmptiesThePotsAndTheInvalidPool) {
 }
 
 TEST_F(DeskModelTest, AResultOfSeveralRunsKeepsTwoCardsPerExtraBoard) {
-    auto over = push("EvtGameOver",
-                     user(1001, 0, 1030, 500, "multi_cards { max_cards: 1 max_cards_formation: 5 } multi_cards { }") +
-                         "result { chips: 300 } result { chips: 100 settle { uin: 1001 chips: 100 } } "
-                         "multi_share_cards { share_card: 40 share_card: 44 share_card: 48 winners: 1001 } "
-                         "multi_share_cards { share_card: 41 } claim_list { uin: 1001 claim_gold: 60 insurance_round: 1 }");
+    auto over =
+        push("EvtGameOver",
+             user(1001, 0, 1030, 500, "multi_cards { max_cards: 1 max_cards_formation: 5 } multi_cards { }") +
+                 "result { chips: 300 } result { chips: 100 settle { uin: 1001 chips: 100 } } "
+                 "multi_share_cards { share_card: 40 share_card: 44 share_card: 48 winners: 1001 } "
+                 "multi_share_cards { share_card: 41 } claim_list { uin: 1001 claim_gold: 60 insurance_round: 1 }");
     desk->updateCacheByOver(*over);
     ASSERT_EQ(desk->getMultiCards().size(), 2u);
     EXPECT_EQ(desk->getMultiCards()[0].card1, 40);
@@ -393,11 +402,13 @@ TEST_F(DeskModelTest, AResultOfSeveralRunsKeepsTwoCardsPerExtraBoard) {
 }
 
 TEST_F(DeskModelTest, NoticesChangeTheRoomSettings) {
-    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 conf { normal_room_conf { buyin_list: 100 } } cm_data { name: 'a' }");
+    auto enter =
+        push("EvtDeskUserEnter", "op_uin: 1001 conf { normal_room_conf { buyin_list: 100 } } cm_data { name: 'a' }");
     desk->updateCacheByInput(*enter);
 
-    auto settings = push("EvtSettingDesk", "insurance: 1 carry_min: 50 buyin_list: 300 buyin_list: 600 "
-                                           "cm_data { name: 'b' is_paused: 1 }");
+    auto settings = push("EvtSettingDesk",
+                         "insurance: 1 carry_min: 50 buyin_list: 300 buyin_list: 600 "
+                         "cm_data { name: 'b' is_paused: 1 }");
     desk->updateSettinDeskInfo(*settings);
     EXPECT_EQ(desk->getInsurance(), 1);
     EXPECT_EQ(desk->getRoomCarryMin(), 50);
@@ -421,9 +432,10 @@ TEST_F(DeskModelTest, NoticesChangeTheRoomSettings) {
     EXPECT_TRUE(desk->getIsShowLeftCard());
     EXPECT_EQ(desk->getWhoCheckLeftCardUin(), 1002);
     EXPECT_FALSE(desk->getLeftCardsInfo()) << "only the buyer gets the cards";
-    auto mine = push("EvtOpenRestShareCards", "uin: 1001 share_cards: 9 share_cards: 10 "
-                                              "user_cards { uin: 1002 seatid: 4 cards: 1 cards: 2 "
-                                              "formations { share_cards_num: 5 cards_formation: 3 } }");
+    auto mine = push("EvtOpenRestShareCards",
+                     "uin: 1001 share_cards: 9 share_cards: 10 "
+                     "user_cards { uin: 1002 seatid: 4 cards: 1 cards: 2 "
+                     "formations { share_cards_num: 5 cards_formation: 3 } }");
     desk->updateCheckLeftCardInfo(*mine);
     ASSERT_TRUE(desk->getLeftCardsInfo());
     EXPECT_EQ(desk->getLeftCardsInfo()->share_cards, (cache::Cards{9, 10}));
@@ -450,9 +462,9 @@ TEST_F(DeskModelTest, ASettingsNoticeBeforeTheRoomConfigurationKeepsItsBuyInList
 // ---- the table list -------------------------------------------------------------------------------------
 
 TEST_F(DeskModelTest, AUinListedTwiceKeepsOneRecordAtItsFirstPlaceWithTheLastValues) {
-    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 3 total_chips: 0 " + user(1001, 0, 1030, 900) +
-                                              user(1002, 3, 1030, 100) + user(1003, 5, 1030, 500) +
-                                              user(1002, 3, 1050, 200));
+    auto enter =
+        push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 3 total_chips: 0 " + user(1001, 0, 1030, 900) +
+                                     user(1002, 3, 1030, 100) + user(1003, 5, 1030, 500) + user(1002, 3, 1050, 200));
     desk->updateCacheByInput(*enter);
     EXPECT_EQ(desk->_currentList, (std::vector<std::int64_t>{1001, 1002, 1003}));
     EXPECT_EQ(desk->getUserNumber(), 3);
@@ -467,7 +479,7 @@ TEST_F(DeskModelTest, AUinListedTwiceKeepsOneRecordAtItsFirstPlaceWithTheLastVal
     // shows, and a newcomer listed twice takes the last values.
     desk->setIsGameOverSettling(true);
     auto sit = push("EvtDeskUserSitDown", "op_uin: 1004 " + user(1002, 3, 1020, 1) + user(1004, 1, 1020, 40) +
-                                          user(1002, 3, 1020, 2) + user(1004, 1, 1020, 50));
+                                              user(1002, 3, 1020, 2) + user(1004, 1, 1020, 50));
     desk->updateCacheBySitDown(*sit);
     EXPECT_EQ(desk->_currentList, (std::vector<std::int64_t>{1002, 1004}));
     EXPECT_EQ(desk->getUserByUin(1002)->chips, 200);
@@ -514,22 +526,24 @@ TEST_F(DeskModelTest, RoleTestsNeedTwoPresentPositiveIds) {
 }
 
 TEST_F(DeskModelTest, OddsComeFromTheRowOfTheTableKindOrTheFallback) {
-    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 conf { normal_room_conf { "
-                                          "insurance_sheets { outs_num: 20 claim_odds: 0.8 game_type: 52 } "
-                                          "insurance_sheets { outs_num: 3 claim_odds: 9 game_type: 50 } } }");
+    auto enter = push("EvtDeskUserEnter",
+                      "op_uin: 1001 conf { normal_room_conf { "
+                      "insurance_sheets { outs_num: 20 claim_odds: 0.8 game_type: 52 } "
+                      "insurance_sheets { outs_num: 3 claim_odds: 9 game_type: 50 } } }");
     desk->updateCacheByInput(*enter);
     desk->setGameType(50);
-    const std::pair<std::optional<int>, double> cases[] = {{3, 9}, {20, 0.5}, {21, 0.5}, {19, 0}, {0, 0},
-                                                           {-1, 0}, {std::nullopt, 0}};
+    const std::pair<std::optional<int>, double> cases[] = {{3, 9}, {20, 0.5}, {21, 0.5},        {19, 0},
+                                                           {0, 0}, {-1, 0},   {std::nullopt, 0}};
     for (const auto& [outs, odds] : cases) EXPECT_EQ(desk->getOddsByOuts(outs), odds) << outs.value_or(-99);
     desk->setGameType(52);
     EXPECT_EQ(desk->getOddsByOuts(20), 0.8);
 }
 
 TEST_F(DeskModelTest, CountsAndTestsOverTheTableList) {
-    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 2 must_straddle: 1 " +
-                                              user(1001, 0, 1040, 0, "is_novice: 1") + user(1002, 1, 1020, 9) +
-                                              "play_tags { uin: 1002 tag_type: 5 } play_tags { uin: 1002 tag_type: 6 }");
+    auto enter =
+        push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 2 must_straddle: 1 " +
+                                     user(1001, 0, 1040, 0, "is_novice: 1") + user(1002, 1, 1020, 9) +
+                                     "play_tags { uin: 1002 tag_type: 5 } play_tags { uin: 1002 tag_type: 6 }");
     desk->updateCacheByInput(*enter);
     EXPECT_TRUE(desk->isPlayingGame(1001)) << "all in counts as in the hand";
     EXPECT_FALSE(desk->isPlayingGame(1002));
@@ -552,11 +566,12 @@ TEST_F(DeskModelTest, CountsAndTestsOverTheTableList) {
 }
 
 TEST_F(DeskModelTest, AnInsuranceOfferSplitsTheOutsAndNamesTheLeader) {
-    auto offer = push("EvtInsuranceOrderInfo", "order_id: 77 ahead_uid: 1002 delay_left_count: 3 outs_probability: 12.5 "
-                                               "outs_cards_list: 1 outs_cards_list: 2 outs_cards_list: 3 "
-                                               "equal_outs_list: 2 pot_chips_list: 400 "
-                                               "users { uin: 1001 nick_name: 'me' cards: 5 } "
-                                               "users { uin: 1002 nick_name: 'lead' portrait: 'p.png' sex: 1 }");
+    auto offer = push("EvtInsuranceOrderInfo",
+                      "order_id: 77 ahead_uid: 1002 delay_left_count: 3 outs_probability: 12.5 "
+                      "outs_cards_list: 1 outs_cards_list: 2 outs_cards_list: 3 "
+                      "equal_outs_list: 2 pot_chips_list: 400 "
+                      "users { uin: 1001 nick_name: 'me' cards: 5 } "
+                      "users { uin: 1002 nick_name: 'lead' portrait: 'p.png' sex: 1 }");
     desk->updateRiskInfo(*offer);
     const auto info = desk->getRiskNormalInfo();
     EXPECT_EQ(info->only_Out_list, (cache::Cards{1, 3}));
@@ -576,7 +591,8 @@ TEST_F(DeskModelTest, AnInsuranceOfferSplitsTheOutsAndNamesTheLeader) {
 // At an open table players come and go for hours: a hand start keeps the records of the players it
 // lists and mine, and drops those of players who left and of bettors outside the list.
 TEST_F(DeskModelTest, AHandStartDropsTheRecordsOfPlayersWhoLeft) {
-    auto enter = push("EvtDeskUserEnter", "op_uin: 1001 status: 0 " + user(1002, 0, 1020, 2000) + user(1003, 1, 1020, 900));
+    auto enter =
+        push("EvtDeskUserEnter", "op_uin: 1001 status: 0 " + user(1002, 0, 1020, 2000) + user(1003, 1, 1020, 900));
     ASSERT_TRUE(enter);
     desk->updateCacheByInput(*enter);
     // I watch, holding a record outside the list; a bettor the list does not know gets one too.

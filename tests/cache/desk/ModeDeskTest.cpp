@@ -163,10 +163,11 @@ TEST_F(ModeDeskTest, ATournamentDeskRunsNoSitAndGoStep) {
     EXPECT_FALSE(t->_sng_desk_info) << "no sit-and-go contest record is made";
     EXPECT_FALSE(t->sngRoomConfig);
     // A push carrying sit-and-go parts as well changes no sit-and-go record.
-    const std::string parts = "op_uin: 1001 seat_limit: 6 " + user(1001, 0, IN_GAME, 500, "game_rank: 2") +
-                              "sng { level { level: 9 big_blind: 900 } contest_status: 1 } "
-                              "conf { sng_room_conf { raise_interval: 60 reward_list { seat_limit: 6 first_gold: 5 } } } "
-                              "mtt { level { level: 2 small_blind: 10 big_blind: 20 } }";
+    const std::string parts =
+        "op_uin: 1001 seat_limit: 6 " + user(1001, 0, IN_GAME, 500, "game_rank: 2") +
+        "sng { level { level: 9 big_blind: 900 } contest_status: 1 } "
+        "conf { sng_room_conf { raise_interval: 60 reward_list { seat_limit: 6 first_gold: 5 } } } "
+        "mtt { level { level: 2 small_blind: 10 big_blind: 20 } }";
     enter(*t, parts);
     t->updateCacheByStart(*push("EvtGameStart", "sng { level { level: 9 } }"));
     t->updateCacheByOver(*push("EvtGameOver", user(1001, 0, LOSE, 0, "game_rank: 2")));
@@ -222,8 +223,8 @@ TEST_F(ModeDeskTest, ASitAndGoIsOverOnceAllButOneSeatHaveLost) {
 
 TEST_F(ModeDeskTest, FinalPlacesComeFromTheListedRanks) {
     auto s = sng();
-    enter(*s, "op_uin: 1001 seat_limit: 3 " + user(1001, 0, IN_GAME, 900) +
-                  user(1002, 1, LOSE, 0, "game_rank: 3") + user(1003, 2, IN_GAME, 100, "game_rank: 0"));
+    enter(*s, "op_uin: 1001 seat_limit: 3 " + user(1001, 0, IN_GAME, 900) + user(1002, 1, LOSE, 0, "game_rank: 3") +
+                  user(1003, 2, IN_GAME, 100, "game_rank: 0"));
     EXPECT_TRUE(logged("ranks_count:1"));
     EXPECT_TRUE(logged("lose_num:1"));
 
@@ -260,9 +261,10 @@ TEST_F(ModeDeskTest, FinalPlacesComeFromTheListedRanks) {
 
 TEST_F(ModeDeskTest, PrizesAreTheRowOfTheDesksSeatCountWithEmptyPlacesUnpaid) {
     using Places = std::vector<std::optional<std::int64_t>>;
-    const std::string rows = "reward_list { seat_limit: 6 first_gold: 100 second_gold: 0 third_gold: 50 } "
-                             "reward_list { seat_limit: 9 first_gold: 300 second_gold: 200 third_gold: 0 } "
-                             "reward_list { seat_limit: 2 first_gold: 0 }";
+    const std::string rows =
+        "reward_list { seat_limit: 6 first_gold: 100 second_gold: 0 third_gold: 50 } "
+        "reward_list { seat_limit: 9 first_gold: 300 second_gold: 200 third_gold: 0 } "
+        "reward_list { seat_limit: 2 first_gold: 0 }";
     struct Case {
         const char* name;
         std::string push;
@@ -320,7 +322,8 @@ TEST_F(ModeDeskTest, TheSitAndGoRoomConfigurationAndBlindClock) {
     EXPECT_TRUE(s->isMatchGameStart());
     EXPECT_EQ(s->getBigBlind(), 30);
     EXPECT_FALSE(s->getBlindRaiseLeftTime()) << "the start said nothing of the clock";
-    s->updateBlindLevel(push("EvtRaiseBlind", "level { level: 3 small_blind: 25 big_blind: 50 } blind_raise_time: 120").get());
+    s->updateBlindLevel(
+        push("EvtRaiseBlind", "level { level: 3 small_blind: 25 big_blind: 50 } blind_raise_time: 120").get());
     EXPECT_EQ(s->getDeskBlindInfo()->big_blind, 50);
     EXPECT_EQ(s->getBlindRaiseLeftTime(), 120);
     s->updateBlindLevel(nullptr);
@@ -370,9 +373,10 @@ TEST_F(ModeDeskTest, MyAutoPlayFollowsMyRecordUnlessIAmOut) {
 TEST_F(ModeDeskTest, TheSitAndGoInformationReply) {
     auto s = sng();
     EXPECT_FALSE(s->getSNGameInfo());
-    s->updateSNGameInfo(push("SngDeskInfoRsp", "name: 'Six' playing_player_num: 5 signed_up_player_num: 6 entry_fee: 100 "
-                                               "server_fee: 10 total_pool: 600 winners_num: 2 restrict_gps_ip: 1 "
-                                               "rank_list { rank: 1 reward: 400 } rank_list { rank: 2 reward: 200 }")
+    s->updateSNGameInfo(push("SngDeskInfoRsp",
+                             "name: 'Six' playing_player_num: 5 signed_up_player_num: 6 entry_fee: 100 "
+                             "server_fee: 10 total_pool: 600 winners_num: 2 restrict_gps_ip: 1 "
+                             "rank_list { rank: 1 reward: 400 } rank_list { rank: 2 reward: 200 }")
                             .get());
     auto info = s->getSNGameInfo();
     ASSERT_TRUE(info);
@@ -486,7 +490,8 @@ TEST_F(ModeDeskTest, ATournamentResultLeavesTheDeskAtTheStatusItCarries) {
         auto t = mtt();
         enter(*t, "op_uin: 1001 status: 1 " + user(1001, 0, IN_GAME, 500));
         ASSERT_EQ(t->getStatus(), 1);
-        t->updateCacheByOver(*push("EvtGameOver", user(1001, 0, IN_GAME, 700) + "mtt { contest_status: 5 } " + c.extra));
+        t->updateCacheByOver(
+            *push("EvtGameOver", user(1001, 0, IN_GAME, 700) + "mtt { contest_status: 5 } " + c.extra));
         EXPECT_EQ(t->getStatus(), c.status);
         EXPECT_TRUE(t->isMatchPrevFinal()) << "the contest status comes with the result";
     }
@@ -508,9 +513,11 @@ TEST_F(ModeDeskTest, AFinalResultRecordsMyPlaceAndWhatItPaid) {
         SCOPED_TRACE(c.fields);
         auto t = mtt();
         enter(*t, "op_uin: 1001 " + user(1001, 0, IN_GAME, 500, "nick: 'me' portrait: 'p.png'"));
-        t->updateFinalResult(*push("EvtMttFinalResult",
-                                   "event_id: 7 is_event_over: 1 result { uin: 1001 rank: 4 award: 2500 master_credit: 30 "
-                                   "ticket_name: 'T' float_ratio: 1.5 is_winner: 1 " + c.fields + " }"));
+        t->updateFinalResult(
+            *push("EvtMttFinalResult",
+                  "event_id: 7 is_event_over: 1 result { uin: 1001 rank: 4 award: 2500 master_credit: 30 "
+                  "ticket_name: 'T' float_ratio: 1.5 is_winner: 1 " +
+                      c.fields + " }"));
         const auto rank = t->getMatchUserRankByUin(1001);
         EXPECT_EQ(rank.rank, 4);
         auto record = std::dynamic_pointer_cast<cache::MttResult>(rank.record);
@@ -549,9 +556,9 @@ TEST_F(ModeDeskTest, EventRanksAreReplacedOnlyByAListWithEntries) {
     EXPECT_EQ(t->getUserRankByUin(1001), -1);
     enter(*t, "op_uin: 1001 mtt { rank: 12 }");
     EXPECT_EQ(t->getUserRankByUin(1001), 12) << "my rank from my enter push";
-    t->updatEventRankInfo(push("EvtMttEventRankChanged",
-                               "ranks { uin: 1002 rank: 1 total: 80 } ranks { uin: 1003 rank: 2 total: 80 }")
-                              .get());
+    t->updatEventRankInfo(
+        push("EvtMttEventRankChanged", "ranks { uin: 1002 rank: 1 total: 80 } ranks { uin: 1003 rank: 2 total: 80 }")
+            .get());
     EXPECT_EQ(t->getUserRankByUin(1002), 1);
     EXPECT_EQ(t->mtt_rank_info_list.at(1003).total, 80);
     EXPECT_EQ(t->getUserRankByUin(1001), -1) << "the list is replaced whole";
@@ -570,11 +577,12 @@ TEST_F(ModeDeskTest, AntesComeFromTheLevelAndEachPlayersPostedAnte) {
     EXPECT_EQ(t->getPreviousBet(), 0);
     EXPECT_EQ(t->getMustSpend(), 0);
 
-    t->updateCacheByStart(*push("EvtGameStart",
-                                "must_spend: 999 previous_bet: 999 " + user(1001, 0, IN_GAME, 500) +
-                                    "mtt { level { level: 10 small_blind: 100 big_blind: 200 must_spend: 20 rebuy: 1 addon: 0 } "
-                                    "time_for_raise_blind: 45 } "
-                                    "previous_bets { uin: 1001 bet: 20 } previous_bets { uin: 1002 bet: 15 }"));
+    t->updateCacheByStart(
+        *push("EvtGameStart",
+              "must_spend: 999 previous_bet: 999 " + user(1001, 0, IN_GAME, 500) +
+                  "mtt { level { level: 10 small_blind: 100 big_blind: 200 must_spend: 20 rebuy: 1 addon: 0 } "
+                  "time_for_raise_blind: 45 } "
+                  "previous_bets { uin: 1001 bet: 20 } previous_bets { uin: 1002 bet: 15 }"));
     EXPECT_EQ(t->getPreviousBet(), 20) << "the level's ante, not the push's fields";
     EXPECT_EQ(t->getMustSpend(), 20);
     EXPECT_EQ(t->getPreviousBetByUin(1001), 20);
@@ -584,8 +592,9 @@ TEST_F(ModeDeskTest, AntesComeFromTheLevelAndEachPlayersPostedAnte) {
     EXPECT_EQ(t->getDeskBlindInfo()->rebuy, 1);
     EXPECT_EQ(t->getBlindRaiseLeftTime(), 45);
 
-    t->updateBlindLevel(push("EvtMttWillRaiseBlind", "level { level: 11 big_blind: 300 must_spend: 30 } "
-                                                     "time_for_raise_blind: 0")
+    t->updateBlindLevel(push("EvtMttWillRaiseBlind",
+                             "level { level: 11 big_blind: 300 must_spend: 30 } "
+                             "time_for_raise_blind: 0")
                             .get());
     EXPECT_EQ(t->getCurrentBlindLevel(), 11);
     EXPECT_EQ(t->getBlindLevel(), 11);
@@ -693,11 +702,12 @@ TEST_F(ModeDeskTest, OmahaBlindsAndPricesReadTheOmahaConfiguration) {
     EXPECT_FALSE(o->getBigBlind());
     EXPECT_TRUE(o->getRoomInfo()) << "an empty record before the first build";
 
-    enter(*o, "op_uin: 1001 conf { normal_room_conf { small_blind: 1 big_blind: 2 buyin_list: 100 "
-              "show_rest_card_diamond: 1 call_time_diamond_list: 1 } "
-              "omaha_room_conf { small_blind: 5 big_blind: 10 buyin_list: 400 buyin_list: 800 "
-              "show_rest_card_diamond: 7 call_time_diamond_list: 2 call_time_diamond_list: 4 "
-              "insurance_sheets { outs_num: 8 claim_odds: 4.5 game_type: 52 } } }");
+    enter(*o,
+          "op_uin: 1001 conf { normal_room_conf { small_blind: 1 big_blind: 2 buyin_list: 100 "
+          "show_rest_card_diamond: 1 call_time_diamond_list: 1 } "
+          "omaha_room_conf { small_blind: 5 big_blind: 10 buyin_list: 400 buyin_list: 800 "
+          "show_rest_card_diamond: 7 call_time_diamond_list: 2 call_time_diamond_list: 4 "
+          "insurance_sheets { outs_num: 8 claim_odds: 4.5 game_type: 52 } } }");
     o->setGameType(52);
     EXPECT_EQ(o->getSmallBlind(), 5);
     EXPECT_EQ(o->getBigBlind(), 10);

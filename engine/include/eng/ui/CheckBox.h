@@ -74,7 +74,14 @@ protected:
     void onPressStateChangedToDisabled() override;
 
 private:
-    enum PartIndex { kBackGround, kBackGroundSelected, kFrontCross, kBackGroundDisabled, kFrontCrossDisabled, kPartCount };
+    enum PartIndex {
+        kBackGround,
+        kBackGroundSelected,
+        kFrontCross,
+        kBackGroundDisabled,
+        kFrontCrossDisabled,
+        kPartCount
+    };
     struct Part {
         std::string file;
         TextureResType resType = TextureResType::Local;

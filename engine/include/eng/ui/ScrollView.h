@@ -16,12 +16,12 @@
 namespace eng::ui {
 
 enum class ScrollViewEventType {
-    ScrollToTop,     // the content's top edge has come to the view's top edge
+    ScrollToTop,  // the content's top edge has come to the view's top edge
     ScrollToBottom,
     ScrollToLeft,
     ScrollToRight,
-    Scrolling,       // the content moved by a drag, a fling, a bounce or a timed scroll
-    BounceTop,       // content pulled past its top edge starts springing back
+    Scrolling,  // the content moved by a drag, a fling, a bounce or a timed scroll
+    BounceTop,  // content pulled past its top edge starts springing back
     BounceBottom,
     BounceLeft,
     BounceRight,

@@ -9,9 +9,9 @@
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/dialog/DialogController.h"
 #include "modules/game/normalgame/prompt/PromptController.h"
-#include "modules/game/normalgame/components/user/User.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
 #include "net/Pb.h"
@@ -75,8 +75,9 @@ void GameController::initSubController(const std::shared_ptr<GameView>& v) {
 }
 
 void GameController::cleanSubController() {
-    for (IController* c : {static_cast<IController*>(voiceController.get()), static_cast<IController*>(promptController.get()),
-                           static_cast<IController*>(dialogController.get()), static_cast<IController*>(riskController.get())})
+    for (IController* c :
+         {static_cast<IController*>(voiceController.get()), static_cast<IController*>(promptController.get()),
+          static_cast<IController*>(dialogController.get()), static_cast<IController*>(riskController.get())})
         if (c) c->clearModuleEvent();
 }
 
@@ -106,9 +107,7 @@ void GameController::onInitModuleEvent() {
     AbstractGameController::onInitModuleEvent();
     desk_init_success = false;
     using C = GameController;
-    auto push = [this](auto method) {
-        return with<C>([method](C& c, const NetReply& r) { (c.*method)(r); });
-    };
+    auto push = [this](auto method) { return with<C>([method](C& c, const NetReply& r) { (c.*method)(r); }); };
 
     // Server pushes.
     addModuleEvent<ET::NET_INPUT_GAME_EVT>(push(&C::processInputGameEvt));
@@ -162,7 +161,8 @@ void GameController::onInitModuleEvent() {
     addModuleEvent<ET::NET_EXIT_REQ>(with<C>([](C& c, const ExitReqArgs& a) { c.processExitReq(a); }));
     addModuleEvent<ET::OCCUPY_SEAT_REQ>(with<C>([](C& c, const OccupySeatReqArgs& a) { c.reqOccupySeat(a); }));
     addModuleEvent<ET::NET_CHAT_REQ>(with<C>([](C& c, const ChatReqArgs& a) { c.processChatReq(a); }));
-    addModuleEvent<ET::CHOSE_IS_NEW_HAND_BLIND>(with<C>([](C& c, const NewHandBlindArgs& a) { c.choseIsNewHandBlind(a); }));
+    addModuleEvent<ET::CHOSE_IS_NEW_HAND_BLIND>(
+        with<C>([](C& c, const NewHandBlindArgs& a) { c.choseIsNewHandBlind(a); }));
     addModuleEvent<ET::NET_DESK_COUNTLEAVE>(with<C>([](C& c) { c.leaveDesk(); }));
     addModuleEvent<ET::CMD_CHECK_ACTION>(with<C>([](C& c) { c.checkMenu(); }));
 
@@ -201,7 +201,7 @@ std::optional<GameController::SeatedPlayer> GameController::getUserByCache(std::
 }
 
 bool GameController::checkFingerprint(const google::protobuf::Message& msg, int cmd,
-                                       std::optional<std::int64_t> leaveOut) {
+                                      std::optional<std::int64_t> leaveOut) {
     auto d = desk();
     if (!d) return true;
     if (d->judgeMD5Checksum(cmd, pb::getString(msg, "fingerprint"), leaveOut)) return true;

@@ -226,7 +226,8 @@ protected:
     // on the first turn of a hand).
     std::function<void()> focusOn(std::weak_ptr<User> seat, bool checkCards = false);
     // Sends a table request by its command-map key; the reply goes to `onReply`.
-    void sendRequest(std::string_view key, nlohmann::json body, std::function<void(GameController&, const NetReply&)> onReply);
+    void sendRequest(std::string_view key, nlohmann::json body,
+                     std::function<void(GameController&, const NetReply&)> onReply);
     void toastReplyError(const NetReply& reply, std::optional<std::string_view> fallbackKey = std::nullopt);
     // The straddle wait of the start push: the deal is held back when a straddle is offered to
     // me, and goes on at once otherwise.

@@ -89,12 +89,12 @@ void GameController::processGameStartEvt(const NetReply& reply) {
     const double dealerMove = v->updateDealer();
     const bool antes = checkMustSpend();
     onStartNode(*v, dealerMove, with<GameController>([antes](GameController& c) {
-                    if (antes) {
-                        c.anteStep();
-                    } else {
-                        c.blindStep();
-                    }
-                }));
+        if (antes) {
+            c.anteStep();
+        } else {
+            c.blindStep();
+        }
+    }));
     // 10.
     bus().dispatch<ET::HIDE_GAME_PROMPT_MID>();
 }
@@ -124,13 +124,13 @@ void GameController::anteStep() {
         if (g && dd) g->setTotalChips(dd->getTotalPreviousChips());
     });
     onStartNode(*v, wait + kAnteCollectDelay, with<GameController>([](GameController& c) {
-                    auto g = c.liveGameView();
-                    if (!g) return;
-                    GameView::Collection collect;
-                    collect.retain_status = true;
-                    const double took = g->collectChipToDesk(collect);
-                    onStartNode(*g, took + kAfterAnteCollect, c.with<GameController>([](GameController& cc) { cc.blindStep(); }));
-                }));
+        auto g = c.liveGameView();
+        if (!g) return;
+        GameView::Collection collect;
+        collect.retain_status = true;
+        const double took = g->collectChipToDesk(collect);
+        onStartNode(*g, took + kAfterAnteCollect, c.with<GameController>([](GameController& cc) { cc.blindStep(); }));
+    }));
 }
 
 void GameController::blindStep() {
@@ -165,29 +165,29 @@ void GameController::straddleStep(double wait) {
     const int delay = d->getStraddleDelayTime().value_or(kDefaultStraddleWait);
     const int hand = v->handNumber();
     onStartNode(*v, wait, with<GameController>([](GameController& c) {
-                    if (auto g = c.liveGameView()) g->setTotalChips();
-                }));
+        if (auto g = c.liveGameView()) g->setTotalChips();
+    }));
     onStartNode(*v, wait + kDealAfterBlinds, with<GameController>([hand, delay](GameController& c) {
-                    auto g = c.liveGameView();
-                    auto dd = desk();
-                    if (!g || !dd || c._straddle.hand != hand) return;
-                    const auto& mine = dd->getStraddleMy();
-                    auto me = dd->getUserByUin(table::myUin());
-                    const bool inHand = me && me->status.value_or(0) >= GC::USER_STATE_INGAME &&
-                                        me->status != GC::USER_STATE_OCCUPY_LEAVE;
-                    if (mine && !(mine->available.value_or(0) != 0 && !inHand)) {
-                        DialogOpenParams params;
-                        params.name = "straddle";
-                        params.data = StraddleDialogData{mine->available, mine->reason, mine->setting, mine->amount, delay};
-                        c.bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
-                    }
-                    if (c._straddle.realyArrived) {
-                        c._gameStartActions();
-                        return;
-                    }
-                    c._straddle.waiting = true;
-                    onStartNode(*g, delay, c.with<GameController>([](GameController& cc) { cc._gameStartActions(); }));
-                }));
+        auto g = c.liveGameView();
+        auto dd = desk();
+        if (!g || !dd || c._straddle.hand != hand) return;
+        const auto& mine = dd->getStraddleMy();
+        auto me = dd->getUserByUin(table::myUin());
+        const bool inHand =
+            me && me->status.value_or(0) >= GC::USER_STATE_INGAME && me->status != GC::USER_STATE_OCCUPY_LEAVE;
+        if (mine && !(mine->available.value_or(0) != 0 && !inHand)) {
+            DialogOpenParams params;
+            params.name = "straddle";
+            params.data = StraddleDialogData{mine->available, mine->reason, mine->setting, mine->amount, delay};
+            c.bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+        }
+        if (c._straddle.realyArrived) {
+            c._gameStartActions();
+            return;
+        }
+        c._straddle.waiting = true;
+        onStartNode(*g, delay, c.with<GameController>([](GameController& cc) { cc._gameStartActions(); }));
+    }));
 }
 
 void GameController::processGameStartRealyEvt(const NetReply&) {
@@ -214,17 +214,17 @@ void GameController::_gameStartActions() {
     d->setIsGamingRealy(true);
     const double deal = v->giveUser2Card(false);
     onStartNode(*v, deal + kFirstTurnAfterDeal, with<GameController>([](GameController& c) {
-                    auto gv = c.liveGameView();
-                    auto dd = desk();
-                    if (!gv || !dd) return;
-                    if (gv->myselfWidget()) gv->myselfWidget()->updateMaxCardInfo();
-                    if (gv->doUICheck({GC::CHECKUI_OTHER_HANDCARDS}, "_gameStartActions")) return;
-                    if (gv->doUICheck({GC::CHECKUI_HANDCARDS}, "_gameStartActions")) return;
-                    auto next = c.getUserByCache(dd->getNextUin());
-                    if (!next || !next->widget) return;
-                    std::weak_ptr<User> weakSeat = next->widget;
-                    gv->addTimerDelay(0, next->widget, c.focusOn(weakSeat, true));
-                }));
+        auto gv = c.liveGameView();
+        auto dd = desk();
+        if (!gv || !dd) return;
+        if (gv->myselfWidget()) gv->myselfWidget()->updateMaxCardInfo();
+        if (gv->doUICheck({GC::CHECKUI_OTHER_HANDCARDS}, "_gameStartActions")) return;
+        if (gv->doUICheck({GC::CHECKUI_HANDCARDS}, "_gameStartActions")) return;
+        auto next = c.getUserByCache(dd->getNextUin());
+        if (!next || !next->widget) return;
+        std::weak_ptr<User> weakSeat = next->widget;
+        gv->addTimerDelay(0, next->widget, c.focusOn(weakSeat, true));
+    }));
 }
 
 std::function<void()> GameController::focusOn(std::weak_ptr<User> seat, bool checkCards) {
@@ -286,7 +286,8 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     // and the fourth card.
     std::shared_ptr<const pb::Message> data = reply.model;
     auto perCard = [data](int index) {
-        if (index == 3 || index == 4) table::bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{index, data});
+        if (index == 3 || index == 4)
+            table::bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{index, data});
     };
     const double deal = v->giveDeskCard(cache::detail::readCards(msg, "share_cards"), perCard, kBoardCollectDelay);
     // 7, 8.
@@ -323,7 +324,8 @@ void GameController::processFllowEvt(const NetReply& reply) {
     const auto uin = opUser ? pb::getInt(*opUser, "uin") : std::nullopt;
     auto actor = getUserByCache(uin);
     if (actor && actor->widget && opUser) {
-        if (auto using_ = pb::getInt(*opUser, "call_time_using")) actor->widget->call_time_using = static_cast<int>(*using_);
+        if (auto using_ = pb::getInt(*opUser, "call_time_using"))
+            actor->widget->call_time_using = static_cast<int>(*using_);
     }
     v->setTotalChips();
     if (!actor || !actor->widget || !opUser) return;
@@ -373,7 +375,8 @@ void GameController::processGiveUpEvt(const NetReply& reply) {
     auto folder = getUserByCache(uin);
     if (!folder || !folder->widget) return;
     if (opUser)
-        if (auto using_ = pb::getInt(*opUser, "call_time_using")) folder->widget->call_time_using = static_cast<int>(*using_);
+        if (auto using_ = pb::getInt(*opUser, "call_time_using"))
+            folder->widget->call_time_using = static_cast<int>(*using_);
     // 3.
     const bool mine = table::isMe(uin);
     if (mine && opUser && pb::getInt(*opUser, "is_server_op") == 1) d->setPotChips(0);
@@ -442,7 +445,8 @@ void GameController::showUserCards(const NetReply& reply) {
         v->handDelayRun(delay, with<GameController>([uin, show](GameController& c) {
                             auto dd = desk();
                             if (!dd || !dd->getIsMyGameSettling()) return;
-                            if (auto seated = c.getUserByCache(uin); seated && seated->widget) seated->widget->showMyCard(show);
+                            if (auto seated = c.getUserByCache(uin); seated && seated->widget)
+                                seated->widget->showMyCard(show);
                         }));
     }
 }

@@ -133,8 +133,9 @@ void GameController::editUserPermiNotify(const NetReply& reply) {
                 return i < l.size() && l[i].is_string() ? l[i].get<std::string>() : "";
             };
             // A code outside a list leaves its part out: the rest still reads.
-            for (const std::string& part : {texts->value("txt", std::string()), item("status", pb::getInt(*entry, "status")),
-                                            item("stop", pb::getInt(*entry, "perm"))})
+            for (const std::string& part :
+                 {texts->value("txt", std::string()), item("status", pb::getInt(*entry, "status")),
+                  item("stop", pb::getInt(*entry, "perm"))})
                 if (!part.empty()) text += (text.empty() ? "" : " ") + part;
         }
         table::toast(text);
@@ -146,7 +147,8 @@ void GameController::handleDeskManagerNofity(const NetReply& reply) {
     if (!d || reply.ret != 0) return;
     // The managers push replaces the list with what it carries, an empty list included (whose
     // message is empty on the wire, so it arrives without one).
-    d->updateManagerIds(reply.model ? cache::detail::readUins(*reply.model, "manager_ids") : std::vector<std::int64_t>{});
+    d->updateManagerIds(reply.model ? cache::detail::readUins(*reply.model, "manager_ids")
+                                    : std::vector<std::int64_t>{});
     if (auto v = liveGameView()) v->refreshGameBeginBtn();
     RefreshDialogArgs refresh;
     refresh.name = "othergamer";

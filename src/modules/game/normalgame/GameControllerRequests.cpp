@@ -76,8 +76,8 @@ void GameController::processFllowReq(const FollowReqArgs& args) {
                     if (!v || chips <= 0 || v != flownOn.lock()) return;
                     // The fly-back runs on the view, so a rebuilt table never sees it.
                     v->delayRun(static_cast<float>(flight + 0.1),
-                                eng::bindWeak(std::weak_ptr<GameController>(std::static_pointer_cast<GameController>(
-                                                  c.shared_from_this())),
+                                eng::bindWeak(std::weak_ptr<GameController>(
+                                                  std::static_pointer_cast<GameController>(c.shared_from_this())),
                                               [chips](GameController& gc) {
                                                   if (!gc.liveGameView()) return;
                                                   auto mine = gc.getUserByCache(table::myUin());
@@ -100,15 +100,17 @@ void GameController::processGiveUpReq(const GiveUpReqArgs& args) {
 }
 
 void GameController::confirmFoldReq() {
-    sendRequest(cache::DeskCmdKey::confirmFoldCmd, nlohmann::json::object(), [](GameController& c, const NetReply& reply) {
-        if (reply.ret != 0) {
-            c.toastReplyError(reply);
-            return;
-        }
-        if (auto d = desk(); d && reply.model) {
-            if (auto flag = pb::getInt(*reply.model, "confirm_fold_flag")) d->setConfirmFoldFlag(static_cast<int>(*flag));
-        }
-    });
+    sendRequest(cache::DeskCmdKey::confirmFoldCmd, nlohmann::json::object(),
+                [](GameController& c, const NetReply& reply) {
+                    if (reply.ret != 0) {
+                        c.toastReplyError(reply);
+                        return;
+                    }
+                    if (auto d = desk(); d && reply.model) {
+                        if (auto flag = pb::getInt(*reply.model, "confirm_fold_flag"))
+                            d->setConfirmFoldFlag(static_cast<int>(*flag));
+                    }
+                });
 }
 
 void GameController::handleCallTime() {
@@ -118,15 +120,16 @@ void GameController::handleCallTime() {
         v->timeOrGiveUp = true;
         if (v->_CallTime) v->_CallTime->setBtnCanTouch(false);
     }
-    sendRequest(cache::DeskCmdKey::userCallTimeCmd, {{"remain_time", remain}}, [](GameController& c, const NetReply& reply) {
-        if (reply.ret == 0) return;
-        c.toastReplyError(reply);
-        auto gv = c.liveGameView();
-        if (!gv) return;
-        if (gv->_CallTime) gv->_CallTime->setBtnCanTouch(true);
-        gv->timeOrGiveUp = false;
-        if (gv->m_panBtnBet) gv->m_panBtnBet->giveUpBtnexecuteEndCall();
-    });
+    sendRequest(cache::DeskCmdKey::userCallTimeCmd, {{"remain_time", remain}},
+                [](GameController& c, const NetReply& reply) {
+                    if (reply.ret == 0) return;
+                    c.toastReplyError(reply);
+                    auto gv = c.liveGameView();
+                    if (!gv) return;
+                    if (gv->_CallTime) gv->_CallTime->setBtnCanTouch(true);
+                    gv->timeOrGiveUp = false;
+                    if (gv->m_panBtnBet) gv->m_panBtnBet->giveUpBtnexecuteEndCall();
+                });
 }
 
 void GameController::showCards(const ShowCardsReqArgs& args) {
@@ -271,15 +274,16 @@ void GameController::processExchangeChipsReq(const ExchangeChipsReqArgs& args) {
 }
 
 void GameController::processStandUpReq() {
-    sendRequest(cache::DeskCmdKey::gameUserStandUpCmd, nlohmann::json::object(), [](GameController& c, const NetReply& reply) {
-        if (reply.ret != 0) {
-            c.toastReplyError(reply);
-            return;
-        }
-        if (auto gv = c.view()) gv->OnTheSidelines();
-        if (auto d = desk())
-            if (auto me = d->getUserByUin(table::myUin())) me->status = GC::USER_STATE_STAND;
-    });
+    sendRequest(cache::DeskCmdKey::gameUserStandUpCmd, nlohmann::json::object(),
+                [](GameController& c, const NetReply& reply) {
+                    if (reply.ret != 0) {
+                        c.toastReplyError(reply);
+                        return;
+                    }
+                    if (auto gv = c.view()) gv->OnTheSidelines();
+                    if (auto d = desk())
+                        if (auto me = d->getUserByUin(table::myUin())) me->status = GC::USER_STATE_STAND;
+                });
 }
 
 // ---- leaving ------------------------------------------------------------------------------------------------
@@ -313,40 +317,42 @@ void GameController::processExitToOther(const MenuActionArgs& args) {
 void GameController::processExitReq(const ExitReqArgs& args) {
     if (auto d = desk()) d->setIsSelfExit(true);
     auto callback = args.callback;
-    sendRequest(cache::DeskCmdKey::exitDeskReqCmd, nlohmann::json::object(), [callback](GameController&, const NetReply& reply) {
-        if (callback) callback(reply);
-    });
+    sendRequest(cache::DeskCmdKey::exitDeskReqCmd, nlohmann::json::object(),
+                [callback](GameController&, const NetReply& reply) {
+                    if (callback) callback(reply);
+                });
 }
 
 void GameController::reqOccupySeat(const OccupySeatReqArgs& args) {
     if (!args.action) return;
     const int action = *args.action;
-    sendRequest(cache::DeskCmdKey::occupySeatCmd, {{"action", action}}, [action](GameController& c, const NetReply& reply) {
-        auto d = desk();
-        auto me = d ? d->getUserWithUinInAll(table::myUin()) : nullptr;
-        if (reply.ret == 0) {
-            if (action != 0) return;
-            if (me) me->occupy_status = GC::OCCUPY_STATUS::OCCUPY_NOT;
-            table::toast(table::text("cancel_occupy_seat_suc_tip"));
-            c.bus().dispatch<ET::OCCUPY_BACK_TO_GAME_NOTIFY>();
-            return;
-        }
-        if (reply.ret == GC::OCCUPY_RET::RET_OCCUPY_SEAT_DELAY_ACTIVE) {
-            if (me) {
-                me->occupy_status = GC::OCCUPY_STATUS::OCCUPY_APPLYING;
-                table::toast(table::text("occupy_seat_fail_tip"));
-            }
-            return;
-        }
-        if (reply.ret == GC::OCCUPY_RET::RET_NOT_ENOUGH_CHIPS) {
-            DialogOpenParams params;
-            params.name = "supply";
-            params.zorder = GC::GAME_LAYER_DIALOG_ZORDER_TOP;
-            c.bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
-            return;
-        }
-        c.toastReplyError(reply);
-    });
+    sendRequest(cache::DeskCmdKey::occupySeatCmd, {{"action", action}},
+                [action](GameController& c, const NetReply& reply) {
+                    auto d = desk();
+                    auto me = d ? d->getUserWithUinInAll(table::myUin()) : nullptr;
+                    if (reply.ret == 0) {
+                        if (action != 0) return;
+                        if (me) me->occupy_status = GC::OCCUPY_STATUS::OCCUPY_NOT;
+                        table::toast(table::text("cancel_occupy_seat_suc_tip"));
+                        c.bus().dispatch<ET::OCCUPY_BACK_TO_GAME_NOTIFY>();
+                        return;
+                    }
+                    if (reply.ret == GC::OCCUPY_RET::RET_OCCUPY_SEAT_DELAY_ACTIVE) {
+                        if (me) {
+                            me->occupy_status = GC::OCCUPY_STATUS::OCCUPY_APPLYING;
+                            table::toast(table::text("occupy_seat_fail_tip"));
+                        }
+                        return;
+                    }
+                    if (reply.ret == GC::OCCUPY_RET::RET_NOT_ENOUGH_CHIPS) {
+                        DialogOpenParams params;
+                        params.name = "supply";
+                        params.zorder = GC::GAME_LAYER_DIALOG_ZORDER_TOP;
+                        c.bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
+                        return;
+                    }
+                    c.toastReplyError(reply);
+                });
 }
 
 void GameController::processChatReq(const ChatReqArgs& args) {
@@ -372,7 +378,7 @@ void GameController::choseIsNewHandBlind(const NewHandBlindArgs& args) {
                     const int s = me ? me->status.value_or(0) : 0;
                     if (s == GC::USER_STATE_OCCUPY_LEAVE || s == GC::USER_STATE_READY)
                         table::toast(table::text(type == GC::NEW_HAND_STATUS::NEW_BLIND ? "newhand_newblind_txt"
-                                                                                         : "newhand_bigblind_txt"));
+                                                                                        : "newhand_bigblind_txt"));
                 });
 }
 
@@ -383,28 +389,30 @@ void GameController::leaveDesk() {
     SimpleTipsData data;
     data.content = table::text(away ? "game_settlement_content" : "game_stand_leave_content");
     data.sureCb = with<GameController>([](GameController& c) {
-        c.sendRequest(cache::DeskCmdKey::settlementReq, nlohmann::json::object(), [](GameController& gc, const NetReply& reply) {
-            if (reply.ret == 0) {
-                table::toast(table::text("string_settlement_success"));
-                return;
-            }
-            gc.toastReplyError(reply, "string_exception");
-        });
+        c.sendRequest(cache::DeskCmdKey::settlementReq, nlohmann::json::object(),
+                      [](GameController& gc, const NetReply& reply) {
+                          if (reply.ret == 0) {
+                              table::toast(table::text("string_settlement_success"));
+                              return;
+                          }
+                          gc.toastReplyError(reply, "string_exception");
+                      });
     });
     openSimpleTips(std::move(data));
 }
 
 void GameController::checkMenu() {
-    sendRequest(cache::DeskCmdKey::checkSettlement, nlohmann::json::object(), [](GameController& c, const NetReply& reply) {
-        if (reply.ret != 0) {
-            c.toastReplyError(reply, "string_exception");
-            return;
-        }
-        auto d = desk();
-        const auto flag = reply.model ? pb::getInt(*reply.model, "is_settlement") : std::nullopt;
-        if (d && flag == 1) d->setSettlement(true);
-        if (d && flag == 0) d->setSettlement(false);
-    });
+    sendRequest(cache::DeskCmdKey::checkSettlement, nlohmann::json::object(),
+                [](GameController& c, const NetReply& reply) {
+                    if (reply.ret != 0) {
+                        c.toastReplyError(reply, "string_exception");
+                        return;
+                    }
+                    auto d = desk();
+                    const auto flag = reply.model ? pb::getInt(*reply.model, "is_settlement") : std::nullopt;
+                    if (d && flag == 1) d->setSettlement(true);
+                    if (d && flag == 0) d->setSettlement(false);
+                });
 }
 
 // ---- statistics and hand records ------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "modules/game/normalgame/GameEntry.h"
 
-#include "runtime/Runtime.h"
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "modules/game/normalgame/GameController.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 

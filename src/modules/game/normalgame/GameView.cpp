@@ -18,7 +18,6 @@
 #include "modules/game/normalgame/components/CheckLeftCardToast.h"
 #include "modules/game/normalgame/components/Dealer.h"
 #include "modules/game/normalgame/components/DeskCards.h"
-#include "modules/game/normalgame/components/chip/TotalChipsLabel.h"
 #include "modules/game/normalgame/components/DeviceStatus.h"
 #include "modules/game/normalgame/components/ForcusLight.h"
 #include "modules/game/normalgame/components/GameCountDownNode.h"
@@ -29,6 +28,7 @@
 #include "modules/game/normalgame/components/button/CallTime.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
 #include "modules/game/normalgame/components/button/GameOtherBtn.h"
+#include "modules/game/normalgame/components/chip/TotalChipsLabel.h"
 #include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
@@ -74,13 +74,16 @@ eng::ErrorOr<void> GameView::init() {
 
     // 3. The table layout and the common controls.
     ENG_TRY_VOID(initPublicModule("gameViewJson"));
-    ENG_TRY_VOID(refs().needAll({"panel_bg", "game_info_panel", "lbl_desk_creator", "lbl_desk_groupname",
-                                 "lbl_desk_bigblind", "img_blind_chips", "lbl_desk_time", "lbl_desk_invitecode",
-                                 "lbl_desk_riskopen", "lbl_desk_stage", "lbl_desk_level", "lbl_carry_min",
-                                 "lbl_carry_max", "panel_cardkuang", "lbl_desk_pool_chip", "pan_calltime",
-                                 "btn_begingame", "bnt_rt_record", "img_rt_record", "lbl_cur_rank",
-                                 "panel_showleftcards", "img_RedDot", "lbl_count", "img_more", "pan_voice",
-                                 "pan_item_chat_1", "pan_item_chat_2", "pan_item_chat_3"}));
+    ENG_TRY_VOID(refs().needAll({"panel_bg",           "game_info_panel",     "lbl_desk_creator",
+                                 "lbl_desk_groupname", "lbl_desk_bigblind",   "img_blind_chips",
+                                 "lbl_desk_time",      "lbl_desk_invitecode", "lbl_desk_riskopen",
+                                 "lbl_desk_stage",     "lbl_desk_level",      "lbl_carry_min",
+                                 "lbl_carry_max",      "panel_cardkuang",     "lbl_desk_pool_chip",
+                                 "pan_calltime",       "btn_begingame",       "bnt_rt_record",
+                                 "img_rt_record",      "lbl_cur_rank",        "panel_showleftcards",
+                                 "img_RedDot",         "lbl_count",           "img_more",
+                                 "pan_voice",          "pan_item_chat_1",     "pan_item_chat_2",
+                                 "pan_item_chat_3"}));
     interactPhizManager = makeExpressionThrower();
     _users.clear();
     _rightUsers.clear();
@@ -139,8 +142,8 @@ std::unique_ptr<TimeBankButton> GameView::makeTimeBankButton(const std::shared_p
     return orInert<TimeBankButton, InertTimeBankButton>(CallTime::create(node, prices));
 }
 std::unique_ptr<UiSelfCheck> GameView::makeUiSelfCheck() {
-    return std::make_unique<GameUICheck>(weakSelf(), std::vector<std::string>{"totalTipsL", "_deskChipHeaps", "_rightUsers",
-                                                                            "myself", "_deskCards"});
+    return std::make_unique<GameUICheck>(
+        weakSelf(), std::vector<std::string>{"totalTipsL", "_deskChipHeaps", "_rightUsers", "myself", "_deskCards"});
 }
 std::unique_ptr<ChatUnreadDot> GameView::makeChatUnreadDot(const std::shared_ptr<eng::ui::Widget>& dot) {
     return std::make_unique<ChatRedDot>(dot);
@@ -164,8 +167,8 @@ eng::ErrorOr<std::shared_ptr<User>> GameView::getGameUserClass(std::shared_ptr<e
     return std::static_pointer_cast<User>(seat);
 }
 
-eng::ErrorOr<std::shared_ptr<User>> GameView::getMyselfUserClass(std::shared_ptr<eng::ui::Widget> node,
-                                                                 SeatPlace index, int hashIndex, int total) {
+eng::ErrorOr<std::shared_ptr<User>> GameView::getMyselfUserClass(std::shared_ptr<eng::ui::Widget> node, SeatPlace index,
+                                                                 int hashIndex, int total) {
     ENG_TRY(auto seat, User::create<MySelfUser>({std::move(node), index, hashIndex, total, _userFile}));
     return std::static_pointer_cast<User>(seat);
 }
@@ -198,11 +201,11 @@ std::vector<GameView::SeatSpot> GameView::seatSpots(int n, eng::Size win, eng::S
         return {{V(xC, yB), 1},  {V(xL, m(-215)), 2}, {V(xL, m(188)), 4}, {V(xTL, yT), 5},
                 {V(xTR, yT), 6}, {V(xR, m(188)), 7},  {V(xR, m(-215)), 9}};
     case 8:
-        return {{V(xC, yB), 1},      {V(xL, m(-210)), 2}, {V(xL, m(23)), 3},  {V(xL, m(280)), 4},
-                {V(xC, yT), 5},      {V(xR, m(280)), 7},  {V(xR, m(23)), 8},  {V(xR, m(-210)), 9}};
+        return {{V(xC, yB), 1}, {V(xL, m(-210)), 2}, {V(xL, m(23)), 3}, {V(xL, m(280)), 4},
+                {V(xC, yT), 5}, {V(xR, m(280)), 7},  {V(xR, m(23)), 8}, {V(xR, m(-210)), 9}};
     default:
-        return {{V(xC, yB), 1},      {V(xL, m(-210)), 2}, {V(xL, m(23)), 3},  {V(xL, m(280)), 4}, {V(xTL, yT), 5},
-                {V(xTR, yT), 6},     {V(xR, m(280)), 7},  {V(xR, m(23)), 8},  {V(xR, m(-210)), 9}};
+        return {{V(xC, yB), 1},  {V(xL, m(-210)), 2}, {V(xL, m(23)), 3}, {V(xL, m(280)), 4}, {V(xTL, yT), 5},
+                {V(xTR, yT), 6}, {V(xR, m(280)), 7},  {V(xR, m(23)), 8}, {V(xR, m(-210)), 9}};
     }
 }
 
@@ -285,8 +288,7 @@ void GameView::initUser() {
     auto desk = table::desk();
     const auto limit = desk ? desk->getSeatLimit() : std::nullopt;
     seatLimit = limit.value_or(seats::kMaxSeats);
-    if (!seats::isSeatLimit(seatLimit))
-        loge("a seat limit of " + std::to_string(seatLimit) + " gives no seats", TAG);
+    if (!seats::isSeatLimit(seatLimit)) loge("a seat limit of " + std::to_string(seatLimit) + " gives no seats", TAG);
     initNineUser(seatLimit);
     initSeatDownBtn();
     initAutoPlay();
@@ -644,9 +646,9 @@ void GameView::rollSeat() {
             seatMoves.push_back(eng::MoveTo::create(kRollStep, _places[static_cast<std::size_t>(at - 1)].pos));
             buttonMoves.push_back(eng::MoveTo::create(kRollStep, placeCentre(SeatPlace(at))));
         }
-        if (k == 1) seatMoves.push_back(eng::CallFunc::create(eng::bindWeak(weakSelf(), [](GameView& v) {
-            v.stopRollSeat();
-        })));
+        if (k == 1)
+            seatMoves.push_back(
+                eng::CallFunc::create(eng::bindWeak(weakSelf(), [](GameView& v) { v.stopRollSeat(); })));
         auto seatAction = eng::Sequence::create(seatMoves);
         seatAction->setTag(BEGIN_ROLL_USER_ACTION_TAG + k);
         widget->node()->runAction(seatAction);
@@ -665,7 +667,8 @@ bool GameView::stopRollSeat() {
     if (!rollingSeat) return false;
     for (const auto& widget : _rightUsers) {
         widget->node()->stopAllActionsByTag(BEGIN_ROLL_USER_ACTION_TAG + widget->index.value);
-        if (auto btn = seatButton(widget->index)) btn->stopAllActionsByTag(BEGIN_ROLL_SEAT_ACTION_TAG + widget->index.value);
+        if (auto btn = seatButton(widget->index))
+            btn->stopAllActionsByTag(BEGIN_ROLL_SEAT_ACTION_TAG + widget->index.value);
     }
     rollingSeat = false;
     fixRightPosition();
@@ -689,8 +692,9 @@ void GameView::initDAndSAndBWidget() {
     bigBlindWidget = table::picture("game_big_blind_icon");
     bigBlindWidget->setName("bigBlindWidget");
     dealer = Dealer::create();
-    for (const auto& n : {std::static_pointer_cast<eng::Node>(smallBlindWidget),
-                          std::static_pointer_cast<eng::Node>(bigBlindWidget), std::static_pointer_cast<eng::Node>(dealer)}) {
+    for (const auto& n :
+         {std::static_pointer_cast<eng::Node>(smallBlindWidget), std::static_pointer_cast<eng::Node>(bigBlindWidget),
+          std::static_pointer_cast<eng::Node>(dealer)}) {
         n->setPosition(centre);
         n->setVisible(false);
         addChild(n, DEALER_Z);
@@ -745,7 +749,8 @@ void GameView::startDealerAnimal(float seconds) {
         finish();
         return;
     }
-    dealer->runAction(eng::Sequence::create(eng::MoveTo::create(seconds, dealer->targetPos), eng::CallFunc::create(finish)));
+    dealer->runAction(
+        eng::Sequence::create(eng::MoveTo::create(seconds, dealer->targetPos), eng::CallFunc::create(finish)));
 }
 
 void GameView::updateAndVisibleSAndBWidget(bool show, bool repositionOnly) {

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "common/Seat.h"
-#include "net/NetReply.h"
 #include "eng/Sprite.h"
 #include "eng/WeakFactory.h"
 #include "eng/ui/Text.h"
@@ -44,6 +43,7 @@
 #include "modules/game/normalgame/neighbours/TableBoard.h"
 #include "modules/game/normalgame/neighbours/TimeBankButton.h"
 #include "modules/game/normalgame/neighbours/UiSelfCheck.h"
+#include "net/NetReply.h"
 
 namespace rarov {
 
@@ -304,7 +304,8 @@ public:
     virtual void resetMyselfHandCardsLight() {}
     virtual void lightShareCard() {}
     virtual void resetUserHandCardsLight() {}
-    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&, std::optional<int>) {}
+    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&,
+                                          std::optional<int>) {}
 
     // ---- a board run several times, the rest of the board (GameViewSettle.cpp) ----
     void doMultipleCard(const NetReply& result);
@@ -427,7 +428,9 @@ public:
     eng::Node* getHeapsRoot() override { return this; }
     std::int64_t getNTotalChipNum() const override { return nTotalChipNum; }
     void setNTotalChipNum(std::int64_t amount) override { nTotalChipNum = amount; }
-    std::vector<cache::ChipsDetailPtr> getTotalChipsDetailMulticard() const override { return total_chips_detail_multicard; }
+    std::vector<cache::ChipsDetailPtr> getTotalChipsDetailMulticard() const override {
+        return total_chips_detail_multicard;
+    }
     std::optional<int> getCurBatchIndexOld() const override { return cur_batch_index_old; }
     bool getIsNeedPotocolAction() const override { return isNeedPotocolAction; }
     std::vector<cache::ChipsDetailPtr> total_chips_detail_multicard;

@@ -123,9 +123,8 @@ void GameView::initDeskPool() {
     lblDeskPoolChip->setVisible(false);
     btnRTRecord = refs().find("bnt_rt_record");
     btnRTRecord->setVisible(false);
-    btnRTRecord->addClickEventListener([](eng::ui::Widget*) {
-        table::bus().dispatch<ET::OPEN_VIEW_PROFIT_IN_DESK>(OpenProfitInDeskArgs{true});
-    });
+    btnRTRecord->addClickEventListener(
+        [](eng::ui::Widget*) { table::bus().dispatch<ET::OPEN_VIEW_PROFIT_IN_DESK>(OpenProfitInDeskArgs{true}); });
 }
 
 void GameView::updatePlayerProfitRank() {
@@ -199,10 +198,11 @@ void GameView::adjustDeskInfoPos() {
 
 void GameView::updateDeskTxtInfoColor() {
     Runtime& rt = table::rt();
-    const eng::Color3B c =
-        rt.gameColor ? rt.gameColor->get("lblInfoColor_GameView").value_or(eng::Color3B(0, 0, 0)) : eng::Color3B(0, 0, 0);
-    for (const char* name : {"lbl_desk_creator", "lbl_desk_bigblind", "lbl_desk_riskopen", "lbl_desk_time",
-                             "lbl_desk_groupname", "lbl_desk_stage", "lbl_desk_level", "lbl_carry_min", "lbl_carry_max"}) {
+    const eng::Color3B c = rt.gameColor ? rt.gameColor->get("lblInfoColor_GameView").value_or(eng::Color3B(0, 0, 0))
+                                        : eng::Color3B(0, 0, 0);
+    for (const char* name :
+         {"lbl_desk_creator", "lbl_desk_bigblind", "lbl_desk_riskopen", "lbl_desk_time", "lbl_desk_groupname",
+          "lbl_desk_stage", "lbl_desk_level", "lbl_carry_min", "lbl_carry_max"}) {
         if (auto t = textOf(refs().find(name))) {
             t->setTextColor(eng::Color4B(c.r, c.g, c.b, 255));
             t->setOpacity(150);
@@ -297,7 +297,8 @@ void GameView::updateDeskTxtInfo() {
     for (const char* name : {"lbl_carry_min", "lbl_carry_max"})
         if (auto t = refs().find(name)) t->setPositionY(nameLine - kInfoLineStep);
     // 9. Shown a moment later, unless my action panel is up by then.
-    delayRun(kDeskInfoDelay, eng::bindWeak(weakSelf(), [](GameView& v) { v.game_info_panel->setVisible(!v.isMyselfOperator); }));
+    delayRun(kDeskInfoDelay,
+             eng::bindWeak(weakSelf(), [](GameView& v) { v.game_info_panel->setVisible(!v.isMyselfOperator); }));
 }
 
 // ---- start button and waiting prompt ---------------------------------------------------------------------------

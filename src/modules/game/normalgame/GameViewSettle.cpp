@@ -127,7 +127,8 @@ void GameView::riskBiling() {
         RunCb(step);
     } else if (kind == 1) {
         const double t = collectChipToDesk();
-        delayRunCb(t, eng::bindWeak(weakSelf(), [reveal](GameView& v) { v._deskChipHeaps->protocolChipsHandler(reveal); }));
+        delayRunCb(
+            t, eng::bindWeak(weakSelf(), [reveal](GameView& v) { v._deskChipHeaps->protocolChipsHandler(reveal); }));
     } else {
         Step step;
         step.noanimation = true;

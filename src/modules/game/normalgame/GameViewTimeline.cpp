@@ -71,7 +71,8 @@ void GameView::removeTotalChips() { lblDeskPoolChip->setVisible(false); }
 void GameView::resetChipHeap() { _deskChipHeaps->clear(); }
 
 void GameView::setPoolChipByChipHeap(std::int64_t amount) {
-    lblDeskPoolChip->setString(table::textFormat("string003", {Util::getFormatNumber(std::max<std::int64_t>(0, amount))}));
+    lblDeskPoolChip->setString(
+        table::textFormat("string003", {Util::getFormatNumber(std::max<std::int64_t>(0, amount))}));
 }
 
 bool GameView::_userChipToDesk(const std::shared_ptr<User>& widget, float moveTime, std::function<void()> heapCallback,
@@ -86,12 +87,13 @@ bool GameView::_userChipToDesk(const std::shared_ptr<User>& widget, float moveTi
     if (uncalled > 0 && widget->getBetNumber() > 0) {
         std::weak_ptr<User> weakSeat = widget;
         widget->flyChipsToSelf(uncalled, eng::bindWeak(weakSelf(), [weakSeat](GameView& v) {
-            auto d = table::desk();
-            if (!d) return;
-            if (auto seat = weakSeat.lock()) seat->updateMoneyLable(d->getRemainchipsByUin(seat->getUin()));
-            d->resetInvalidPool();
-            v.setTotalChips();
-        }));
+                                   auto d = table::desk();
+                                   if (!d) return;
+                                   if (auto seat = weakSeat.lock())
+                                       seat->updateMoneyLable(d->getRemainchipsByUin(seat->getUin()));
+                                   d->resetInvalidPool();
+                                   v.setTotalChips();
+                               }));
     }
     // 4.
     auto collected = widget->collectBet();
@@ -118,10 +120,10 @@ bool GameView::_userChipToDesk(const std::shared_ptr<User>& widget, float moveTi
         v._deskChipHeaps->updateChipHeap(amount, heapCallback);
         v.delayPayChipsLastTime = 0;
     }));
-    stack->runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(flyBack + kCollectWait)), leave,
-                                           eng::MoveTo::create(moveTime, hand->convertToNodeSpace(convertToWorldSpace(
-                                                                             _deskChipHeaps->getLastHeapPos()))),
-                                           arrive, eng::RemoveSelf::create()));
+    stack->runAction(eng::Sequence::create(
+        eng::DelayTime::create(static_cast<float>(flyBack + kCollectWait)), leave,
+        eng::MoveTo::create(moveTime, hand->convertToNodeSpace(convertToWorldSpace(_deskChipHeaps->getLastHeapPos()))),
+        arrive, eng::RemoveSelf::create()));
     return true;
 }
 
@@ -231,8 +233,8 @@ void GameView::setForcusLightAngle(const std::shared_ptr<User>& widget) {
         return;
     const eng::Vec2 target = widget->getCenPos();
     getForcusLight().turnFocusToUser(target, true, false, eng::bindWeak(weakSelf(), [myTurn](GameView& v) {
-        if (myTurn) v.hideForcusLight();
-    }));
+                                         if (myTurn) v.hideForcusLight();
+                                     }));
 }
 
 // ---- the action panels -------------------------------------------------------------------------------------
@@ -306,7 +308,8 @@ void GameView::resetNotMyTurnsVisible() {
     if (game_info_panel) game_info_panel->setVisible(true);
     if (myself) {
         myself->setCardMovedEnabled(false);
-        if (auto* mine = dynamic_cast<MySelfUser*>(myself.get()); mine && mine->lblFoldTip) mine->lblFoldTip->setVisible(false);
+        if (auto* mine = dynamic_cast<MySelfUser*>(myself.get()); mine && mine->lblFoldTip)
+            mine->lblFoldTip->setVisible(false);
         if (myself->_headImg) myself->_headImg->setVisible(true);
         if (myself->imgHeadBg) myself->imgHeadBg->setVisible(true);
     }
@@ -373,7 +376,8 @@ void GameView::setActionLastTime(const std::string& name, double lastTime) {
 }
 
 void GameView::updateActionLastTime(const ActionLastTimeArgs& args) {
-    if (args.name == "collect_chips") delayCollectChipsLastTime = std::max(0.0, delayCollectChipsLastTime - args.minusTime);
+    if (args.name == "collect_chips")
+        delayCollectChipsLastTime = std::max(0.0, delayCollectChipsLastTime - args.minusTime);
 }
 
 // ---- my cards -----------------------------------------------------------------------------------------------
@@ -436,7 +440,8 @@ double GameView::giveDeskCard(const std::vector<int>& cards, std::function<void(
     const bool first = next == 1;
     const double flyBack = desk && desk->isUsershaveInvalidPool() ? Util::getFlyChipsToSelfTime() : 0;
     // 3.
-    if (collectDelay) handDelayRun(*collectDelay, eng::bindWeak(weakSelf(), [](GameView& v) { v.collectChipToDesk(); }));
+    if (collectDelay)
+        handDelayRun(*collectDelay, eng::bindWeak(weakSelf(), [](GameView& v) { v.collectChipToDesk(); }));
     // 4.
     const int turnRisk = desk ? desk->getRiskResultTurnRound().value_or(0) : 0;
     const int riverRisk = desk ? desk->getRiskResultRiverRound().value_or(0) : 0;
@@ -634,7 +639,9 @@ void GameView::notifyOccupySeat(const google::protobuf::Message& notice) {
             table::toast(text);
         }
     }
-    auto toInt = [](std::optional<std::int64_t> v) { return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt; };
+    auto toInt = [](std::optional<std::int64_t> v) {
+        return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+    };
     if (auto rec = desk->getUserByUin(uin)) {
         rec->status = toInt(pb::getInt(notice, "status"));
         rec->occupy_time = toInt(pb::getInt(notice, "occupy_time"));

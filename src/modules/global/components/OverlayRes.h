@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/Runtime.h"
 #include "eng/Math.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "res/GameTxt.h"
+#include "runtime/Runtime.h"
 
 namespace rarov::overlay {
 

@@ -95,10 +95,11 @@ void Toast::showFirstPending(const std::shared_ptr<ToastState>& state, Toast& no
     std::weak_ptr<ToastState> weakState = state;
     eng::Node* raw = picture.get();
     picture->setOpacity(0);
-    picture->runAction(eng::Sequence::create(eng::DelayTime::create(wait), eng::FadeIn::create(kFadeIn),
-                                             eng::CallFunc::create([weakState, weakNode] { onFadedIn(weakState, weakNode); }),
-                                             eng::FadeOut::create(kFadeOut),
-                                             eng::CallFunc::create([weakState, weakNode, raw] { onFadedOut(weakState, weakNode, raw); })));
+    picture->runAction(eng::Sequence::create(
+        eng::DelayTime::create(wait), eng::FadeIn::create(kFadeIn),
+        eng::CallFunc::create([weakState, weakNode] { onFadedIn(weakState, weakNode); }),
+        eng::FadeOut::create(kFadeOut),
+        eng::CallFunc::create([weakState, weakNode, raw] { onFadedOut(weakState, weakNode, raw); })));
 }
 
 void Toast::onFadedIn(const std::weak_ptr<ToastState>& weakState, const std::weak_ptr<Toast>& weakNode) {

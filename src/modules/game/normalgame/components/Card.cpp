@@ -36,9 +36,7 @@ std::shared_ptr<eng::SpriteFrame> wholeFrame(const std::string& file) {
 }
 
 // The value as the registry reads it: only a face that can be drawn.
-std::optional<int> drawnValue(int value) {
-    return Card::isCardCode(value) ? std::optional<int>(value) : std::nullopt;
-}
+std::optional<int> drawnValue(int value) { return Card::isCardCode(value) ? std::optional<int>(value) : std::nullopt; }
 
 void dispatchInsert(TablePokerInsertCardArgs args) {
     if (Runtime* rt = Runtime::peek()) rt->zt.event.dispatch<ET::TABLE_POKER_INSERT_CARD>(std::move(args));
@@ -72,16 +70,15 @@ std::shared_ptr<Card> Card::create(std::optional<int> value) {
 
 void Card::announce() {
     std::weak_ptr<Card> weak = self<Card>();
-    dispatchInsert(TablePokerInsertCardArgs{
-        weak,
-        [weak]() -> std::optional<int> {
-            auto c = weak.lock();
-            return c ? drawnValue(c->value) : std::nullopt;
-        },
-        [weak] {
-            auto c = weak.lock();
-            return c && c->isGiveDeskCardActioning;
-        }});
+    dispatchInsert(TablePokerInsertCardArgs{weak,
+                                            [weak]() -> std::optional<int> {
+                                                auto c = weak.lock();
+                                                return c ? drawnValue(c->value) : std::nullopt;
+                                            },
+                                            [weak] {
+                                                auto c = weak.lock();
+                                                return c && c->isGiveDeskCardActioning;
+                                            }});
 }
 
 void Card::refreshConnect() {
@@ -204,8 +201,7 @@ void Card::reverseAction(bool grey) {
     std::weak_ptr<Card> weak = self<Card>();
     // Both halves are started now, so the face shows exactly 2 x reverse_time after the start.
     _front->runAction(eng::Sequence::create(eng::DelayTime::create(t), eng::Show::create(),
-                                            eng::CardFlip::create(t, 90, -90),
-                                            eng::CallFunc::create([weak, grey] {
+                                            eng::CardFlip::create(t, 90, -90), eng::CallFunc::create([weak, grey] {
                                                 if (auto c = weak.lock()) c->endFlip(grey);
                                             })));
 }
@@ -277,13 +273,14 @@ void Card::setListenerEnabled(bool enabled) {
 
 void Card::setNormal(float scale, std::optional<int> shown) {
     std::weak_ptr<Card> weak = self<Card>();
-    runAction(eng::Sequence::create(eng::DelayTime::create(kSetNormalDelay), eng::CallFunc::create([weak, scale, shown] {
-                                        auto c = weak.lock();
-                                        if (!c) return;
-                                        c->setScale(scale);
-                                        c->setRotation(0);
-                                        if (shown) c->reverseSelfNoAction(shown);
-                                    })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(kSetNormalDelay), eng::CallFunc::create([weak, scale, shown] {
+                                  auto c = weak.lock();
+                                  if (!c) return;
+                                  c->setScale(scale);
+                                  c->setRotation(0);
+                                  if (shown) c->reverseSelfNoAction(shown);
+                              })));
 }
 
 // ---- CardImageView --------------------------------------------------------------------------------
@@ -292,16 +289,15 @@ std::shared_ptr<CardImageView> CardImageView::create(std::optional<int> value) {
     auto card = std::shared_ptr<CardImageView>(new CardImageView());
     card->refreshCardValue(value);
     std::weak_ptr<CardImageView> weak = card;
-    dispatchInsert(TablePokerInsertCardArgs{
-        weak,
-        [weak]() -> std::optional<int> {
-            auto c = weak.lock();
-            return c ? drawnValue(c->value) : std::nullopt;
-        },
-        {},
-        [weak](const std::string& file) {
-            if (auto c = weak.lock()) c->loadTexture(file);
-        }});
+    dispatchInsert(TablePokerInsertCardArgs{weak,
+                                            [weak]() -> std::optional<int> {
+                                                auto c = weak.lock();
+                                                return c ? drawnValue(c->value) : std::nullopt;
+                                            },
+                                            {},
+                                            [weak](const std::string& file) {
+                                                if (auto c = weak.lock()) c->loadTexture(file);
+                                            }});
     return card;
 }
 

@@ -64,14 +64,9 @@ bool ChatOutDesk::isSeated(std::optional<std::int64_t> uin) {
 void ChatOutDesk::updateChatOrVoice(const ChatNoticeArgs& item) {
     switch (item.content_type) {
     case GC::CHAT_CONTENT_TYPE::EXPRESSION:
-    case GC::CHAT_CONTENT_TYPE::TEXT:
-        updateChat(item);
-        break;
-    case GC::CHAT_CONTENT_TYPE::NORMAL_VOICE:
-        updateVoice(item);
-        break;
-    default:
-        break;
+    case GC::CHAT_CONTENT_TYPE::TEXT: updateChat(item); break;
+    case GC::CHAT_CONTENT_TYPE::NORMAL_VOICE: updateVoice(item); break;
+    default: break;
     }
 }
 
@@ -146,8 +141,7 @@ void ChatOutDesk::refreshUI() {
 void ChatOutDesk::checkExpiry() {
     const std::int64_t now = wholeSecondsNow();
     const auto before = popChatList.size();
-    std::erase_if(popChatList,
-                  [now](const Record& r) { return static_cast<double>(now - r._curTime) >= kBubbleLife; });
+    std::erase_if(popChatList, [now](const Record& r) { return static_cast<double>(now - r._curTime) >= kBubbleLife; });
     if (popChatList.size() != before) refreshUI();
     if (popChatList.empty() && updateFuncID) {
         if (_clock) _clock->unschedule(*updateFuncID);
@@ -199,11 +193,12 @@ void ChatOutDesk::updateVoice(const ChatNoticeArgs& item) {
         _horn->setPosition(imgVoice->getPosition());
         panVoice->addChild(_horn, imgVoice->getLocalZOrder());
         // Each notice's end stands on its own; a later one does not cancel it.
-        Util::targetDelayRun(imgVoice.get(), static_cast<float>(std::floor(duration)), _weak.bind([](ChatOutDesk& self) {
-            if (self._horn) self._horn->removeFromParent();
-            self._horn = nullptr;
-            self.panVoice->setVisible(false);
-        }));
+        Util::targetDelayRun(imgVoice.get(), static_cast<float>(std::floor(duration)),
+                             _weak.bind([](ChatOutDesk& self) {
+                                 if (self._horn) self._horn->removeFromParent();
+                                 self._horn = nullptr;
+                                 self.panVoice->setVisible(false);
+                             }));
     }
     if (lblVoiceTime) lblVoiceTime->setString(voiceTimeText(duration));
     if (lblVoiceName) {

@@ -8,8 +8,8 @@
 #include "eng/Scale9Sprite.h"
 #include "eng/ui/Text.h"
 #include "modules/game/TableContext.h"
-#include "res/GameColor.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
+#include "res/GameColor.h"
 
 namespace rarov {
 
@@ -99,10 +99,9 @@ void CheckLeftCardToast::bringIn(double fadeOut) {
         auto t = weakToast.lock();
         std::erase(self.toastLeftCardLabelT, t);
     }));
-    toast->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::FadeIn::create(kFadeIn), next,
-                                           eng::DelayTime::create(kStay),
-                                           eng::FadeOut::create(static_cast<float>(fadeOut)), leave,
-                                           eng::RemoveSelf::create()));
+    toast->runAction(eng::Sequence::create(
+        eng::DelayTime::create(delay), eng::FadeIn::create(kFadeIn), next, eng::DelayTime::create(kStay),
+        eng::FadeOut::create(static_cast<float>(fadeOut)), leave, eng::RemoveSelf::create()));
 }
 
 }  // namespace rarov

@@ -148,7 +148,8 @@ void DeskCards::_giveDeskCardAnimation(const DealArgs& args) {
         if (!b || !c) return;
         b->_fanpaiIndex = index;
         if (landing.distance(slot) > 0.1f) {
-            c->runAction(eng::Sequence::create(eng::MoveTo::create(slideTime(index), slot), eng::CallFunc::create(notify)));
+            c->runAction(
+                eng::Sequence::create(eng::MoveTo::create(slideTime(index), slot), eng::CallFunc::create(notify)));
         } else {
             notify();
         }
@@ -247,11 +248,10 @@ float DeskCards::_checkLeftCardAnimation(const LeftCardArgs& args) {
         c->setLocalZOrder(DESK_CARD_Z);
         c->reverseSelfShare(flipped, value, nullptr, true);
     };
-    card->runAction(eng::Sequence::create(
-        eng::DelayTime::create(args.delay), eng::CallFunc::create(appear),
-        eng::Spawn::create(eng::ScaleTo::create(kLeftFlyTime, DESK_CARD_SCALE),
-                           eng::MoveTo::create(kLeftFlyTime, landing)),
-        eng::DelayTime::create(args.delay2), eng::CallFunc::create(turn)));
+    card->runAction(eng::Sequence::create(eng::DelayTime::create(args.delay), eng::CallFunc::create(appear),
+                                          eng::Spawn::create(eng::ScaleTo::create(kLeftFlyTime, DESK_CARD_SCALE),
+                                                             eng::MoveTo::create(kLeftFlyTime, landing)),
+                                          eng::DelayTime::create(args.delay2), eng::CallFunc::create(turn)));
     return args.delay2 + kLeftFlyTime + slide;
 }
 

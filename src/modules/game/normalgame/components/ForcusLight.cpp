@@ -63,9 +63,10 @@ void ForcusLight::turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant
     auto finish = eng::CallFunc::create(_weak.bind([done = std::move(done)](ForcusLight&) {
         if (done) done();
     }));
-    _beam->runAction(eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(rollTime, scaleX, _beam->getScaleY()),
-                                                              eng::RotateBy::create(rollTime, static_cast<float>(d))),
-                                           finish));
+    _beam->runAction(
+        eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(rollTime, scaleX, _beam->getScaleY()),
+                                                 eng::RotateBy::create(rollTime, static_cast<float>(d))),
+                              finish));
 }
 
 }  // namespace rarov

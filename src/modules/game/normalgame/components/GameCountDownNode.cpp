@@ -1,8 +1,8 @@
 #include "modules/game/normalgame/components/GameCountDownNode.h"
 
 #include "common/ET.h"
-#include "framework/event/GameEvent.h"
 #include "common/Util.h"
+#include "framework/event/GameEvent.h"
 #include "modules/game/TableContext.h"
 
 namespace rarov {

@@ -32,8 +32,8 @@ std::string cardText(std::optional<int> v) { return Util::getCardDescription(v).
 }  // namespace
 
 const std::vector<int>& GameUICheck::FATAL_ERRORS() {
-    static const std::vector<int> list = {ERRCODE_LACK_SHARECARDS, ERRCODE_LACK_MYSELF,  ERRCODE_HANDCARDS_DATA,
-                                          ERRCODE_LACK_USERS,      ERRCODE_LESS_USERS,   ERRCODE_USER_SEATS,
+    static const std::vector<int> list = {ERRCODE_LACK_SHARECARDS, ERRCODE_LACK_MYSELF, ERRCODE_HANDCARDS_DATA,
+                                          ERRCODE_LACK_USERS,      ERRCODE_LESS_USERS,  ERRCODE_USER_SEATS,
                                           ERRCODE_MYSELF_WRONG,    ERRCODE_MYSELF_SEAT};
     return list;
 }
@@ -165,9 +165,8 @@ void GameUICheck::_checkShareCards() {
     } else {
         for (std::size_t i = 0; i < shown.size(); ++i) {
             if (shown[i] != expected[i]) {
-                reportError(ERRCODE_SHARECARDS_VALUE, "公共牌显示错误. 第" + std::to_string(i + 1) +
-                                                          "张牌, 缓存=" + cardText(expected[i]) +
-                                                          ", 显示=" + cardText(shown[i]));
+                reportError(ERRCODE_SHARECARDS_VALUE, "公共牌显示错误. 第" + std::to_string(i + 1) + "张牌, 缓存=" +
+                                                          cardText(expected[i]) + ", 显示=" + cardText(shown[i]));
                 wrong = true;
                 break;
             }
@@ -200,9 +199,8 @@ void GameUICheck::_usersCalibrationByCache() {
             continue;
         }
         if (shown->seatid != rec->seatid)
-            reportError(ERRCODE_USER_SEATS, "用户的座位号对应不上. uin=" + num(rec->uin) +
-                                                ", 实际座位=" + seatText(rec->seatid) +
-                                                ", 显示座位:" + seatText(shown->seatid));
+            reportError(ERRCODE_USER_SEATS, "用户的座位号对应不上. uin=" + num(rec->uin) + ", 实际座位=" +
+                                                seatText(rec->seatid) + ", 显示座位:" + seatText(shown->seatid));
     }
 }
 
@@ -214,8 +212,8 @@ void GameUICheck::_myselfCalibrationByCache() {
     const bool seated = me != nullptr;
     const bool shown = myself_widget->isVisible();
     if (seated != shown) {
-        reportError(ERRCODE_MYSELF_WRONG,
-                    "我本人的显示不正确. 缓存中是否在桌子上=" + boolText(seated) + ", 实际上是否在桌子上=" + boolText(shown));
+        reportError(ERRCODE_MYSELF_WRONG, "我本人的显示不正确. 缓存中是否在桌子上=" + boolText(seated) +
+                                              ", 实际上是否在桌子上=" + boolText(shown));
     } else if (seated && me->seatid != myself_widget->seatid) {
         reportError(ERRCODE_MYSELF_SEAT, "我本人的seatid不正确. 缓存中=" + seatText(me->seatid) +
                                              ", 实际上=" + seatText(myself_widget->seatid));
@@ -301,7 +299,8 @@ void GameUICheck::_checkMyCards() {
         bool rotationOk = dragged;
         if (!dragged) {
             rotationOk = true;
-            for (int k = 1; k <= 2; ++k) rotationOk = rotationOk && std::fabs(node(k)->getRotation() - rotation) < 0.01f;
+            for (int k = 1; k <= 2; ++k)
+                rotationOk = rotationOk && std::fabs(node(k)->getRotation() - rotation) < 0.01f;
         }
         if (!posOk) {
             loge("not compare_cards_pos", TAG);

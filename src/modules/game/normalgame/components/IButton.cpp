@@ -1,8 +1,8 @@
 #include "modules/game/normalgame/components/IButton.h"
 
-#include "modules/game/TableContext.h"
 #include "eng/ui/Button.h"
 #include "framework/log/Log.h"
+#include "modules/game/TableContext.h"
 
 namespace rarov {
 

@@ -30,9 +30,11 @@ MenuItemData MenuNormal::makeHouseItem() {
     Runtime& rt = table::rt();
     if (rt.gameRes) {
         item.normalImg =
-            rt.gameRes->getPattern("gamemenu_item_normal_house", {MENUITEM_HOUSEHOLDER, MENUITEM_HOUSEHOLDER}).value_or("");
+            rt.gameRes->getPattern("gamemenu_item_normal_house", {MENUITEM_HOUSEHOLDER, MENUITEM_HOUSEHOLDER})
+                .value_or("");
         item.pressImg =
-            rt.gameRes->getPattern("gamemenu_item_press_house", {MENUITEM_HOUSEHOLDER, MENUITEM_HOUSEHOLDER}).value_or("");
+            rt.gameRes->getPattern("gamemenu_item_press_house", {MENUITEM_HOUSEHOLDER, MENUITEM_HOUSEHOLDER})
+                .value_or("");
     }
     return item;
 }
@@ -42,7 +44,8 @@ void MenuNormal::initMenuItemData() {
     const bool audit = desk && desk->getIsAudit();
     // Away with the seat kept: the first row brings the player back instead.
     auto mine = desk ? desk->getUserWithUinInAll(table::myUin()) : nullptr;
-    const bool away = mine && mine->occupy_status.value_or(GC::OCCUPY_STATUS::OCCUPY_NOT) != GC::OCCUPY_STATUS::OCCUPY_NOT;
+    const bool away =
+        mine && mine->occupy_status.value_or(GC::OCCUPY_STATUS::OCCUPY_NOT) != GC::OCCUPY_STATUS::OCCUPY_NOT;
     _menuData.push_back(makeItem(away ? MENUITEM_CANCELLEAVETABLE : MENUITEM_LEAVETABLE));
     _menuData.push_back(makeItem(MENUITEM_STANDUP));
     if (!audit) _menuData.push_back(makeItem(MENUITEM_SUPPLY));
@@ -64,15 +67,15 @@ void MenuNormal::updateDisPlayMenuItemData() {
     const auto info = desk->getPlayInfo();
     // The hands are turned up before the board is complete, or I am all-in: what I may do is
     // settled by whether I am still in the hand.
-    const bool locked =
-        desk->getReverseShowCardsOrder() == 1 || (info && info->status == GC::USER_STATE_ALLIN);
+    const bool locked = desk->getReverseShowCardsOrder() == 1 || (info && info->status == GC::USER_STATE_ALLIN);
     for (auto it = _menuData.rbegin(); it != _menuData.rend(); ++it) {
         MenuItemData& item = *it;
         switch (item.id) {
         case MENUITEM_LEAVETABLE:
         case MENUITEM_CANCELLEAVETABLE:
-            if (!seated || (seated->status == GC::USER_STATE_OCCUPY_LEAVE &&
-                            seated->occupy_status.value_or(GC::OCCUPY_STATUS::OCCUPY_NOT) == GC::OCCUPY_STATUS::OCCUPY_NOT))
+            if (!seated ||
+                (seated->status == GC::USER_STATE_OCCUPY_LEAVE &&
+                 seated->occupy_status.value_or(GC::OCCUPY_STATUS::OCCUPY_NOT) == GC::OCCUPY_STATUS::OCCUPY_NOT))
                 item.state = false;
             break;
         case MENUITEM_STANDUP:
@@ -88,11 +91,8 @@ void MenuNormal::updateDisPlayMenuItemData() {
         case MENUITEM_SUPPLY:
             if (desk->fullDeskCanNotSupply(me) || !seated) item.state = false;
             break;
-        case MENUITEM_COUNTLEAVE:
-            item.state = desk->getSettlement();
-            break;
-        default:
-            break;
+        case MENUITEM_COUNTLEAVE: item.state = desk->getSettlement(); break;
+        default: break;
         }
     }
 }
@@ -122,32 +122,18 @@ void MenuNormal::itemClick(eng::ui::Widget& button) {
         break;
     case MENUITEM_STANDUP:
         if (auto d = table::desk()) d->updateMyDeskChips();
-        confirmWhilePlaying("game_stand_content",
-                            [] { table::bus().dispatch<ET::GAME_MENU_ACTION>(MenuActionArgs{"stand", false}); });
+        confirmWhilePlaying("game_stand_content", [] {
+            table::bus().dispatch<ET::GAME_MENU_ACTION>(MenuActionArgs{"stand", false});
+        });
         break;
-    case MENUITEM_SUPPLY:
-        openDialog("supply", {}, GC::GAME_LAYER_DIALOG_ZORDER_TOP);
-        break;
-    case MENUITEM_GAMEDESCRITION:
-        riskEventHandler();
-        break;
-    case MENUITEM_HOUSEHOLDER:
-        queryDeskInfo();
-        break;
-    case MENUITEM_SETTING:
-        openDialog("setting");
-        break;
-    case MENUITEM_LEAVETABLE:
-        table::bus().dispatch<ET::OCCUPY_SEAT_REQ>(OccupySeatReqArgs{1});
-        break;
-    case MENUITEM_CANCELLEAVETABLE:
-        table::bus().dispatch<ET::OCCUPY_SEAT_REQ>(OccupySeatReqArgs{0});
-        break;
-    case MENUITEM_COUNTLEAVE:
-        table::bus().dispatch<ET::NET_DESK_COUNTLEAVE>();
-        break;
-    default:
-        break;
+    case MENUITEM_SUPPLY: openDialog("supply", {}, GC::GAME_LAYER_DIALOG_ZORDER_TOP); break;
+    case MENUITEM_GAMEDESCRITION: riskEventHandler(); break;
+    case MENUITEM_HOUSEHOLDER: queryDeskInfo(); break;
+    case MENUITEM_SETTING: openDialog("setting"); break;
+    case MENUITEM_LEAVETABLE: table::bus().dispatch<ET::OCCUPY_SEAT_REQ>(OccupySeatReqArgs{1}); break;
+    case MENUITEM_CANCELLEAVETABLE: table::bus().dispatch<ET::OCCUPY_SEAT_REQ>(OccupySeatReqArgs{0}); break;
+    case MENUITEM_COUNTLEAVE: table::bus().dispatch<ET::NET_DESK_COUNTLEAVE>(); break;
+    default: break;
     }
 }
 

@@ -16,7 +16,8 @@ std::shared_ptr<UserSeatBtn> UserSeatBtn::create(SeatPlace index) {
     Runtime& rt = table::rt();
     const int style = rt.cache ? rt.cache->GlobalInfo.getGameTableStyle() : GAME_TABLE_STYLE::DEFAULT;
     if (rt.gameRes) {
-        if (auto file = rt.gameRes->get("playgame_sitdown_seat_" + std::to_string(style))) b->loadTextures(*file, *file, *file);
+        if (auto file = rt.gameRes->get("playgame_sitdown_seat_" + std::to_string(style)))
+            b->loadTextures(*file, *file, *file);
     }
     b->setTouchEnabled(true);
     std::weak_ptr<UserSeatBtn> weak = b;

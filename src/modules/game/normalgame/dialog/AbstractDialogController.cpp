@@ -63,7 +63,7 @@ void AbstractDialogController::handleRefreshViewDialog(const RefreshDialogArgs& 
 }
 
 std::shared_ptr<DialogBase> AbstractDialogController::createView(const DialogOpenParams& params,
-                                                                std::optional<int> zorder) {
+                                                                 std::optional<int> zorder) {
     auto make = getDialogClass(params.name);
     auto view = getView();
     if (!make || !view) return nullptr;

@@ -80,15 +80,15 @@ void ContactCustomerService::updateGold() {
     const auto gold = rt && rt->cache ? rt->cache->user.gold : std::nullopt;
     balance_num->setString(Util::getFormatNumber(gold));
     balance_num->setAnchorPoint({0, 0.5f});
-    balance_num->setPositionX(balance->getPositionX() + (1 - balance->getAnchorPoint().x) * balance->getContentSize().width +
-                              kAmountGap);
+    balance_num->setPositionX(balance->getPositionX() +
+                              (1 - balance->getAnchorPoint().x) * balance->getContentSize().width + kAmountGap);
 
     auto d = table::desk();
     const auto buyins = d ? d->getRoomBuyinList() : std::vector<std::int64_t>{};
     bringIn_num->setString(Util::getFormatNumber(buyins.empty() ? std::optional<std::int64_t>() : buyins.front()));
     bringIn->setAnchorPoint({1, 0.5f});
-    bringIn->setPositionX(bringIn_num->getPositionX() - bringIn_num->getAnchorPoint().x * bringIn_num->getContentSize().width -
-                          kAmountGap);
+    bringIn->setPositionX(bringIn_num->getPositionX() -
+                          bringIn_num->getAnchorPoint().x * bringIn_num->getContentSize().width - kAmountGap);
 }
 
 void ContactCustomerService::initWithData(const std::any&) {
@@ -104,7 +104,8 @@ void ContactCustomerService::updateWithData(const google::protobuf::Message& sup
     _contactNum = 0;
     std::vector<Contact> contacts;
     for (const pb::Message* c : pb::repeated(supplyInfo, "gcw"))
-        contacts.push_back({static_cast<int>(pb::getInt(*c, "cw_type").value_or(0)), pb::getString(*c, "cw_content").value_or("")});
+        contacts.push_back(
+            {static_cast<int>(pb::getInt(*c, "cw_type").value_or(0)), pb::getString(*c, "cw_content").value_or("")});
     // One or two contacts are shown; any other count is taken as none.
     if (contacts.size() == 1 || contacts.size() == 2) {
         _contactNum = static_cast<int>(contacts.size());
@@ -146,9 +147,11 @@ void ContactCustomerService::loadAllTextures(eng::ui::Button& button, const std:
 
 void ContactCustomerService::showContact(eng::ui::Button& button, const Contact& contact) {
     loadAllTextures(button, table::resPattern("btn_contact", {contact.kind}));
-    eng::ui::findWidget<eng::ui::Text>(button.self<eng::ui::Button>(), "account")->setString(Util::getShortNick(contact.text));
+    eng::ui::findWidget<eng::ui::Text>(button.self<eng::ui::Button>(), "account")
+        ->setString(Util::getShortNick(contact.text));
     const std::string icon = table::resPattern("contact_icon", {contact.kind});
-    if (!icon.empty()) eng::ui::findWidget<eng::ui::ImageView>(button.self<eng::ui::Button>(), "icon")->loadTexture(icon);
+    if (!icon.empty())
+        eng::ui::findWidget<eng::ui::ImageView>(button.self<eng::ui::Button>(), "icon")->loadTexture(icon);
 }
 
 void ContactCustomerService::dealClick() {

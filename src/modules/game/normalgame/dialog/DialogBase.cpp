@@ -102,7 +102,8 @@ void DialogBase::playOpenAnimation(float scale) {
     actionNode->stopAllActions();
     actionNode->setOpacity(0);
     actionNode->setScale(scale);
-    actionNode->runAction(eng::Spawn::create(eng::FadeIn::create(kOpenSeconds), eng::ScaleTo::create(kOpenSeconds, 1.0f)));
+    actionNode->runAction(
+        eng::Spawn::create(eng::FadeIn::create(kOpenSeconds), eng::ScaleTo::create(kOpenSeconds, 1.0f)));
 }
 
 void DialogBase::changeStyle() {

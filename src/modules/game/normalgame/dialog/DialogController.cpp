@@ -38,7 +38,8 @@ void DialogController::init() {
 void DialogController::onInitModuleEvent() {
     AbstractDialogController::onInitModuleEvent();
     using C = DialogController;
-    addModuleEvent<ET::GET_SUPPLY_CHIPS_INFO>(with<C>([](C& c, const SupplyChipsInfoArgs& a) { c.getSupplyChipsInfo(a); }));
+    addModuleEvent<ET::GET_SUPPLY_CHIPS_INFO>(
+        with<C>([](C& c, const SupplyChipsInfoArgs& a) { c.getSupplyChipsInfo(a); }));
     addModuleEvent<ET::HOUSEHOLDER_SETTINE_DESK_INFO>(with<C>([](C& c, const NetReply& r) { c.setDeskInfo(r); }));
     addModuleEvent<ET::HOUSEHOLDER_SET_GAME_LEFTTIME>(
         with<C>([](C& c, const GameLeftTimeTextArgs& a) { c.updateGameLeftTime(a); }));
@@ -50,7 +51,8 @@ void DialogController::onInitModuleEvent() {
     addModuleEvent<ET::NET_GET_USER_PERMS_LIST_REQ>(with<C>([](C& c) { c.reqUserPermsList(); }));
     addModuleEvent<ET::UPDATE_ADMIN_LISTVIEW>(with<C>([](C& c) { c.reqUserPermsList(); }));
     addModuleEvent<ET::NET_SETTING_DESK_REQ>(with<C>([](C& c, const SettingDeskReqArgs& a) { c.settingDeskReq(a); }));
-    addModuleEvent<ET::GET_ONEUSER_PERMS_REQ>(with<C>([](C& c, const OneUserPermsReqArgs& a) { c.reqOneUserPerms(a); }));
+    addModuleEvent<ET::GET_ONEUSER_PERMS_REQ>(
+        with<C>([](C& c, const OneUserPermsReqArgs& a) { c.reqOneUserPerms(a); }));
     addModuleEvent<ET::INTERACT_PHIZ_REQ>(with<C>([](C& c, const InteractPhizReqArgs& a) { c.reqInteractPhiz(a); }));
 }
 

@@ -75,8 +75,9 @@ void DialogController::toastError(const NetReply& reply) { table::toast(table::e
 
 bool DialogController::mayRunRoom(std::string_view what) const {
     if (table::isRoomManager()) return true;
-    logw("the room owner's request '" + std::string(what) + "' is not sent: my uin neither created nor manages the room",
-         TAG);
+    logw(
+        "the room owner's request '" + std::string(what) + "' is not sent: my uin neither created nor manages the room",
+        TAG);
     return false;
 }
 
@@ -239,7 +240,8 @@ void DialogController::reqUserPermsList() {
         if (!c) return;
         // A failure shows nothing: the panel keeps to the last list received.
         if (reply.ret == 0) c->admin.updateAdminList(reply.model.get());
-        if (auto* panel = openAs<RoomPanelDialog>(self, "houseHolderMain")) panel->updateWithData_admin(c->admin.getAdminList());
+        if (auto* panel = openAs<RoomPanelDialog>(self, "houseHolderMain"))
+            panel->updateWithData_admin(c->admin.getAdminList());
     });
 }
 

@@ -43,7 +43,9 @@ bool holdHostKeyboard(std::function<void(const std::string&)> onText) {
     if (!rt || !rt->zt.platform) return false;
     rt->zt.platform->setEditBoxSendCallBack(onText);
     HostRecord hide;
-    hide.callbacks["hide_cb"] = [onText](const nlohmann::json& v) { onText(v.is_string() ? v.get<std::string>() : std::string()); };
+    hide.callbacks["hide_cb"] = [onText](const nlohmann::json& v) {
+        onText(v.is_string() ? v.get<std::string>() : std::string());
+    };
     rt->zt.platform->listenKeyboardHide(hide);
     return true;
 }

@@ -37,7 +37,8 @@ eng::ErrorOr<void> DialogSetting::initUI() {
     ENG_TRY(btn_room, r.need("btn_room"));
     ENG_TRY(btn_table, r.need("btn_table"));
     img_table = r.find("img_table");
-    for (const char* name : {"panel_desk_and_bet", "panel_table", "panel_custom_slider", "panel_bets_list", "panel_custom_tip"})
+    for (const char* name :
+         {"panel_desk_and_bet", "panel_table", "panel_custom_slider", "panel_bets_list", "panel_custom_tip"})
         styleWidget(name, "global_dialog_content_bg");
     looks::styleAs(r.find("btn_slider_comfirm"), ButtonStyleKey{"global_btn_nor"});
     looks::styleAs(r.find("btn_slider_cancel"), ButtonStyleKey{"global_btn_cancel", "btn_cancel_color"});
@@ -61,7 +62,8 @@ eng::ErrorOr<void> DialogSetting::initUI() {
         const char* name;
         int style;
     };
-    for (const Preview& p : {Preview{"img_poker_0", GAME_POKER_STYLE::DEFAULT}, Preview{"img_poker_1", GAME_POKER_STYLE::WHITE_COLOUR}})
+    for (const Preview& p :
+         {Preview{"img_poker_0", GAME_POKER_STYLE::DEFAULT}, Preview{"img_poker_1", GAME_POKER_STYLE::WHITE_COLOUR}})
         if (auto w = r.find(p.name)) {
             w->setTouchEnabled(true);
             const int style = p.style;
@@ -74,7 +76,8 @@ void DialogSetting::initLocalUITxt() {
     const auto r = refs();
     looks::setTextOf(r, "lbl_title", table::text("setting_in_desk_lbl_title"));
     for (int i = 1; i <= kRows; ++i)
-        looks::setTextOf(r, "lbl_title_" + std::to_string(i), table::text("setting_in_desk_lbl_title_" + std::to_string(i)));
+        looks::setTextOf(r, "lbl_title_" + std::to_string(i),
+                         table::text("setting_in_desk_lbl_title_" + std::to_string(i)));
     looks::setTextOf(r, "custom_tip", table::text("setting_custom_tip_lbl"));
     looks::setTextOf(r, "lbl_gamedelay", table::text("setting_lbl_gamedelay_lbl"));
     if (auto t = eng::ui::findWidget<eng::ui::Text>(btn_room, "btn_text")) t->setString(table::text("room_setting"));
@@ -129,7 +132,8 @@ std::shared_ptr<eng::ui::Widget> DialogSetting::createBtn(int row) {
 
 eng::ErrorOr<void> DialogSetting::initBtns() {
     for (int row = 1; row <= kRows; ++row)
-        if (!createBtn(row)) return eng::fail(refs().file() + ": row " + std::to_string(row) + " has no check box 'cb_open'");
+        if (!createBtn(row))
+            return eng::fail(refs().file() + ": row " + std::to_string(row) + " has no check box 'cb_open'");
     return {};
 }
 
@@ -137,7 +141,9 @@ void DialogSetting::setRowState(int row, bool on) {
     RowToggle& t = btn_list[row - 1];
     t.isSelected = on;
     t.box->setSelected(on);
-    if (row >= 8) looks::setTextOf(refs(), "lbl_txt_" + std::to_string(row), table::text(on ? "householder_open" : "householder_close"));
+    if (row >= 8)
+        looks::setTextOf(refs(), "lbl_txt_" + std::to_string(row),
+                         table::text(on ? "householder_open" : "householder_close"));
 }
 
 void DialogSetting::initBtnData() {
@@ -163,7 +169,8 @@ void DialogSetting::initBtnData() {
     setRowState(10, chatPop == 1);
     setRowState(11, waitBB == 1);
     if (auto l = refs().find("lbl_txt_11"))
-        l->setColor(waitBB == 1 ? widgets::color("game_set_on_color", {145, 255, 237}) : widgets::color("game_set_off_color", {77, 77, 97}));
+        l->setColor(waitBB == 1 ? widgets::color("game_set_on_color", {145, 255, 237})
+                                : widgets::color("game_set_off_color", {77, 77, 97}));
 }
 
 void DialogSetting::handlerClick(int row) {

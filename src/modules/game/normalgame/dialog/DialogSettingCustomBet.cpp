@@ -70,7 +70,8 @@ eng::ErrorOr<void> DialogSetting::initCustomBet() {
     ENG_TRY(panel_custom_slider, r.need("panel_custom_slider"));
     for (int i = 1; i <= add_bet_num; ++i) {
         ENG_TRY(add_bet[i - 1], r.need("add_bet_" + std::to_string(i)));
-        if (auto index = eng::ui::findWidget<eng::ui::Text>(add_bet[i - 1], "add_bet_index")) index->setString(std::to_string(i));
+        if (auto index = eng::ui::findWidget<eng::ui::Text>(add_bet[i - 1], "add_bet_index"))
+            index->setString(std::to_string(i));
         showSlotLabel(i);
         add_bet[i - 1]->setTouchEnabled(true);
         using D = DialogSetting;
@@ -86,9 +87,12 @@ eng::ErrorOr<void> DialogSetting::initCustomBet() {
 void DialogSetting::addCustomHander() {
     const auto r = refs();
     using D = DialogSetting;
-    if (auto w = r.find("btn_reset")) addButtonEvent(w.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.resetSlots(); }));
-    if (auto w = r.find("btn_slider_comfirm")) addButtonEvent(w.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.confirmSlider(); }));
-    if (auto w = r.find("btn_slider_cancel")) addButtonEvent(w.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.cancelSlider(); }));
+    if (auto w = r.find("btn_reset"))
+        addButtonEvent(w.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.resetSlots(); }));
+    if (auto w = r.find("btn_slider_comfirm"))
+        addButtonEvent(w.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.confirmSlider(); }));
+    if (auto w = r.find("btn_slider_cancel"))
+        addButtonEvent(w.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.cancelSlider(); }));
 }
 
 std::string DialogSetting::visiblePanel() const {
@@ -227,12 +231,12 @@ eng::ErrorOr<void> DialogSetting::delayTimeSlider() {
             d._pressTouchX = local(w->getTouchBeganPosition());
             break;
         case eng::ui::TouchEventType::Moved:
-            if (span != 0) d.selectToPercentDelay((d._pressKnobX + local(w->getTouchMovePosition()) - d._pressTouchX - d._trackStart) / span);
+            if (span != 0)
+                d.selectToPercentDelay(
+                    (d._pressKnobX + local(w->getTouchMovePosition()) - d._pressTouchX - d._trackStart) / span);
             break;
         case eng::ui::TouchEventType::Ended:
-        case eng::ui::TouchEventType::Canceled:
-            d.selectToPercentDelay(d.m_delaypercent);
-            break;
+        case eng::ui::TouchEventType::Canceled: d.selectToPercentDelay(d.m_delaypercent); break;
         }
     }));
     return {};
@@ -280,32 +284,33 @@ void DialogSetting::initTextField() {
     tf_rate = eng::ui::findWidget(panel_custom_slider, "tf_rate");
     if (tf_rate) tf_rate->setVisible(false);
     using D = DialogSetting;
-    performWithDelay(
-        this, bindSelf<D>([](D& d) {
-            if (!d.tf_rate || !d.tf_rate->getParent()) return;
-            auto box = eng::ui::TextField::create("", widgets::resPath("font1"), kEditFont);
-            box->setName("edit_rate");
-            box->ignoreContentAdaptWithSize(false);
-            const eng::Size s = d.tf_rate->getContentSize();
-            box->setContentSize({s.width * 1.1f, s.height});
-            box->setAnchorPoint(d.tf_rate->getAnchorPoint());
-            box->setPosition(d.tf_rate->getPositionX(), d.tf_rate->getPositionY() + kEditRise);
-            const eng::Color3B c = widgets::color("editNameFontColor_DialogSetting", {255, 180, 0});
-            box->setTextColor({c.r, c.g, c.b, 255});
-            box->setMaxLengthEnabled(true);
-            box->setMaxLength(kEditMaxLength);
-            box->setTouchEnabled(true);
-            std::weak_ptr<D> weak = std::static_pointer_cast<D>(d.shared_from_this());
-            box->addEventListener(eng::bindWeak(weak, [](D& dd, eng::ui::TextField* tf, eng::ui::TextFieldEventType type) {
-                if (type == eng::ui::TextFieldEventType::InsertText || type == eng::ui::TextFieldEventType::DeleteBackward)
-                    dd.onEditChanged(tf->getString());
-                else if (type == eng::ui::TextFieldEventType::Return)
-                    dd.onEditReturn(tf->getString());
-            }));
-            d.tf_rate->getParent()->addChild(box, d.tf_rate->getLocalZOrder() + 1);
-            d._rateBox = box;
-        }),
-        kEditBoxDelay);
+    performWithDelay(this, bindSelf<D>([](D& d) {
+                         if (!d.tf_rate || !d.tf_rate->getParent()) return;
+                         auto box = eng::ui::TextField::create("", widgets::resPath("font1"), kEditFont);
+                         box->setName("edit_rate");
+                         box->ignoreContentAdaptWithSize(false);
+                         const eng::Size s = d.tf_rate->getContentSize();
+                         box->setContentSize({s.width * 1.1f, s.height});
+                         box->setAnchorPoint(d.tf_rate->getAnchorPoint());
+                         box->setPosition(d.tf_rate->getPositionX(), d.tf_rate->getPositionY() + kEditRise);
+                         const eng::Color3B c = widgets::color("editNameFontColor_DialogSetting", {255, 180, 0});
+                         box->setTextColor({c.r, c.g, c.b, 255});
+                         box->setMaxLengthEnabled(true);
+                         box->setMaxLength(kEditMaxLength);
+                         box->setTouchEnabled(true);
+                         std::weak_ptr<D> weak = std::static_pointer_cast<D>(d.shared_from_this());
+                         box->addEventListener(
+                             eng::bindWeak(weak, [](D& dd, eng::ui::TextField* tf, eng::ui::TextFieldEventType type) {
+                                 if (type == eng::ui::TextFieldEventType::InsertText ||
+                                     type == eng::ui::TextFieldEventType::DeleteBackward)
+                                     dd.onEditChanged(tf->getString());
+                                 else if (type == eng::ui::TextFieldEventType::Return)
+                                     dd.onEditReturn(tf->getString());
+                             }));
+                         d.tf_rate->getParent()->addChild(box, d.tf_rate->getLocalZOrder() + 1);
+                         d._rateBox = box;
+                     }),
+                     kEditBoxDelay);
     // The host's keyboard reports its text through one function, for sending and for hiding.
     _hooksHeld = looks::holdHostKeyboard(bindSelf<D>([](D& d, const std::string& text) { d.onHostText(text); }));
 }

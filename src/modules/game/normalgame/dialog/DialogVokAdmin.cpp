@@ -29,7 +29,8 @@ eng::ErrorOr<void> DialogVokAdmin::initUI() {
     using D = DialogVokAdmin;
     for (const auto& box : {cb_chat, cb_sitdown, cb_outroom}) {
         // The tap handler runs before the box flips: the box is read after its own flip.
-        box->addEventListener(bindSelf<D>([](D& d, eng::ui::CheckBox* b, eng::ui::CheckBoxEventType) { d.checkBoxEvent(*b); }));
+        box->addEventListener(
+            bindSelf<D>([](D& d, eng::ui::CheckBox* b, eng::ui::CheckBoxEventType) { d.checkBoxEvent(*b); }));
     }
     addButtonEvent(btn_ok.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.handlerClick(); }));
     addButtonEvent(btn_cancel.get(), bindSelf<D>([](D& d, eng::ui::Widget*) { d.close(); }));

@@ -72,7 +72,10 @@ void GamerInDeskMy::fill(std::int64_t u, const CardProfile& p, const std::string
         eng::Node* node;
         float gapAfter;
     };
-    const Part row[] = {{img_gold.get(), kGoldGap}, {lbl_gold.get(), kDiamondMarkGap}, {img_diamond.get(), kDiamondGap}, {lbl_diamond.get(), 0}};
+    const Part row[] = {{img_gold.get(), kGoldGap},
+                        {lbl_gold.get(), kDiamondMarkGap},
+                        {img_diamond.get(), kDiamondGap},
+                        {lbl_diamond.get(), 0}};
     float total = 0;
     for (const auto& part : row) total += part.node->getContentSize().width * part.node->getScaleX() + part.gapAfter;
     x = mid - total / 2;

@@ -71,7 +71,8 @@ CardProfile CardProfile::of(const google::protobuf::Message& m) {
     p.gold = pb::getInt(m, "gold");
     p.diamond_amount = pb::getInt(m, "diamond_amount");
     for (const auto* e : pb::repeated(m, "expressions"))
-        p.expressions.push_back({static_cast<int>(pb::getInt(*e, "id").value_or(0)), pb::getInt(*e, "price").value_or(0)});
+        p.expressions.push_back(
+            {static_cast<int>(pb::getInt(*e, "id").value_or(0)), pb::getInt(*e, "price").value_or(0)});
     p.club_manager_uins = pb::repeatedInts(m, "club_manager_uins");
     return p;
 }
@@ -109,7 +110,8 @@ eng::ErrorOr<void> GamerInDeskOther::initUI() {
     ENG_TRY(btn_friendadmin, r.need<B>("btn_friendadmin"));
     ENG_TRY(phiz_listview, r.need<eng::ui::ListView>("phiz_listview"));
 
-    for (const auto& t : {lbl_nick, lbl_beizhu, lbl_total_num, lbl_in_num, lbl_win_num, lbl_max_win_num}) t->setString("");
+    for (const auto& t : {lbl_nick, lbl_beizhu, lbl_total_num, lbl_in_num, lbl_win_num, lbl_max_win_num})
+        t->setString("");
     img_sex->setVisible(false);
     btn_voice->setVisible(false);
     btn_add_friend->setVisible(false);
@@ -129,7 +131,8 @@ eng::ErrorOr<void> GamerInDeskOther::initUI() {
                        std::weak_ptr<G> weak = std::static_pointer_cast<G>(g.shared_from_this());
                        const std::string url = *g.profile.voice_url;
                        Util::downloadFile(
-                           url, [weak](const std::string& file) {
+                           url,
+                           [weak](const std::string& file) {
                                if (auto self = weak.lock()) self->playVoice(file);
                            },
                            {}, {}, "amr");
@@ -177,12 +180,14 @@ void GamerInDeskOther::remove() {
 
 // ---- filling -------------------------------------------------------------------------------------------
 
-void GamerInDeskOther::updateWithData(std::int64_t u, const cache::OtherProfile& cached, const std::optional<std::string>& id) {
+void GamerInDeskOther::updateWithData(std::int64_t u, const cache::OtherProfile& cached,
+                                      const std::optional<std::string>& id) {
     if (!id) return;
     fill(u, CardProfile::of(cached), *id);
 }
 
-void GamerInDeskOther::updateWithData(std::int64_t u, const google::protobuf::Message& reply, const std::optional<std::string>& id) {
+void GamerInDeskOther::updateWithData(std::int64_t u, const google::protobuf::Message& reply,
+                                      const std::optional<std::string>& id) {
     if (!id) return;
     fill(u, CardProfile::of(reply), *id);
 }
@@ -221,7 +226,9 @@ void GamerInDeskOther::showHeadAndFetchVoice(const CardProfile& p) {
         shownPortrait = p.portrait;
     }
     // Fetched ahead, so a tap on the voice button plays at once.
-    if (p.voice_url) Util::downloadFile(*p.voice_url, [](const std::string&) {}, {}, {}, "amr");
+    if (p.voice_url)
+        Util::downloadFile(
+            *p.voice_url, [](const std::string&) {}, {}, {}, "amr");
 }
 
 void GamerInDeskOther::updateNickAndRemarkName(const std::optional<RemarkNickArgs>& remark) {
@@ -232,7 +239,8 @@ void GamerInDeskOther::updateNickAndRemarkName(const std::optional<RemarkNickArg
     const std::string shortNick = Util::getShortNick(nick, lbl_beizhu->getFontSize(), kNameUnits);
     const std::string shortRemark = Util::getShortNick(remarkName, lbl_nick->getFontSize(), kNameUnits);
     if (auto img = std::dynamic_pointer_cast<eng::ui::ImageView>(img_sex))
-        img->loadTexture(widgets::resPath(profile.sex.value_or(0) == 0 ? "img_playinfo_sex_man" : "img_playinfo_sex_woman"));
+        img->loadTexture(
+            widgets::resPath(profile.sex.value_or(0) == 0 ? "img_playinfo_sex_man" : "img_playinfo_sex_woman"));
     img_sex->setVisible(true);
     const std::string id = openid.value_or("");
     const bool hasName = !remarkName.empty();
@@ -240,7 +248,8 @@ void GamerInDeskOther::updateNickAndRemarkName(const std::optional<RemarkNickArg
     lbl_beizhu->setString(hasName ? shortRemark : shortNick);
     if (hasName) {
         lbl_nick->setVisible(true);
-        lbl_nick->setString(table::textFormat("gamer_in_desk_nick", {shortNick}) + table::textFormat("gamer_in_desk_id", {id}));
+        lbl_nick->setString(table::textFormat("gamer_in_desk_nick", {shortNick}) +
+                            table::textFormat("gamer_in_desk_id", {id}));
     } else if (!hasDesc) {
         lbl_nick->setVisible(true);
         lbl_nick->setString(table::textFormat("gamer_in_desk_id_des", {id}));
@@ -379,15 +388,18 @@ void GamerInDeskOther::setInteractPhiz() {
         item->setName("phiz_" + std::to_string(e.id));
         item->setContentSize(kPhizItem);
         item->setTouchEnabled(enabled);
-        const std::string word = widgets::textItem("phizStrings", static_cast<std::size_t>(std::max(0, e.id - 1))).value_or("");
-        auto pic = eng::ui::ImageView::create(table::resPattern(enabled ? "interactPhizSmall" : "interactPhizSmallDisable", {word}));
+        const std::string word =
+            widgets::textItem("phizStrings", static_cast<std::size_t>(std::max(0, e.id - 1))).value_or("");
+        auto pic = eng::ui::ImageView::create(
+            table::resPattern(enabled ? "interactPhizSmall" : "interactPhizSmallDisable", {word}));
         pic->setPosition(kPhizItem.width / 2, kPhizItem.height / 2 + 14);
         item->addChild(pic);
         auto price = eng::ui::Text::create(std::to_string(e.price), font, 20);
         price->setName("lbl_price");
         price->setColor(enabled ? widgets::color("phiz_diamond_txt_enable_color", {33, 239, 252})
                                 : widgets::color("phiz_diamond_txt_disable_color", {131, 162, 164}));
-        auto mark = eng::ui::ImageView::create(widgets::resPath(enabled ? "img_gamer_diamond" : "img_gamer_diamond_dis"));
+        auto mark =
+            eng::ui::ImageView::create(widgets::resPath(enabled ? "img_gamer_diamond" : "img_gamer_diamond_dis"));
         const float markW = mark->getContentSize().width;
         const float rowW = markW + 4 + price->getContentSize().width;
         mark->setPosition(kPhizItem.width / 2 - rowW / 2 + markW / 2, 14);

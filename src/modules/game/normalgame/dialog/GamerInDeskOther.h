@@ -58,7 +58,8 @@ public:
     static constexpr float kVoiceFrameSeconds = 0.4f;
 
     // ---- PlayerCardDialog ----
-    void updateWithData(std::int64_t uin, const cache::OtherProfile& cached, const std::optional<std::string>& openid) override;
+    void updateWithData(std::int64_t uin, const cache::OtherProfile& cached,
+                        const std::optional<std::string>& openid) override;
     void updateWithData(std::int64_t uin, const google::protobuf::Message& profile,
                         const std::optional<std::string>& openid) override;
     void setInfoOpacity() override;

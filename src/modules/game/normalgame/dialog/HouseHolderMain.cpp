@@ -21,8 +21,8 @@ namespace GC = GameConstants;
 namespace {
 
 constexpr const char* kCaptions[HouseHolderMain::kRows] = {
-    "householder_gamebegin", "householder_totaltime", "householder_qianzhu",  "householder_blind",
-    "householder_min",       "householder_max",       "householder_mutiple",  "householder_pool",
+    "householder_gamebegin", "householder_totaltime", "householder_qianzhu",   "householder_blind",
+    "householder_min",       "householder_max",       "householder_mutiple",   "householder_pool",
     "householder_insurance", "householder_straddle",  "householder_desk_type", "householder_brightin",
     "householder_GPS",       "householder_bury",      "householder_lefttime"};
 
@@ -227,8 +227,10 @@ void HouseHolderMain::initLocalUITxt() {
     looks::setTextOf(r, "label_dichi", table::text("householder_householder"));
     btn_end->setTitleText(table::text("householder_endgame"));
     btn_set->setTitleText(table::text("householder_gameset"));
-    if (auto t = eng::ui::findWidget<eng::ui::Text>(btn_info, "btn_text")) t->setString(table::text("householder_desk_title"));
-    if (auto t = eng::ui::findWidget<eng::ui::Text>(btn_admin, "btn_text")) t->setString(table::text("game_vokadmin_txt"));
+    if (auto t = eng::ui::findWidget<eng::ui::Text>(btn_info, "btn_text"))
+        t->setString(table::text("householder_desk_title"));
+    if (auto t = eng::ui::findWidget<eng::ui::Text>(btn_admin, "btn_text"))
+        t->setString(table::text("game_vokadmin_txt"));
 }
 
 // ---- the two pages ---------------------------------------------------------------------------------
@@ -330,7 +332,9 @@ void HouseHolderMain::addItem_admin(const cache::AdminMember& member) {
         };
         std::optional<Look> look;
         switch (member.status.value_or(-1)) {
-        case GC::USER_STATE_INGAME: look = Look{"admin_status_ingame", "lblStatusColor_HouseHolder", {1, 221, 245}}; break;
+        case GC::USER_STATE_INGAME:
+            look = Look{"admin_status_ingame", "lblStatusColor_HouseHolder", {1, 221, 245}};
+            break;
         case GC::USER_STATE_READY: look = Look{"admin_status_ready", "pureWhiteColor", looks::kWhite}; break;
         case GC::USER_STATE_STAND: look = Look{"admin_status_look", "btnPauseColor_HouseHolder", looks::kGrey}; break;
         case 0: look = Look{"admin_status_outgame", "btnPauseColor_HouseHolder", looks::kGrey}; break;

@@ -119,7 +119,8 @@ void HouseHolderSet::initEvent() {
     chipSelected1 = ori_min;
     chipSelected2 = ori_max;
     // A layout without the sliders' parts shows the dialog without them (logged).
-    for (auto&& [index, panel] : {std::pair{CARRY_MIN_INDEX, "panel_min_multi"}, std::pair{CARRY_MAX_INDEX, "panel_max_multi"}})
+    for (auto&& [index, panel] :
+         {std::pair{CARRY_MIN_INDEX, "panel_min_multi"}, std::pair{CARRY_MAX_INDEX, "panel_max_multi"}})
         if (auto made = dragInSlider(index, panel); !made) logw(made.error().reason, TAG);
     if (auto made = delayTimeSlider(); !made) logw(made.error().reason, TAG);
 }
@@ -180,7 +181,8 @@ eng::ErrorOr<void> HouseHolderSet::dragInSlider(int index, const char* panelName
         s.value->setString(std::to_string(current));
         return {};
     }
-    selectToPercentRed(index, s.carryOff > 0 ? static_cast<double>(current - s.carryMin) / static_cast<double>(s.carryOff) : 1);
+    selectToPercentRed(
+        index, s.carryOff > 0 ? static_cast<double>(current - s.carryMin) / static_cast<double>(s.carryOff) : 1);
     return {};
 }
 
@@ -195,14 +197,16 @@ std::int64_t HouseHolderSet::caculatePercent(int index, double p) const {
     p = std::clamp(p, 0.0, 1.0);
     if (s.carryOff <= 0) p = 1;
     // Raised to a whole amount; a hair above a whole one is that amount.
-    const auto raw = static_cast<std::int64_t>(std::ceil(static_cast<double>(s.carryMin) + p * static_cast<double>(s.carryOff) - 1e-7));
+    const auto raw = static_cast<std::int64_t>(
+        std::ceil(static_cast<double>(s.carryMin) + p * static_cast<double>(s.carryOff) - 1e-7));
     auto found = std::find_if(s.list.begin(), s.list.end(), [raw](std::int64_t e) { return e >= raw; });
     if (found == s.list.end()) return s.list.back();
     if (found == s.list.begin()) return *found;
     const std::int64_t lower = *(found - 1);
     const std::int64_t step = *found - lower;
     if (step <= 0) return *found;
-    const auto share = static_cast<std::int64_t>(std::floor(100.0 * static_cast<double>(raw - lower) / static_cast<double>(step)));
+    const auto share =
+        static_cast<std::int64_t>(std::floor(100.0 * static_cast<double>(raw - lower) / static_cast<double>(step)));
     logd("new_percent " + std::to_string(share), TAG);
     return share < 50 ? lower : *found;
 }
@@ -212,10 +216,11 @@ void HouseHolderSet::selectToPercentRed(int index, double p) {
     const std::int64_t entry = caculatePercent(index, p);
     (index == CARRY_MIN_INDEX ? chipSelected1 : chipSelected2) = entry;
     logd("chipSelected " + std::to_string(entry), TAG);
-    const float x = s.carryOff > 0 ? s.startX + static_cast<float>(static_cast<double>(entry - s.carryMin) /
-                                                                   static_cast<double>(s.carryOff)) *
-                                                   (s.endX - s.startX)
-                                   : s.endX;
+    const float x =
+        s.carryOff > 0
+            ? s.startX + static_cast<float>(static_cast<double>(entry - s.carryMin) / static_cast<double>(s.carryOff)) *
+                             (s.endX - s.startX)
+            : s.endX;
     if (s.knob) s.knob->setPositionX(x);
     setLabelValue(index);
     checkSuerBtnEnabled();
@@ -270,9 +275,7 @@ eng::ErrorOr<void> HouseHolderSet::delayTimeSlider() {
             break;
         }
         case eng::ui::TouchEventType::Ended:
-        case eng::ui::TouchEventType::Canceled:
-            h.delayKnob->setPositionX(h.delayPlace(h.chipDelaySelected));
-            break;
+        case eng::ui::TouchEventType::Canceled: h.delayKnob->setPositionX(h.delayPlace(h.chipDelaySelected)); break;
         }
     }));
     chipDelaySelected = 0;
@@ -334,9 +337,9 @@ bool HouseHolderSet::priceTooHigh() const {
     const auto price = stepPrice(chipDelaySelected);
     const cache::User* user = liveUser();
     if (!price) return false;
-    const std::int64_t balance = !user ? 0
+    const std::int64_t balance = !user                                         ? 0
                                  : costType == GC::GAME_USE_MONEY_TYPE_DIAMOND ? user->diamond_amount.value_or(0)
-                                                                                : user->gold.value_or(0);
+                                                                               : user->gold.value_or(0);
     return balance < *price;
 }
 
@@ -350,7 +353,8 @@ void HouseHolderSet::setDelayLabelValue() {
     }
     const auto price = stepPrice(chipDelaySelected);
     if (!price) return;
-    lbl_textspend->setString(costType == GC::GAME_USE_MONEY_TYPE_COIN ? Util::getFormatNumber(*price) : std::to_string(*price));
+    lbl_textspend->setString(costType == GC::GAME_USE_MONEY_TYPE_COIN ? Util::getFormatNumber(*price)
+                                                                      : std::to_string(*price));
     lbl_textspend->setColor(priceTooHigh() ? widgets::color("lblRedColor_HouseHolderSet", {227, 23, 13})
                                            : widgets::color("goldyellowColor_HouseHolderSet", {250, 196, 77}));
 }

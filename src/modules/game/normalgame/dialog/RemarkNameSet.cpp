@@ -182,7 +182,8 @@ void RemarkNameSet::modify() {
         Platform* platform = livePlatform();
         if (!platform) return;
         platform->setRemarkName(edit.name, edit.desc, edit.friendId, edit.groupId, [edit](int result) {
-            Util::targetDelayRun(widgets::gameScene(), kHostAnswerDelay, [edit, result] { onHostAnswer(edit, result); });
+            Util::targetDelayRun(widgets::gameScene(), kHostAnswerDelay,
+                                 [edit, result] { onHostAnswer(edit, result); });
         });
     });
 }

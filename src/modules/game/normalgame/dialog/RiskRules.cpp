@@ -48,7 +48,8 @@ eng::ErrorOr<void> RiskRules::initUI() {
         t.title = eng::ui::findWidget<eng::ui::Text>(t.button, "btn_text");
         t.line = eng::ui::findWidget(t.button, "btn_select_line");
         if (!t.title || !t.line)
-            return eng::fail(r.file() + ": '" + kTabs[i].button + "' needs the widgets 'btn_text' and 'btn_select_line'");
+            return eng::fail(r.file() + ": '" + kTabs[i].button +
+                             "' needs the widgets 'btn_text' and 'btn_select_line'");
     }
     ENG_TRY(auto cardType, r.need<eng::ui::ImageView>("img_card_type"));
     ENG_TRY(auto riskContent, r.need<eng::ui::ImageView>("img_risk_content"));

@@ -72,7 +72,8 @@ eng::ErrorOr<void> SupplyInDesk::initUI() {
     ENG_TRY(bar_select, r.need("bar_select"));
     ENG_TRY(btn_ok, r.need<eng::ui::Button>("btn_ok"));
     ENG_TRY(img_dialog_inner_bg, r.need("img_dialog_inner_bg"));
-    if (btn_slider->getParent() != pan_slider_start->getParent() || btn_slider->getParent() != pan_slider_end->getParent())
+    if (btn_slider->getParent() != pan_slider_start->getParent() ||
+        btn_slider->getParent() != pan_slider_end->getParent())
         return eng::fail(r.file() + ": the knob and the two ends of the track must share one parent");
 
     lbl_title->setString(table::text("new_supply_in_desk_lbl_title"));
@@ -97,8 +98,9 @@ eng::ErrorOr<void> SupplyInDesk::initUI() {
             break;
         case eng::ui::TouchEventType::Moved:
             if (d._trackLength > 0)
-                d.selectToPercent((d._pressKnobX + (d.trackX(w->getTouchMovePosition()) - d._pressTouchX) - d._trackStart) /
-                                  d._trackLength);
+                d.selectToPercent(
+                    (d._pressKnobX + (d.trackX(w->getTouchMovePosition()) - d._pressTouchX) - d._trackStart) /
+                    d._trackLength);
             break;
         case eng::ui::TouchEventType::Ended:
         case eng::ui::TouchEventType::Canceled:
@@ -192,7 +194,8 @@ std::int64_t SupplyInDesk::snappedAmount(double fraction) const {
     const std::int64_t span = _carryMax - _carryMin;
     if (span <= 0 || _buyins.empty()) return _carryMin;
     fraction = std::clamp(fraction, 0.0, 1.0);
-    const auto raw = static_cast<std::int64_t>(std::trunc(fraction * static_cast<double>(span) + static_cast<double>(_carryMin)));
+    const auto raw =
+        static_cast<std::int64_t>(std::trunc(fraction * static_cast<double>(span) + static_cast<double>(_carryMin)));
     const auto found = std::find_if(_buyins.begin(), _buyins.end(), [raw](std::int64_t e) { return e >= raw; });
     if (found == _buyins.end()) return _buyins.back();
     if (found == _buyins.begin()) return *found;
@@ -200,7 +203,8 @@ std::int64_t SupplyInDesk::snappedAmount(double fraction) const {
     const std::int64_t lower = *(found - 1);
     const std::int64_t step = *found - lower;
     if (step <= 0) return *found;
-    const auto percent = static_cast<std::int64_t>(std::trunc(100.0 * static_cast<double>(raw - lower) / static_cast<double>(step)));
+    const auto percent =
+        static_cast<std::int64_t>(std::trunc(100.0 * static_cast<double>(raw - lower) / static_cast<double>(step)));
     return percent < 50 ? lower : *found;
 }
 

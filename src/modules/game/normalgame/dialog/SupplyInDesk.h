@@ -105,7 +105,8 @@ private:
     float _pressTouchX = 0;
 
     std::shared_ptr<eng::ui::Text> lbl_title, lbl_gold_title, lbl_gold, lbl_carry_num_title, lbl_carry_num;
-    std::shared_ptr<eng::ui::Text> lbl_use_gold_title, lbl_use_gold, lbl_server, lbl_carry_min, lbl_carry_limit, lbl_prompt;
+    std::shared_ptr<eng::ui::Text> lbl_use_gold_title, lbl_use_gold, lbl_server, lbl_carry_min, lbl_carry_limit,
+        lbl_prompt;
     std::shared_ptr<eng::ui::Widget> img_golg_bg, img_dialog_inner_bg, panel_switch, bar_select;
     std::shared_ptr<eng::ui::Widget> pan_slider_start, pan_slider_end;
     std::shared_ptr<eng::ui::Button> btn_slider, btn_ok;

@@ -29,7 +29,8 @@ public:
     virtual int protocolChipsHandler(std::function<void()> step) = 0;
     virtual void updateMultiChipHeaps() = 0;
     // Pays a winner's shares to the seat.
-    virtual void putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin, bool runs) = 0;
+    virtual void putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin,
+                                    bool runs) = 0;
 };
 
 }  // namespace rarov

@@ -72,8 +72,8 @@ public:
     virtual std::shared_ptr<eng::Node> getNobleFaceNode(const std::string& content) = 0;
     // The bubble and its text for a chat text; none when nothing shows.
     virtual std::vector<std::shared_ptr<eng::Node>> getChatNode(const std::string& text, eng::Size seatSize,
-                                                                 eng::Vec2 seatCentre, int scale, int index, int total,
-                                                                 bool operating) = 0;
+                                                                eng::Vec2 seatCentre, int scale, int index, int total,
+                                                                bool operating) = 0;
     virtual double showWinWordAction(std::int64_t chips, std::optional<double> showtime) = 0;
     virtual double showFailWordAction(std::int64_t chips, std::optional<double> showtime) = 0;
     virtual void showVictoryAction(const cache::DeskUserInfo& winner) = 0;

@@ -7,7 +7,9 @@
 
 namespace rarov {
 
-std::shared_ptr<PromptView> PromptController::promptView() const { return std::dynamic_pointer_cast<PromptView>(_view); }
+std::shared_ptr<PromptView> PromptController::promptView() const {
+    return std::dynamic_pointer_cast<PromptView>(_view);
+}
 
 std::shared_ptr<IView> PromptController::onInitView() {
     auto view = PromptView::create();

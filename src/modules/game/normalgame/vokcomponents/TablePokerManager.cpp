@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "runtime/Runtime.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/SK.h"
@@ -24,6 +23,7 @@
 #include "eng/ui/Text.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -56,7 +56,10 @@ void applyTextColor(eng::Node* w, eng::Color3B c) {
 }  // namespace
 
 TablePokerManager::StyleSource TablePokerManager::storeStyleSource() {
-    return {[] { return storedStyle(SK::INT_GAME_TABLE_STYLE, GC::GAME_TABLE_STYLE::DEFAULT, GC::GAME_TABLE_STYLE::PURPLE); },
+    return {[] {
+                return storedStyle(SK::INT_GAME_TABLE_STYLE, GC::GAME_TABLE_STYLE::DEFAULT,
+                                   GC::GAME_TABLE_STYLE::PURPLE);
+            },
             [] {
                 return storedStyle(SK::INT_GAME_POKER_STYLE, GC::GAME_POKER_STYLE::DEFAULT,
                                    GC::GAME_POKER_STYLE::WHITE_COLOUR);
@@ -79,7 +82,8 @@ void TablePokerManager::addEvents() {
         eng::bindWeak(weak, [](M& m, const TablePokerUpdateWidgetStyleArgs& a) { m.updateWidgetStyle(a); }));
     bus.on<ET::TABLE_POKER_REMOVE_WIDGET_STYLE>(
         eng::bindWeak(weak, [](M& m, const TablePokerRemoveWidgetStyleArgs& a) { m.removeWidgetStyle(a); }));
-    bus.on<ET::TABLE_POKER_INSERT_CARD>(eng::bindWeak(weak, [](M& m, const TablePokerInsertCardArgs& a) { m.insertCard(a); }));
+    bus.on<ET::TABLE_POKER_INSERT_CARD>(
+        eng::bindWeak(weak, [](M& m, const TablePokerInsertCardArgs& a) { m.insertCard(a); }));
     bus.on<ET::TABLE_POKER_CHANGE_TABLE>(eng::bindWeak(weak, [](M& m) { m.changeTableStyle(); }));
     bus.on<ET::TABLE_POKER_CHANGE_CARD>(eng::bindWeak(weak, [](M& m) { m.changeCardStyle(); }));
 }
@@ -87,8 +91,8 @@ void TablePokerManager::addEvents() {
 void TablePokerManager::removeEvent() {
     Runtime* rt = Runtime::peek();
     if (!rt) return;
-    for (int id : {ET::TABLE_POKER_UPDATE_WIDGET_STYLE, ET::TABLE_POKER_REMOVE_WIDGET_STYLE, ET::TABLE_POKER_INSERT_CARD,
-                   ET::TABLE_POKER_CHANGE_TABLE, ET::TABLE_POKER_CHANGE_CARD})
+    for (int id : {ET::TABLE_POKER_UPDATE_WIDGET_STYLE, ET::TABLE_POKER_REMOVE_WIDGET_STYLE,
+                   ET::TABLE_POKER_INSERT_CARD, ET::TABLE_POKER_CHANGE_TABLE, ET::TABLE_POKER_CHANGE_CARD})
         rt->zt.event.removeEvent(id);
 }
 
@@ -195,7 +199,8 @@ std::optional<StyleRes> TablePokerManager::resolve(const eng::Node& widget, cons
         auto member = [&](const std::optional<std::string>& k) -> std::optional<std::string> {
             return k ? picture(*k) : std::nullopt;
         };
-        return StyleRes(CheckBoxStyleRes{member(c->backGround), member(c->backGroundSeleted), member(c->backGroundCross)});
+        return StyleRes(
+            CheckBoxStyleRes{member(c->backGround), member(c->backGroundSeleted), member(c->backGroundCross)});
     }
     if (!single) return std::nullopt;
     if (auto p = picture(*single)) return StyleRes(*p);

@@ -51,8 +51,8 @@ public:
     void changeCardStyle();
 
     // The key resolved for this widget in table style `style`; absent when nothing applies.
-    static std::optional<StyleRes> resolve(const eng::Node& widget, const StyleKey& key, int style,
-                                           const GameRes& res, const GameColor& colors);
+    static std::optional<StyleRes> resolve(const eng::Node& widget, const StyleKey& key, int style, const GameRes& res,
+                                           const GameColor& colors);
     // Styles the widget from `res` as its kind takes it; nothing for a missing picture.
     static void apply(eng::Node* widget, const StyleRes& res);
 

@@ -65,10 +65,9 @@ void BetButton::updateWithData(PointFn began, PointFn moved, PointFn ended, Canc
     bolEnabled = true;
     if (!_node) return;
     _node->setTouchEnabled(true);
-    _node->addTouchEventListener(
-        _weak.bind([](BetButton& b, eng::ui::Widget* w, eng::ui::TouchEventType type) {
-            if (w) b.onTouch(*w, type);
-        }));
+    _node->addTouchEventListener(_weak.bind([](BetButton& b, eng::ui::Widget* w, eng::ui::TouchEventType type) {
+        if (w) b.onTouch(*w, type);
+    }));
 }
 
 void BetButton::onTouch(eng::ui::Widget& w, eng::ui::TouchEventType type) {
@@ -152,7 +151,8 @@ void BetButton::addCountDown(float defaultTime, float remaining, bool fold, std:
         _node.get(), remaining, 1, _weak.bind([](BetButton& b, float r, float) { b.tick(r); }), nullptr, o);
     // The ring hugs the button; the seconds keep their size.
     if (handlerCountDown)
-        if (auto ring = handlerCountDown->getChildByTag(CountDownHolder::kInnerTag); ring && ring->getContentSize().height > 0)
+        if (auto ring = handlerCountDown->getChildByTag(CountDownHolder::kInnerTag);
+            ring && ring->getContentSize().height > 0)
             ring->setScale((_node->getContentSize().height - kRingInset) / ring->getContentSize().height);
 }
 

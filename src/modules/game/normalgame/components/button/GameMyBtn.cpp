@@ -31,11 +31,11 @@ struct ButtonSpec {
     const char* textKey;
 };
 constexpr ButtonSpec kButtons[] = {
-    {GC::QUICK_ADD_CHILD_ONE, "btn_child_1", nullptr}, {GC::QUICK_ADD_CHILD_TWO, "btn_child_2", nullptr},
+    {GC::QUICK_ADD_CHILD_ONE, "btn_child_1", nullptr},   {GC::QUICK_ADD_CHILD_TWO, "btn_child_2", nullptr},
     {GC::QUICK_ADD_CHILD_THREE, "btn_child_3", nullptr}, {GC::QUICK_ADD_CHILD_FOUR, "btn_child_4", nullptr},
-    {GC::OPERATE_FOLD, "btn_fold", "operate_fold"},       {GC::OPERATE_LOOK, "btn_look", "operate_look"},
-    {GC::OPERATE_FOLLOW, "btn_fll", "operate_follow"},     {GC::OPERATE_ADD, "btn_add", "operate_add"},
-    {GC::OPERATE_SURE, "btn_sure", "operate_sure"},        {GC::OPERATE_ALLIN, "btn_allin", "operate_allin"},
+    {GC::OPERATE_FOLD, "btn_fold", "operate_fold"},      {GC::OPERATE_LOOK, "btn_look", "operate_look"},
+    {GC::OPERATE_FOLLOW, "btn_fll", "operate_follow"},   {GC::OPERATE_ADD, "btn_add", "operate_add"},
+    {GC::OPERATE_SURE, "btn_sure", "operate_sure"},      {GC::OPERATE_ALLIN, "btn_allin", "operate_allin"},
 };
 
 std::optional<double> asNumber(const std::string& s) {
@@ -81,47 +81,50 @@ eng::ErrorOr<void> GameMyBtn::init() {
     button(GC::OPERATE_SURE)->node()->setLocalZOrder(2);
 
     for (int id = GC::QUICK_ADD_CHILD_ONE; id <= GC::QUICK_ADD_CHILD_FOUR; ++id)
-        button(id)->updateWithData(nullptr, nullptr, _weak.bind([id](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-                                       p.onQuickBet(id);
-                                   }),
+        button(id)->updateWithData(nullptr, nullptr,
+                                   _weak.bind([id](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) { p.onQuickBet(id); }),
                                    nullptr);
-    button(GC::OPERATE_FOLLOW)->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-        if (p.active()) p.follow(p.minBetNum + p.roundChipNum);
-    }),
-                                               nullptr);
-    button(GC::OPERATE_LOOK)->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-        if (p.active()) p.follow(p.roundChipNum);
-    }),
-                                             nullptr);
-    button(GC::OPERATE_ALLIN)->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-        if (p.active()) p.follow(p.myStack + p.roundChipNum);
-    }),
-                                              nullptr);
-    button(GC::OPERATE_FOLD)->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-        p.onFold();
-    }),
-                                             nullptr);
+    button(GC::OPERATE_FOLLOW)
+        ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
+            if (p.active()) p.follow(p.minBetNum + p.roundChipNum);
+        }),
+                         nullptr);
+    button(GC::OPERATE_LOOK)
+        ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
+            if (p.active()) p.follow(p.roundChipNum);
+        }),
+                         nullptr);
+    button(GC::OPERATE_ALLIN)
+        ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
+            if (p.active()) p.follow(p.myStack + p.roundChipNum);
+        }),
+                         nullptr);
+    button(GC::OPERATE_FOLD)
+        ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) { p.onFold(); }),
+                         nullptr);
     auto raiseEnd = _weak.bind([](GameMyBtn& p) {
         if (p.active()) p._addBet();
     });
-    button(GC::OPERATE_ADD)->updateWithData(
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
-            p.addTouchBeganY = at.y;
-            p.proBarPercent = 0;
-            p.showAddMoneyView();
-            if (p.isAllInCoin) return;
-            p.showHelpBubble(true);
-            p._resetPrecentByTouch(at.y);
+    button(GC::OPERATE_ADD)
+        ->updateWithData(
+            _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
+                p.addTouchBeganY = at.y;
+                p.proBarPercent = 0;
+                p.showAddMoneyView();
+                if (p.isAllInCoin) return;
+                p.showHelpBubble(true);
+                p._resetPrecentByTouch(at.y);
+            }),
+            _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
+                if (!p.isAllInCoin) p._resetPrecentByTouch(at.y);
+            }),
+            [raiseEnd](eng::ui::Widget&, eng::Vec2) mutable { raiseEnd(); },
+            [raiseEnd](eng::ui::Widget&) mutable { raiseEnd(); });
+    button(GC::OPERATE_SURE)
+        ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
+            if (!p._acted) p.follow(p._getBetNum());
         }),
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
-            if (!p.isAllInCoin) p._resetPrecentByTouch(at.y);
-        }),
-        [raiseEnd](eng::ui::Widget&, eng::Vec2) mutable { raiseEnd(); },
-        [raiseEnd](eng::ui::Widget&) mutable { raiseEnd(); });
-    button(GC::OPERATE_SURE)->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-        if (!p._acted) p.follow(p._getBetNum());
-    }),
-                                             nullptr);
+                         nullptr);
     hideMyTurnsBt();
     return initSlider();
 }
@@ -148,34 +151,35 @@ void GameMyBtn::initLayers() {
     layer->setVisible(false);
     _node->addChild(layer, 1);
     m_maskLayer = std::make_unique<BetButton>(layer);
-    m_maskLayer->updateWithData(
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
-            p.maskBegenY = at.y;
-            p.cancelBegenY = at.y;
-            if (p.isAllInCoin) return;
-            if (p.proBarPercent > 0 && p.proBarPercent < 100) p.showHelpBubble(true);
-            p.maskBeganTime = eng::Director::getInstance()->getProcessTime();
-        }),
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
-            if (!p.isAllInCoin && p.maskBegenY) {
-                p.setThumbY(p.thumbY() + (at.y - *p.maskBegenY));
-                p._setProgressBar((p.thumbY() - p.markY(false)) / p.posyOffest * 100, true);
-            }
-            p.maskBegenY = at.y;
-        }),
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-            if (!p.maskBegenY) return;
-            const float rise = *p.maskBegenY - p.cancelBegenY;
-            if (std::abs(rise) <= kTapSlop) {
-                p.hideAddMoneyView();
-                return;
-            }
-            const double now = eng::Director::getInstance()->getProcessTime();
-            if (!p.isAllInCoin && now - p.maskBeganTime <= kFlickTime && rise > kFlickRise) p._setProgressBar(100);
-        }),
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&) {
-            if (p.maskBegenY && std::abs(*p.maskBegenY - p.cancelBegenY) <= kTapSlop) p.hideAddMoneyView();
-        }));
+    m_maskLayer->updateWithData(_weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
+        p.maskBegenY = at.y;
+        p.cancelBegenY = at.y;
+        if (p.isAllInCoin) return;
+        if (p.proBarPercent > 0 && p.proBarPercent < 100) p.showHelpBubble(true);
+        p.maskBeganTime = eng::Director::getInstance()->getProcessTime();
+    }),
+                                _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
+                                    if (!p.isAllInCoin && p.maskBegenY) {
+                                        p.setThumbY(p.thumbY() + (at.y - *p.maskBegenY));
+                                        p._setProgressBar((p.thumbY() - p.markY(false)) / p.posyOffest * 100, true);
+                                    }
+                                    p.maskBegenY = at.y;
+                                }),
+                                _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
+                                    if (!p.maskBegenY) return;
+                                    const float rise = *p.maskBegenY - p.cancelBegenY;
+                                    if (std::abs(rise) <= kTapSlop) {
+                                        p.hideAddMoneyView();
+                                        return;
+                                    }
+                                    const double now = eng::Director::getInstance()->getProcessTime();
+                                    if (!p.isAllInCoin && now - p.maskBeganTime <= kFlickTime && rise > kFlickRise)
+                                        p._setProgressBar(100);
+                                }),
+                                _weak.bind([](GameMyBtn& p, eng::ui::Widget&) {
+                                    if (p.maskBegenY && std::abs(*p.maskBegenY - p.cancelBegenY) <= kTapSlop)
+                                        p.hideAddMoneyView();
+                                }));
     layer->setTouchEnabled(false);
 }
 
@@ -317,7 +321,8 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
     std::array<int, 4> types;
     if (potFractions) {
         amounts = {oneThreeDiChi, oneTwoDiChi, twoThreeDiChi, oneTimeDiChi};
-        types = {BetButton::ONE_IN_THREE_POT, BetButton::ONE_IN_TWO_POT, BetButton::TWO_IN_THREE_POT, BetButton::ONE_POT};
+        types = {BetButton::ONE_IN_THREE_POT, BetButton::ONE_IN_TWO_POT, BetButton::TWO_IN_THREE_POT,
+                 BetButton::ONE_POT};
     } else {
         amounts = {twoBigBlind, threeBigBlind, fourBigBlind, oneTimeDiChi};
         types = {BetButton::TWO_BLIND, BetButton::THREE_BLIND, BetButton::FOUR_BLIND, BetButton::ONE_POT};
@@ -358,7 +363,8 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
     auto* allin = button(GC::OPERATE_ALLIN);
     allin->node()->setVisible(false);
     if (S <= c) {
-        for (int id = GC::QUICK_ADD_CHILD_ONE; id <= GC::QUICK_ADD_CHILD_FOUR; ++id) button(id)->setBtnEnabled(false, true);
+        for (int id = GC::QUICK_ADD_CHILD_ONE; id <= GC::QUICK_ADD_CHILD_FOUR; ++id)
+            button(id)->setBtnEnabled(false, true);
         call->node()->setVisible(false);
         call->updateWithNumber(S, true);
         allin->node()->setVisible(true);
@@ -383,7 +389,8 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
         }
     }
     if (canAddBet == 0) {
-        for (int id = GC::QUICK_ADD_CHILD_ONE; id <= GC::QUICK_ADD_CHILD_FOUR; ++id) button(id)->setBtnEnabled(false, true);
+        for (int id = GC::QUICK_ADD_CHILD_ONE; id <= GC::QUICK_ADD_CHILD_FOUR; ++id)
+            button(id)->setBtnEnabled(false, true);
         raise->setBtnEnabled(false, true);
         button(GC::OPERATE_SURE)->node()->setVisible(false);
     }

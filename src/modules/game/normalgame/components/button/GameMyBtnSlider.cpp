@@ -83,28 +83,28 @@ eng::ErrorOr<void> GameMyBtn::initSlider() {
     hideAddMoneyView();
 
     img_add_bg = std::make_unique<BetButton>(thumb);
-    img_add_bg->updateWithData(
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
-            p.thumbLastY = at.y;
-            p.showHelpBubble(true);
-        }),
-        _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
-            p.setThumbY(p.thumbY() + (at.y - p.thumbLastY));
-            p.thumbLastY = at.y;
-            p._setProgressBar((p.thumbY() - p.markY(false)) / p.posyOffest * 100, true);
-        }),
-        nullptr, nullptr);
+    img_add_bg->updateWithData(_weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
+        p.thumbLastY = at.y;
+        p.showHelpBubble(true);
+    }),
+                               _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) {
+                                   p.setThumbY(p.thumbY() + (at.y - p.thumbLastY));
+                                   p.thumbLastY = at.y;
+                                   p._setProgressBar((p.thumbY() - p.markY(false)) / p.posyOffest * 100, true);
+                               }),
+                               nullptr, nullptr);
     barButton = std::make_unique<BetButton>(bar_bg);
     auto fromTrack = [](GameMyBtn& p, eng::Vec2 world) {
         const float y = std::clamp(p.pan_add->convertToNodeSpace(world).y, p.markY(false), p.markY(true));
         p._setProgressBar(std::min(100.0, (y - p.markY(false)) / p.posyOffest * 100.0));
     };
-    barButton->updateWithData(nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) { p.barLastPoint = at; }),
-                              _weak.bind([fromTrack](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) { fromTrack(p, at); }),
-                              _weak.bind([fromTrack](GameMyBtn& p, eng::ui::Widget&) {
-                                  if (!p.barLastPoint) return;
-                                  fromTrack(p, *p.barLastPoint + eng::Vec2(0, kTrackCancelRaise));
-                              }));
+    barButton->updateWithData(
+        nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) { p.barLastPoint = at; }),
+        _weak.bind([fromTrack](GameMyBtn& p, eng::ui::Widget&, eng::Vec2 at) { fromTrack(p, at); }),
+        _weak.bind([fromTrack](GameMyBtn& p, eng::ui::Widget&) {
+            if (!p.barLastPoint) return;
+            fromTrack(p, *p.barLastPoint + eng::Vec2(0, kTrackCancelRaise));
+        }));
     return {};
 }
 

@@ -40,7 +40,8 @@ eng::ErrorOr<void> GameOtherBtn::init() {
             for (auto& [other, b] : p._otherTurnsButtons)
                 if (other != which && b->isMark()) b->unmark();
         }));
-        box->setTouchCallback(_weak.bind([](GameOtherBtn& p, bool mark, int which) { p.cboxButtonTouched(mark, which); }));
+        box->setTouchCallback(
+            _weak.bind([](GameOtherBtn& p, bool mark, int which) { p.cboxButtonTouched(mark, which); }));
         _otherTurnsButtons[id] = std::move(box);
     }
     hideOtherTurnsButton();

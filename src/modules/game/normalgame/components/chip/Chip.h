@@ -64,8 +64,8 @@ public:
     // A chip picture of the look for the amount, placed with its bottom edge on the origin.
     std::shared_ptr<ChipSprite> getHeap(std::int64_t amount, std::optional<int> chipsType = std::nullopt) const;
     // The picture (centred) and the amount it carries; the widget does not change.
-    std::pair<std::shared_ptr<ChipSprite>, std::int64_t> getHeapTable(std::int64_t amount,
-                                                                      std::optional<int> chipsType = std::nullopt) const;
+    std::pair<std::shared_ptr<ChipSprite>, std::int64_t> getHeapTable(
+        std::int64_t amount, std::optional<int> chipsType = std::nullopt) const;
     // Adds to the amount; at 0 or below the chip hides and holds 0. The picture takes the look
     // (the normal one when absent) and the label and background follow the amount.
     void update(std::optional<std::int64_t> number, std::optional<int> chips_type = std::nullopt);

@@ -81,10 +81,9 @@ void Util::flyChipsToUser(const FlyChipsToUserArgs& args) {
         if (auto s = weakSeat.lock()) s->showVictoryPartical(amount);
         if (cb) cb();
     };
-    flying->runAction(eng::Sequence::create(eng::DelayTime::create(args.delay_time), eng::Show::create(),
-                                            eng::DelayTime::create(kToUserShowWait),
-                                            eng::MoveTo::create(kToUserMoveTime, target), eng::CallFunc::create(land),
-                                            eng::RemoveSelf::create()));
+    flying->runAction(eng::Sequence::create(
+        eng::DelayTime::create(args.delay_time), eng::Show::create(), eng::DelayTime::create(kToUserShowWait),
+        eng::MoveTo::create(kToUserMoveTime, target), eng::CallFunc::create(land), eng::RemoveSelf::create()));
 }
 
 void Util::flyChipsToSelf(const FlyChipsToSelfArgs& args) {

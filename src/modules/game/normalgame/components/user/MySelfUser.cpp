@@ -146,8 +146,9 @@ void MySelfUser::giveCard(const GiveCardArgs& args) {
     std::vector<std::optional<int>> values;
     for (int k = 1; k <= cardNum; ++k) {
         const cache::Cards* mine = d ? &d->getPlayInfo()->cards : nullptr;
-        values.push_back(mine && k <= static_cast<int>(mine->size()) ? std::optional<int>((*mine)[static_cast<std::size_t>(k - 1)])
-                                                                       : std::nullopt);
+        values.push_back(mine && k <= static_cast<int>(mine->size())
+                             ? std::optional<int>((*mine)[static_cast<std::size_t>(k - 1)])
+                             : std::nullopt);
     }
     // 2.
     const float slotScale = cardSlot[0] ? cardSlot[0]->getScaleX() : SCALE_CARD_MY;
@@ -170,8 +171,9 @@ void MySelfUser::giveCard(const GiveCardArgs& args) {
     // 5. My hand must be known to be drawn: one reload when a card is missing.
     const bool missing = std::any_of(values.begin(), values.end(), [](const auto& v) { return !v; });
     if (table::isMe(getUin()) && missing) {
-        Util::targetDelayRun(node().get(), kReloadDelay, [] { table::bus().dispatch<ET::FORCE_REFRESH_GAME_EVENT>(); },
-                             giveCardAnimationTag);
+        Util::targetDelayRun(
+            node().get(), kReloadDelay, [] { table::bus().dispatch<ET::FORCE_REFRESH_GAME_EVENT>(); },
+            giveCardAnimationTag);
     }
     // 6. Both cards fly together to the meeting point, turn face up there and part.
     const eng::Vec2 origin = cards->getDealOrigin();
@@ -194,11 +196,12 @@ void MySelfUser::giveCard(const GiveCardArgs& args) {
             c->setLocalZOrder(kCardZ);
             if (value) c->reverseSelfNoAction(value);
         });
-        auto deal = eng::Sequence::create(
-            eng::DelayTime::create(args.st + kDealExtraDelay), appear,
-            eng::EaseSineIn(eng::Spawn::create(eng::ScaleTo::create(kDealFly, slotScale), eng::MoveTo::create(kDealFly, middlePai))),
-            eng::DelayTime::create(kDealMeet), turnUp, eng::DelayTime::create(kDealTurned),
-            eng::EaseSineIn(eng::MoveTo::create(kDealPart, cards->getSlotPosition(k))));
+        auto deal =
+            eng::Sequence::create(eng::DelayTime::create(args.st + kDealExtraDelay), appear,
+                                  eng::EaseSineIn(eng::Spawn::create(eng::ScaleTo::create(kDealFly, slotScale),
+                                                                     eng::MoveTo::create(kDealFly, middlePai))),
+                                  eng::DelayTime::create(kDealMeet), turnUp, eng::DelayTime::create(kDealTurned),
+                                  eng::EaseSineIn(eng::MoveTo::create(kDealPart, cards->getSlotPosition(k))));
         deal->setTag(giveCardAnimationTag);
         card->runAction(deal);
     }
@@ -282,7 +285,8 @@ void MySelfUser::showCard(const ShowCardArgs& show) {
     if (!show.nodark) cards->darkCard();
     if (!show.noCardType && !mine.cards.empty()) {
         auto d = desk();
-        const std::optional<int> formation = show.mc ? show.mc : (d ? d->getPlayInfo()->max_cards_formation : std::nullopt);
+        const std::optional<int> formation =
+            show.mc ? show.mc : (d ? d->getPlayInfo()->max_cards_formation : std::nullopt);
         showCardType(formation);
         cards->removeMaxCardInfo();
         leftCardMC = d && d->getIsShowLeftCard() ? formation : std::nullopt;
@@ -317,7 +321,8 @@ void MySelfUser::showCardByIndex(std::optional<int> value, int k, bool) {
     if (!card) return;
     card->setVisible(true);
     card->setPosition(cards->getSlotPosition(k) + eng::Vec2(0, CARD_PUSH_UP_Y));
-    auto settle = eng::Spawn::create(eng::RotateTo::create(kShowSettle, 0), eng::ScaleTo::create(kShowSettle, SCALE_CARD_MY));
+    auto settle =
+        eng::Spawn::create(eng::RotateTo::create(kShowSettle, 0), eng::ScaleTo::create(kShowSettle, SCALE_CARD_MY));
     if (!cards->isTurned(k)) {
         card->stopAllActions();
         if (value) {
@@ -485,7 +490,8 @@ void MySelfUser::updateMoneyBgPos() {
 void MySelfUser::raiseMoneyBg() {
     if (!imgGoldBg) return;
     if (!_moneyBgY) _moneyBgY = imgGoldBg->getPositionY();
-    const float y = cards->getSlotPosition(1).y + CARD_PUSH_UP_Y + card_height / 2 + imgGoldBg->getContentSize().height / 2 + kMoneyGap;
+    const float y = cards->getSlotPosition(1).y + CARD_PUSH_UP_Y + card_height / 2 +
+                    imgGoldBg->getContentSize().height / 2 + kMoneyGap;
     imgGoldBg->setPositionY(y);
 }
 

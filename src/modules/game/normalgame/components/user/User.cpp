@@ -5,16 +5,16 @@
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
-#include "framework/event/GameEvent.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "eng/ui/ImageView.h"
+#include "framework/event/GameEvent.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
-#include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
@@ -280,8 +280,7 @@ void User::update(const cache::DeskUserInfo& rec) {
             marks->occupyLeave(rec);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     // 6. Every card face up while hands are shown or an insured hand is settled.
@@ -340,11 +339,11 @@ void User::setAllChildVisible(bool visible) {
 }
 
 void User::setStopStatus() {
-    for (const auto& n : {std::static_pointer_cast<eng::Node>(_node), std::static_pointer_cast<eng::Node>(imgGoldBg),
-                          std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(imgHeadBg),
-                          std::static_pointer_cast<eng::Node>(_headImg),
-                          std::static_pointer_cast<eng::Node>(imgPlayTagLeft),
-                          std::static_pointer_cast<eng::Node>(imgPlayTagRight)})
+    for (const auto& n :
+         {std::static_pointer_cast<eng::Node>(_node), std::static_pointer_cast<eng::Node>(imgGoldBg),
+          std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(imgHeadBg),
+          std::static_pointer_cast<eng::Node>(_headImg), std::static_pointer_cast<eng::Node>(imgPlayTagLeft),
+          std::static_pointer_cast<eng::Node>(imgPlayTagRight)})
         setOpacityOf(n, dropCardOpacity);
     userNickAndCountry->setOpacityStatus(dropCardOpacity);
     // The cards and marks keep their own opacity.
@@ -353,11 +352,11 @@ void User::setStopStatus() {
 
 void User::setNormalStatus() {
     lockStatus = false;
-    for (const auto& n : {std::static_pointer_cast<eng::Node>(_node), std::static_pointer_cast<eng::Node>(imgGoldBg),
-                          std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(imgHeadBg),
-                          std::static_pointer_cast<eng::Node>(_headImg),
-                          std::static_pointer_cast<eng::Node>(imgPlayTagLeft),
-                          std::static_pointer_cast<eng::Node>(imgPlayTagRight)})
+    for (const auto& n :
+         {std::static_pointer_cast<eng::Node>(_node), std::static_pointer_cast<eng::Node>(imgGoldBg),
+          std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(imgHeadBg),
+          std::static_pointer_cast<eng::Node>(_headImg), std::static_pointer_cast<eng::Node>(imgPlayTagLeft),
+          std::static_pointer_cast<eng::Node>(imgPlayTagRight)})
         setOpacityOf(n, 255);
     userNickAndCountry->setOpacityStatus(255);
     _node->setCascadeOpacityEnabled(true);
@@ -385,7 +384,8 @@ void User::updateMoneyLable(std::optional<std::int64_t> amount) {
     if (needed > bg.width) {
         bg.width = needed;
         imgGoldBg->setContentSize(bg);
-        for (const auto& n : {std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(lblWaiting)})
+        for (const auto& n :
+             {std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(lblWaiting)})
             n->setPositionX(bg.width / 2);
     }
     // 3. My seat hides its money while away.
@@ -452,7 +452,8 @@ void User::updateHead() {
 }
 
 void User::updateBaseInfo(const SeatBaseInfo& info) {
-    static constexpr int kTags[] = {GC::STATUS_FOLLOW, GC::STATUS_ADD, GC::STATUS_ALLIN, GC::STATUS_LOOK, GC::STATUS_BET};
+    static constexpr int kTags[] = {GC::STATUS_FOLLOW, GC::STATUS_ADD, GC::STATUS_ALLIN, GC::STATUS_LOOK,
+                                    GC::STATUS_BET};
     if (info.bet_type && *info.bet_type >= 0 && *info.bet_type < 5) {
         userPlayTag->setStatus(kTags[*info.bet_type]);
     } else {
@@ -477,8 +478,8 @@ void User::showPopChat(const ChatNoticeArgs& chat) {
     if (chat.content_type != GC::CHAT_CONTENT_TYPE::TEXT) return;
     Runtime& rt = table::rt();
     if (!rt.musicPlayer || !rt.musicPlayer->getChatPopEnabled() || !view) return;
-    for (const auto& n : effects->getChatNode(chat.content.value_or(""), getContentSize(), centre, 1, index.value, total,
-                                              false))
+    for (const auto& n :
+         effects->getChatNode(chat.content.value_or(""), getContentSize(), centre, 1, index.value, total, false))
         view->addChild(n, GC::WAITZ);
 }
 

@@ -22,12 +22,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/GameConstants.h"
 #include "common/Seat.h"
 #include "eng/ErrorOr.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Text.h"
 #include "eng/ui/Widget.h"
-#include "common/GameConstants.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatBetStack.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatHoleCards.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"

@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "cache/desk/DeskRecords.h"
+#include "common/Util.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/WeakFactory.h"
-#include "common/Util.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
 
 namespace rarov {

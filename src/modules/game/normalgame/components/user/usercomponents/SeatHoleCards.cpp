@@ -248,16 +248,15 @@ void SeatHoleCards::dropCard() {
         if (!card) continue;
         card->setVisible(true);
         std::weak_ptr<Card> weak = card;
-        card->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::MoveTo::create(dropCardAnimationTime, origin),
-                               eng::ScaleTo::create(dropCardAnimationTime, 0)),
-            eng::CallFunc::create([weak] {
-                auto c = weak.lock();
-                if (!c) return;
-                c->dark();
-                c->setScale(SCALE_CARD_OTHER);
-                c->setVisible(false);
-            })));
+        card->runAction(eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(dropCardAnimationTime, origin),
+                                                                 eng::ScaleTo::create(dropCardAnimationTime, 0)),
+                                              eng::CallFunc::create([weak] {
+                                                  auto c = weak.lock();
+                                                  if (!c) return;
+                                                  c->dark();
+                                                  c->setScale(SCALE_CARD_OTHER);
+                                                  c->setVisible(false);
+                                              })));
     }
     if (imgReversePokers) imgReversePokers->setVisible(false);
     host->removeTimer();

@@ -15,8 +15,8 @@ bool SeatHost::isLeftHalf(SeatPlace index, int total) { return index.value <= (t
 std::shared_ptr<eng::Node> SeatHost::getCardSlot(int i) {
     eng::Node* seat = getSeatNode();
     if (!seat) return nullptr;
-    const std::string name = isLeftHalf(getIndex(), getTotal()) ? "card_" + std::to_string(i)
-                                                                : "card_" + std::to_string(i + 2) + "_0";
+    const std::string name =
+        isLeftHalf(getIndex(), getTotal()) ? "card_" + std::to_string(i) : "card_" + std::to_string(i + 2) + "_0";
     return seat->findDescendantByName(name);
 }
 

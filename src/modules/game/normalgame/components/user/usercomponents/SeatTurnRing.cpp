@@ -32,9 +32,7 @@ SeatTurnRing::SeatTurnRing(std::weak_ptr<SeatHost> seat) : _seat(std::move(seat)
 
 int SeatTurnRing::randomInt(int from, int to) { return std::uniform_int_distribution<int>(from, to)(_rng); }
 
-float SeatTurnRing::randomFloat(float from, float to) {
-    return std::uniform_real_distribution<float>(from, to)(_rng);
-}
+float SeatTurnRing::randomFloat(float from, float to) { return std::uniform_real_distribution<float>(from, to)(_rng); }
 
 void SeatTurnRing::addTimer(std::optional<double> time) {
     auto host = _seat.lock();
@@ -74,8 +72,7 @@ void SeatTurnRing::makeRing(float left, float full) {
     options.bolText = true;
     std::weak_ptr<eng::Node> seatHandle = seat->self();
     timerHandler = Display::get().addCountDown(
-        seat, left, 1,
-        _weak.bind([seatHandle](SeatTurnRing& ring, float remaining, float percent) {
+        seat, left, 1, _weak.bind([seatHandle](SeatTurnRing& ring, float remaining, float percent) {
             auto s = seatHandle.lock();
             if (!s || !ring.timerHandler) return;
             ring.updateParticle(s.get(), ring.timerHandler.get(), {kRingZ, remaining, percent});
@@ -158,7 +155,8 @@ void SeatTurnRing::collectStartPos(eng::Vec2 centre, float angle, eng::Node* hos
 
 std::shared_ptr<eng::Armature> SeatTurnRing::getStartAnimation() const {
     // A sheet that cannot be read leaves the figure without its frames, which its load reports.
-    (void)eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(widgets::resPath("stone_anmation_delay_time_plist"));
+    (void)eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        widgets::resPath("stone_anmation_delay_time_plist"));
     auto loaded = eng::Armature::create(widgets::resPath("stone_anmation_delay_time_Json"));
     if (!loaded) {
         logw("the turn ring's star is left out: " + loaded.error().reason, TAG);
@@ -198,8 +196,8 @@ void SeatTurnRing::addLittleStart(eng::Node* host) {
                                      r.littleStartPos.clear();
                                  }));
         });
-        carrier->runAction(eng::Sequence::create(eng::DelayTime::create(randomFloat(0, 1)), eng::CallFunc::create(place),
-                                                 eng::RemoveSelf::create()));
+        carrier->runAction(eng::Sequence::create(eng::DelayTime::create(randomFloat(0, 1)),
+                                                 eng::CallFunc::create(place), eng::RemoveSelf::create()));
     }
 }
 

@@ -21,13 +21,15 @@ MySelfUser* UserChipHeap::mine() const { return dynamic_cast<MySelfUser*>(&_pare
 void UserChipHeap::initCardPushPos() {
     pushUpCardPos.clear();
     const float up = MySelfUser::CARD_PUSH_UP_Y - kLiftShort;
-    for (int k = 1; k <= _parent.cardNum; ++k) pushUpCardPos.push_back(_parent.cards->getSlotPosition(k) + eng::Vec2(0, up));
+    for (int k = 1; k <= _parent.cardNum; ++k)
+        pushUpCardPos.push_back(_parent.cards->getSlotPosition(k) + eng::Vec2(0, up));
 }
 
 void UserChipHeap::initPosPushAndPullArray() {
     const eng::Size seat = _parent.getContentSize();
     const eng::Vec2 centre(seat.width / 2, seat.height / 2);
-    posPushUpArray = {centre, posMoney + eng::Vec2(0, seat.height + kMoneyUp), posImgMoneyBg + eng::Vec2(0, seat.height + kMoneyUp)};
+    posPushUpArray = {centre, posMoney + eng::Vec2(0, seat.height + kMoneyUp),
+                      posImgMoneyBg + eng::Vec2(0, seat.height + kMoneyUp)};
     posPullDownArray = {centre, posMoney + eng::Vec2(0, seat.height - kMoneyDown),
                         posImgMoneyBg + eng::Vec2(0, seat.height - kMoneyDown)};
     for (int k = 1; k <= _parent.cardNum; ++k) {
@@ -74,7 +76,8 @@ std::vector<eng::ActionPtr> UserChipHeap::pushUpMyselfCards() {
             if (auto s = std::dynamic_pointer_cast<MySelfUser>(weak.lock())) s->checkMyselfCards(k);
         });
         started.push_back(card->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::MoveBy::create(kLiftTime, by), eng::ScaleTo::create(kLiftTime, _scalePush)), snap)));
+            eng::Spawn::create(eng::MoveBy::create(kLiftTime, by), eng::ScaleTo::create(kLiftTime, _scalePush)),
+            snap)));
     }
     return started;
 }

@@ -13,16 +13,29 @@
 #include "eng/Sprite.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "res/GameColor.h"
 #include "res/GameTxt.h"
-#include "modules/game/normalgame/components/WidgetSupport.h"
 
 namespace rarov {
 
 const std::array<UserDisplay::Movement, UserDisplay::kSkeletalExpressions> UserDisplay::chat_Animation_Config = {{
-    {1, 1}, {5, 0}, {1, 2}, {4, 0}, {3, 2}, {4, 4}, {2, 0}, {1, 0}, {4, 1}, {3, 3}, {1, 4}, {2, 4}, {4, 3}, {3, 5},
+    {1, 1},
+    {5, 0},
+    {1, 2},
+    {4, 0},
+    {3, 2},
+    {4, 4},
+    {2, 0},
+    {1, 0},
+    {4, 1},
+    {3, 3},
+    {1, 4},
+    {2, 4},
+    {4, 3},
+    {3, 5},
 }};
 
 namespace {
@@ -56,13 +69,13 @@ std::shared_ptr<eng::Node> UserDisplay::getNobleFaceNode(const std::string& code
             return nullptr;
         }
         face->setName("chatFace");
-        face->setMovementEventCallback([done = false](eng::Armature* a, eng::MovementEventType type,
-                                                      const std::string&) mutable {
-            if (done || (type != eng::MovementEventType::LoopComplete && type != eng::MovementEventType::Complete))
-                return;
-            done = true;
-            a->runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
-        });
+        face->setMovementEventCallback(
+            [done = false](eng::Armature* a, eng::MovementEventType type, const std::string&) mutable {
+                if (done || (type != eng::MovementEventType::LoopComplete && type != eng::MovementEventType::Complete))
+                    return;
+                done = true;
+                a->runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
+            });
         return face;
     }
     auto face = table::emojiSprite(k);
@@ -77,8 +90,7 @@ std::shared_ptr<eng::Node> UserDisplay::getNobleFaceNode(const std::string& code
 bool UserDisplay::bubbleOnLeft(int index, int total) { return index == 1 || index <= (total + 1) / 2; }
 
 std::vector<std::shared_ptr<eng::Node>> UserDisplay::getChatNode(const std::string& rawText, eng::Size seatSize,
-                                                                 eng::Vec2 seatCentre, int index,
-                                                                 int total) const {
+                                                                 eng::Vec2 seatCentre, int index, int total) const {
     if (rawText.empty()) return {};
     // A text of any size costs one small texture.
     const std::string text = Util::cutText(rawText, kMaxChars);
@@ -122,7 +134,8 @@ std::vector<std::shared_ptr<eng::Node>> UserDisplay::getChatNode(const std::stri
         window->runAction(eng::Sequence::create(eng::DelayTime::create(wait), fade(1.04f), eng::RemoveSelf::create()));
     // The holder goes with its bubble.
     std::weak_ptr<eng::Node> weakHolder = holder;
-    bubble->runAction(eng::Sequence::create(eng::DelayTime::create(wait), fade(1.1f), eng::CallFunc::create([weakHolder] {
+    bubble->runAction(eng::Sequence::create(eng::DelayTime::create(wait), fade(1.1f),
+                                            eng::CallFunc::create([weakHolder] {
                                                 if (auto h = weakHolder.lock()) h->removeFromParent();
                                             }),
                                             eng::RemoveSelf::create()));
@@ -186,11 +199,11 @@ void UserEndAnimation::showVictoryAction(const cache::DeskUserInfo& winner) {
         seat->addChild(pop, kVictoryZ);
         // The badge lies over the hole cards: it pulses in size only, so it stays opaque and
         // readable in front of them (a fading badge let the cards show through it).
-        pop->runAction(eng::Sequence::create(
-            eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
-            eng::EaseAction::create(eng::ScaleTo::create(0.4f, 0.8f), eng::Ease::SineOut),
-            eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
-            eng::DelayTime::create(2), eng::RemoveSelf::create()));
+        pop->runAction(
+            eng::Sequence::create(eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
+                                  eng::EaseAction::create(eng::ScaleTo::create(0.4f, 0.8f), eng::Ease::SineOut),
+                                  eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
+                                  eng::DelayTime::create(2), eng::RemoveSelf::create()));
     }
     if (!winner.max_cards.empty() && mParent.cards) mParent.cards->lightBestCards(winner.max_cards);
 }

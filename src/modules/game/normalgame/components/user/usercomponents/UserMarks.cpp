@@ -8,12 +8,12 @@
 #include "eng/ui/Text.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
-#include "modules/game/normalgame/components/WidgetSupport.h"
 #include "runtime/Runtime.h"
 
 namespace rarov {
@@ -176,8 +176,8 @@ UserRankMark::UserRankMark(User& seat) : _seat(seat) {
 }
 
 void UserRankMark::updateRank() {
-    const bool out = _seat.game_rank >= kFirstPlace && _seat.game_rank <= kLastPlace &&
-                     _seat.status == GC::USER_STATE_LOSE;
+    const bool out =
+        _seat.game_rank >= kFirstPlace && _seat.game_rank <= kLastPlace && _seat.status == GC::USER_STATE_LOSE;
     auto name = _seat.userNickAndCountry ? _seat.userNickAndCountry->label() : nullptr;
     if (out) {
         updateByRankMarkNum(_seat.game_rank);
@@ -212,7 +212,6 @@ void UserRankMark::updateByRankMarkNum(int place) {
 
 // ---- the part ------------------------------------------------------------------------------------------------------
 
-UserSeatMarks::UserSeatMarks(User& seat)
-    : imgAllInMy(seat, "img_allin"), userOccupyLeave(seat), userRankMark(seat) {}
+UserSeatMarks::UserSeatMarks(User& seat) : imgAllInMy(seat, "img_allin"), userOccupyLeave(seat), userRankMark(seat) {}
 
 }  // namespace rarov

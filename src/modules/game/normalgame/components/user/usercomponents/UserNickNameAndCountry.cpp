@@ -10,7 +10,7 @@
 namespace rarov {
 
 eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::create(User& seat,
-                                                                                    const std::string& source) {
+                                                                                     const std::string& source) {
     std::unique_ptr<UserNickNameAndCountry> c(new UserNickNameAndCountry(seat));
     table::LayoutRefs seatRefs(seat.node(), source);
     ENG_TRY(c->imgNameBg, seatRefs.need("img_name_bg"));

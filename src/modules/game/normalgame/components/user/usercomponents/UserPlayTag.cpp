@@ -38,12 +38,18 @@ UserPlayTag::~UserPlayTag() = default;
 
 std::optional<std::string> UserPlayTag::imageOf(int tag) {
     static const std::map<int, std::string> kImages = {
-        {GC::STATUS_SHOWCARDS, "userstatus_showcards1"}, {GC::STATUS_LOOK, "userstatus_img5"},
-        {GC::STATUS_GIVEUP, "userstatus_img4"},          {GC::STATUS_FOLLOW, "userstatus_img3"},
-        {GC::STATUS_ADD, "userstatus_img1"},             {GC::STATUS_ALLIN, "userstatus_img2"},
-        {GC::STATUS_CALLTIME, "userstatus_calltime_img1"}, {GC::STATUS_BET, "userstatus_bet"},
-        {GC::STATUS_NEW_BLIND, "userstatus_newblind"},   {GC::STATUS_STRADDLE, "userstatus_straddle"},
-        {GC::STATUS_BURIED, "userstatus_buried"},        {GC::STATUS_SHOWDOWN, "userstatus_showdown"},
+        {GC::STATUS_SHOWCARDS, "userstatus_showcards1"},
+        {GC::STATUS_LOOK, "userstatus_img5"},
+        {GC::STATUS_GIVEUP, "userstatus_img4"},
+        {GC::STATUS_FOLLOW, "userstatus_img3"},
+        {GC::STATUS_ADD, "userstatus_img1"},
+        {GC::STATUS_ALLIN, "userstatus_img2"},
+        {GC::STATUS_CALLTIME, "userstatus_calltime_img1"},
+        {GC::STATUS_BET, "userstatus_bet"},
+        {GC::STATUS_NEW_BLIND, "userstatus_newblind"},
+        {GC::STATUS_STRADDLE, "userstatus_straddle"},
+        {GC::STATUS_BURIED, "userstatus_buried"},
+        {GC::STATUS_SHOWDOWN, "userstatus_showdown"},
     };
     auto it = kImages.find(tag);
     if (it == kImages.end()) return std::nullopt;
@@ -117,8 +123,8 @@ void UserPlayTag::updatePlayTag() {
 void UserPlayTag::adjustPlayTagPos() {
     if (!imgPlayTagLeft) return;
     const float x = m_parent.getContentSize().width / 2 - imgPlayTagLeft->getContentSize().width / 2;
-    const float y = m_parent.userNickAndCountry ? m_parent.userNickAndCountry->getImgNameBgPos().y
-                                                : imgPlayTagLeft->getPositionY();
+    const float y =
+        m_parent.userNickAndCountry ? m_parent.userNickAndCountry->getImgNameBgPos().y : imgPlayTagLeft->getPositionY();
     imgPlayTagLeft->setPosition(x, y);
 }
 
