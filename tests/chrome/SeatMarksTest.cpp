@@ -104,7 +104,7 @@ TEST_F(SeatMarksTest, EveryKindOfTagHasItsPicture) {
     for (int s = 0; s < 3; ++s) seatOf(1001 + s)->setStatus(more[s]);
     // The marks on the other seats.
     rt->cache->desk->setIsCollect(true);
-    seatOf(1004)->marks->showAllIn();
+    seatOf(1004)->imgAllInMy->show();
     seatOf(1005)->game_rank = 4;
     seatOf(1005)->status = GC::USER_STATE_LOSE;
     seatOf(1005)->updateRankMark();
@@ -206,19 +206,19 @@ TEST_F(SeatMarksTest, TheVoiceBubbleShowsTheSecondsAndGoesAfterThem) {
 TEST_F(SeatMarksTest, AllInAnimatesAtOnceButTheSpriteWaitsForTheSweep) {
     othersAtTwoAndSeven();
     auto ann = seatOf(1001);
-    auto& marks = dynamic_cast<UserSeatMarks&>(*ann->marks);
+    auto& allIn = *ann->imgAllInMy;
     rt->cache->desk->setIsCollect(false);
-    marks.showAllIn();
+    allIn.show();
     auto anim = ann->node()->getChildByTag(UserAllIn::kAnimTag);
     ASSERT_TRUE(anim) << dump();
     EXPECT_TRUE(anim->isVisible());
-    EXPECT_FALSE(marks.isAllInVisible());
+    EXPECT_FALSE(allIn.isVisible());
     rt->cache->desk->setIsCollect(true);
-    marks.showAllIn();
-    EXPECT_TRUE(marks.isAllInVisible());
+    allIn.show();
+    EXPECT_TRUE(allIn.isVisible());
     EXPECT_EQ(ann->node()->getChildByTag(UserAllIn::kAnimTag), anim) << "made once";
     ann->ready();
-    EXPECT_FALSE(marks.isAllInVisible());
+    EXPECT_FALSE(allIn.isVisible());
     EXPECT_FALSE(anim->isVisible());
 }
 
@@ -229,7 +229,7 @@ TEST_F(SeatMarksTest, TheAwayRingIsFullUntil180SecondsAreLeft) {
           -1, "", false);
     auto ann = seatOf(1001);
     auto me = seatOf(kRigUin);
-    auto& occupy = dynamic_cast<UserSeatMarks&>(*ann->marks).userOccupyLeave;
+    auto& occupy = *ann->userOccupyLeave;
     ASSERT_TRUE(occupy.ring()) << dump();
     auto inner =
         std::dynamic_pointer_cast<eng::ProgressTimer>(occupy.ring()->getChildByTag(CountDownHolder::kInnerTag));
@@ -271,7 +271,7 @@ public:
 TEST_F(SeatMarksTest, ThePlaceMarkOfAnEliminatedPlayer) {
     othersAtTwoAndSeven();
     auto ann = seatOf(1001);
-    auto& rank = dynamic_cast<UserSeatMarks&>(*ann->marks).userRankMark;
+    auto& rank = *ann->userRankMark;
     struct Case {
         int rank;
         int status;
@@ -303,7 +303,7 @@ TEST_F(SeatMarksTest, ThePlaceMarkOfAnEliminatedPlayer) {
 // ---- chat over the seat -------------------------------------------------------------------------------------------------
 
 TEST_F(SeatMarksTest, ExpressionCodesMakeTheirAnimationOrPicture) {
-    const UserDisplay& display = UserSeatEffects::display();
+    const UserDisplay& display = UserDisplay::shared();
     auto g = std::dynamic_pointer_cast<eng::Armature>(display.getNobleFaceNode("/g"));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->getData(),
@@ -334,7 +334,7 @@ TEST_F(SeatMarksTest, ExpressionCodesMakeTheirAnimationOrPicture) {
 }
 
 TEST_F(SeatMarksTest, SpeechBubblesTakeTheirSideAndSize) {
-    const UserDisplay& display = UserSeatEffects::display();
+    const UserDisplay& display = UserDisplay::shared();
     const eng::Size seat(168, 168);
     const eng::Vec2 centre(300, 400);
     auto small = display.getChatNode("ok", seat, centre, 2, 9);

@@ -146,5 +146,39 @@ TEST_F(MySelfUserTest, MyTurnLiftsMyCardsAndItsEndLowersThem) {
         << "the money label is back in its place";
 }
 
+// A heap whose lift fans my cards out: its targets are its own, computed when it is built.
+class FannedHeap : public UserChipHeap {
+public:
+    using UserChipHeap::UserChipHeap;
+    static constexpr float kOut = 6;
+    static constexpr float kUp = 30;
+
+protected:
+    void initCardPushPos() override {
+        pushUpCardPos.clear();
+        auto seat = host();
+        for (int k = 1; k <= seat->getCardNum(); ++k)
+            pushUpCardPos.push_back(seat->getCardSlotPosition(k) + eng::Vec2(k == 1 ? -kOut : kOut, kUp));
+    }
+};
+
+TEST_F(MySelfUserTest, AHeapOfAnotherKindLiftsMyCardsToItsOwnTargets) {
+    auto me = mine();
+    me->myChipHeap = UserChipHeap::create<FannedHeap>(me, me->imgGoldBg, me->lblMoney, User::SCALE_CARD_MY,
+                                                      User::SCALE_CARD_MY_PUSH);
+    const eng::Vec2 left(-FannedHeap::kOut, FannedHeap::kUp);
+    const eng::Vec2 right(FannedHeap::kOut, FannedHeap::kUp);
+    EXPECT_EQ(me->myChipHeap->getPushUpCardsPos(), (std::vector<eng::Vec2>{slot(1) + left, slot(2) + right}));
+    Watch w;
+    w.add("lifted", [&] { return at(1, slot(1) + left) && at(2, slot(2) + right); });
+    w.start();
+    pushMessage(ET::NET_GAME_STAR_EVT, CMD::GAME_STAR_EVT, "EvtGameStart",
+                "status: 1 dealer_seatid: 0 next_uin: " + std::to_string(kRigUin) + " " + handUsersText(players) +
+                    "play_info { cards: 40 cards: 45 }");
+    w.run(6);
+    EXPECT_GT(w.at("lifted"), 0) << w.report();
+    EXPECT_EQ(me->getCardsPos(), me->myChipHeap->getPushUpCardsPos()) << "my seat's card places while lifted";
+}
+
 }  // namespace
 }  // namespace rarov::test

@@ -9,6 +9,7 @@
 #include "common/Util.h"
 #include "game/HandFixture.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
 
 namespace rarov::test {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 namespace GC = GameConstants;
 
 // The end-of-hand words and victories a seat shows, with when they came.
-struct SeatWords : SeatEffects {
+struct SeatWords : UserEndAnimation {
+    using UserEndAnimation::UserEndAnimation;
     struct Word {
         std::int64_t chips;
         bool win;
@@ -24,11 +26,6 @@ struct SeatWords : SeatEffects {
     };
     std::vector<Word> words;
     int victories = 0;
-    std::shared_ptr<eng::Node> getNobleFaceNode(const std::string&) override { return nullptr; }
-    std::vector<std::shared_ptr<eng::Node>> getChatNode(const std::string&, eng::Size, eng::Vec2, int, int, int,
-                                                        bool) override {
-        return {};
-    }
     double showWinWordAction(std::int64_t chips, std::optional<double> showtime) override {
         words.push_back({chips, true, showtime});
         return 0;
@@ -66,9 +63,9 @@ protected:
         for (std::int64_t uin : std::vector<std::int64_t>{kRigUin, 1001, 1002, 1003}) {
             auto seat = seatOf(uin);
             ASSERT_TRUE(seat) << uin;
-            auto words = std::make_unique<SeatWords>();
+            auto words = std::make_unique<SeatWords>(seat);
             effects[uin] = words.get();
-            seat->effects = std::move(words);
+            seat->pUserEndAnimation = std::move(words);
         }
     }
     // The result push: Ann wins the one pot; the hands shown; `extra` adds fields.

@@ -3,12 +3,14 @@
 // chat beside the table, bubbles), on a six-seat table with me at the bottom.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "cache/Cache.h"
 #include "common/Downloader.h"
 #include "common/GameConstants.h"
 #include "game/HandFixture.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
 #include "music/MusicPlayer.h"
 
 namespace rarov::test {
@@ -22,21 +24,6 @@ struct RecordingStrip : ChatStrip {
     void updateChatOrVoice(const ChatNoticeArgs& item) override { items.push_back(item); }
     std::optional<FaceArgs> getChatFaceArgs() const override { return std::nullopt; }
     void remove() override {}
-};
-
-// The bubbles over a seat.
-struct RecordingBubbles : SeatEffects {
-    std::vector<std::string> texts;
-    std::shared_ptr<eng::Node> getNobleFaceNode(const std::string&) override { return nullptr; }
-    std::vector<std::shared_ptr<eng::Node>> getChatNode(const std::string& text, eng::Size, eng::Vec2, int, int, int,
-                                                        bool) override {
-        texts.push_back(text);
-        return {};
-    }
-    double showWinWordAction(std::int64_t, std::optional<double>) override { return 0; }
-    double showFailWordAction(std::int64_t, std::optional<double>) override { return 0; }
-    void showVictoryAction(const cache::DeskUserInfo&) override {}
-    void showVictoryParticalEndAction(std::int64_t) override {}
 };
 
 // The voice player's record builders, as the table hands them chat pushes.
@@ -74,15 +61,24 @@ protected:
         auto strip = std::make_unique<RecordingStrip>();
         this->strip = strip.get();
         view()->chatOutDesk = std::move(strip);
-        auto bubbles = std::make_unique<RecordingBubbles>();
-        annBubbles = bubbles.get();
-        seatOf(1001)->effects = std::move(bubbles);
         voice = IController::make<RecordingVoice>();
         controller()->voiceController = voice;
     }
 
 public:
     bool cardFrameShown() const { return shows(findNode(*view(), "panel_cardkuang")); }
+    // The texts of the speech bubbles that stand over a player's seat.
+    std::vector<std::string> bubblesOver(std::int64_t uin) {
+        std::vector<std::string> texts;
+        auto seat = seatOf(uin);
+        if (!seat) return texts;
+        const float y = seat->getCenPos().y + UserDisplay::kAboveCentre;
+        for (const auto& n : view()->getChildren()) {
+            if (n->getName() != "chatTextHolder" || std::abs(n->getPositionY() - y) > 0.5f) continue;
+            texts.push_back(shownText(*n->getChildren().at(0)->getChildren().at(0)));
+        }
+        return texts;
+    }
     using HandFixture::desk;
     using HandFixture::rt;
     using HandFixture::seatOf;
@@ -92,7 +88,6 @@ public:
     int pauseRedraws = 0;
     std::vector<std::string> dialogs;
     RecordingStrip* strip = nullptr;
-    RecordingBubbles* annBubbles = nullptr;
     std::shared_ptr<RecordingVoice> voice;
 };
 
@@ -195,7 +190,7 @@ const NoticeCase kNotices[] = {
      [](TableNoticesTest& t) {
          ASSERT_EQ(t.rt->cache->chat.size(), 1u);
          EXPECT_EQ(std::get<std::string>(t.rt->cache->chat[0].content), "nice <b>hand</b>");
-         EXPECT_EQ(t.annBubbles->texts, std::vector<std::string>{"nice <b>hand</b>"});
+         EXPECT_EQ(t.bubblesOver(1001), std::vector<std::string>{"nice <b>hand</b>"});
          ASSERT_EQ(t.strip->items.size(), 1u);
          EXPECT_EQ(t.strip->items[0].content, "nice <b>hand</b>");
      }},
@@ -205,7 +200,7 @@ const NoticeCase kNotices[] = {
      },
      [](TableNoticesTest& t) {
          EXPECT_TRUE(t.rt->cache->chat.empty());
-         EXPECT_TRUE(t.annBubbles->texts.empty()) << "no bubble";
+         EXPECT_TRUE(t.bubblesOver(1001).empty()) << "no bubble";
          ASSERT_EQ(t.strip->items.size(), 1u) << "the strip line still shows";
          EXPECT_EQ(t.strip->items[0].op_uin, 1001);
      }},

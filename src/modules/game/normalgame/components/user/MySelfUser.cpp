@@ -13,6 +13,8 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
 
 namespace rarov {
 
@@ -363,7 +365,17 @@ void MySelfUser::showMyCard(const ShowCardArgs& show) {
 
 void MySelfUser::setMoveFoldWidgetVisible(bool visible) {
     if (imgMoveToFoldMaster) imgMoveToFoldMaster->setVisible(visible);
+    setFoldTipVisible(visible);
+}
+
+void MySelfUser::setFoldTipVisible(bool visible) {
     if (lblFoldTip) lblFoldTip->setVisible(visible);
+}
+
+void MySelfUser::setHeadVisible(bool visible) {
+    if (_headImg) _headImg->setVisible(visible);
+    if (imgHeadBg) imgHeadBg->setVisible(visible);
+    if (userNickAndCountry) userNickAndCountry->setVisible(visible);
 }
 
 void MySelfUser::setCardListener() {

@@ -14,16 +14,15 @@
 #include "eng/Label.h"
 #include "eng/Sprite.h"
 #include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/MySeatHost.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
 
 namespace rarov {
 
-class MySelfUser : public User {
+// `giveCardAnimationTag` and `CARD_PUSH_UP_Y` come with `MySeatHost`.
+class MySelfUser : public User, public MySeatHost {
 public:
     static constexpr const char* TAG = "MySelfUser";
-    // The deal's action tag on each of my cards; the lift and the self-check stop the deal by it.
-    static constexpr int giveCardAnimationTag = 3333;
-    static constexpr float CARD_PUSH_UP_Y = 20;
     // My cards' centres lie this far below the seat's bottom edge.
     static constexpr float CARD_OFF_Y = 145;
     static constexpr float FoldTip_OFF_Y = -195;
@@ -62,12 +61,12 @@ public:
     std::vector<eng::Vec2> getCardsPos() const;
     float getCardsScale() const;
     float getCardsRotation() const { return 0; }
-    bool hasAllCards() const;
+    bool hasAllCards() const override;
     // Card k (or every card without k) visible at the current scale, place and no rotation.
-    void checkMyselfCards(std::optional<int> k = std::nullopt);
+    void checkMyselfCards(std::optional<int> k = std::nullopt) override;
     bool checkMyselfHasCard() override;
     // The faces of my hand record at once, at the current scale.
-    void resumeCards();
+    void resumeCards() override;
     void giveCard(const GiveCardArgs& args) override;
     void dropCard() override;
     void ready() override;
@@ -91,6 +90,13 @@ public:
     void adjustStatusPos() override;
     void updateMoneyBgPos() override;
     void resetMoneyBgPos() override;
+
+    // ---- MySeatHost ----
+    std::shared_ptr<Card> getCard(int k) const override { return cards->getCard(k); }
+    bool getIsPushUpMyself() const override { return isPushUpMyself; }
+    void setIsPushUpMyself(bool lifted) override { isPushUpMyself = lifted; }
+    void setFoldTipVisible(bool visible) override;
+    void setHeadVisible(bool visible) override;
 
     UserLightCards::Offset lightCardEyeOffset{0.85f, 0.9f};
     float card_height = 0;

@@ -45,6 +45,7 @@ User::User(Passkey, Params params)
     : index(params.index),
       hashIndex(params.hashIndex),
       total(params.total),
+      cardNum(params.cardNum),
       _node(std::move(params.node)),
       _source(std::move(params.source)) {}
 
@@ -57,7 +58,9 @@ bool User::localPlayerSeated() {
     return d && d->getUserByUin(table::myUin()) != nullptr;
 }
 
-bool User::isLeftHalf() const { return index.value <= (total + 1) / 2; }
+bool User::isLeftHalf() const { return SeatHost::isLeftHalf(index, total); }
+
+std::weak_ptr<SeatHost> User::weakHost() { return std::static_pointer_cast<SeatHost>(shared_from_this()); }
 
 eng::ErrorOr<void> User::init() {
     if (!_node) return eng::fail(_source + ": no seat template");
@@ -97,15 +100,17 @@ eng::ErrorOr<void> User::init() {
     style.res_key = StyleKey(std::string("game_player_bg"));
     table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(style);
 
-    // 5. Action tag, away countdown and elimination mark.
-    userPlayTag = makeActionTag();
-    marks = makeMarks();
+    // 5. Action tag, all-in mark, away countdown and elimination mark.
+    const std::weak_ptr<SeatHost> host = weakHost();
+    userPlayTag = std::make_unique<UserPlayTag>(host, imgPlayTagLeft, imgPlayTagRight, statusPanel);
+    imgAllInMy = std::make_unique<UserAllIn>(host, "img_allin");
+    userOccupyLeave = std::make_unique<UserOccupyLeave>(host, lblOccupyTime, btnOccupyLeave, imgOccupyLeave);
+    userRankMark = std::make_unique<UserRankMark>(host);
 
     // 6. The chip-fly layer; the hole cards, which bring the small face-down picture.
     nodeChipFly = eng::Node::create();
     nodeChipFly->setName("nodeChipFly");
     _node->addChild(nodeChipFly, MOVEING_ZORDER);
-    std::weak_ptr<SeatHost> host = std::static_pointer_cast<SeatHost>(shared_from_this());
     cards = std::make_unique<SeatHoleCards>(host);
     if (auto* pokers = cards->getReversePokers()) pokers->setName("imgReversePokers");
 
@@ -120,16 +125,19 @@ eng::ErrorOr<void> User::init() {
     auto_play = false;
 
     // 10. Card slots.
+    cardSlot.assign(static_cast<std::size_t>(cardNum), nullptr);
     if (isLeftHalf()) {
-        ENG_TRY(cardSlot[0], refs.need("card_1"));
-        ENG_TRY(cardSlot[1], refs.need("card_2"));
+        for (int k = 1; k <= cardNum; ++k) {
+            ENG_TRY(cardSlot[static_cast<std::size_t>(k - 1)], refs.need("card_" + std::to_string(k)));
+        }
     } else {
         ENG_TRY_VOID(initDifRightHandCards());
     }
-    for (auto& slot : cardSlot) slot->setVisible(false);
+    for (auto& slot : cardSlot)
+        if (slot) slot->setVisible(false);
 
     // 11. Name panel, the slots' scale, the turn ring and the bet stack, the tap.
-    ENG_TRY(auto namePanel, UserNickNameAndCountry::create(*this, _source));
+    ENG_TRY(auto namePanel, UserNickNameAndCountry::create(host, _source));
     userNickAndCountry = std::move(namePanel);
     adjustElements();
     turnRing = std::make_unique<SeatTurnRing>(host);
@@ -143,7 +151,7 @@ eng::ErrorOr<void> User::init() {
     });
 
     // 12. The all-in mark starts hidden.
-    marks->addAllIn(false);
+    imgAllInMy->addAllIn(false);
 
     // 13. The head picture.
     _headImg = table::picture("user_default1");
@@ -168,14 +176,15 @@ eng::ErrorOr<void> User::init() {
     _node->addChild(autoPlayMark, 1);
 
     // 17.
-    effects = makeEffects();
+    pUserEndAnimation = std::make_unique<UserEndAnimation>(host);
     return {};
 }
 
 eng::ErrorOr<void> User::initDifRightHandCards() {
     table::LayoutRefs refs(_node, _source);
-    ENG_TRY(cardSlot[0], refs.need("card_3_0"));
-    ENG_TRY(cardSlot[1], refs.need("card_4_0"));
+    for (int k = 1; k <= cardNum; ++k) {
+        ENG_TRY(cardSlot[static_cast<std::size_t>(k - 1)], refs.need("card_" + std::to_string(k + 2) + "_0"));
+    }
     return {};
 }
 
@@ -184,11 +193,8 @@ void User::adjustElements() { cards->adjustElements(); }
 void User::initLittleLightEyes() { lightCardEyes = std::make_unique<UserLightCards>(*this); }
 
 void User::initMyChipHeap() {
-    myChipHeap = std::make_unique<UserChipHeap>(*this, imgGoldBg, lblMoney, SCALE_CARD_MY, SCALE_CARD_MY_PUSH);
+    myChipHeap = UserChipHeap::create(weakHost(), imgGoldBg, lblMoney, SCALE_CARD_MY, SCALE_CARD_MY_PUSH);
 }
-std::unique_ptr<SeatActionTag> User::makeActionTag() { return std::make_unique<UserPlayTag>(*this); }
-std::unique_ptr<SeatMarks> User::makeMarks() { return std::make_unique<UserSeatMarks>(*this); }
-std::unique_ptr<SeatEffects> User::makeEffects() { return std::make_unique<UserSeatEffects>(*this); }
 
 // ---- filling, showing, hiding -----------------------------------------------------------------------
 
@@ -224,7 +230,7 @@ void User::update(const cache::DeskUserInfo& rec) {
     setNormalStatus();
     userNickAndCountry->setUserCountry(country);
     updateMoneyLable(rec.chips);
-    marks->hideOccupyLeave();
+    userOccupyLeave->hideOccupyLeave();
     nodeChipFly->removeAllChildren();
     betStack->reset();
 
@@ -277,7 +283,7 @@ void User::update(const cache::DeskUserInfo& rec) {
     case GC::USER_STATE_OCCUPY_LEAVE:
         if (occupy_status == GC::OCCUPY_STATUS::OCCUPY_ING) {
             setStopStatus();
-            marks->occupyLeave(rec);
+            userOccupyLeave->occupyLeave(rec);
         }
         break;
     default: break;
@@ -309,7 +315,7 @@ void User::ready() {
     cards->ready();
     if (status != GC::USER_STATE_OCCUPY_LEAVE && status != GC::USER_STATE_LOSE && !checkMySelfIsNovice())
         setMySelfChipHeapVisible(true);
-    marks->hideAllIn();
+    imgAllInMy->hide();
     isShowWaiting = checkMySelfIsNovice();
     updateRankMark();
 }
@@ -317,7 +323,7 @@ void User::ready() {
 void User::hide() {
     ready();
     updateBaseInfo();
-    marks->hideOccupyLeave();
+    userOccupyLeave->hideOccupyLeave();
     if (_onDesk) {
         _onDesk = false;
         _node->setVisible(false);
@@ -366,7 +372,8 @@ void User::setTouchEnabled(bool enabled) { _node->setTouchEnabled(enabled); }
 
 void User::updateByRoll() {
     betStack->reset();
-    for (auto& slot : cardSlot) slot->setVisible(false);
+    for (auto& slot : cardSlot)
+        if (slot) slot->setVisible(false);
 }
 
 // ---- labels ---------------------------------------------------------------------------------------------
@@ -467,7 +474,7 @@ void User::showPopChat(const ChatNoticeArgs& chat) {
     eng::Node* view = parent ? parent->getParent() : nullptr;
     const eng::Vec2 centre = getCenPos();
     if (chat.content_type == GC::CHAT_CONTENT_TYPE::EXPRESSION) {
-        auto face = effects->getNobleFaceNode(chat.content.value_or(""));
+        auto face = UserDisplay::shared().getNobleFaceNode(chat.content.value_or(""));
         // The seat layer lies on the view's origin: the seat's centre is a point of the view.
         if (face && view) {
             face->setPosition(centre);
@@ -479,7 +486,7 @@ void User::showPopChat(const ChatNoticeArgs& chat) {
     Runtime& rt = table::rt();
     if (!rt.musicPlayer || !rt.musicPlayer->getChatPopEnabled() || !view) return;
     for (const auto& n :
-         effects->getChatNode(chat.content.value_or(""), getContentSize(), centre, 1, index.value, total, false))
+         UserDisplay::shared().getChatNode(chat.content.value_or(""), getContentSize(), centre, index.value, total))
         view->addChild(n, GC::WAITZ);
 }
 
@@ -498,7 +505,7 @@ eng::Vec2 User::getCenterPosition() {
 
 eng::Vec2 User::getNChipPosition() { return betStack->getNChipPosition(); }
 
-eng::Vec2 User::getOccupyLeaveCenterPos() const { return marks->getOccupyLeaveCenterPos(); }
+eng::Vec2 User::getOccupyLeaveCenterPos() const { return userOccupyLeave->getOccupyLeaveCenterPos(); }
 
 bool User::isHeadIconVisible() const { return imgHeadBg->isVisible(); }
 
@@ -522,7 +529,7 @@ void User::updateAutoPlayMark(bool on) {
     if (!isMySeat() && autoPlayMark) autoPlayMark->setVisible(on);
 }
 
-void User::updateRankMark() { marks->updateRank(); }
+void User::updateRankMark() { userRankMark->updateRank(); }
 
 bool User::checkMySelfIsNovice() const {
     auto d = desk();
@@ -586,20 +593,20 @@ void User::showStack(std::int64_t amount, std::optional<int> sizeBlind) {
 }
 
 void User::checkAllIn() { betStack->checkAllIn(); }
-void User::hideAllIn() { marks->hideAllIn(); }
+void User::hideAllIn() { imgAllInMy->hide(); }
 
 // ---- end of hand ---------------------------------------------------------------------------------------------
 
 double User::showWinWord(std::int64_t chips, std::optional<double> showtime) {
-    return effects->showWinWordAction(chips, showtime);
+    return pUserEndAnimation->showWinWordAction(chips, showtime);
 }
 double User::showFailWord(std::int64_t chips, std::optional<double> showtime) {
-    return effects->showFailWordAction(chips, showtime);
+    return pUserEndAnimation->showFailWordAction(chips, showtime);
 }
 void User::showVictory(const cache::DeskUserInfo& winner) {
-    if (_onDesk) effects->showVictoryAction(winner);
+    if (_onDesk) pUserEndAnimation->showVictoryAction(winner);
 }
-void User::showVictoryPartical(std::int64_t amount) { effects->showVictoryParticalEndAction(amount); }
+void User::showVictoryPartical(std::int64_t amount) { pUserEndAnimation->showVictoryParticalEndAction(amount); }
 
 // ---- what the components read and ask ---------------------------------------------------------------------------
 
@@ -607,14 +614,24 @@ std::optional<std::int64_t> User::getUin() const { return uin == -1 ? std::nullo
 
 bool User::showsLocalPlayer() const { return isMySeat() || table::isMe(getUin()); }
 
-void User::setMySelfChipHeapVisible(bool visible) { myChipHeap->setMySelfChipHeapVisible(visible); }
+void User::setMySelfChipHeapVisible(bool visible) {
+    if (myChipHeap) myChipHeap->setMySelfChipHeapVisible(visible);
+}
 
 void User::setAllInMarkVisible(bool visible) {
     if (visible) {
-        marks->showAllIn();
+        imgAllInMy->show();
     } else {
-        marks->hideAllIn();
+        imgAllInMy->hide();
     }
+}
+
+bool User::isAllInMarkVisible() const { return imgAllInMy && imgAllInMy->isVisible(); }
+
+bool User::isRankMarkVisible() const { return userRankMark && userRankMark->isVisible(); }
+
+std::shared_ptr<eng::ui::Text> User::getNameLabel() const {
+    return userNickAndCountry ? userNickAndCountry->label() : nullptr;
 }
 
 void User::hideAllShowCardEye() { lightCardEyes->hideAllShowCardEye(); }

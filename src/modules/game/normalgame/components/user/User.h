@@ -1,14 +1,15 @@
 // The seat widget of one place at the table. It wraps a clone of the seat template
 // ("default_user" of `gameUserJson`), finds its parts by widget name, and shows whoever the table
 // view maps onto its place: head, name, chips, the waiting text, and, through the components it
-// holds, hole cards, turn ring, bet stack, action tag, marks and effects. It registers no
-// handlers; it talks back only by dispatching events (a tap opens the player card by name).
+// holds, hole cards, turn ring, bet stack, action tag, marks and end-of-hand effects. It registers
+// no handlers; it talks back only by dispatching events (a tap opens the player card by name).
 //
 // The components hold the seat weakly through `SeatHost`, which the seat implements by reading
-// its own fields and forwarding their asks to its other components.
+// its own fields and forwarding their asks to its other components; my seat adds `MySeatHost`.
 //
-// Places are fixed for a seat's life (`index`, `hashIndex`, `total`); players come and go with
-// `update` and `hide`. The local player's own seat is `MySelfUser`, which derives from it.
+// Places are fixed for a seat's life (`index`, `hashIndex`, `total`), and so is its card count;
+// players come and go with `update` and `hide`. The local player's own seat is `MySelfUser`,
+// which derives from it.
 //
 // Built in two phases (`create<T>()` constructs, then `init()` runs the hooks a subclass fills);
 // a template that lacks a widget the seat needs is an error naming the file and the widget.
@@ -21,9 +22,11 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "common/GameConstants.h"
 #include "common/Seat.h"
+#include "common/TableEventArgs.h"
 #include "eng/ErrorOr.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Text.h"
@@ -32,7 +35,6 @@
 #include "modules/game/normalgame/components/user/usercomponents/SeatHoleCards.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatTurnRing.h"
-#include "modules/game/normalgame/neighbours/SeatParts.h"
 
 namespace google::protobuf {
 class Message;
@@ -43,12 +45,17 @@ namespace rarov {
 class UserNickNameAndCountry;
 class UserChipHeap;
 class UserLightCards;
+class UserPlayTag;
+class UserAllIn;
+class UserOccupyLeave;
+class UserRankMark;
+class UserEndAnimation;
 namespace cache {
 struct DeskUserInfo;
 class Desk;
 }  // namespace cache
 
-class User : public std::enable_shared_from_this<User>, public SeatHost {
+class User : public std::enable_shared_from_this<User>, public virtual SeatHost {
 protected:
     class Passkey {
         Passkey() = default;
@@ -77,13 +84,14 @@ public:
     static constexpr int kChatFaceZ = 99;
 
     // What a seat is made from: a clone of the template, its place, its position class, the seat
-    // count, and the template's file for error messages.
+    // count, the template's file for error messages, and the hole cards a player holds.
     struct Params {
         std::shared_ptr<eng::ui::Widget> node;
         SeatPlace index{1};
         int hashIndex = 1;
         int total = 9;
         std::string source;
+        int cardNum = 2;
     };
 
     template <class T = User>
@@ -115,7 +123,7 @@ public:
     // Resets for a new hand.
     virtual void ready();
     void hide();
-    void show();
+    void show() override;
     bool isOnDesk() const override { return _onDesk; }
     void setAllChildVisible(bool visible);
     void setStopStatus() override;
@@ -211,7 +219,7 @@ public:
     virtual void myselfReady() {}
     // The bet stack below the raise button while the action panel is up (2), back (1).
     virtual void moveChipToPosition(int /*mode*/, std::optional<eng::Vec2> /*world*/ = std::nullopt) {}
-    virtual void adjustStatusPos() {}
+    void adjustStatusPos() override {}
     virtual void updateMoneyBgPos() {}
     virtual void resetMoneyBgPos() {}
     // True when both hole cards exist (my seat also shows them at the hand scale, unrotated).
@@ -233,11 +241,24 @@ public:
     bool showsLocalPlayer() const override;
     int getCallTimeUsing() const override { return call_time_using.value_or(0); }
     int getCallTimeCount() const override { return call_time_count; }
+    std::optional<std::string> getOpenid() const override { return openid; }
+    std::optional<std::string> getNick() const override { return nick; }
+    int getPlayerStatus() const override { return status; }
+    int getGameRank() const override { return game_rank; }
+    bool isStatusLocked() const override { return lockStatus; }
+    bool isAllInMarkVisible() const override;
+    bool isRankMarkVisible() const override;
+    eng::Vec2 getCardSlotPosition(int i) const override { return cards->getSlotPosition(i); }
+    std::shared_ptr<eng::ui::Widget> getHeadFrame() const override { return imgHeadBg; }
+    std::shared_ptr<eng::ui::Text> getMoneyLabel() const override { return lblMoney; }
+    std::shared_ptr<eng::ui::Widget> getNameBg() const override { return imgNameBg; }
+    std::shared_ptr<eng::ui::Text> getNameLabel() const override;
     void setLockStatus(bool locked) override { lockStatus = locked; }
     void setMySelfChipHeapVisible(bool visible) override;
     void setAllInMarkVisible(bool visible) override;
     void hideAllShowCardEye() override;
     void setOtherShowEyes(Card* card, bool visible, int k) override;
+    void lightBestCards(const std::vector<int>& values) override { cards->lightBestCards(values); }
 
     // ---- placement (fixed) ----
     const SeatPlace index;
@@ -267,7 +288,8 @@ public:
     eng::Size selfSize;
     // The turn length of the seat in seconds.
     int defaultCountTimer = 0;
-    int cardNum = 2;
+    // Hole cards per player, fixed at construction.
+    const int cardNum;
 
     // ---- the template's parts ----
     std::shared_ptr<eng::ui::Widget> imgGoldBg;
@@ -280,7 +302,8 @@ public:
     std::shared_ptr<eng::ui::Widget> imgOccupyLeave;
     std::shared_ptr<eng::ui::Widget> btnOccupyLeave;
     std::shared_ptr<eng::ui::Widget> lblOccupyTime;
-    std::shared_ptr<eng::ui::Widget> cardSlot[2];
+    // One slot per hole card.
+    std::vector<std::shared_ptr<eng::ui::Widget>> cardSlot;
     std::shared_ptr<eng::ui::Widget> imgPlayTagLeft;
     std::shared_ptr<eng::ui::Widget> imgPlayTagRight;
     std::shared_ptr<eng::ui::Widget> statusPanel;
@@ -300,9 +323,13 @@ public:
     std::unique_ptr<UserChipHeap> myChipHeap;
     // The show-card eyes (every seat has them; my seat marks its cards with them).
     std::unique_ptr<UserLightCards> lightCardEyes;
-    std::unique_ptr<SeatActionTag> userPlayTag;
-    std::unique_ptr<SeatMarks> marks;
-    std::unique_ptr<SeatEffects> effects;
+    std::unique_ptr<UserPlayTag> userPlayTag;
+    // The marks around the head: all-in, away countdown, elimination place.
+    std::unique_ptr<UserAllIn> imgAllInMy;
+    std::unique_ptr<UserOccupyLeave> userOccupyLeave;
+    std::unique_ptr<UserRankMark> userRankMark;
+    // The end-of-hand words and effects; the chat bubbles come from the one shared `UserDisplay`.
+    std::unique_ptr<UserEndAnimation> pUserEndAnimation;
     std::unique_ptr<UserNickNameAndCountry> userNickAndCountry;
 
 protected:
@@ -311,16 +338,13 @@ protected:
 
     // Right-half card slots: "card_" followed by i + 2 and "_0".
     virtual eng::ErrorOr<void> initDifRightHandCards();
+    // What the seat hands its components: a weak handle of itself.
+    std::weak_ptr<SeatHost> weakHost();
     // Scales the card slots and remembers their positions.
     virtual void adjustElements();
     virtual void initFoldTipAndMaster() {}
     virtual void initLittleLightEyes();
     virtual void initMyChipHeap();
-
-    // The chrome's parts, one factory each.
-    virtual std::unique_ptr<SeatActionTag> makeActionTag();
-    virtual std::unique_ptr<SeatMarks> makeMarks();
-    virtual std::unique_ptr<SeatEffects> makeEffects();
 
     static std::shared_ptr<cache::Desk> desk();
     // My desk record among the seated players, or none.

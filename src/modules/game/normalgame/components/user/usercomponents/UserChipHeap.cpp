@@ -2,39 +2,46 @@
 
 #include "eng/Actions.h"
 #include "eng/Director.h"
-#include "modules/game/normalgame/components/user/MySelfUser.h"
-#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "eng/Node.h"
+#include "modules/game/normalgame/components/Card.h"
+#include "modules/game/normalgame/components/user/usercomponents/MySeatHost.h"
 
 namespace rarov {
 
-UserChipHeap::UserChipHeap(User& parent, std::shared_ptr<eng::Node> imgmoneybg, std::shared_ptr<eng::Node> money,
-                           float scalemy, float scalepush)
-    : _parent(parent), _moneyBg(imgmoneybg), _money(money), _scaleMy(scalemy), _scalePush(scalepush) {
+UserChipHeap::UserChipHeap(Passkey, std::weak_ptr<SeatHost> parent, std::shared_ptr<eng::Node> imgmoneybg,
+                           std::shared_ptr<eng::Node> money, float scalemy, float scalepush)
+    : _parent(std::move(parent)), _moneyBg(imgmoneybg), _money(money), _scaleMy(scalemy), _scalePush(scalepush) {
+    _mine = std::dynamic_pointer_cast<MySeatHost>(_parent.lock());
     if (imgmoneybg) posImgMoneyBg = imgmoneybg->getPosition();
     if (money) posMoney = money->getPosition();
+}
+
+void UserChipHeap::init() {
     initCardPushPos();
     initPosPushAndPullArray();
 }
 
-MySelfUser* UserChipHeap::mine() const { return dynamic_cast<MySelfUser*>(&_parent); }
-
 void UserChipHeap::initCardPushPos() {
     pushUpCardPos.clear();
-    const float up = MySelfUser::CARD_PUSH_UP_Y - kLiftShort;
-    for (int k = 1; k <= _parent.cardNum; ++k)
-        pushUpCardPos.push_back(_parent.cards->getSlotPosition(k) + eng::Vec2(0, up));
+    auto parent = host();
+    if (!parent) return;
+    const float up = MySeatHost::CARD_PUSH_UP_Y - kLiftShort;
+    for (int k = 1; k <= parent->getCardNum(); ++k)
+        pushUpCardPos.push_back(parent->getCardSlotPosition(k) + eng::Vec2(0, up));
 }
 
 void UserChipHeap::initPosPushAndPullArray() {
-    const eng::Size seat = _parent.getContentSize();
-    const eng::Vec2 centre(seat.width / 2, seat.height / 2);
-    posPushUpArray = {centre, posMoney + eng::Vec2(0, seat.height + kMoneyUp),
-                      posImgMoneyBg + eng::Vec2(0, seat.height + kMoneyUp)};
-    posPullDownArray = {centre, posMoney + eng::Vec2(0, seat.height - kMoneyDown),
-                        posImgMoneyBg + eng::Vec2(0, seat.height - kMoneyDown)};
-    for (int k = 1; k <= _parent.cardNum; ++k) {
+    auto parent = host();
+    if (!parent || !parent->getSeatNode()) return;
+    const eng::Size size = parent->getSeatNode()->getContentSize();
+    const eng::Vec2 centre(size.width / 2, size.height / 2);
+    posPushUpArray = {centre, posMoney + eng::Vec2(0, size.height + kMoneyUp),
+                      posImgMoneyBg + eng::Vec2(0, size.height + kMoneyUp)};
+    posPullDownArray = {centre, posMoney + eng::Vec2(0, size.height - kMoneyDown),
+                        posImgMoneyBg + eng::Vec2(0, size.height - kMoneyDown)};
+    for (int k = 1; k <= parent->getCardNum(); ++k) {
         posPushUpArray.push_back(pushUpCardPos[static_cast<std::size_t>(k - 1)]);
-        posPullDownArray.push_back(_parent.cards->getSlotPosition(k));
+        posPullDownArray.push_back(parent->getCardSlotPosition(k));
     }
 }
 
@@ -42,38 +49,33 @@ std::vector<eng::Vec2> UserChipHeap::getPushUpCardsPos() const {
     return std::vector<eng::Vec2>(posPushUpArray.begin() + 3, posPushUpArray.end());
 }
 
-void UserChipHeap::setHeadVisible(bool visible) const {
-    if (_parent._headImg) _parent._headImg->setVisible(visible);
-    if (_parent.imgHeadBg) _parent.imgHeadBg->setVisible(visible);
-    if (_parent.userNickAndCountry) _parent.userNickAndCountry->setVisible(visible);
-}
-
 void UserChipHeap::pushUpMyself(bool force) {
-    MySelfUser* seat = mine();
+    auto seat = mine();
     if (!seat || !seat->hasAllCards()) return;
-    if (!force && seat->isPushUpMyself) return;
-    seat->isPushUpMyself = true;
+    if (!force && seat->getIsPushUpMyself()) return;
+    seat->setIsPushUpMyself(true);
     stopActionPushAndPull();
-    for (const auto& card : seat->cards->getCards()) card->stopAllActionsByTag(MySelfUser::giveCardAnimationTag);
+    for (int k = 1; k <= seat->getCardNum(); ++k)
+        if (auto card = seat->getCard(k)) card->stopAllActionsByTag(MySeatHost::giveCardAnimationTag);
     seat->resumeCards();
     actionPushAndPull = pushUpMyselfCards();
-    if (seat->lblFoldTip) seat->lblFoldTip->setVisible(true);
-    setHeadVisible(false);
+    seat->setFoldTipVisible(true);
+    seat->setHeadVisible(false);
 }
 
 std::vector<eng::ActionPtr> UserChipHeap::pushUpMyselfCards() {
     std::vector<eng::ActionPtr> started;
-    MySelfUser* seat = mine();
+    auto seat = mine();
     if (!seat) return started;
     const std::vector<eng::Vec2> raised = getPushUpCardsPos();
-    std::weak_ptr<User> weak = seat->weak_from_this();
-    for (int k = 1; k <= seat->cardNum && k <= static_cast<int>(raised.size()); ++k) {
-        auto card = seat->cards->getCard(k);
+    std::weak_ptr<MySeatHost> weak = seat;
+    for (int k = 1; k <= seat->getCardNum() && k <= static_cast<int>(raised.size()); ++k) {
+        auto card = seat->getCard(k);
         if (!card) continue;
         card->stopAllActions();
         const eng::Vec2 by = raised[static_cast<std::size_t>(k - 1)] - card->getPosition();
         auto snap = eng::CallFunc::create([weak, k] {
-            if (auto s = std::dynamic_pointer_cast<MySelfUser>(weak.lock())) s->checkMyselfCards(k);
+            if (auto s = weak.lock()) s->checkMyselfCards(k);
         });
         started.push_back(card->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::MoveBy::create(kLiftTime, by), eng::ScaleTo::create(kLiftTime, _scalePush)),
@@ -83,34 +85,34 @@ std::vector<eng::ActionPtr> UserChipHeap::pushUpMyselfCards() {
 }
 
 void UserChipHeap::pushUpMyselfFaceDown() {
-    MySelfUser* seat = mine();
-    if (!seat || !seat->hasAllCards() || seat->isPushUpMyself) return;
-    seat->isPushUpMyself = true;
+    auto seat = mine();
+    if (!seat || !seat->hasAllCards() || seat->getIsPushUpMyself()) return;
+    seat->setIsPushUpMyself(true);
     stopActionPushAndPull();
-    if (seat->lblFoldTip) seat->lblFoldTip->setVisible(false);
+    seat->setFoldTipVisible(false);
 }
 
 void UserChipHeap::pullDownMyself() {
-    MySelfUser* seat = mine();
-    if (!seat || !seat->hasAllCards() || !seat->isPushUpMyself) return;
-    seat->isPushUpMyself = false;
+    auto seat = mine();
+    if (!seat || !seat->hasAllCards() || !seat->getIsPushUpMyself()) return;
+    seat->setIsPushUpMyself(false);
     stopActionPushAndPull();
-    for (int k = 1; k <= seat->cardNum; ++k) {
-        auto card = seat->cards->getCard(k);
+    for (int k = 1; k <= seat->getCardNum(); ++k) {
+        auto card = seat->getCard(k);
         if (!card) continue;
         card->stopAllActions();
         const eng::Vec2 slot = posPullDownArray[static_cast<std::size_t>(2 + k)];
         actionPushAndPull.push_back(card->runAction(
             eng::Spawn::create(eng::MoveTo::create(kLowerTime, slot), eng::ScaleTo::create(kLiftTime, _scaleMy))));
     }
-    if (seat->lblFoldTip) seat->lblFoldTip->setVisible(false);
-    setHeadVisible(true);
+    seat->setFoldTipVisible(false);
+    seat->setHeadVisible(true);
 }
 
 void UserChipHeap::resetAllPosition() {
-    MySelfUser* seat = mine();
-    if (!seat || !seat->cards->getCard(1) || !seat->cards->getCard(2) || !seat->isPushUpMyself) return;
-    seat->isPushUpMyself = false;
+    auto seat = mine();
+    if (!seat || !seat->getCard(1) || !seat->getCard(2) || !seat->getIsPushUpMyself()) return;
+    seat->setIsPushUpMyself(false);
 }
 
 void UserChipHeap::stopActionPushAndPull() {

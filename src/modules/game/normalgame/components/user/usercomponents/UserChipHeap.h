@@ -1,13 +1,18 @@
 // `UserChipHeap` (the seat field `myChipHeap`): the visibility of a seat's chip amount, and, on my
 // own seat, the lift of my cards while it is my turn and their lowering after it. Every seat has
-// one; only my seat (`MySelfUser`) lifts, so on another seat the lift operations do nothing.
+// one; only my seat (a `MySeatHost`) lifts, so on another seat the lift operations do nothing.
 //
 // Lifted, my cards stand 18 units above their slots at the `PUSH_UP` scale, my head, its frame
 // and my name are hidden and the fold tip shows. The lift and the lowering stop each other's card
 // actions, and the lift also stops the deal (its actions carry the deal's tag).
+//
+// Built in two phases (`create<T>()` constructs, then runs the hooks that place the lift's targets),
+// so a variant with other targets overrides `initCardPushPos` and `initPosPushAndPullArray`.
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "eng/Actions.h"
@@ -19,10 +24,16 @@ class Node;
 
 namespace rarov {
 
-class User;
-class MySelfUser;
+class SeatHost;
+class MySeatHost;
 
 class UserChipHeap {
+protected:
+    class Passkey {
+        Passkey() = default;
+        friend class UserChipHeap;
+    };
+
 public:
     static constexpr const char* TAG = "UserChipHeap";
     // The lift moves the cards this long; the lowering moves them this long and scales them back
@@ -36,11 +47,23 @@ public:
     static constexpr float kMoneyUp = 30;
     static constexpr float kMoneyDown = 20;
 
-    // The seat owns its heap and outlives it.
-    UserChipHeap(User& parent, std::shared_ptr<eng::Node> imgmoneybg, std::shared_ptr<eng::Node> money, float scalemy,
-                 float scalepush);
+    // The seat owns its heap and outlives it; the heap holds it weakly all the same, since a lift's
+    // card actions can end after the seat widget is gone.
+    template <class T = UserChipHeap>
+    static std::unique_ptr<T> create(std::weak_ptr<SeatHost> parent, std::shared_ptr<eng::Node> imgmoneybg,
+                                     std::shared_ptr<eng::Node> money, float scalemy, float scalepush) {
+        static_assert(std::is_base_of_v<UserChipHeap, T>);
+        auto heap = std::make_unique<T>(Passkey{}, std::move(parent), std::move(imgmoneybg), std::move(money), scalemy,
+                                        scalepush);
+        static_cast<UserChipHeap&>(*heap).init();
+        return heap;
+    }
+
+    UserChipHeap(Passkey, std::weak_ptr<SeatHost> parent, std::shared_ptr<eng::Node> imgmoneybg,
+                 std::shared_ptr<eng::Node> money, float scalemy, float scalepush);
     UserChipHeap(const UserChipHeap&) = delete;
     UserChipHeap& operator=(const UserChipHeap&) = delete;
+    virtual ~UserChipHeap() = default;
 
     // With `force`, even when the cards are already lifted (they go back to their raised places).
     void pushUpMyself(bool force = false);
@@ -57,7 +80,6 @@ public:
     float getPushUpCardsScale() const { return _scalePush; }
     // The raised places of the cards (entries 4 and 5 of the lifted list).
     virtual std::vector<eng::Vec2> getPushUpCardsPos() const;
-    virtual ~UserChipHeap() = default;
 
     eng::Vec2 posImgMoneyBg;
     eng::Vec2 posMoney;
@@ -71,11 +93,16 @@ protected:
     virtual void initCardPushPos();
     virtual void initPosPushAndPullArray();
 
-private:
-    MySelfUser* mine() const;
-    void setHeadVisible(bool visible) const;
+    std::shared_ptr<SeatHost> host() const { return _parent.lock(); }
+    // My seat; none on another seat or once the seat is gone.
+    std::shared_ptr<MySeatHost> mine() const { return _mine.lock(); }
 
-    User& _parent;
+private:
+    // The second phase of construction.
+    void init();
+
+    std::weak_ptr<SeatHost> _parent;
+    std::weak_ptr<MySeatHost> _mine;
     std::weak_ptr<eng::Node> _moneyBg;
     std::weak_ptr<eng::Node> _money;
     float _scaleMy;

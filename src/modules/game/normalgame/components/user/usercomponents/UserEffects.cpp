@@ -15,7 +15,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
-#include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 #include "res/GameColor.h"
 #include "res/GameTxt.h"
 
@@ -46,6 +46,11 @@ float textWidth(const std::string& text, const std::string& font, float size) {
 }
 
 }  // namespace
+
+const UserDisplay& UserDisplay::shared() {
+    static const UserDisplay instance;
+    return instance;
+}
 
 // ---- chat nodes ------------------------------------------------------------------------------------------
 
@@ -145,7 +150,9 @@ std::vector<std::shared_ptr<eng::Node>> UserDisplay::getChatNode(const std::stri
 // ---- end of hand ----------------------------------------------------------------------------------------------
 
 void UserEndAnimation::riseWord(const std::string& text, std::optional<eng::Color3B> colour, double showtime) {
-    const auto& seat = mParent.node();
+    auto host = mParent.lock();
+    eng::Node* seat = host ? host->getSeatNode() : nullptr;
+    if (!seat) return;
     const eng::Size s = seat->getContentSize();
     auto label = eng::Label::createWithTTF(text, table::resPath("font1"), kFontSize);
     if (!label) return;
@@ -155,7 +162,7 @@ void UserEndAnimation::riseWord(const std::string& text, std::optional<eng::Colo
     label->setPosition(s.width / 2, s.height / 4);
     label->setOpacity(0);
     seat->addChild(label, kWordZ);
-    const bool myAllIn = table::isMe(mParent.uin) && mParent.marks && mParent.marks->isAllInVisible();
+    const bool myAllIn = table::isMe(host->getUin()) && host->isAllInMarkVisible();
     const float rise = s.height * (myAllIn ? 1.2f : 0.85f);
     label->runAction(eng::Sequence::create(eng::DelayTime::create(kWordDelay), eng::FadeTo::create(0, 255),
                                            eng::MoveBy::create(kWordRise, eng::Vec2(0, rise)),
@@ -175,10 +182,11 @@ double UserEndAnimation::showFailWordAction(std::int64_t chips, std::optional<do
 }
 
 void UserEndAnimation::showVictoryAction(const cache::DeskUserInfo& winner) {
-    if (!mParent.isOnDesk()) return;
-    const auto& seat = mParent.node();
+    auto host = mParent.lock();
+    eng::Node* seat = host ? host->getSeatNode() : nullptr;
+    if (!seat || !host->isOnDesk()) return;
     const eng::Size s = seat->getContentSize();
-    if (table::isMe(mParent.uin)) {
+    if (table::isMe(host->getUin())) {
         table::playEffect("GAME_WIN");
         auto made = eng::Armature::create(table::resPath("game_anmation_win_Json"));
         if (made.ok()) {
@@ -205,10 +213,13 @@ void UserEndAnimation::showVictoryAction(const cache::DeskUserInfo& winner) {
                                   eng::EaseAction::create(eng::ScaleTo::create(0.4f, 1), eng::Ease::SineIn),
                                   eng::DelayTime::create(2), eng::RemoveSelf::create()));
     }
-    if (!winner.max_cards.empty() && mParent.cards) mParent.cards->lightBestCards(winner.max_cards);
+    if (!winner.max_cards.empty()) host->lightBestCards(winner.max_cards);
 }
 
 void UserEndAnimation::showVictoryParticalEndAction(std::int64_t amount) {
+    auto host = mParent.lock();
+    eng::Node* seat = host ? host->getSeatNode() : nullptr;
+    if (!seat) return;
     const Chip::ParValue par = Chip::getMaxParValueImage(static_cast<double>(amount));
     auto made = eng::ParticleSystem::createWithFile(table::resPath("particle_win"));
     if (!made.ok()) {
@@ -224,9 +235,9 @@ void UserEndAnimation::showVictoryParticalEndAction(std::int64_t amount) {
     config.duration = kBurstDuration;
     burst->setAutoRemoveOnFinish(true);
     burst->setName("winBurst");
-    const eng::Size s = mParent.getContentSize();
+    const eng::Size s = seat->getContentSize();
     burst->setPosition(s.width / 2, s.height * 0.7f);
-    mParent.node()->addChild(burst, kBurstZ);
+    seat->addChild(burst, kBurstZ);
     burst->resetSystem();
 }
 

@@ -5,7 +5,8 @@
 //   no state; every node it makes removes itself when its effect ends.
 // - `UserEndAnimation` plays the settlement's effects on its seat: the amount won or lost rising
 //   over it, the winner's effect (a skeletal animation with a sound on my own seat, a pulsing
-//   picture on the others) and the chip burst when the pot reaches the winner.
+//   picture on the others) and the chip burst when the pot reaches the winner. Its operations are
+//   virtual so that a stand-in can take its place on a seat.
 #pragma once
 
 #include <array>
@@ -13,11 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eng/Math.h"
 #include "eng/Node.h"
-#include "modules/game/normalgame/neighbours/SeatParts.h"
 
 namespace eng {
 class Label;
@@ -25,7 +26,10 @@ class Label;
 
 namespace rarov {
 
-class User;
+class SeatHost;
+namespace cache {
+struct DeskUserInfo;
+}
 
 class UserDisplay {
 public:
@@ -38,6 +42,9 @@ public:
     static constexpr float kAboveCentre = 82;
     // A chat text is cut to this many characters before it is laid out.
     static constexpr std::size_t kMaxChars = 120;
+
+    // The one factory that serves every seat.
+    static const UserDisplay& shared();
 
     struct Movement {
         int group;     // 1 to 5
@@ -69,49 +76,20 @@ public:
     static constexpr float kBurstSpeedVar = 200;
     static constexpr float kBurstDuration = 0.5f;
 
-    explicit UserEndAnimation(User& seat) : mParent(seat) {}
-    double showWinWordAction(std::int64_t chips, std::optional<double> showtime);
-    double showFailWordAction(std::int64_t chips, std::optional<double> showtime);
-    void showVictoryAction(const cache::DeskUserInfo& winner);
-    void showVictoryParticalEndAction(std::int64_t amount);
+    explicit UserEndAnimation(std::weak_ptr<SeatHost> seat) : mParent(std::move(seat)) {}
+    UserEndAnimation(const UserEndAnimation&) = delete;
+    UserEndAnimation& operator=(const UserEndAnimation&) = delete;
+    virtual ~UserEndAnimation() = default;
+
+    // The amount won or lost; the seconds the table waits on it.
+    virtual double showWinWordAction(std::int64_t chips, std::optional<double> showtime);
+    virtual double showFailWordAction(std::int64_t chips, std::optional<double> showtime);
+    virtual void showVictoryAction(const cache::DeskUserInfo& winner);
+    virtual void showVictoryParticalEndAction(std::int64_t amount);
 
 private:
     void riseWord(const std::string& text, std::optional<eng::Color3B> colour, double showtime);
-    User& mParent;  // owns this component and outlives it
-};
-
-// The seat part that holds the two.
-class UserSeatEffects : public SeatEffects {
-public:
-    static constexpr const char* TAG = "UserSeatEffects";
-    explicit UserSeatEffects(User& seat) : pUserEndAnimation(seat) {}
-
-    std::shared_ptr<eng::Node> getNobleFaceNode(const std::string& content) override {
-        return display().getNobleFaceNode(content);
-    }
-    std::vector<std::shared_ptr<eng::Node>> getChatNode(const std::string& text, eng::Size seatSize,
-                                                        eng::Vec2 seatCentre, int, int index, int total,
-                                                        bool) override {
-        return display().getChatNode(text, seatSize, seatCentre, index, total);
-    }
-    double showWinWordAction(std::int64_t chips, std::optional<double> showtime) override {
-        return pUserEndAnimation.showWinWordAction(chips, showtime);
-    }
-    double showFailWordAction(std::int64_t chips, std::optional<double> showtime) override {
-        return pUserEndAnimation.showFailWordAction(chips, showtime);
-    }
-    void showVictoryAction(const cache::DeskUserInfo& winner) override { pUserEndAnimation.showVictoryAction(winner); }
-    void showVictoryParticalEndAction(std::int64_t amount) override {
-        pUserEndAnimation.showVictoryParticalEndAction(amount);
-    }
-
-    // One factory serves every seat.
-    static const UserDisplay& display() {
-        static const UserDisplay instance;
-        return instance;
-    }
-
-    UserEndAnimation pUserEndAnimation;
+    std::weak_ptr<SeatHost> mParent;
 };
 
 }  // namespace rarov

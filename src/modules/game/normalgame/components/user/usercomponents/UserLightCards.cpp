@@ -5,12 +5,12 @@
 #include "common/EventTypes.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/Card.h"
-#include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 
 namespace rarov {
 
-UserLightCards::UserLightCards(User& parent) : _parent(parent) {
-    for (int k = 1; k <= parent.cardNum; ++k) {
+UserLightCards::UserLightCards(const SeatHost& parent) {
+    for (int k = 1; k <= parent.getCardNum(); ++k) {
         auto eye = table::picture("img_show_card");
         eye->setName("img_show_card_" + std::to_string(k));
         eye->setVisible(false);

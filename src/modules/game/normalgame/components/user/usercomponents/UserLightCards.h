@@ -15,7 +15,7 @@
 namespace rarov {
 
 class Card;
-class User;
+class SeatHost;
 
 class UserLightCards {
 public:
@@ -30,8 +30,8 @@ public:
         float offsetRatioY = 0;
     };
 
-    // The seat owns its eyes and outlives them.
-    explicit UserLightCards(User& parent);
+    // One eye per hole card of the seat.
+    explicit UserLightCards(const SeatHost& parent);
     UserLightCards(const UserLightCards&) = delete;
     UserLightCards& operator=(const UserLightCards&) = delete;
     virtual ~UserLightCards() = default;
@@ -58,8 +58,6 @@ public:
 private:
     std::shared_ptr<eng::Sprite> eye(int k) const;
     void attach(int k, Card& card, float x, float y);
-
-    User& _parent;
 };
 
 }  // namespace rarov

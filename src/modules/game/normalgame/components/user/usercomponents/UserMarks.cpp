@@ -9,9 +9,7 @@
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
-#include "modules/game/normalgame/components/user/User.h"
-#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
-#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "runtime/Runtime.h"
@@ -30,16 +28,19 @@ void colourText(const std::shared_ptr<eng::ui::Text>& t, eng::Color3B c) {
 
 // ---- all-in --------------------------------------------------------------------------------------------
 
-UserAllIn::UserAllIn(User& seat, const std::string& res) : _seat(seat), _sprite(table::picture(res)) {
+UserAllIn::UserAllIn(std::weak_ptr<SeatHost> seat, const std::string& res)
+    : _seat(std::move(seat)), _sprite(table::picture(res)) {
     _sprite->setName("imgAllInMy");
     _sprite->setVisible(false);
 }
 
 void UserAllIn::addAllIn(bool showIt) {
-    if (!_seat.betStack || !_seat.imgHeadBg) return;
-    eng::Vec2 p = _seat.getNChipPosition();
-    const eng::Vec2 head = _seat.imgHeadBg->getPosition();
-    const int h = _seat.hashIndex;
+    auto seat = _seat.lock();
+    auto headBg = seat ? seat->getHeadFrame() : nullptr;
+    if (!headBg || !seat->getSeatNode()) return;
+    eng::Vec2 p = seat->getNChipPosition();
+    const eng::Vec2 head = headBg->getPosition();
+    const int h = seat->getHashIndex();
     if (h == 1 || h == 5 || h == 6) {
         p.x = head.x;
     } else {
@@ -48,7 +49,7 @@ void UserAllIn::addAllIn(bool showIt) {
     _sprite->setPosition(p);
     _sprite->setScale(kScale);
     if (!_added) {
-        _seat.node()->addChild(_sprite, kZOrder);
+        seat->getSeatNode()->addChild(_sprite, kZOrder);
         _added = true;
     }
     if (showIt) {
@@ -70,8 +71,9 @@ void UserAllIn::hide() {
 }
 
 void UserAllIn::playAllInAnim() {
-    const auto& seat = _seat.node();
-    if (!_seat.imgHeadBg) return;
+    auto host = _seat.lock();
+    eng::Node* seat = host ? host->getSeatNode() : nullptr;
+    if (!seat || !host->getHeadFrame()) return;
     if (auto anim = seat->getChildByTag(kAnimTag)) {
         anim->setVisible(true);
         return;
@@ -92,16 +94,19 @@ void UserAllIn::playAllInAnim() {
 }
 
 void UserAllIn::stopAllInAnim() {
-    if (auto anim = _seat.node()->getChildByTag(kAnimTag)) anim->setVisible(false);
+    auto seat = _seat.lock();
+    if (!seat || !seat->getSeatNode()) return;
+    if (auto anim = seat->getSeatNode()->getChildByTag(kAnimTag)) anim->setVisible(false);
 }
 
 // ---- away countdown ---------------------------------------------------------------------------------------
 
-UserOccupyLeave::UserOccupyLeave(User& seat)
-    : _seat(seat),
-      lbl_occupy_time(seat.lblOccupyTime),
-      btn_occupy_leave(seat.btnOccupyLeave),
-      img_occupy_leave(seat.imgOccupyLeave) {
+UserOccupyLeave::UserOccupyLeave(std::weak_ptr<SeatHost> seat, std::shared_ptr<eng::ui::Widget> time,
+                                 std::shared_ptr<eng::ui::Widget> back, std::shared_ptr<eng::ui::Widget> away)
+    : _seat(std::move(seat)),
+      lbl_occupy_time(std::move(time)),
+      btn_occupy_leave(std::move(back)),
+      img_occupy_leave(std::move(away)) {
     TablePokerUpdateWidgetStyleArgs style;
     style.widget = img_occupy_leave;
     style.res_key = StyleKey(std::string("userstatus_occupy_leave_other"));
@@ -120,7 +125,7 @@ void UserOccupyLeave::occupyLeave(const cache::DeskUserInfo& player) {
     const bool mine = table::isMe(player.uin);
     if (img_occupy_leave) img_occupy_leave->setVisible(!mine);
     if (btn_occupy_leave) btn_occupy_leave->setVisible(mine);
-    if (mine && _seat.myChipHeap) _seat.myChipHeap->setMySelfChipHeapVisible(false);
+    if (auto seat = _seat.lock(); mine && seat) seat->setMySelfChipHeapVisible(false);
     lbl_occupy_time->setVisible(true);
     removeOccupyTimer();
     lbl_occupy_time->stopAllActions();
@@ -164,30 +169,34 @@ eng::Vec2 UserOccupyLeave::getOccupyLeaveCenterPos() const {
 
 // ---- elimination place ------------------------------------------------------------------------------------------
 
-UserRankMark::UserRankMark(User& seat) : _seat(seat) {
+UserRankMark::UserRankMark(std::weak_ptr<SeatHost> weak) : _seat(std::move(weak)) {
     Runtime* r = Runtime::peek();
     _file = r && r->gameRes ? r->gameRes->getPattern("sng_user_rank", {kLastPlace}).value_or("") : "";
     rankMark = _file.empty() ? nullptr : eng::Sprite::create(_file);
     if (!rankMark) rankMark = eng::Sprite::create();
     rankMark->setName("rankMark");
-    if (seat.imgHeadBg) rankMark->setPosition(seat.imgHeadBg->getPosition());
     rankMark->setVisible(false);
-    seat.node()->addChild(rankMark, kZOrder);
+    auto seat = _seat.lock();
+    if (!seat || !seat->getSeatNode()) return;
+    if (auto head = seat->getHeadFrame()) rankMark->setPosition(head->getPosition());
+    seat->getSeatNode()->addChild(rankMark, kZOrder);
 }
 
 void UserRankMark::updateRank() {
-    const bool out =
-        _seat.game_rank >= kFirstPlace && _seat.game_rank <= kLastPlace && _seat.status == GC::USER_STATE_LOSE;
-    auto name = _seat.userNickAndCountry ? _seat.userNickAndCountry->label() : nullptr;
+    auto seat = _seat.lock();
+    if (!seat) return;
+    const int rank = seat->getGameRank();
+    const bool out = rank >= kFirstPlace && rank <= kLastPlace && seat->getPlayerStatus() == GC::USER_STATE_LOSE;
+    auto name = seat->getNameLabel();
     if (out) {
-        updateByRankMarkNum(_seat.game_rank);
+        updateByRankMarkNum(rank);
         rankMark->setVisible(true);
-        colourText(_seat.lblMoney, widgets::color("loseColor_User", eng::Color3B(90, 90, 90)));
+        colourText(seat->getMoneyLabel(), widgets::color("loseColor_User", eng::Color3B(90, 90, 90)));
         colourText(name, widgets::color("loseColor_name_User", eng::Color3B(160, 163, 158)));
-        _seat.show();
+        seat->show();
     } else {
         rankMark->setVisible(false);
-        colourText(_seat.lblMoney, widgets::color("statusColor_User", eng::Color3B(255, 255, 255)));
+        colourText(seat->getMoneyLabel(), widgets::color("statusColor_User", eng::Color3B(255, 255, 255)));
         colourText(name, widgets::color("defaultNameColor_User", eng::Color3B(255, 255, 255)));
     }
 }
@@ -209,9 +218,5 @@ void UserRankMark::updateByRankMarkNum(int place) {
     }
     if (!file.empty() && rankMark->setTexture(file)) _file = file;
 }
-
-// ---- the part ------------------------------------------------------------------------------------------------------
-
-UserSeatMarks::UserSeatMarks(User& seat) : imgAllInMy(seat, "img_allin"), userOccupyLeave(seat), userRankMark(seat) {}
 
 }  // namespace rarov

@@ -1,4 +1,4 @@
-// The marks around a seat's head picture, one class each, and the seat part that holds them:
+// The marks around a seat's head picture, one class each (the seat holds all three):
 // - `UserAllIn`: the all-in sprite over the bet stack, shown only after the player's bets were
 //   swept into the pot, and its looping animation over the head, shown at once;
 // - `UserOccupyLeave`: the countdown ring of a player who is away with the seat kept (a full
@@ -9,17 +9,20 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common/Display.h"
 #include "eng/Math.h"
 #include "eng/Sprite.h"
 #include "eng/WeakFactory.h"
 #include "eng/ui/Widget.h"
-#include "modules/game/normalgame/neighbours/SeatParts.h"
 
 namespace rarov {
 
-class User;
+class SeatHost;
+namespace cache {
+struct DeskUserInfo;
+}
 
 class UserAllIn {
 public:
@@ -28,7 +31,7 @@ public:
     static constexpr float kScale = 0.9f;
     static constexpr int kZOrder = 5;
 
-    UserAllIn(User& seat, const std::string& res);
+    UserAllIn(std::weak_ptr<SeatHost> seat, const std::string& res);
     void addAllIn(bool show);
     void show();
     void hide();
@@ -38,7 +41,7 @@ public:
     const std::shared_ptr<eng::Sprite>& sprite() const { return _sprite; }
 
 private:
-    User& _seat;
+    std::weak_ptr<SeatHost> _seat;
     std::shared_ptr<eng::Sprite> _sprite;
     bool _added = false;
 };
@@ -50,7 +53,10 @@ public:
     static constexpr int kRingZ = 2;
     static constexpr std::uint8_t kInnerOpacity = 120;
 
-    explicit UserOccupyLeave(User& seat);
+    // The seat's "lbl_occupy_time" (where the ring goes), "btn_occupy_leave" (my way back) and
+    // "img_occupy_leave" (the others' away picture).
+    UserOccupyLeave(std::weak_ptr<SeatHost> seat, std::shared_ptr<eng::ui::Widget> time,
+                    std::shared_ptr<eng::ui::Widget> back, std::shared_ptr<eng::ui::Widget> away);
     void occupyLeave(const cache::DeskUserInfo& player);
     void hideOccupyLeave();
     void removeOccupyTimer();
@@ -61,7 +67,7 @@ public:
     int occupy_time = 0;
 
 private:
-    User& _seat;
+    std::weak_ptr<SeatHost> _seat;
     std::shared_ptr<eng::ui::Widget> lbl_occupy_time;
     std::shared_ptr<eng::ui::Widget> btn_occupy_leave;
     std::shared_ptr<eng::ui::Widget> img_occupy_leave;
@@ -76,7 +82,7 @@ public:
     static constexpr int kLastPlace = 9;
     static constexpr int kZOrder = 10;
 
-    explicit UserRankMark(User& seat);
+    explicit UserRankMark(std::weak_ptr<SeatHost> seat);
     void updateRank();
     void updateByRankMarkNum(int place);
     bool isVisible() const { return rankMark && rankMark->isVisible(); }
@@ -86,29 +92,8 @@ public:
     std::shared_ptr<eng::Sprite> rankMark;
 
 private:
-    User& _seat;
+    std::weak_ptr<SeatHost> _seat;
     std::string _file;
-};
-
-// The seat part that holds the three.
-class UserSeatMarks : public SeatMarks {
-public:
-    static constexpr const char* TAG = "UserSeatMarks";
-    explicit UserSeatMarks(User& seat);
-
-    void addAllIn(bool show) override { imgAllInMy.addAllIn(show); }
-    void showAllIn() override { imgAllInMy.show(); }
-    void hideAllIn() override { imgAllInMy.hide(); }
-    bool isAllInVisible() const override { return imgAllInMy.isVisible(); }
-    void occupyLeave(const cache::DeskUserInfo& player) override { userOccupyLeave.occupyLeave(player); }
-    void hideOccupyLeave() override { userOccupyLeave.hideOccupyLeave(); }
-    eng::Vec2 getOccupyLeaveCenterPos() const override { return userOccupyLeave.getOccupyLeaveCenterPos(); }
-    void updateRank() override { userRankMark.updateRank(); }
-    bool isRankVisible() const override { return userRankMark.isVisible(); }
-
-    UserAllIn imgAllInMy;
-    UserOccupyLeave userOccupyLeave;
-    UserRankMark userRankMark;
 };
 
 }  // namespace rarov

@@ -2,23 +2,27 @@
 
 #include "cache/Cache.h"
 #include "common/Util.h"
+#include "eng/Node.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 #include "res/GameColor.h"
 #include "runtime/Runtime.h"
 
 namespace rarov {
 
-eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::create(User& seat,
+eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::create(std::weak_ptr<SeatHost> weak,
                                                                                      const std::string& source) {
-    std::unique_ptr<UserNickNameAndCountry> c(new UserNickNameAndCountry(seat));
-    table::LayoutRefs seatRefs(seat.node(), source);
+    auto seat = weak.lock();
+    if (!seat || !seat->getSeatNode()) return eng::fail(source + ": no seat for the name panel");
+    std::unique_ptr<UserNickNameAndCountry> c(new UserNickNameAndCountry(weak));
+    table::LayoutRefs seatRefs(seat->getSeatNode()->shared_from_this(), source);
     ENG_TRY(c->imgNameBg, seatRefs.need("img_name_bg"));
     table::LayoutRefs refs(c->imgNameBg, source);
     ENG_TRY(auto left, refs.need("panel_name"));
     ENG_TRY(auto right, refs.need("panel_name_0"));
-    c->cur_panel_name = seat.isLeftHalf() ? left : right;
-    (seat.isLeftHalf() ? right : left)->setVisible(false);
+    const bool leftHalf = SeatHost::isLeftHalf(seat->getIndex(), seat->getTotal());
+    c->cur_panel_name = leftHalf ? left : right;
+    (leftHalf ? right : left)->setVisible(false);
     c->cur_panel_name->setVisible(true);
     table::LayoutRefs panel(c->cur_panel_name, source);
     ENG_TRY(c->lblName, panel.need<eng::ui::Text>("lbl_name"));
@@ -26,11 +30,12 @@ eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::cr
 }
 
 void UserNickNameAndCountry::setNickNameString(bool force) {
-    if (!force && _seat.lockStatus) return;
+    auto seat = _seat.lock();
+    if (!seat || (!force && seat->isStatusLocked())) return;
     Runtime& rt = table::rt();
-    const std::string name = table::remarkName(_seat.openid, _seat.nick);
+    const std::string name = table::remarkName(seat->getOpenid(), seat->getNick());
     lblName->setString(Util::getShortNick(name, kNickUnitWidth, kNickUnits));
-    const char* key = _seat.marks && _seat.marks->isRankVisible() ? "loseColor_name_User" : "defaultColor_name_User";
+    const char* key = seat->isRankMarkVisible() ? "loseColor_name_User" : "defaultColor_name_User";
     auto c = rt.gameColor ? rt.gameColor->get(key) : std::nullopt;
     if (c) setNickColor(*c);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "eng/ErrorOr.h"
 #include "eng/Math.h"
@@ -15,7 +16,7 @@
 
 namespace rarov {
 
-class User;
+class SeatHost;
 
 class UserNickNameAndCountry {
 public:
@@ -25,7 +26,8 @@ public:
     static constexpr int kNickUnits = 5;
 
     // Null, with the reason, when the seat's template lacks the panel's widgets.
-    static eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> create(User& seat, const std::string& source);
+    static eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> create(std::weak_ptr<SeatHost> seat,
+                                                                        const std::string& source);
 
     // The seat's own name (its remark name when the player has one).
     void setNickNameString(bool force = false);
@@ -43,10 +45,9 @@ public:
     std::shared_ptr<eng::ui::Text> lblName;
 
 private:
-    explicit UserNickNameAndCountry(User& seat) : _seat(seat) {}
+    explicit UserNickNameAndCountry(std::weak_ptr<SeatHost> seat) : _seat(std::move(seat)) {}
 
-    // The seat owns this component and outlives it.
-    User& _seat;
+    std::weak_ptr<SeatHost> _seat;
 };
 
 }  // namespace rarov

@@ -12,18 +12,18 @@
 #include "eng/ui/Text.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/components/user/User.h"
-#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 
 namespace rarov {
 
 namespace GC = GameConstants;
 
-UserPlayTag::UserPlayTag(User& seat)
-    : m_parent(seat),
-      imgPlayTagLeft(seat.imgPlayTagLeft),
-      imgPlayTagRight(seat.imgPlayTagRight),
-      panelStatus(seat.statusPanel) {
+UserPlayTag::UserPlayTag(std::weak_ptr<SeatHost> seat, std::shared_ptr<eng::ui::Widget> left,
+                         std::shared_ptr<eng::ui::Widget> right, std::shared_ptr<eng::ui::Widget> status)
+    : m_parent(std::move(seat)),
+      imgPlayTagLeft(std::move(left)),
+      imgPlayTagRight(std::move(right)),
+      panelStatus(std::move(status)) {
     for (const auto& img : {imgPlayTagLeft, imgPlayTagRight})
         if (img) img->setVisible(false);
     if (imgPlayTagLeft) imgPlayTagLeftPos = imgPlayTagLeft->getPosition();
@@ -75,7 +75,8 @@ std::optional<int> UserPlayTag::getUpdatePlayTag(int serverKind) {
 }
 
 void UserPlayTag::setStatus(int tag) {
-    if (m_parent.lockStatus || !imgPlayTagLeft || !imgPlayTagRight) return;
+    auto seat = m_parent.lock();
+    if (!seat || seat->isStatusLocked() || !imgPlayTagLeft || !imgPlayTagRight) return;
     auto desk = table::desk();
     const bool reverse = desk && desk->getReverseShowCardsOrder() == 1;
     if (reverse && tag != GC::STATUS_SHOWCARDS && tag != GC::STATUS_SHOWDOWN && tag != GC::STATUS_BURIED) return;
@@ -87,16 +88,17 @@ void UserPlayTag::setStatus(int tag) {
         const std::string file = table::resPath(*image);
         for (const auto& img : {imgPlayTagLeft, imgPlayTagRight})
             if (auto view = std::dynamic_pointer_cast<eng::ui::ImageView>(img)) view->loadTexture(file);
-        if (m_parent.isLeftHalf()) {
+        if (SeatHost::isLeftHalf(seat->getIndex(), seat->getTotal())) {
             imgPlayTagRight->setVisible(true);
-            m_parent.adjustStatusPos();
+            seat->adjustStatusPos();
         } else {
             imgPlayTagLeft->setVisible(true);
         }
     }
     const auto next = desk ? desk->getNextUin() : std::nullopt;
     if (tag == GC::STATUS_CALLTIME && next && table::isMe(*next)) {
-        const float headX = m_parent.imgHeadBg ? m_parent.imgHeadBg->getPositionX() : imgPlayTagRightPos.x;
+        const auto head = seat->getHeadFrame();
+        const float headX = head ? head->getPositionX() : imgPlayTagRightPos.x;
         imgPlayTagRight->setPosition(headX, imgPlayTagRightPos.y - kCallTimeDrop);
         imgPlayTagLeft->setVisible(false);
     } else {
@@ -105,30 +107,38 @@ void UserPlayTag::setStatus(int tag) {
 }
 
 void UserPlayTag::removeStatus(const std::string& kind) {
-    if (m_parent.lockStatus || kind != "other") return;
+    auto seat = m_parent.lock();
+    if (!seat || seat->isStatusLocked() || kind != "other") return;
     if (imgPlayTagLeft) imgPlayTagLeft->setVisible(false);
     if (imgPlayTagRight) imgPlayTagRight->setVisible(false);
 }
 
 void UserPlayTag::updatePlayTag() {
+    auto seat = m_parent.lock();
     auto desk = table::desk();
-    if (!desk) return;
-    const auto serverKind = desk->getPlayerTags(m_parent.uin);
+    if (!seat || !desk) return;
+    const std::int64_t uin = seat->getUin().value_or(-1);
+    const auto serverKind = desk->getPlayerTags(uin);
     if (!serverKind) return;
     const auto next = desk->getNextUin();
-    if (next && *next == m_parent.uin) return;
+    if (next && *next == uin) return;
     if (auto tag = getUpdatePlayTag(*serverKind)) setStatus(*tag);
 }
 
 void UserPlayTag::adjustPlayTagPos() {
-    if (!imgPlayTagLeft) return;
-    const float x = m_parent.getContentSize().width / 2 - imgPlayTagLeft->getContentSize().width / 2;
-    const float y =
-        m_parent.userNickAndCountry ? m_parent.userNickAndCountry->getImgNameBgPos().y : imgPlayTagLeft->getPositionY();
+    auto seat = m_parent.lock();
+    if (!seat || !seat->getSeatNode() || !imgPlayTagLeft) return;
+    const float x = seat->getSeatNode()->getContentSize().width / 2 - imgPlayTagLeft->getContentSize().width / 2;
+    const auto nameBg = seat->getNameBg();
+    const float y = nameBg ? nameBg->getPositionY() : imgPlayTagLeft->getPositionY();
     imgPlayTagLeft->setPosition(x, y);
 }
 
-void UserPlayTag::onPlayingVoice(const PlayingVoiceArgs& voice) { addVoice(voice.duration, m_parent.isLeftHalf()); }
+void UserPlayTag::onPlayingVoice(const PlayingVoiceArgs& voice) {
+    auto seat = m_parent.lock();
+    if (!seat) return;
+    addVoice(voice.duration, SeatHost::isLeftHalf(seat->getIndex(), seat->getTotal()));
+}
 
 void UserPlayTag::addVoice(double duration, bool direction) {
     logd("UserPlayTag:addVoice", TAG);

@@ -13,17 +13,17 @@
 #include <optional>
 #include <string>
 
+#include "common/TableEventArgs.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/WeakFactory.h"
 #include "eng/ui/Widget.h"
-#include "modules/game/normalgame/neighbours/SeatParts.h"
 
 namespace rarov {
 
-class User;
+class SeatHost;
 
-class UserPlayTag : public SeatActionTag {
+class UserPlayTag {
 public:
     static constexpr const char* TAG = "UserPlayTag";
     static constexpr int TAG_VOICE = 1002;
@@ -32,25 +32,31 @@ public:
     // Under the head frame while I use bought time.
     static constexpr float kCallTimeDrop = 16;
 
-    explicit UserPlayTag(User& seat);
-    ~UserPlayTag() override;
+    // The seat's tag images ("img_play_tag", "img_play_tag_0") and its status panel, which hosts
+    // the voice bubble.
+    UserPlayTag(std::weak_ptr<SeatHost> seat, std::shared_ptr<eng::ui::Widget> left,
+                std::shared_ptr<eng::ui::Widget> right, std::shared_ptr<eng::ui::Widget> status);
+    ~UserPlayTag();
+    UserPlayTag(const UserPlayTag&) = delete;
+    UserPlayTag& operator=(const UserPlayTag&) = delete;
 
-    void setStatus(int tag) override;
-    void removeStatus(const std::string& kind) override;
-    void updatePlayTag() override;
-    void onPlayingVoice(const PlayingVoiceArgs& voice) override;
-    void removePlayingVoice() override { removeVoice(); }
+    void setStatus(int tag);
+    void removeStatus(const std::string& kind);
+    void updatePlayTag();
+    void onPlayingVoice(const PlayingVoiceArgs& voice);
+    void removePlayingVoice() { removeVoice(); }
 
     // The tag kind of a server tag kind; none for a kind outside the mapping.
     static std::optional<int> getUpdatePlayTag(int serverKind);
     // The picture key of a tag kind; none for a kind without one.
     static std::optional<std::string> imageOf(int tag);
-    void adjustPlayTagPos() override;
+    // The left-hand tag centred on the seat at the name panel's height (my seat, on my turn).
+    void adjustPlayTagPos();
     void addVoice(double duration, bool direction);
     void removeVoice();
 
 private:
-    User& m_parent;  // owns this component and outlives it
+    std::weak_ptr<SeatHost> m_parent;
     std::shared_ptr<eng::ui::Widget> imgPlayTagLeft;
     std::shared_ptr<eng::ui::Widget> imgPlayTagRight;
     eng::Vec2 imgPlayTagLeftPos;
