@@ -11,14 +11,9 @@ namespace rarov {
 
 namespace event_detail {
 
-template <int Id>
-concept HasSignature = requires {
-    typename EventSig<Id>::Args;
-};
-
 template <std::size_t... I>
 constexpr bool allIdsHaveSignatures(std::index_sequence<I...>) {
-    return (HasSignature<static_cast<int>(I) + 1> && ...);
+    return (HasEventSig<static_cast<int>(I) + 1> && ...);
 }
 static_assert(allIdsHaveSignatures(std::make_index_sequence<ET::kIdCount>()),
               "an event id has no signature in common/EventTypes.h");

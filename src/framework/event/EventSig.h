@@ -4,8 +4,8 @@
 //
 //     template <> struct EventSig<ET::GLOBAL_TOAST> { using Args = ToastArgs; using Result = void; };
 //
-// `Args` void: the event carries nothing. `EventPending`: no part of the module has fixed the
-// argument yet, and such an event can be neither dispatched nor handled until it has its type.
+// `Args` void: the event carries nothing. An id without a signature can be neither dispatched nor
+// handled.
 #pragma once
 
 #include <optional>
@@ -16,7 +16,11 @@ namespace rarov {
 template <int Id>
 struct EventSig;
 
-struct EventPending;
+template <int Id>
+concept HasEventSig = requires {
+    typename EventSig<Id>::Args;
+    typename EventSig<Id>::Result;
+};
 
 template <int Id>
 using EventArgsOf = typename EventSig<Id>::Args;

@@ -6,7 +6,7 @@
 //
 // The module dispatches and handles through the typed members (`dispatch<ET::X>(args)`,
 // `on<ET::X>(fn)`), which check the argument against the id's signature (EventSig) when they are
-// built. The untyped ones serve the server link's pushes, whose id is known only at run time (the
+// built; an id without a signature has neither. The untyped ones serve the server link's pushes, whose id is known only at run time (the
 // push table is checked against the signatures where it is written), and tests.
 #pragma once
 
@@ -42,10 +42,9 @@ public:
     // Dispatches an event whose argument type is checked against the id's signature: the one
     // argument of that type, or none for an event that carries nothing.
     template <int Id, class... A>
-    DispatchResultOf<Id> dispatch(A&&... args) {
+    requires(HasEventSig<Id>) DispatchResultOf<Id> dispatch(A&&... args) {
         using Args = EventArgsOf<Id>;
         using Result = EventResultOf<Id>;
-        static_assert(!std::is_same_v<Args, EventPending>, "this event has no argument type yet (common/EventTypes.h)");
         std::any payload;
         if constexpr (std::is_void_v<Args>) {
             static_assert(sizeof...(A) == 0, "this event carries no argument");
@@ -65,10 +64,9 @@ public:
     // Registers the handler of an id: it takes `const Args&` (or nothing, for an event that
     // carries nothing or whose argument it does not read) and returns the id's result type.
     template <int Id, class Fn>
-    void on(Fn fn) {
+    requires(HasEventSig<Id>) void on(Fn fn) {
         using Args = EventArgsOf<Id>;
         using Result = EventResultOf<Id>;
-        static_assert(!std::is_same_v<Args, EventPending>, "this event has no argument type yet (common/EventTypes.h)");
         if constexpr (std::is_void_v<Args>) {
             static_assert(std::is_invocable_v<Fn&>, "this event carries no argument: the handler takes none");
         } else {
