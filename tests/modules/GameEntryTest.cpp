@@ -5,6 +5,7 @@
 #include "cache/desk/Desk.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
+#include "modules/game/AbstractGameEntry.h"
 #include "modules/game/normalgame/GameEntry.h"
 #include "support/ModuleRig.h"
 
@@ -129,6 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"MethodZero", 0, json::object(), std::nullopt, kJakarta, std::nullopt},
         EntryCase{"MethodThree", 3, json::object(), std::nullopt, kJakarta, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewOpenIdTest, TheHostsTextReadAsAWholeNumber) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> id;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"0", 0},
+        {"1002", 1002},
+        {"9007199254740993", 9007199254740993LL},  // one past what a double holds exactly
+        {"abc", std::nullopt},
+        {"12ab", std::nullopt},
+        {"1.5", std::nullopt},
+        {"99999999999999999999", std::nullopt},  // beyond int64
+    };
+    for (const Case& c : cases) EXPECT_EQ(AbstractGameEntry::viewOpenIdOf(c.text), c.id) << '"' << c.text << '"';
+}
 
 class GameEntryTest : public ModuleRig {};
 

@@ -68,6 +68,8 @@ TEST_P(MessageFieldsTest, TheCommandsMessageCarriesTheFieldsByName) {
     for (const auto& [field, n] : c.counts) EXPECT_EQ(pb::size(*msg, field), n) << *name << "." << field;
 }
 
+constexpr std::int64_t kLongOpenId = 9007199254740993LL;  // one past what a double holds exactly
+
 INSTANTIATE_TEST_SUITE_P(
     Schema, MessageFieldsTest,
     ::testing::Values(
@@ -117,7 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Method::Rsp,
                     CMD::CMD_MTT_ADDON_REQ,
                     "remain_addon_times: 1 exchanged: 2",
-                    {{"remain_addon_times", 1}, {"exchanged", 2}}}),
+                    {{"remain_addon_times", 1}, {"exchanged", 2}}},
+        // The watched player's open id is one integer on both enter requests.
+        MessageCase{"EnterToWatch",
+                    Method::Req,
+                    CMD::INPUT,
+                    "just_view: true view_openid: 9007199254740993",
+                    {{"view_openid", kLongOpenId}}},
+        MessageCase{"TournamentEnterToWatch",
+                    Method::Req,
+                    CMD::CMD_MTT_ENTER_DESK_REQ,
+                    "event_id: 241 desk_id: 7 view_openid: 9007199254740993",
+                    {{"event_id", 241}, {"desk_id", 7}, {"view_openid", kLongOpenId}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "modules/game/AbstractGameEntry.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -101,6 +102,15 @@ std::optional<json> AbstractGameEntry::gpsRecord(const GpsPosition& p) {
     if (!p.address.empty()) gps["gps_addr"] = p.address;
     if (gps.empty()) return std::nullopt;
     return gps;
+}
+
+std::optional<std::int64_t> AbstractGameEntry::viewOpenIdOf(std::string_view hostText) {
+    if (hostText.empty()) return 0;
+    std::int64_t id = 0;
+    const char* end = hostText.data() + hostText.size();
+    auto [stop, ec] = std::from_chars(hostText.data(), end, id);
+    if (ec != std::errc() || stop != end) return std::nullopt;
+    return id;
 }
 
 std::optional<EnterDeskArgs> AbstractGameEntry::getEnterDeskArgs(std::optional<int> gameType) {

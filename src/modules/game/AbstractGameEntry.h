@@ -7,9 +7,11 @@
 // knows the game type, the resume form; each with the device position when the host has one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "common/EventArgs.h"
 
@@ -49,6 +51,10 @@ public:
     static nlohmann::json enterForm(const std::string& inviteCode, int enterSource);
     // The `gps` record: only the members the host filled; nothing when it gave no position.
     static std::optional<nlohmann::json> gpsRecord(const GpsPosition& position);
+    // `view_openid` of the mode entries' requests from the host's text (getVokViewOpenId): the
+    // empty text is 0, a whole decimal number is itself, anything else leaves the field out. Read
+    // as an integer, never through a double, so a long id keeps every digit.
+    static std::optional<std::int64_t> viewOpenIdOf(std::string_view hostText);
 
 protected:
     AbstractGameEntry() = default;
