@@ -12,10 +12,11 @@
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/TurnControls.h"
 #include "modules/game/normalgame/components/Card.h"
+#include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
-#include "modules/game/normalgame/neighbours/TableBoard.h"
 #include "modules/global/GlobalController.h"
 #include "modules/global/GlobalView.h"
 #include "runtime/Runtime.h"
@@ -38,9 +39,9 @@ std::shared_ptr<GameController> gameController() {
 
 // The board cards that lie face up in their places, done turning and sliding.
 std::size_t boardFacesUp(const GameView& view) {
-    if (!view._deskCards) return 0;
+    if (!view.deskCards()) return 0;
     std::size_t n = 0;
-    for (const auto& card : view._deskCards->getCards()) {
+    for (const auto& card : view.deskCards()->getCards()) {
         if (!card || !card->isVisible() || card->getValue() < 0 || card->isFlipping() ||
             card->getNumberOfRunningActions() > 0)
             continue;
@@ -101,7 +102,7 @@ void HeadlessPlayer::sitDown() {
 void HeadlessPlayer::answerTurn() {
     auto game = gameController();
     auto view = game ? game->view() : nullptr;
-    auto* panel = view ? dynamic_cast<GameMyBtn*>(view->m_panBtnBet.get()) : nullptr;
+    auto* panel = view ? view->turnControls().actionPanel() : nullptr;
     if (!panel) return;
     auto tapIfShown = [&](int id) {
         BetButton* b = panel->button(id);
@@ -173,7 +174,8 @@ bool HeadlessPlayer::frame(float dt) {
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
     if (_o.play && desk && !desk->getUserByUin(desk->myUin())) sitDown();
 
-    const bool myTurn = view->m_panBtnBet && view->isMyselfOperator && view->m_panBtnBet->isVisible();
+    auto* actions = view->turnControls().actionPanel();
+    const bool myTurn = actions && view->isMyselfOperator() && actions->isVisible();
     if (!myTurn) {
         _turnSince.reset();
     } else if (!_turnSince) {

@@ -1,4 +1,5 @@
-// The entries of a table's chat log (`Cache.chat`) and the voice clip record they may carry.
+// The entries of a table's chat log (`Cache.chat`) and the voice clip record they may carry, and
+// how each is built from a chat push (`EvtDeskChat`).
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,13 @@
 #include <string>
 #include <variant>
 
+namespace google::protobuf {
+class Message;
+}
+
 namespace rarov::cache {
+
+class Desk;
 
 // One voice clip, as queued for playback and as kept in the chat log.
 struct VoiceData {
@@ -33,5 +40,12 @@ struct ChatRecord {
     std::string nick;
     int content_type = 0;
 };
+
+// The log entry of a chat push: its text (empty without one), sender and kind; the sex is the
+// push's `gender`, else that of the seated player with the sender's uin (from `desk`), else 0.
+ChatRecord getChatRecord(const google::protobuf::Message& push, const Desk* desk);
+// The clip of a chat push, as played for the table: `content` is its address, and a voice
+// message's length is the text after "?voice_time=" in that address (0 without one).
+VoiceData getVoiceData(const google::protobuf::Message& push);
 
 }  // namespace rarov::cache

@@ -26,6 +26,9 @@ class Message;
 namespace rarov {
 
 struct NetReply;
+namespace cache {
+struct DeskUserInfo;
+}
 
 // ---- Voice and chat ------------------------------------------------------------------------------
 
@@ -338,27 +341,59 @@ struct InteractPhizReqArgs {
     std::optional<int> expression_id{};
 };
 
-// REMOVE_RISKCONTROLE_LAYER: removes the open insurance layer of that name, or every open one
-// when no name is given.
-struct RemoveRiskLayerArgs {
+// SHOW_RISKCONTROLE_LAYER and REMOVE_RISKCONTROLE_LAYER: what opens or closes an insurance layer.
+// Opening needs the layer's name ("RiskBuyInsurance", "RiskMultipleCard", "RiskMultipleSure",
+// "RiskTips", "RiskMain"); closing without a name closes every layer. The layer host hands the
+// record to the new layer, having written the countdown's seconds left into `leftTime`.
+struct RiskLayerParams {
     std::optional<std::string> name{};
-};
-
-// SHOW_RISKCONTROLE_LAYER: opens the insurance layer of that name. The settlement opens the tip
-// ("RiskTips"): type 3 an insurance pay-out (gold, insurancetype, deductgold, potchips), type 6
-// the result of one run (gold, givecard_count, winersnum and the one winner's nick, head and sex).
-struct ShowRiskLayerArgs {
-    std::string name;
-    int type = 0;
+    // Seconds left on the running countdown: the first value the layer shows.
+    std::optional<int> leftTime{};
+    // A decision panel as a read-only copy for a player who is not the leader.
+    bool isInVisible = false;
+    // The tip's kind (`MAIN` when absent) and, with `MAIN`, what the leader is doing ("main",
+    // "insurance", "multicard", "protocol").
+    std::optional<int> type{};
+    std::optional<std::string> lbltype{};
+    // With a multi-run tip: the number of runs.
+    std::optional<int> multicardcount{};
+    // A claim (pay-out tip): the claim, its street, the deduction and the pot; a run's result:
+    // the run's pot share.
     std::int64_t gold = 0;
     std::optional<int> insurancetype{};
     std::int64_t deductgold = 0;
     std::int64_t potchips = 0;
+    // A run's result: its number, its winner count and one winner's nick, head and sex.
     std::optional<int> givecard_count{};
     std::optional<int> winersnum{};
     std::optional<std::string> onenick{};
     std::optional<std::string> oneportrait{};
     std::optional<int> onesex{};
+    // Carried by some openers: the purchase and multi-run panels (`isClick`), the multi-run
+    // panel (`isModel`), a run's result (`nick` of its winners, `isequal` when the pot was split).
+    bool isClick = false;
+    bool isModel = false;
+    std::optional<std::string> nick{};
+    std::optional<bool> isequal{};
+    std::optional<std::string> tipscontent{};
+};
+
+// What the controller hands the action panel and the pre-select toggles on each turn.
+// Built from my hand record at the moment of the turn event; `args` only for my own turn.
+struct TurnButtonArgs {
+    struct MyTurn {
+        double time = 0;
+        double totalTime = 0;
+        std::int64_t roundbet = 0;
+        std::int64_t roundchip = 0;
+    };
+    std::int64_t minbet = 0;
+    std::int64_t maxbet = 0;
+    std::int64_t dftbet = 0;
+    std::shared_ptr<cache::DeskUserInfo> u;
+    std::int64_t differenceBet = 0;
+    int canAddBet = 1;
+    std::optional<MyTurn> args;
 };
 
 }  // namespace rarov

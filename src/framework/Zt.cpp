@@ -102,6 +102,7 @@ Zt* g_liveZt = nullptr;
 }
 
 Zt* liveZt() { return g_liveZt; }
+Log* liveLog() { return g_liveZt ? &g_liveZt->log : nullptr; }
 void setLiveZt(Zt* zt) { g_liveZt = zt; }
 
 }  // namespace rarov

@@ -181,11 +181,11 @@ TEST_P(ActionPanelRows, ButtonsAmountsAndTaps) {
     if (row.flop) dealFlop();
     auto d = desk();
     d->must_straddle = row.mustStraddle;
-    view()->isOmahaView = row.omaha;
+    view()->setOmahaView(row.omaha);
     d->realCustomAddBetList = row.presets;
     d->customAddBetList = row.presets;
     myTurn(row.turn);
-    ASSERT_TRUE(view()->isMyselfOperator) << dump();
+    ASSERT_TRUE(view()->isMyselfOperator()) << dump();
     ASSERT_TRUE(panel().isVisible());
 
     std::vector<int> shown;
@@ -217,7 +217,7 @@ TEST_P(ActionPanelRows, ButtonsAmountsAndTaps) {
     tapButton(GC::QUICK_ADD_CHILD_TWO);
     if (row.quickOn[1]) {
         EXPECT_EQ(followChips(), std::vector<std::int64_t>{std::min(row.quick[1] - row.turn.round, row.turn.stack)});
-        EXPECT_FALSE(view()->isMyselfOperator) << "the panel hides on the tap";
+        EXPECT_FALSE(view()->isMyselfOperator()) << "the panel hides on the tap";
     } else {
         EXPECT_TRUE(followChips().empty());
     }
@@ -245,7 +245,7 @@ TEST_F(ActionPanelTest, NoTimeLeftKeepsThePanelHiddenAndAbsentTimeIsNineSeconds)
     spent.used = 10;
     spent.total = 10;
     myTurn(spent);
-    EXPECT_FALSE(view()->isMyselfOperator);
+    EXPECT_FALSE(view()->isMyselfOperator());
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(button(GC::OPERATE_FOLD).hasTimer());
 
@@ -253,7 +253,7 @@ TEST_F(ActionPanelTest, NoTimeLeftKeepsThePanelHiddenAndAbsentTimeIsNineSeconds)
     MyTurn open;
     open.total = 0;
     myTurn(open);
-    ASSERT_TRUE(view()->isMyselfOperator);
+    ASSERT_TRUE(view()->isMyselfOperator());
     EXPECT_TRUE(button(GC::OPERATE_FOLD).hasTimer());
     EXPECT_EQ(panel().getRemainTime(), 8);
 }
@@ -266,13 +266,13 @@ TEST_F(ActionPanelTest, FoldWhileCheckIsFreeAsksOnceAStreet) {
     tapButton(GC::OPERATE_FOLD);
     EXPECT_EQ(net->count(CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ), 1u);
     EXPECT_EQ(net->count(CMD::GIVEUP), 0u);
-    EXPECT_TRUE(view()->isMyselfOperator) << "the panel stays up";
+    EXPECT_TRUE(view()->isMyselfOperator()) << "the panel stays up";
     EXPECT_TRUE(toasted("tip_give_up_card"));
 
     tapButton(GC::OPERATE_FOLD);
     EXPECT_EQ(net->count(CMD::GIVEUP), 1u);
     EXPECT_EQ(net->bodies(CMD::GIVEUP)[0].value("timeout", 0), 0);
-    EXPECT_FALSE(view()->isMyselfOperator);
+    EXPECT_FALSE(view()->isMyselfOperator());
 
     // The next street asks again.
     dealFlop();
@@ -296,13 +296,13 @@ TEST_F(ActionPanelTest, OneTapSendsOneRequestAndAnInactivePanelSendsNothing) {
     // Shown again without a new turn (the panel made visible by hand, flags and all): the second
     // tap of a double tap still sends nothing.
     panel().setVisible(true);
-    view()->isMyselfOperator = true;
+    view()->turnControls().setMyselfOperator(true);
     for (int id : {GC::OPERATE_FOLLOW, GC::OPERATE_FOLD, GC::QUICK_ADD_CHILD_ONE}) tap(*button(id).node());
     EXPECT_EQ(net->commands(), std::vector<int>{CMD::FOLLOW});
 
     // A new turn, made inactive: call, check, all-in and quick bets send nothing.
     myTurn(t);
-    view()->isMyselfOperator = false;
+    view()->turnControls().setMyselfOperator(false);
     for (int id : {GC::OPERATE_FOLLOW, GC::QUICK_ADD_CHILD_ONE, GC::QUICK_ADD_CHILD_FOUR}) tap(*button(id).node());
     EXPECT_EQ(net->commands(), std::vector<int>{CMD::FOLLOW});
 }

@@ -81,7 +81,7 @@ protected:
         for (int i = 0; i < n; ++i) step();
     }
 
-    GameOtherBtn& toggles() { return dynamic_cast<GameOtherBtn&>(*view()->panOtherButton); }
+    GameOtherBtn& toggles() { return dynamic_cast<GameOtherBtn&>(*view()->turnControls().preselectPanel()); }
     BetButton& button(int id) { return *panel().button(id); }
     bool shows(int id) { return panel().button(id)->node()->isVisible(); }
     void tapButton(int id) {

@@ -105,7 +105,7 @@ TEST_F(DemoHandTest, TheFirstHandByInjectedTaps) {
             expected.push_back({{"cmd", CMD::FOLLOW}, {"chips", stack}});
         }
         step();
-        EXPECT_FALSE(view()->isMyselfOperator) << "the panel hides on the tap";
+        EXPECT_FALSE(view()->isMyselfOperator()) << "the panel hides on the tap";
     }
     ASSERT_EQ(dealer->handsFinished(), 1) << json(tableRequests()).dump() << dump();
     EXPECT_GE(turns, 1);

@@ -99,7 +99,7 @@ TEST_F(HandByTapsTest, SitActThroughAHandAndLeave) {
             expected.push_back({{"cmd", CMD::FOLLOW}, {"chips", call ? p.minBetNum : 0}});
         }
         step();
-        EXPECT_FALSE(view()->isMyselfOperator) << "the panel hides on the tap";
+        EXPECT_FALSE(view()->isMyselfOperator()) << "the panel hides on the tap";
     }
     EXPECT_GE(turns, 3) << dump();
     EXPECT_TRUE(sawSlider);

@@ -80,14 +80,14 @@ TEST_F(PreselectTest, AStoredChoiceOnMyTurnOpensNoPanel) {
     desk()->getPlayInfo()->shortcut = GC::AUTO_OPERATE_LOOK_OR_FOLD;
     MyTurn t;
     myTurn(t);
-    EXPECT_FALSE(view()->isMyselfOperator);
+    EXPECT_FALSE(view()->isMyselfOperator());
     EXPECT_FALSE(toggles().node()->isVisible());
     EXPECT_TRUE(net->sent.empty());
 
     // Without one the panel opens and the toggles hide.
     desk()->getPlayInfo()->shortcut = -1;
     myTurn(t);
-    EXPECT_TRUE(view()->isMyselfOperator);
+    EXPECT_TRUE(view()->isMyselfOperator());
     EXPECT_FALSE(toggles().node()->isVisible());
     otherTurn(100);
     EXPECT_FALSE(toggles().node()->isVisible()) << "not while my panel is up";
@@ -99,8 +99,8 @@ TEST_F(PreselectTest, TheTimeBankShowsThePriceOfTheNextExtension) {
     desk()->call_time = 20;
     auto made = CallTime::create(panelNode, {10, 20, 40});
     ASSERT_TRUE(made) << made.error().reason;
-    CallTime& bank = **made;
-    view()->_CallTime = std::move(*made);
+    const std::unique_ptr<CallTime> owned = std::move(*made);
+    CallTime& bank = *owned;
     EXPECT_EQ(bank.delayText(), "+20s");
     auto info = desk()->getPlayInfo();
     struct Case {

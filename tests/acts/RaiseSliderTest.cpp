@@ -20,7 +20,7 @@ protected:
         t.stack = stack;
         t.diff = 0;
         myTurn(t);
-        ASSERT_TRUE(view()->isMyselfOperator);
+        ASSERT_TRUE(view()->isMyselfOperator());
     }
     eng::Vec2 raiseAt() { return centreOf(*button(GC::OPERATE_ADD).node()); }
     // Opens the slider with a drag of `rise` pixels from the raise button and lets go.
@@ -159,7 +159,7 @@ TEST_F(RaiseSliderTest, AMinimumRaiseAtTheCapFixesTheSliderAtAllIn) {
 }
 
 TEST_F(RaiseSliderTest, OnOmahaAPotBetCapShowsItsAmountInsteadOfTheBadge) {
-    view()->isOmahaView = true;
+    view()->setOmahaView(true);
     dealFlop();
     MyTurn t;
     t.pot = 600;

@@ -32,7 +32,7 @@ TEST_F(TableRequestsTest, AFailedBetFliesBackAfterItsFlightUnlessTheTableWasRebu
     bet.chips = 300;
     rt->zt.event.dispatch<ET::NET_FOLLOW_REQ>(bet);
     ASSERT_EQ(net->bodies(CMD::FOLLOW), (std::vector<json>{{{"chips", 300}, {"timeout", 0}}}));
-    const double flight = view()->delayCollectChipsLastTime;
+    const double flight = view()->getDelayCollectChipsLastTime();
     ASSERT_GT(flight, 0) << "the bet's flight is what the collection waits for";
     advance(flight + 0.05);
     ASSERT_EQ(stackOf(kRigUin), 300);
@@ -116,16 +116,16 @@ TEST_F(TableRequestsTest, ARefusedOrUnansweredExtensionActsAtOnce) {
         rt->zt.event.dispatch<ET::USER_CALL_TIME>();
         ASSERT_EQ(net->count(CMD::CMD_USER_CALL_TIME), code == 1114 ? 1u : 2u);
         EXPECT_EQ(net->bodies(CMD::CMD_USER_CALL_TIME).back(), (json{{"remain_time", 1}}));
-        EXPECT_TRUE(view()->timeOrGiveUp);
-        auto& bank = dynamic_cast<CallTime&>(*view()->_CallTime);
+        EXPECT_TRUE(view()->turnControls().isTimeOrGiveUp());
+        auto& bank = dynamic_cast<CallTime&>(*view()->turnControls().callTime());
         EXPECT_FALSE(bank.button()->isTouchEnabled());
         const auto folds = net->count(CMD::GIVEUP);
         advance(3);
         EXPECT_EQ(net->count(CMD::GIVEUP), folds) << "the pending extension holds the time-out";
-        EXPECT_TRUE(view()->isMyselfOperator);
+        EXPECT_TRUE(view()->isMyselfOperator());
 
         net->answer(CMD::CMD_USER_CALL_TIME, code);
-        EXPECT_FALSE(view()->timeOrGiveUp);
+        EXPECT_FALSE(view()->turnControls().isTimeOrGiveUp());
         EXPECT_TRUE(bank.button()->isTouchEnabled());
         EXPECT_EQ(net->count(CMD::GIVEUP), folds + 1) << "the held-back fold goes at once";
         EXPECT_EQ(net->bodies(CMD::GIVEUP).back(), (json{{"timeout", GC::TIME_OUT}}));

@@ -55,7 +55,7 @@ TEST_F(TurnTimerTest, TimeRunsOutIntoACheckOrAFold) {
     myTurn(free);
     advance(2.5);
     EXPECT_EQ(net->bodies(CMD::FOLLOW), (std::vector<json>{{{"chips", 0}, {"timeout", GC::TIME_OUT}}}));
-    EXPECT_FALSE(view()->isMyselfOperator);
+    EXPECT_FALSE(view()->isMyselfOperator());
 
     MyTurn facing;
     facing.total = 2;
@@ -80,11 +80,11 @@ TEST_F(TurnTimerTest, AGrantedExtensionRestartsTheTimer) {
     pushMessage(ET::USER_USE_CALL_TIME_EVT, CMD::CMD_USER_USE_CALL_TIME_EVT, "EvtUserUseCallTime",
                 "uin: " + std::to_string(kRigUin) + " last_time: 20 call_time_count: 1");
     step();
-    EXPECT_FALSE(view()->timeOrGiveUp);
+    EXPECT_FALSE(view()->turnControls().isTimeOrGiveUp());
     EXPECT_EQ(panel().getRemainTime(), 19) << "restarted from 20, the first frame takes it one lower";
     advance(5);
     EXPECT_EQ(net->count(CMD::GIVEUP), 0u);
-    EXPECT_TRUE(view()->isMyselfOperator);
+    EXPECT_TRUE(view()->isMyselfOperator());
 }
 
 TEST_F(TurnTimerTest, EndingTheTimerEarlyDoesNothingAndARemovedTimerReportsZero) {

@@ -23,7 +23,7 @@ protected:
         advance(std::ceil(director->getWallTime()) - director->getWallTime() + 0.01);
     }
     ChatOutDesk& strip() {
-        auto* s = dynamic_cast<ChatOutDesk*>(view()->chatOutDesk.get());
+        auto* s = dynamic_cast<ChatOutDesk*>(view()->chatStrip());
         EXPECT_NE(s, nullptr);
         return *s;
     }
@@ -165,11 +165,11 @@ TEST(ChatRedDotTest, TheBadgeShowsTheNumberUpTo99) {
 class LeftCardToastTest : public ChatNoticesTest {
 protected:
     CheckLeftCardToast& toasts() {
-        auto* t = dynamic_cast<CheckLeftCardToast*>(view()->checkLeftCardToast.get());
+        auto* t = dynamic_cast<CheckLeftCardToast*>(view()->leftCardToasts());
         EXPECT_NE(t, nullptr);
         return *t;
     }
-    void show(const std::string& nick) { view()->checkLeftCardToast->showLeftCardToast(nick, std::nullopt); }
+    void show(const std::string& nick) { view()->leftCardToasts()->showLeftCardToast(nick, std::nullopt); }
     void advanceFine(double s) { director->advance(s, 1.0 / 100); }
 };
 
@@ -213,7 +213,7 @@ TEST_F(LeftCardToastTest, AFourthPushesTheOldestOutAndStartsAfterPointSix) {
 }
 
 TEST_F(LeftCardToastTest, ToastsFadeAfterThreeSecondsAndAHandStartClearsThem) {
-    view()->checkLeftCardToast->showLeftCardToast("ann", 1.0);
+    view()->leftCardToasts()->showLeftCardToast("ann", 1.0);
     auto toast = toasts().toastLeftCardLabelT.front();
     advanceFine(0.5 + 3 + 0.5);
     ASSERT_EQ(toasts().toastLeftCardLabelT.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(LeftCardToastTest, ToastsFadeAfterThreeSecondsAndAHandStartClearsThem) {
 
     show("bob");
     show("cid");
-    view()->checkLeftCardToast->removeLeftCardToast();
+    view()->leftCardToasts()->removeLeftCardToast();
     EXPECT_TRUE(toasts().toastLeftCardLabelT.empty());
     EXPECT_TRUE(toasts().toastLeftCardTxtT.empty());
 }

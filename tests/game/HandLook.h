@@ -20,7 +20,7 @@ inline bool faceShown(const Card& card) {
     return face && card.getTexture() && card.getTexture()->getPath().find(*face) != std::string::npos;
 }
 
-inline const DeskCards& board(const GameView& view) { return dynamic_cast<const DeskCards&>(*view._deskCards); }
+inline const DeskCards& board(const GameView& view) { return dynamic_cast<const DeskCards&>(*view.deskCards()); }
 
 // The board card of slot `index` (1-based) shows its face, done turning.
 inline bool boardFaceUp(const GameView& view, std::size_t index) {
@@ -39,7 +39,7 @@ inline int boardFacesUp(const GameView& view) {
 // The pots' sum as their heaps show it.
 inline std::int64_t potHeaps(const GameView& view) {
     std::int64_t sum = 0;
-    for (const auto& heap : dynamic_cast<const GameChipHeaps&>(*view._deskChipHeaps).getChipHeaps())
+    for (const auto& heap : dynamic_cast<const GameChipHeaps&>(view.chipHeaps()).getChipHeaps())
         sum += heap->number;
     return sum;
 }

@@ -97,7 +97,7 @@ TEST_F(HandTimelineTest, ABetTheServerMadeForMeFliesMyChips) {
     EXPECT_NEAR(w.at("my chips in"), 0.12, 0.01) << w.report();
     EXPECT_EQ(stackOf(kRigUin), 100);
     // The collection waits for the flight, less 0.04 s when it landed.
-    EXPECT_NEAR(view()->delayCollectChipsLastTime, 0.2, 1e-6);
+    EXPECT_NEAR(view()->getDelayCollectChipsLastTime(), 0.2, 1e-6);
     EXPECT_EQ(potText(), "POT: " + Util::getFormatNumber(desk()->getTotalChips()));
 }
 
@@ -161,7 +161,7 @@ TEST_F(HandTimelineTest, ANewHandCancelsEveryStepTheLastOneLeftPending) {
     EXPECT_EQ(stackOf(1002), 50);
     EXPECT_EQ(stackOf(1003), 100);
     for (auto uin : {1002, 1003}) EXPECT_EQ(seatOf(uin)->cards->getCards().size(), 2u) << uin;
-    EXPECT_TRUE(view()->getHandNode()->getChildren().empty()) << dump();
+    EXPECT_TRUE(view()->timeline().getHandNode()->getChildren().empty()) << dump();
     EXPECT_EQ(reloads, 0);
 }
 
@@ -289,7 +289,7 @@ TEST_P(HandBoardTest, CardsTurnAndTheTurnPassesAtTheirTimes) {
     for (const auto& [slot, t] : c.flips)
         EXPECT_NEAR(w.at("flip " + std::to_string(slot)), t, 0.01) << c.name << " slot " << slot << "\n" << w.report();
     EXPECT_NEAR(w.at("turn"), c.turn, 0.01) << c.name << "\n" << w.report();
-    EXPECT_NEAR(view()->riverDelay, c.riverDelay, 1e-9);
+    EXPECT_NEAR(view()->getRiverDelay(), c.riverDelay, 1e-9);
     // The round's bets are gathered 0.3 s into the deal (the uncalled part first goes back).
     if (c.uncalled) {
         EXPECT_NEAR(w.at("uncalled back"), 0.3, 0.01) << w.report();

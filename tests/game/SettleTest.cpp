@@ -48,7 +48,7 @@ protected:
         HandFixture::SetUp();
         if (HasFatalFailure()) return;
         rt->zt.event.on<ET::NOTIFY_SERVER_START>([this] { ++endReports; });
-        rt->zt.event.on<ET::SHOW_RISKCONTROLE_LAYER>([this](const ShowRiskLayerArgs& tip) {
+        rt->zt.event.on<ET::SHOW_RISKCONTROLE_LAYER>([this](const RiskLayerParams& tip) {
             tips.push_back(tip);
             tipTimes.push_back(eng::Director::getInstance()->getTotalTime());
         });
@@ -115,14 +115,14 @@ protected:
 
     std::map<std::int64_t, SeatWords*> effects;
     int endReports = 0;
-    std::vector<ShowRiskLayerArgs> tips;
+    std::vector<RiskLayerParams> tips;
     std::vector<double> tipTimes;
 };
 
 TEST_F(SettleTest, APlainHandCollectsRevealsPaysAndClearsOnItsSteps) {
     dealHand();
     ASSERT_EQ(stackOf(1003), 100);
-    const double collectWait = view()->delayCollectChipsLastTime;
+    const double collectWait = view()->getDelayCollectChipsLastTime();
     bool over = false;
     std::string potAtReveal;
     Watch w;
@@ -200,7 +200,7 @@ TEST_F(SettleTest, AnUncalledBetFlyingBackFirstHoldsTheRevealTwoSeconds) {
     dealHand();
     pushMessage(ET::NET_INVALID_POOL_NTF, CMD::CMD_INVALID_POOL_NTF, "EvtInvalidPool",
                 "uin: 1003 invalid_chips: 50 remain_chips: 850 total_chips: 200");
-    const double collectWait = view()->delayCollectChipsLastTime;
+    const double collectWait = view()->getDelayCollectChipsLastTime();
     Watch w;
     w.add("Ann's hand shown", [&] { return handTurning(1001); });
     w.start();
@@ -243,7 +243,7 @@ TEST_F(SettleTest, APotSplitByAgreementCollectsAtOnceRevealsOnceAndWordsThreePot
 TEST_F(SettleTest, AHandStartTwoSecondsIntoTheBillDropsTheClearingAndItsReport) {
     dealHand();
     resultPush();
-    advance(view()->delayCollectChipsLastTime + 0.6 + 2);
+    advance(view()->getDelayCollectChipsLastTime() + 0.6 + 2);
     ASSERT_TRUE(handTurning(1001));
     startPush();
     advance(8);
@@ -254,7 +254,7 @@ TEST_F(SettleTest, AHandStartTwoSecondsIntoTheBillDropsTheClearingAndItsReport) 
 TEST_F(SettleTest, AHandStartBeforeTheRevealDropsIt) {
     dealHand();
     resultPush();
-    advance(view()->delayCollectChipsLastTime + 0.4);
+    advance(view()->getDelayCollectChipsLastTime() + 0.4);
     ASSERT_FALSE(handTurning(1001));
     startPush();
     advance(0.5);
@@ -430,7 +430,7 @@ TEST_F(SettleTest, MyPurchaseOnAFlopBoardRevealsTurnAndRiverThenClearsThreeSecon
     w.run(8);
     EXPECT_NEAR(w.at("turn out"), 0.1, 0.01) << w.report();
     EXPECT_NEAR(w.at("river out"), 0.45, 0.01) << w.report();
-    EXPECT_NEAR(*view()->leftCardAnimationTime, 0.9, 1e-6);
+    EXPECT_NEAR(*view()->settlement().leftCardAnimationTime(), 0.9, 1e-6);
     ASSERT_GT(riverTurned, 0);
     EXPECT_NEAR(w.at("cleared"), riverTurned - t0 + 3, 0.01) << w.report();
     EXPECT_EQ(endReports, 1) << "the bill's own clearing waited for the reveal";
@@ -440,7 +440,7 @@ TEST_F(SettleTest, AnotherPlayersPurchaseInTheBillHoldsTheClearingFiveSeconds) {
     dealHand();
     boardPush({8, 21, 34}, 1001);
     advance(4);
-    const double bill = view()->delayCollectChipsLastTime + 0.6;
+    const double bill = view()->getDelayCollectChipsLastTime() + 0.6;
     resultPush("show_rest_cards: 1");
     advance(bill + 2);
     Watch w;

@@ -84,11 +84,11 @@ TEST_F(TableOnAReleaseHostTest, TheInviteCodeStaysHidden) {
 
 TEST_F(TableDeskInfoTest, ThePanelStaysHiddenWhileMyActionPanelIsUp) {
     enterPush(kRigUin, {});
-    view()->isMyselfOperator = true;
+    view()->turnControls().setMyselfOperator(true);
     view()->updateDeskTxtInfo();
     advance(0.1);
     EXPECT_FALSE(findNode(*view(), "game_info_panel")->isVisible());
-    view()->isMyselfOperator = false;
+    view()->turnControls().setMyselfOperator(false);
     view()->updateDeskTxtInfo();
     advance(0.1);
     EXPECT_TRUE(findNode(*view(), "game_info_panel")->isVisible());

@@ -8,6 +8,7 @@
 #include "common/GameConstants.h"
 #include "game/TableFixture.h"
 #include "modules/game/normalgame/components/IButton.h"
+#include "modules/game/normalgame/dialog/DialogController.h"
 
 namespace rarov::test {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace GC = GameConstants;
 
 // A dialog manager that claims an id the table controller also serves.
-class ClaimingDialogs : public InertDialogs {
+class ClaimingDialogs : public DialogController {
 public:
     static inline int served = 0;
 
@@ -28,7 +29,7 @@ protected:
 
 class ClaimingController : public GameController {
 protected:
-    std::shared_ptr<TableDialogs> createDialogController() override { return IController::make<ClaimingDialogs>(); }
+    std::shared_ptr<DialogController> createDialogController() override { return IController::make<ClaimingDialogs>(); }
 };
 
 class ClaimingEntry : public GameEntry {

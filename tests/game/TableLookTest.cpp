@@ -203,8 +203,8 @@ TEST_F(TableLookTest, ThePotLabelShowsTheTablesPotThroughTheBettingRounds) {
             }
         }
         auto v = view();
-        if (v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible()) {
-            auto& p = dynamic_cast<GameMyBtn&>(*v->m_panBtnBet);
+        if (v->turnControls().actionPanel() && v->isMyselfOperator() && v->turnControls().actionPanel()->isVisible()) {
+            auto& p = dynamic_cast<GameMyBtn&>(*v->turnControls().actionPanel());
             tap(*p.button(p.minBetNum > 0 ? GC::OPERATE_FOLLOW : GC::OPERATE_LOOK)->node());
             continue;
         }

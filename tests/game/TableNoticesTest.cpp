@@ -10,6 +10,7 @@
 #include "common/Downloader.h"
 #include "common/GameConstants.h"
 #include "game/HandFixture.h"
+#include "modules/game/normalgame/components/ChatOutDesk.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
 #include "music/MusicPlayer.h"
 
@@ -18,31 +19,9 @@ namespace {
 
 namespace GC = GameConstants;
 
-// The chat beside the table, recording what it is handed.
-struct RecordingStrip : ChatStrip {
-    std::vector<ChatNoticeArgs> items;
-    void updateChatOrVoice(const ChatNoticeArgs& item) override { items.push_back(item); }
-    std::optional<FaceArgs> getChatFaceArgs() const override { return std::nullopt; }
-    void remove() override {}
-};
-
-// The voice player's record builders, as the table hands them chat pushes.
+// The voice player's queue, as the table hands it other players' clips.
 class RecordingVoice : public TableVoice {
 public:
-    std::optional<cache::ChatRecord> getChatRecord(const google::protobuf::Message& m) override {
-        cache::ChatRecord r;
-        r.op_uin = pb::getInt(m, "op_uin").value_or(0);
-        r.content = pb::getString(m, "content").value_or("");
-        r.content_type = static_cast<int>(pb::getInt(m, "content_type").value_or(0));
-        return r;
-    }
-    std::optional<cache::VoiceData> getVoiceData(const google::protobuf::Message& m) override {
-        cache::VoiceData v;
-        v.uin = pb::getInt(m, "op_uin").value_or(0);
-        v.uuid = pb::getString(m, "content");
-        v.broadcasting = true;
-        return v;
-    }
     void addVoice(const cache::VoiceData& v) override { queued.push_back(v); }
     std::vector<cache::VoiceData> queued;
 };
@@ -58,9 +37,6 @@ protected:
         bus.on<ET::HIDE_GAME_PROMPT_MID>([this] { midPrompt.reset(); });
         bus.on<ET::HOUSEHOLDER_PAUSE_GAME>([this] { ++pauseRedraws; });
         bus.on<ET::OPEN_VIEW_DIALOG>([this](const DialogOpenParams& p) { dialogs.push_back(p.name); });
-        auto strip = std::make_unique<RecordingStrip>();
-        this->strip = strip.get();
-        view()->chatOutDesk = std::move(strip);
         voice = IController::make<RecordingVoice>();
         controller()->voiceController = voice;
     }
@@ -79,6 +55,12 @@ public:
         }
         return texts;
     }
+    // The lines the chat strip beside the table shows, by sender.
+    std::vector<std::int64_t> stripSenders() const {
+        std::vector<std::int64_t> uins;
+        for (const auto& r : view()->chatStrip()->popChatList) uins.push_back(r.item.op_uin.value_or(-1));
+        return uins;
+    }
     using HandFixture::desk;
     using HandFixture::rt;
     using HandFixture::seatOf;
@@ -87,7 +69,6 @@ public:
     std::optional<std::string> midPrompt;
     int pauseRedraws = 0;
     std::vector<std::string> dialogs;
-    RecordingStrip* strip = nullptr;
     std::shared_ptr<RecordingVoice> voice;
 };
 
@@ -191,24 +172,30 @@ const NoticeCase kNotices[] = {
          ASSERT_EQ(t.rt->cache->chat.size(), 1u);
          EXPECT_EQ(std::get<std::string>(t.rt->cache->chat[0].content), "nice <b>hand</b>");
          EXPECT_EQ(t.bubblesOver(1001), std::vector<std::string>{"nice <b>hand</b>"});
-         ASSERT_EQ(t.strip->items.size(), 1u);
-         EXPECT_EQ(t.strip->items[0].content, "nice <b>hand</b>");
+         EXPECT_TRUE(t.stripSenders().empty()) << "a seated player speaks in a bubble, not beside the table";
+     }},
+    {"ChatTextOfASpectator", ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
+     [](std::int64_t) { return "op_uin: 2001 nick: 'Zed' content_type: 2 content: 'hello'"; },
+     [](TableNoticesTest& t) {
+         ASSERT_EQ(t.rt->cache->chat.size(), 1u);
+         EXPECT_EQ(std::get<std::string>(t.rt->cache->chat[0].content), "hello");
+         EXPECT_EQ(t.stripSenders(), std::vector<std::int64_t>{2001});
+         ASSERT_EQ(t.view()->chatStrip()->popChatList.size(), 1u);
+         EXPECT_EQ(t.view()->chatStrip()->popChatList[0].item.content, "hello");
      }},
     {"ChatOfEmojiOnly", ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
      [](std::int64_t) {
-         return "op_uin: 1001 nick: 'Ann' content_type: 2 content: '\xF0\x9F\x98\x80\xF0\x9F\x98\x82'";
+         return "op_uin: 2001 nick: 'Zed' content_type: 2 content: '\xF0\x9F\x98\x80\xF0\x9F\x98\x82'";
      },
      [](TableNoticesTest& t) {
-         EXPECT_TRUE(t.rt->cache->chat.empty());
-         EXPECT_TRUE(t.bubblesOver(1001).empty()) << "no bubble";
-         ASSERT_EQ(t.strip->items.size(), 1u) << "the strip line still shows";
-         EXPECT_EQ(t.strip->items[0].op_uin, 1001);
+         EXPECT_TRUE(t.rt->cache->chat.empty()) << "nothing is left to log";
+         EXPECT_EQ(t.stripSenders(), std::vector<std::int64_t>{2001}) << "the strip line still shows";
      }},
     {"ChatExpressionIsNotLogged", ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
-     [](std::int64_t) { return "op_uin: 1001 content_type: 0 content: '7'"; },
+     [](std::int64_t) { return "op_uin: 2001 content_type: 0 content: '7'"; },
      [](TableNoticesTest& t) {
          EXPECT_TRUE(t.rt->cache->chat.empty());
-         EXPECT_EQ(t.strip->items.size(), 1u);
+         EXPECT_EQ(t.stripSenders(), std::vector<std::int64_t>{2001});
      }},
     {"VoiceFromAnotherHostIsLoggedButNotFetched", ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
      [](std::int64_t) { return "op_uin: 1001 content_type: 1 content: 'http://evil.example/clip.amr?voice_time=3'"; },
@@ -219,7 +206,7 @@ const NoticeCase kNotices[] = {
          EXPECT_FALSE(clip->broadcasting);
          EXPECT_EQ(t.rt->downloaderVoice->getQueueSize() + t.rt->downloaderVoice->getConcurrentNum(), 0)
              << "nothing fetched";
-         EXPECT_TRUE(t.strip->items.empty()) << "voice goes to the strip only as it plays";
+         EXPECT_TRUE(t.stripSenders().empty()) << "voice goes to the strip only as it plays";
      }},
 };
 

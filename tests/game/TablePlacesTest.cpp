@@ -77,7 +77,28 @@ TEST(SeatSpotsTest, ATallerScreenScalesTheRowsAndKeepsTheColumns) {
     EXPECT_NEAR(got[1].pos.x, 300, 0.5);
 }
 
-class TablePlacesTest : public TableFixture {};
+struct MeIndexCase {
+    const char* name;
+    std::optional<int> before;  // the bottom seat shown before (none: a new view)
+    std::vector<Seated> seated;
+    int expected;
+};
+
+class TablePlacesTest : public TableFixture {
+protected:
+    // A new view, the bottom seat it showed before (I sat there, then stood up), then my entry, as a
+    // spectator unless I am listed: the seat at the bottom.
+    void placeAfter(const MeIndexCase& c) {
+        manager().reloadGameView();
+        if (c.before) {
+            enterPush(kRigUin, {{kRigUin, *c.before, "me"}});
+            standPush(kRigUin, {});
+            ASSERT_EQ(view()->getMeIndex(), SeatId(*c.before)) << c.name;
+        }
+        enterPush(kRigUin, c.seated);
+        EXPECT_EQ(view()->getMeIndex(), SeatId(c.expected)) << c.name << dump();
+    }
+};
 
 TEST_F(TablePlacesTest, APlaceAndItsSeatConvertBothWaysForEveryBottomSeat) {
     for (int seats : {2, 6, 9}) {
@@ -97,13 +118,6 @@ TEST_F(TablePlacesTest, APlaceAndItsSeatConvertBothWaysForEveryBottomSeat) {
     }
 }
 
-struct MeIndexCase {
-    const char* name;
-    std::optional<int> before;  // the bottom seat shown before (none: a new view)
-    std::vector<Seated> seated;
-    int expected;
-};
-
 TEST_F(TablePlacesTest, TheBottomSeatIsMineElseTheFreeOldOneElseSeatZero) {
     const std::vector<MeIndexCase> cases = {
         {"a new view with nobody I know: seat 0", std::nullopt, {{1001, 3, "a"}}, 0},
@@ -112,18 +126,7 @@ TEST_F(TablePlacesTest, TheBottomSeatIsMineElseTheFreeOldOneElseSeatZero) {
         {"the old bottom seat while it stays free", 4, {{1001, 2, "a"}}, 4},
         {"the old bottom seat taken by another: seat 0", 4, {{1001, 4, "a"}}, 0},
     };
-    for (const auto& c : cases) {
-        manager().reloadGameView();
-        if (c.before) {
-            // Sit at the old seat, then stand up: the view keeps showing that seat at the bottom.
-            enterPush(kRigUin, {{kRigUin, *c.before, "me"}});
-            standPush(kRigUin, {});
-            ASSERT_EQ(view()->getMeIndex(), SeatId(*c.before)) << c.name;
-        }
-        // My own entry (as a spectator unless I am listed) places everybody.
-        enterPush(kRigUin, c.seated);
-        EXPECT_EQ(view()->getMeIndex(), SeatId(c.expected)) << c.name << dump();
-    }
+    for (const auto& c : cases) placeAfter(c);
 }
 
 // A desk that follows a watched player, as the sit-and-go and tournament desks do.

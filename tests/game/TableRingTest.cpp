@@ -1,6 +1,8 @@
 // The ring of seats turning when I sit down away from the bottom, and the dealer button's moves.
 #include <gtest/gtest.h>
 
+#include "modules/game/normalgame/DealerMarkers.h"
+
 #include <cmath>
 
 #include "eng/ui/Button.h"
@@ -40,12 +42,12 @@ TEST_P(TableRingTest, MySeatTurnsToTheBottomTheShorterWay) {
     EXPECT_EQ(nameAt(mine), "me");
 
     // Two steps in, my widget stands at the place two steps along the way.
-    advance(2 * GameView::kRollStep + 0.001);
+    advance(2 * SeatRing::kRollStep + 0.001);
     const int along = ((p - 1 + c.towards * 2) % c.seats + c.seats) % c.seats + 1;
     EXPECT_LT(distance(mine->getPosition(), spot(along)), 6.0f) << c.name << ": at place " << along << dump();
 
     // The turn lasts steps x 0.15 s, then everybody stands at their new place.
-    advance((c.steps - 2) * GameView::kRollStep - 0.02);
+    advance((c.steps - 2) * SeatRing::kRollStep - 0.02);
     EXPECT_TRUE(view()->isRollingSeat()) << c.name << ": still turning just before its end";
     advance(0.05);
     EXPECT_FALSE(view()->isRollingSeat()) << c.name;
@@ -114,19 +116,19 @@ TEST_F(TableRingStillTest, TheDealerButtonIsPlacedAtOnceAndThenMovesAtItsSpeed) 
     // At my seat: my seat's offset, 8 further right.
     EXPECT_NEAR(dealer->getPositionX(), 300 + 145 + 8, 0.5);
     EXPECT_NEAR(dealer->getPositionY(), 217 + 55, 0.5);
-    EXPECT_EQ(dealer->getLocalZOrder(), GameView::DEALER_Z);
+    EXPECT_EQ(dealer->getLocalZOrder(), DealerMarkers::DEALER_Z);
 
     desk()->dealer_seatid = SeatId(4);
     const eng::Vec2 from = dealer->getPosition();
     const eng::Vec2 to = eng::Vec2(182 + 147, 1111 + 68);  // place 5, position class 5
     const float seconds = view()->updateDealer();
     EXPECT_NEAR(seconds, std::hypot(to.x - from.x, to.y - from.y) / 2000, 1e-3);
-    EXPECT_EQ(dealer->getLocalZOrder(), GameView::MOVEING_Z) << "above the seats while it moves";
+    EXPECT_EQ(dealer->getLocalZOrder(), DealerMarkers::MOVEING_Z) << "above the seats while it moves";
     EXPECT_EQ(view()->updateDealer(), 0) << "a button already on its way to the place";
     advance(seconds + 0.05);
     EXPECT_NEAR(dealer->getPositionX(), to.x, 0.5);
     EXPECT_NEAR(dealer->getPositionY(), to.y, 0.5);
-    EXPECT_EQ(dealer->getLocalZOrder(), GameView::DEALER_Z);
+    EXPECT_EQ(dealer->getLocalZOrder(), DealerMarkers::DEALER_Z);
     EXPECT_FALSE(dealer->startAnimal);
 }
 

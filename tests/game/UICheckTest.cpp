@@ -3,6 +3,8 @@
 // view's reload on a fatal result, a list that stops at its first fatal kind, and the one upload.
 #include <gtest/gtest.h>
 
+#include "modules/game/normalgame/components/chip/TotalChipsLabel.h"
+
 #include <functional>
 
 #include "common/GameConstants.h"
@@ -27,7 +29,7 @@ public:
         ASSERT_EQ(board().getValue(), (std::vector<int>{8, 21, 34}));
         ASSERT_EQ(reloads, 0) << "the hand itself checks clean";
     }
-    GameUICheck& check() const { return dynamic_cast<GameUICheck&>(*view()->ui_check); }
+    GameUICheck& check() const { return dynamic_cast<GameUICheck&>(*view()->uiCheck()); }
     std::vector<int> codes() const {
         std::vector<int> out;
         for (const auto& e : check().errors()) out.push_back(e.error_code);
@@ -84,7 +86,7 @@ const CheckCase kChecks[] = {
      [](UICheckTest& t) {
          t.desk()->getShareCards() = {8, 21, 34};
          t.desk()->getMultiCards() = {{14, 30}, {44, 52}};
-         t.view()->_deskCards->setValue(std::vector<int>{8, 21, 34}, t.desk()->getMultiCards());
+         t.view()->deskCards()->setValue(std::vector<int>{8, 21, 34}, t.desk()->getMultiCards());
          t.desk()->getMultiCards()[1].card2 = 11;
      },
      {GameUICheck::ERRCODE_SHARECARDS_VALUE},
@@ -94,10 +96,10 @@ const CheckCase kChecks[] = {
      }},
     {"PotLabelDiffers",
      GC::CHECKUI_CHIPS,
-     [](UICheckTest& t) { t.view()->totalTipsL->setValue(100); },
+     [](UICheckTest& t) { t.view()->potLabel()->setValue(100); },
      {GameUICheck::ERRCODE_TOTALCHIPS_VALUE},
      false,
-     [](UICheckTest& t) { EXPECT_EQ(t.view()->totalTipsL->getValue(), 150); }},
+     [](UICheckTest& t) { EXPECT_EQ(t.view()->potLabel()->getValue(), 150); }},
     {"ALeaverStillShown",
      GC::CHECKUI_USERS,
      [](UICheckTest& t) {
@@ -205,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Mismatches, UICheckCases, ::testing::ValuesIn(kChecks),
 
 TEST_F(UICheckTest, AFatalMismatchReloadsTheTableAndEndsTheListThere) {
     seatOf(1001)->node()->setVisible(false);
-    view()->totalTipsL->setValue(100);
+    view()->potLabel()->setValue(100);
     EXPECT_TRUE(view()->doUICheck({GC::CHECKUI_USERS, GC::CHECKUI_CHIPS}, "test"));
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(view()->totalTipsL->getValue(), 100) << "the pot label was never checked";
-    view()->UICHECK_OPEN = false;
+    EXPECT_EQ(view()->potLabel()->getValue(), 100) << "the pot label was never checked";
+    view()->setUiCheckEnabled(false);
     EXPECT_FALSE(view()->doUICheck({GC::CHECKUI_USERS}, "test"));
     EXPECT_EQ(reloads, 1);
 }

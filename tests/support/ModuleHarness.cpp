@@ -8,6 +8,7 @@
 #include "common/SK.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Label.h"
+#include "modules/game/normalgame/TurnControls.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
 #include "modules/global/GlobalController.h"
@@ -258,11 +259,12 @@ std::shared_ptr<UserSeatBtn> ModuleHarness::freeSeat() const {
     return nullptr;
 }
 
-GameMyBtn& ModuleHarness::panel() const { return dynamic_cast<GameMyBtn&>(*view()->m_panBtnBet); }
+GameMyBtn& ModuleHarness::panel() const { return *view()->turnControls().actionPanel(); }
 
 bool ModuleHarness::myTurn() const {
     auto v = view();
-    return v && v->m_panBtnBet && v->isMyselfOperator && v->m_panBtnBet->isVisible();
+    auto* p = v ? v->turnControls().actionPanel() : nullptr;
+    return p && v->isMyselfOperator() && p->isVisible();
 }
 
 void ModuleHarness::buyInAtOnce(std::int64_t chips) {

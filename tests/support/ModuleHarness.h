@@ -27,6 +27,7 @@
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/TurnControls.h"
 #include "modules/global/GlobalView.h"
 #include "runtime/Runtime.h"
 #include "support/TestRuntime.h"

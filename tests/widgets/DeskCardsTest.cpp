@@ -39,7 +39,7 @@ protected:
         });
         bus.on<ET::MUTIDESK_BATCH_RESULT_NOTIFY>([this](const BatchResultArgs&) { batches.push_back(now() - start); });
         bus.on<ET::MUTIDESK_AFTERSHOW_LEFTCARDS_NOTIFY>([this] { restShown.push_back(now() - start); });
-        bus.on<ET::REMOVE_RISKCONTROLE_LAYER>([this](const RemoveRiskLayerArgs& a) {
+        bus.on<ET::REMOVE_RISKCONTROLE_LAYER>([this](const RiskLayerParams& a) {
             EXPECT_FALSE(a.name);
             ++layersRemoved;
         });

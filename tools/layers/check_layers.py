@@ -13,8 +13,7 @@
 Faults are reported with file and line, and the exit status is 1.
 
 The embedding API's headers (include/) keep the same folder names as src/, so both trees are
-checked as one: `check_layers.py [--upward-only] [SRC_ROOT [INCLUDE_ROOT]]`. --upward-only
-runs the layer check alone.
+checked as one: `check_layers.py [SRC_ROOT [INCLUDE_ROOT]]`.
 """
 import argparse
 import os
@@ -176,7 +175,6 @@ def check_loops(found):
 
 def main():
     parser = argparse.ArgumentParser(description="Checks how the folders of src/ include each other.")
-    parser.add_argument("--upward-only", action="store_true", help="check the layers only, not loops or modes")
     parser.add_argument("src_root", nargs="?")
     parser.add_argument("include_root", nargs="?")
     args = parser.parse_args()
@@ -184,10 +182,8 @@ def main():
     src_root = args.src_root or os.path.join(here, "src")
     include_root = args.include_root or os.path.join(os.path.dirname(os.path.normpath(src_root)), "include")
     roots = [os.path.normpath(r) for r in (src_root, include_root) if os.path.isdir(r)]
-    faults = check(roots)
-    if not args.upward_only:
-        found = includes(roots)
-        faults += check_modes(found) + check_loops(found)
+    found = includes(roots)
+    faults = check(roots) + check_modes(found) + check_loops(found)
     for fault in faults:
         print(fault)
     if faults:

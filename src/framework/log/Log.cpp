@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "framework/Zt.h"
-
 namespace rarov {
 
 namespace {
@@ -16,7 +14,7 @@ void printToConsole(const std::string& block) {
 
 // The log of the live runtime, or a stand-in when none is up (start-up, tear-down).
 Log& currentLog() {
-    if (Zt* zt = liveZt()) return zt->log;
+    if (Log* live = liveLog()) return *live;
     static Log standby;
     return standby;
 }

@@ -89,6 +89,10 @@ struct LogMessage {
         : text(logText(value)), caller(where) {}
 };
 
+// The log of the live framework table, or none while no runtime is up. The framework table
+// defines it, so the log needs nothing above it.
+Log* liveLog();
+
 // The global log functions; an absent tag prints as "nil".
 void logd(const LogMessage& message, std::optional<std::string_view> tag = std::nullopt);
 void logi(const LogMessage& message, std::optional<std::string_view> tag = std::nullopt);

@@ -10,6 +10,7 @@
 #include "eng/Director.h"
 #include "eng/WeakFactory.h"
 #include "framework/log/Log.h"
+#include "modules/game/Menu.h"
 #include "music/MusicPlayer.h"
 #include "res/GameRes.h"
 #include "runtime/Runtime.h"
@@ -274,10 +275,10 @@ void AbstractGameView::openChatInDesk(const OpenChatInDeskArgs& args) {
 
 void AbstractGameView::removeChatInDesk() { hideComponentView(component_chat, eng::Vec2(-WIDTH_LEFT_B, 0)); }
 
-std::shared_ptr<SidePanel> AbstractGameView::openComponentView(const PanelFactory& make,
-                                                               std::shared_ptr<SidePanel> panel, eng::Vec2 start,
+std::shared_ptr<BaseDeskLayer> AbstractGameView::openComponentView(const PanelFactory& make,
+                                                               std::shared_ptr<BaseDeskLayer> panel, eng::Vec2 start,
                                                                std::optional<eng::Vec2> end,
-                                                               std::function<void(SidePanel&)> completion) {
+                                                               std::function<void(BaseDeskLayer&)> completion) {
     // 1. A second panel waits for the first to finish sliding.
     if (_isOpening) return panel;
     // 2. Panels are made once per view and reused.
@@ -300,7 +301,7 @@ std::shared_ptr<SidePanel> AbstractGameView::openComponentView(const PanelFactor
         _isOpening = false;
         return panel;
     }
-    std::weak_ptr<SidePanel> weakPanel = panel;
+    std::weak_ptr<BaseDeskLayer> weakPanel = panel;
     auto done = eng::CallFunc::create(eng::bindWeak(weakView(), [weakPanel, completion](AbstractGameView& v) {
         v._isOpening = false;
         auto p = weakPanel.lock();
@@ -313,7 +314,7 @@ std::shared_ptr<SidePanel> AbstractGameView::openComponentView(const PanelFactor
     return panel;
 }
 
-void AbstractGameView::hideComponentView(const std::shared_ptr<SidePanel>& panel, std::optional<eng::Vec2> position) {
+void AbstractGameView::hideComponentView(const std::shared_ptr<BaseDeskLayer>& panel, std::optional<eng::Vec2> position) {
     if (!panel || !panel->node() || !panel->node()->getParent()) return;
     auto node = panel->node();
     panel->releaseHide();
@@ -325,7 +326,7 @@ void AbstractGameView::hideComponentView(const std::shared_ptr<SidePanel>& panel
 
 void AbstractGameView::hideAllComponentView() {
     hideMenu();
-    for (const auto& panel : std::vector<std::shared_ptr<SidePanel>>(_components))
+    for (const auto& panel : std::vector<std::shared_ptr<BaseDeskLayer>>(_components))
         hideComponentView(panel, std::nullopt);
     hideComponentView(component_face, eng::Vec2(0, -HEIGHT_BOTTOM_B));
 }

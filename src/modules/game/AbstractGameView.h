@@ -22,13 +22,14 @@
 #include "eng/ui/Button.h"
 #include "eng/ui/Widget.h"
 #include "framework/vc/IView.h"
+#include "modules/game/BaseDeskLayer.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/neighbours/SidePanels.h"
-#include "modules/game/normalgame/neighbours/TableMenu.h"
 
 namespace rarov {
 
 struct NetReply;
+
+class Menu;
 
 class AbstractGameView : public IView {
 public:
@@ -61,7 +62,7 @@ public:
 
     // ---- overridable operations ----
     virtual void occupyBackToGame() {}
-    virtual std::shared_ptr<TableMenu> createMenu() { return nullptr; }
+    virtual std::shared_ptr<Menu> createMenu() { return nullptr; }
     virtual void initDeviceStatus(const std::string& /*name*/) {}
     virtual void onPullUpByTouchEnd(float dx, float dy);
     virtual void onPullRightByTouchEnd(float dx, float dy);
@@ -73,10 +74,10 @@ public:
     virtual void onPlayingVoice(const PlayingVoiceArgs&) {}
     virtual void removeAllPlayingVoice() {}
     // Each makes a new panel of its kind; none means that panel does not open.
-    virtual std::shared_ptr<SidePanel> getFaceInDeskClass() { return nullptr; }
-    virtual std::shared_ptr<SidePanel> getProfitInDeskClass() { return nullptr; }
-    virtual std::shared_ptr<SidePanel> getRecordInDeskClass() { return nullptr; }
-    virtual std::shared_ptr<SidePanel> getChatInDeskClass() { return nullptr; }
+    virtual std::shared_ptr<BaseDeskLayer> getFaceInDeskClass() { return nullptr; }
+    virtual std::shared_ptr<BaseDeskLayer> getProfitInDeskClass() { return nullptr; }
+    virtual std::shared_ptr<BaseDeskLayer> getRecordInDeskClass() { return nullptr; }
+    virtual std::shared_ptr<BaseDeskLayer> getChatInDeskClass() { return nullptr; }
     // The chat controls show only to a seated player.
     virtual void OnTheSidelines();
 
@@ -86,7 +87,7 @@ public:
     bool isMenuOpen() const { return _menu != nullptr; }
 
     // ---- side panels ----
-    using PanelFactory = std::function<std::shared_ptr<SidePanel>()>;
+    using PanelFactory = std::function<std::shared_ptr<BaseDeskLayer>()>;
     void openFaceInDesk();
     void removeFaceInDesk();
     // `page` is the hand-record page the panel shows.
@@ -96,10 +97,10 @@ public:
     void removeProfitInDesk();
     void openChatInDesk(const OpenChatInDeskArgs& args = {});
     void removeChatInDesk();
-    std::shared_ptr<SidePanel> openComponentView(const PanelFactory& make, std::shared_ptr<SidePanel> panel,
+    std::shared_ptr<BaseDeskLayer> openComponentView(const PanelFactory& make, std::shared_ptr<BaseDeskLayer> panel,
                                                  eng::Vec2 start, std::optional<eng::Vec2> end,
-                                                 std::function<void(SidePanel&)> completion = {});
-    void hideComponentView(const std::shared_ptr<SidePanel>& panel, std::optional<eng::Vec2> position);
+                                                 std::function<void(BaseDeskLayer&)> completion = {});
+    void hideComponentView(const std::shared_ptr<BaseDeskLayer>& panel, std::optional<eng::Vec2> position);
     void hideAllComponentView();
     void setIsComponentViewOping(bool opening) { _isOpening = opening; }
     bool getIsComponentViewOping() const { return _isOpening; }
@@ -124,10 +125,11 @@ public:
     };
     const TouchRecord& touchRecord() const { return _touch; }
 
-    std::shared_ptr<SidePanel> component_face;
-    std::shared_ptr<SidePanel> component_record;
-    std::shared_ptr<SidePanel> component_prifit;
-    std::shared_ptr<SidePanel> component_chat;
+    // The panels made so far; none before a panel's first opening.
+    const std::shared_ptr<BaseDeskLayer>& faceInDesk() const { return component_face; }
+    const std::shared_ptr<BaseDeskLayer>& recordInDesk() const { return component_record; }
+    const std::shared_ptr<BaseDeskLayer>& profitInDesk() const { return component_prifit; }
+    const std::shared_ptr<BaseDeskLayer>& chatInDesk() const { return component_chat; }
 
 protected:
     AbstractGameView();
@@ -145,9 +147,9 @@ protected:
     eng::Size winSize;
     std::shared_ptr<eng::ui::Widget> _gui;
     std::string _guiFile;
-    std::vector<std::shared_ptr<SidePanel>> _components;
+    std::vector<std::shared_ptr<BaseDeskLayer>> _components;
     bool _isOpening = false;
-    std::shared_ptr<TableMenu> _menu;
+    std::shared_ptr<Menu> _menu;
     std::shared_ptr<eng::ui::Button> btnMenu;
     std::shared_ptr<eng::ui::Button> btnGoGameRecrod;
     std::shared_ptr<eng::ui::Widget> btnChatAudio;
@@ -162,6 +164,10 @@ private:
     std::weak_ptr<AbstractGameView> weakView();
 
     TouchRecord _touch;
+    std::shared_ptr<BaseDeskLayer> component_face;
+    std::shared_ptr<BaseDeskLayer> component_record;
+    std::shared_ptr<BaseDeskLayer> component_prifit;
+    std::shared_ptr<BaseDeskLayer> component_chat;
     std::unique_ptr<table::LayoutRefs> _refs;
     eng::Vec2 _voicePressAt;
 };

@@ -10,6 +10,7 @@
 #include "eng/SpriteFrameCache.h"
 #include "eng/Texture.h"
 #include "eng/ui/LayoutReader.h"
+#include "eng/ui/Text.h"
 #include "framework/log/Log.h"
 #include "music/MusicPlayer.h"
 #include "res/GameRes.h"
@@ -175,6 +176,10 @@ eng::ErrorOr<void> LayoutRefs::needAll(std::initializer_list<const char*> names)
 
 std::shared_ptr<eng::ui::Widget> LayoutRefs::find(const std::string& name) const {
     return _root ? eng::ui::findWidget(_root, name) : nullptr;
+}
+
+std::shared_ptr<eng::ui::Text> LayoutRefs::text(const std::string& name) const {
+    return std::dynamic_pointer_cast<eng::ui::Text>(find(name));
 }
 
 std::string remarkName(const std::optional<std::string>& openid, const std::optional<std::string>& nick) {

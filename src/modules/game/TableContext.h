@@ -17,6 +17,9 @@
 #include "framework/event/GameEvent.h"
 
 namespace eng {
+namespace ui {
+class Text;
+}
 class Sprite;
 class SpriteFrame;
 class Animation;
@@ -94,6 +97,8 @@ public:
     eng::ErrorOr<void> needAll(std::initializer_list<const char*> names) const;
     // Null when missing: for widgets a layout may leave out.
     std::shared_ptr<eng::ui::Widget> find(const std::string& name) const;
+    // Null when missing or not a text widget.
+    std::shared_ptr<eng::ui::Text> text(const std::string& name) const;
     const std::string& file() const { return _file; }
     const std::shared_ptr<eng::Node>& root() const { return _root; }
 

@@ -59,15 +59,19 @@ std::shared_ptr<GameView> GameController::createView() {
     return *made;
 }
 
-std::shared_ptr<TableDialogs> GameController::createDialogController() { return IController::make<DialogController>(); }
+std::shared_ptr<DialogController> GameController::createDialogController() {
+    return IController::make<DialogController>();
+}
 
 std::shared_ptr<TableInsurance> GameController::createRiskControl() { return IController::make<InertInsurance>(); }
+
+std::shared_ptr<TableVoice> GameController::createVoiceControl() { return IController::make<InertVoice>(); }
 
 void GameController::initSubController(const std::shared_ptr<GameView>& v) {
     promptController = IController::make<PromptController>();
     promptController->showView(v.get(), GC::PROMPT_MODULE_ZORDER);
-    voiceController = IController::make<InertVoice>();
-    voiceController->showView(v.get(), GC::VOICE_MODULE_ZORDER);
+    voiceController = createVoiceControl();
+    if (voiceController) voiceController->showView(v.get(), GC::VOICE_MODULE_ZORDER);
     riskController = createRiskControl();
     if (riskController) riskController->showView(v.get(), GC::RISK_MODULE_ZORDER);
     dialogController = createDialogController();

@@ -31,6 +31,8 @@ namespace rarov {
 
 class GameView;
 class User;
+class PromptController;
+class DialogController;
 struct NetReply;
 namespace cache {
 struct DeskUserInfo;
@@ -73,16 +75,17 @@ public:
     bool desk_init_success = false;
     // The last fold I sent came from the turn timer.
     bool bolTimeOutToDrop = false;
-    std::shared_ptr<TablePrompts> promptController;
+    std::shared_ptr<PromptController> promptController;
     std::shared_ptr<TableVoice> voiceController;
     std::shared_ptr<TableInsurance> riskController;
-    std::shared_ptr<TableDialogs> dialogController;
+    std::shared_ptr<DialogController> dialogController;
 
     // ---- overridable operations (the variant controllers replace them) ----
     virtual void checkMenu();
     virtual std::shared_ptr<GameView> createView();
-    virtual std::shared_ptr<TableDialogs> createDialogController();
+    virtual std::shared_ptr<DialogController> createDialogController();
     virtual std::shared_ptr<TableInsurance> createRiskControl();
+    virtual std::shared_ptr<TableVoice> createVoiceControl();
     virtual void processExchangeChipsReq(const ExchangeChipsReqArgs& args);
     void processInputGameEvt(const NetReply& reply) override;
     virtual void updateGameLeftTimeByInput();

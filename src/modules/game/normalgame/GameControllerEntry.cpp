@@ -38,7 +38,7 @@ void GameController::processInputGameEvt(const NetReply& reply) {
         d->setIsMyGameSettling(false);
         d->setIsGameOverSettling(false);
         desk_init_success = true;
-        if (auto v = liveGameView()) v->riverDelay = kEntryRiverDelay;
+        if (auto v = liveGameView()) v->setRiverDelay(kEntryRiverDelay);
     } else if (!desk_init_success) {
         logd("an entry push before my own entry is dropped", TAG);
         return;
@@ -169,8 +169,8 @@ void GameController::updateGameLeftTimeByInput() {
     auto d = desk();
     if (!v || !d) return;
     auto info = d->getCustomizeInfo();
-    v->remainTime = info ? info->remain_time : std::nullopt;
-    v->updateGameLeftTime(v->remainTime.value_or(0));
+    v->setRemainTime(info ? info->remain_time : std::nullopt);
+    v->updateGameLeftTime(v->remainTime().value_or(0));
 }
 
 void GameController::showSitDownTip() { table::toast(table::text("tip_new_desc_6")); }

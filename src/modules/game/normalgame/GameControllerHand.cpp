@@ -68,7 +68,7 @@ void GameController::processGameStartEvt(const NetReply& reply) {
         v->hideWaitStartGame();
         v->setPanelCardKuangVisible(true);
     }
-    if (v->checkLeftCardToast) v->checkLeftCardToast->removeLeftCardToast();
+    v->removeLeftCardToast();
     // 3. A failed check leaves the cleared table until the desk query rebuilds it.
     d->updateCacheByStart(msg);
     if (!checkFingerprint(msg, CMD::GAME_STAR_EVT)) return;
@@ -76,7 +76,7 @@ void GameController::processGameStartEvt(const NetReply& reply) {
     v->updateCallTimeStatus();
     v->resetSomeVariable();
     v->isShowLeftCardBtn(false);
-    bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RemoveRiskLayerArgs{});
+    bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RiskLayerParams{});
     // 5.
     for (const auto& rec : d->getUserList()) {
         auto widget = rec ? v->getUser(rec->seatid) : nullptr;
@@ -277,7 +277,7 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     const auto turnRisk = pb::getInt(msg, "risk_result_turn_round");
     const auto riverRisk = pb::getInt(msg, "risk_result_river_round");
     for (auto r : {turnRisk, riverRisk})
-        if (r == 1 || r == 2) v->isNotifyNoNeedBuyInsurance = true;
+        if (r == 1 || r == 2) v->setNotifyNoNeedBuyInsurance(true);
     if (turnRisk && v->getDeskCardsFanPaiIndex() == 3)
         bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{3, reply.model});
     if (riverRisk && v->getDeskCardsFanPaiIndex() == 4)
@@ -415,10 +415,9 @@ void GameController::processResultEvt(const NetReply& reply) {
     d->updateCacheByOver(msg);
     d->updateCardsFormation(msg, "multi_user_cards");
     // 2.
-    v->total_chips_detail_multicard = d->getTotalChipsDetails().value_or(std::vector<cache::ChipsDetailPtr>{});
-    v->isMultiCardGameType = !d->getMultiCards().empty();
-    v->is_multi_card = v->isMultiCardGameType;
-    v->remainTime = d->getRemainTime();
+    v->setTotalChipsDetailMulticard(d->getTotalChipsDetails().value_or(std::vector<cache::ChipsDetailPtr>{}));
+    v->setMultiCardGame(!d->getMultiCards().empty());
+    v->setRemainTime(d->getRemainTime());
     // 3.
     v->processGameOver(reply);
     // 4.
@@ -441,7 +440,7 @@ void GameController::showUserCards(const NetReply& reply) {
         for (std::size_t k = 0; k < values.size(); ++k) show.cards[static_cast<int>(k) + 1] = values[k];
         double delay = kShowCardsDelay;
         if (player->record->status == GC::USER_STATE_GIVEUP && v->checkShowDownStage())
-            delay = v->delayPayChipsLastTime + v->delayCollectChipsLastTime + kShowFoldedCardsExtra;
+            delay = v->getDelayPayChipsLastTime() + v->getDelayCollectChipsLastTime() + kShowFoldedCardsExtra;
         v->handDelayRun(delay, with<GameController>([uin, show](GameController& c) {
                             auto dd = desk();
                             if (!dd || !dd->getIsMyGameSettling()) return;

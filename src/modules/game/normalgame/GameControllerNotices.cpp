@@ -54,7 +54,7 @@ void GameController::gameLeftTimeTips(const NetReply& reply) {
 void GameController::nofityChipsDetail(const NetReply& reply) {
     auto d = desk();
     if (d && reply.model) d->updateTotalChipsDetails(*reply.model);
-    if (auto v = liveGameView()) v->isChipDetail = true;
+    if (auto v = liveGameView()) v->timeline().setChipDetail(true);
 }
 
 void GameController::deskResetNtf(const NetReply&) {
@@ -225,7 +225,7 @@ void GameController::processGameChatEvt(const NetReply& reply) {
     Runtime& rt = table::rt();
     const int type = static_cast<int>(pb::getInt(m, "content_type").value_or(0));
     auto content = pb::getString(m, "content").value_or("");
-    auto record = voiceController ? voiceController->getChatRecord(m) : std::nullopt;
+    auto record = cache::getChatRecord(m, desk().get());
     auto sender = getUserByCache(opUin);
     ChatNoticeArgs chat;
     chat.content_type = type;
@@ -235,9 +235,9 @@ void GameController::processGameChatEvt(const NetReply& reply) {
     if (type == GC::CHAT_CONTENT_TYPE::TEXT) {
         const std::string cleaned = Util::filterEmoji(content);
         if (!cleaned.empty()) {
-            if (record && rt.cache) {
-                record->content = cleaned;
-                rt.cache->chat.push_back(*record);
+            if (rt.cache) {
+                record.content = cleaned;
+                rt.cache->chat.push_back(record);
             }
             if (sender && sender->widget) sender->widget->showPopChat(chat);
         }
@@ -245,16 +245,17 @@ void GameController::processGameChatEvt(const NetReply& reply) {
         if (sender && sender->widget) sender->widget->showPopChat(chat);
     } else if (type == GC::CHAT_CONTENT_TYPE::NORMAL_VOICE) {
         // Voice clips are logged and played only while chat voice is on.
-        if (rt.musicPlayer && !rt.musicPlayer->getChatEffectsEnabled() && voiceController) {
-            if (auto voice = voiceController->getVoiceData(m); voice && record && rt.cache) {
-                cache::VoiceData copy = *voice;
-                copy.broadcasting = false;
-                record->content = copy;
-                rt.cache->chat.push_back(*record);
-                downloadVoice(*voice, content, table::isMe(opUin));
-            }
+        if (rt.musicPlayer && !rt.musicPlayer->getChatEffectsEnabled() && rt.cache) {
+            const cache::VoiceData voice = cache::getVoiceData(m);
+            cache::VoiceData copy = voice;
+            copy.broadcasting = false;
+            record.content = copy;
+            rt.cache->chat.push_back(record);
+            downloadVoice(voice, content, table::isMe(opUin));
         }
     }
+    // The chat panel, when it has been opened, reads the log again.
+    if (const auto& panel = v->chatInDesk()) panel->refreshRecord();
     if (type != GC::CHAT_CONTENT_TYPE::NORMAL_VOICE && type != GC::CHAT_CONTENT_TYPE::TENCENT_GVOICE)
         v->updateChatOrVoice(chat);
 }

@@ -11,6 +11,7 @@
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
+#include "modules/game/normalgame/TurnControls.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "net/Net.h"
 #include "net/Pb.h"
@@ -117,8 +118,8 @@ void GameController::handleCallTime() {
     auto v = view();
     const int remain = v ? v->getOperatorRemainTime() : 0;
     if (v) {
-        v->timeOrGiveUp = true;
-        if (v->_CallTime) v->_CallTime->setBtnCanTouch(false);
+        v->turnControls().setTimeOrGiveUp(true);
+        v->turnControls().setCallTimeCanTouch(false);
     }
     sendRequest(cache::DeskCmdKey::userCallTimeCmd, {{"remain_time", remain}},
                 [](GameController& c, const NetReply& reply) {
@@ -126,9 +127,9 @@ void GameController::handleCallTime() {
                     c.toastReplyError(reply);
                     auto gv = c.liveGameView();
                     if (!gv) return;
-                    if (gv->_CallTime) gv->_CallTime->setBtnCanTouch(true);
-                    gv->timeOrGiveUp = false;
-                    if (gv->m_panBtnBet) gv->m_panBtnBet->giveUpBtnexecuteEndCall();
+                    gv->turnControls().setCallTimeCanTouch(true);
+                    gv->turnControls().setTimeOrGiveUp(false);
+                    gv->turnControls().giveUpBtnexecuteEndCall();
                 });
 }
 

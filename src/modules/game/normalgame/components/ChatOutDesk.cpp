@@ -149,7 +149,7 @@ void ChatOutDesk::checkExpiry() {
     }
 }
 
-std::optional<ChatStrip::FaceArgs> ChatOutDesk::getChatFaceArgs() const {
+std::optional<ChatOutDesk::FaceArgs> ChatOutDesk::getChatFaceArgs() const {
     if (!faceWorldPosition) return std::nullopt;
     return FaceArgs{*faceWorldPosition, faceScale};
 }

@@ -16,11 +16,11 @@
 #include "eng/WeakFactory.h"
 #include "eng/ui/Text.h"
 #include "eng/ui/Widget.h"
-#include "modules/game/normalgame/neighbours/ChatStrip.h"
+#include "common/TableEventArgs.h"
 
 namespace rarov {
 
-class ChatOutDesk : public ChatStrip {
+class ChatOutDesk {
 public:
     static constexpr const char* TAG = "ChatOutDesk";
     static constexpr std::size_t kMaxBubbles = 3;
@@ -29,6 +29,11 @@ public:
     static constexpr double kNickUnitWidth = 20;
     static constexpr int kNickUnits = 5;
     static constexpr float kHornFrame = 0.4f;
+    // Where the latest expression picture of the strip is.
+    struct FaceArgs {
+        eng::Vec2 worldPosition;
+        float scale = 1;
+    };
     static constexpr float kNameGap = 2;
     // The voice queue gives a clip without a length this long.
     static constexpr double kDefaultVoiceSeconds = 10;
@@ -41,11 +46,11 @@ public:
 
     // `gui` is the table layout's root, holding the bubble slots and the voice notice.
     explicit ChatOutDesk(std::shared_ptr<eng::ui::Widget> gui);
-    ~ChatOutDesk() override;
+    ~ChatOutDesk();
 
-    void updateChatOrVoice(const ChatNoticeArgs& item) override;
-    std::optional<FaceArgs> getChatFaceArgs() const override;
-    void remove() override;
+    void updateChatOrVoice(const ChatNoticeArgs& item);
+    std::optional<FaceArgs> getChatFaceArgs() const;
+    void remove();
 
     // "8s", "1.5m", "2h": the whole seconds in the largest unit they reach.
     static std::string voiceTimeText(double seconds);

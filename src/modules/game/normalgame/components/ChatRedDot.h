@@ -6,17 +6,16 @@
 
 #include "eng/ui/Text.h"
 #include "eng/ui/Widget.h"
-#include "modules/game/normalgame/neighbours/ChatStrip.h"
 
 namespace rarov {
 
-class ChatRedDot : public ChatUnreadDot {
+class ChatRedDot {
 public:
     static constexpr const char* TAG = "ChatRedDot";
     static constexpr int kMaxShown = 99;
 
     explicit ChatRedDot(std::shared_ptr<eng::ui::Widget> dot);
-    void updateCount(int n) override;
+    void updateCount(int n);
     void setShow(bool show);
 
 private:

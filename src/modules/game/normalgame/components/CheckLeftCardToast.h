@@ -11,11 +11,10 @@
 
 #include "eng/Node.h"
 #include "eng/WeakFactory.h"
-#include "modules/game/normalgame/neighbours/ChatStrip.h"
 
 namespace rarov {
 
-class CheckLeftCardToast : public RestOfBoardToasts {
+class CheckLeftCardToast {
 public:
     static constexpr const char* TAG = "CheckLeftCardToast";
     static constexpr std::size_t kMaxOnScreen = 3;
@@ -33,10 +32,10 @@ public:
     static constexpr int kNickUnits = 7;
 
     explicit CheckLeftCardToast(std::weak_ptr<eng::Node> parent) : parent(std::move(parent)) {}
-    ~CheckLeftCardToast() override;
+    ~CheckLeftCardToast();
 
-    void showLeftCardToast(const std::string& txt, std::optional<double> time) override;
-    void removeLeftCardToast() override;
+    void showLeftCardToast(const std::string& txt, std::optional<double> time);
+    void removeLeftCardToast();
 
     std::weak_ptr<eng::Node> parent;
     std::vector<std::shared_ptr<eng::Node>> toastLeftCardLabelT;

@@ -181,7 +181,7 @@ void DeskCards::_giveMultiDeskCardAnimation(const RunDealArgs& args) {
     const RunDealArgs next{5, args.next_value, std::nullopt, args.next_batch};
     const std::optional<int> value = args.value;
     auto appear = [weakCard] {
-        if (GameEvent* b = bus()) b->dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RemoveRiskLayerArgs{});
+        if (GameEvent* b = bus()) b->dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RiskLayerParams{});
         if (auto c = weakCard.lock()) c->setVisible(true);
     };
     auto turn = [board, weakCard, value, slot, next] {

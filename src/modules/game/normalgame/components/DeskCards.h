@@ -21,13 +21,42 @@
 #include "common/GameConstants.h"
 #include "eng/Node.h"
 #include "modules/game/normalgame/components/Card.h"
-#include "modules/game/normalgame/neighbours/TableBoard.h"
 
 namespace rarov {
 
-class DeskCards : public eng::Node, public TableBoard {
+class DeskCards : public eng::Node {
 public:
     static constexpr const char* TAG = "DeskCards";
+
+    // Deal of one board card (`_giveDeskCardAnimation`): `first` is set when the board was empty
+    // as the deal began, which stacks the flop on slot 1 before it spreads. `callback` gets the
+    // index after the flop's third card has reached its slot and right after the turn's flip.
+    struct DealArgs {
+        int index = 1;
+        std::optional<int> value;
+        float delay = 0;
+        float delay2 = 0;
+        bool first = false;
+        std::function<void(int index)> callback{};
+    };
+    // Deal of one run card (4 or 5) and, with `next_value`, of the run's river after it.
+    struct RunDealArgs {
+        int index = 4;
+        std::optional<int> value;
+        std::optional<int> next_value{};
+        std::optional<int> next_batch{};
+    };
+    // Deal of one greyed see-the-rest card: `first` is the first slot of its street (1, 4 or 5);
+    // `over` marks the last card, whose slide tells the table the rest has been shown.
+    struct LeftCardArgs {
+        int index = 1;
+        std::optional<int> value;
+        float delay = 0;
+        float delay2 = 0;
+        int first = 1;
+        bool over = false;
+    };
+
     static constexpr float ROW_DISTANCE_Y = 10;
     static constexpr int MOVEING_Z = 8;
     static constexpr int DESK_CARD_Z = 2;
@@ -51,10 +80,10 @@ public:
     static std::shared_ptr<DeskCards> create(eng::Node* parent);
 
     // Rebuilt without animation from the table model: its board, then its unfinished runs.
-    void updateData() override;
+    void updateData();
     // `dark` (not forced) on every card, so lit cards stay bright.
-    void darkAll() override;
-    const std::vector<std::shared_ptr<Card>>& getCards() const override { return _deskCard; }
+    void darkAll();
+    const std::vector<std::shared_ptr<Card>>& getCards() const { return _deskCard; }
     // Cards placed without animation; the values are by slot, slot 1 first.
     void setDeskCard(const std::optional<cache::Cards>& values);
     // One row per run: runs of two cards take slots 4 and 5, of one card slot 5.
@@ -62,11 +91,11 @@ public:
     // One card without animation; `add_y` above 0 puts it a card height plus add_y above the main
     // row, below 0 a card height below it less add_y.
     void _setDeskCard(int index, std::optional<int> value, float add_y = 0);
-    int getfanpaiIndex() const override { return _fanpaiIndex; }
-    void _giveDeskCardAnimation(const DealArgs& args) override;
-    void _giveMultiDeskCardAnimation(const RunDealArgs& args) override;
+    int getfanpaiIndex() const { return _fanpaiIndex; }
+    void _giveDeskCardAnimation(const DealArgs& args);
+    void _giveMultiDeskCardAnimation(const RunDealArgs& args);
     // Returns delay2 + 0.1 + 0.1 x (index - 1): the part of the card's time the view waits for.
-    float _checkLeftCardAnimation(const LeftCardArgs& args) override;
+    float _checkLeftCardAnimation(const LeftCardArgs& args);
     // The see-the-rest deal street by street from the first street not on the board: the table
     // view's waits (each card 0.1 + 0.01 k after what went before, delay2 0.05 - 0.01 k; the flop
     // counts 0.4 s more, the turn 0.1 s less). `board` holds the whole board by slot. Returns the
@@ -74,16 +103,16 @@ public:
     float giveLeftCards(const cache::Cards& board);
 
     void addCardNumber(int n) { _deskCardNumber += n; }
-    void setCardNumber(int n) override { _deskCardNumber = n; }
-    int getCardNumber() const override { return _deskCardNumber; }
-    void removeAllCards() override;
-    const std::vector<std::shared_ptr<Card>>& getCurBatchDeskCards() const override { return _curBatchDeskCards; }
-    void cleanCurBatchDeskCards() override { _curBatchDeskCards.clear(); }
+    void setCardNumber(int n) { _deskCardNumber = n; }
+    int getCardNumber() const { return _deskCardNumber; }
+    void removeAllCards();
+    const std::vector<std::shared_ptr<Card>>& getCurBatchDeskCards() const { return _curBatchDeskCards; }
+    void cleanCurBatchDeskCards() { _curBatchDeskCards.clear(); }
     // The values of the cards in placement order.
-    std::vector<int> getValue() const override;
+    std::vector<int> getValue() const;
     void setValue(const std::optional<cache::Cards>& shareCards,
-                  const std::optional<std::vector<cache::MultiCards>>& runs) override;
-    void setCurBatchNum(std::optional<int> n = std::nullopt) override { curBatchNum = n; }
+                  const std::optional<std::vector<cache::MultiCards>>& runs);
+    void setCurBatchNum(std::optional<int> n = std::nullopt) { curBatchNum = n; }
     std::optional<int> getCurBatchNum() const { return curBatchNum; }
     std::shared_ptr<Card> createCard() const { return Card::create(); }
 

@@ -14,11 +14,10 @@
 #include "eng/ui/LoadingBar.h"
 #include "eng/ui/Text.h"
 #include "eng/ui/Widget.h"
-#include "modules/game/normalgame/neighbours/StatusBar.h"
 
 namespace rarov {
 
-class DeviceStatus : public StatusBar {
+class DeviceStatus {
 public:
     static constexpr const char* TAG = "DeviceStatus";
     static constexpr float kRefreshInterval = 6;
@@ -34,7 +33,7 @@ public:
     // `layer` is the status bar panel; a bar without its battery, clock or icon draws what it has.
     explicit DeviceStatus(std::shared_ptr<eng::ui::Widget> layer);
 
-    void startDeviceStatusMonitor() override;
+    void startDeviceStatusMonitor();
     // The network icon, with the response time in ms when one is given (else the link's).
     void getWifiSignals(std::optional<double> responseMs = std::nullopt);
     void changeWifiImgByStatus(std::optional<int> status, std::optional<double> responseMs);

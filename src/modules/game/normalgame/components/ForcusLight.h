@@ -13,11 +13,10 @@
 #include "eng/Node.h"
 #include "eng/Sprite.h"
 #include "eng/WeakFactory.h"
-#include "modules/game/normalgame/neighbours/FocusLight.h"
 
 namespace rarov {
 
-class ForcusLight : public FocusLight {
+class ForcusLight {
 public:
     static constexpr const char* TAG = "ForcusLight";
     static constexpr float kDefaultRollTime = 0.5f;
@@ -27,12 +26,12 @@ public:
     static constexpr double kTurnEpsilon = 0.0001;
 
     ForcusLight();
-    ~ForcusLight() override;
+    ~ForcusLight();
 
-    std::shared_ptr<eng::Node> node() override { return _beam; }
-    void setRollTime(std::optional<double> seconds) override;
-    void turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done) override;
-    void hide() override;
+    std::shared_ptr<eng::Node> node() { return _beam; }
+    void setRollTime(std::optional<double> seconds);
+    void turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done);
+    void hide();
 
     float rollTime = kDefaultRollTime;
     const std::shared_ptr<eng::Sprite>& beam() const { return _beam; }

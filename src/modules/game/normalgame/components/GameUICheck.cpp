@@ -12,10 +12,8 @@
 #include "framework/StackTrace.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/components/Card.h"
-#include "modules/game/normalgame/components/user/MySelfUser.h"
-#include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/DeskCards.h"
 #include "runtime/Runtime.h"
 
 namespace rarov {
@@ -38,14 +36,7 @@ const std::vector<int>& GameUICheck::FATAL_ERRORS() {
     return list;
 }
 
-const std::vector<std::string>& GameUICheck::components_name() {
-    static const std::vector<std::string> names = {"total_chips", "chip_heaps", "user_widgets", "myself_widget",
-                                                   "desk_cards"};
-    return names;
-}
-
-GameUICheck::GameUICheck(std::weak_ptr<GameView> v, std::vector<std::string> comps)
-    : view(std::move(v)), components(std::move(comps)) {}
+GameUICheck::GameUICheck(std::shared_ptr<UiCheckTargets> t) : targets(std::move(t)) {}
 
 GameUICheck::~GameUICheck() = default;
 
@@ -73,28 +64,10 @@ bool GameUICheck::needsReload() const {
 void GameUICheck::reportMessage(const std::string& text) { logd(text, TAG); }
 
 void GameUICheck::updateComponents() {
-    total_chips = nullptr;
-    chip_heaps = nullptr;
-    user_widgets.reset();
-    myself_widget.reset();
-    desk_cards.reset();
-    auto v = view.lock();
-    // The view's fields by name; each lands in the check's field of the same position.
-    static const std::map<std::string, std::function<void(GameView&, GameUICheck&)>> fields = {
-        {"totalTipsL", [](GameView& gv, GameUICheck& c) { c.total_chips = gv.totalTipsL.get(); }},
-        {"_deskChipHeaps", [](GameView& gv, GameUICheck& c) { c.chip_heaps = gv._deskChipHeaps.get(); }},
-        {"_rightUsers", [](GameView& gv, GameUICheck& c) { c.user_widgets = gv.rightUsers(); }},
-        {"myself", [](GameView& gv, GameUICheck& c) { c.myself_widget = gv.myselfWidget(); }},
-        {"_deskCards", [](GameView& gv, GameUICheck& c) { c.desk_cards = gv._deskCards; }},
-    };
-    for (std::size_t i = 0; i < components.size() && i < components_name().size(); ++i) {
-        auto it = fields.find(components[i]);
-        if (!v || it == fields.end()) {
-            loge("no such components: view." + components[i], TAG);
-            continue;
-        }
-        it->second(*v, *this);
-    }
+    total_chips = targets ? targets->potLabelValue() : std::nullopt;
+    user_widgets = targets ? targets->placeSeats() : std::nullopt;
+    myself_widget = targets ? targets->mySeat() : nullptr;
+    desk_cards = targets ? targets->board() : nullptr;
     cache = table::desk();
 }
 
@@ -182,15 +155,15 @@ void GameUICheck::_usersCalibrationByCache() {
                            [&](const auto& rec) { return rec && rec->uin == uin; });
     };
     for (const auto& widget : *user_widgets) {
-        if (!widget || !widget->isVisible() || seatedUin(widget->uin)) continue;
-        reportError(ERRCODE_MORE_USERS, "已经离桌的用户被显示出来了. uin=" + std::to_string(widget->uin));
+        if (!widget || !widget->isVisible() || seatedUin(widget->uin())) continue;
+        reportError(ERRCODE_MORE_USERS, "已经离桌的用户被显示出来了. uin=" + std::to_string(widget->uin()));
         if (UI_REPAIR) widget->hide();
     }
     for (const auto& rec : cache_users) {
         if (!rec || table::isMe(rec->uin)) continue;
-        std::shared_ptr<User> shown;
+        std::shared_ptr<CheckedSeat> shown;
         for (const auto& widget : *user_widgets)
-            if (widget && widget->isVisible() && rec->uin == widget->uin) {
+            if (widget && widget->isVisible() && rec->uin == widget->uin()) {
                 shown = widget;
                 break;
             }
@@ -198,9 +171,9 @@ void GameUICheck::_usersCalibrationByCache() {
             reportError(ERRCODE_LESS_USERS, "已经坐下的玩家没有显示出来. uin=" + num(rec->uin));
             continue;
         }
-        if (shown->seatid != rec->seatid)
+        if (shown->seatId() != rec->seatid)
             reportError(ERRCODE_USER_SEATS, "用户的座位号对应不上. uin=" + num(rec->uin) + ", 实际座位=" +
-                                                seatText(rec->seatid) + ", 显示座位:" + seatText(shown->seatid));
+                                                seatText(rec->seatid) + ", 显示座位:" + seatText(shown->seatId()));
     }
 }
 
@@ -214,17 +187,17 @@ void GameUICheck::_myselfCalibrationByCache() {
     if (seated != shown) {
         reportError(ERRCODE_MYSELF_WRONG, "我本人的显示不正确. 缓存中是否在桌子上=" + boolText(seated) +
                                               ", 实际上是否在桌子上=" + boolText(shown));
-    } else if (seated && me->seatid != myself_widget->seatid) {
+    } else if (seated && me->seatid != myself_widget->seatId()) {
         reportError(ERRCODE_MYSELF_SEAT, "我本人的seatid不正确. 缓存中=" + seatText(me->seatid) +
-                                             ", 实际上=" + seatText(myself_widget->seatid));
+                                             ", 实际上=" + seatText(myself_widget->seatId()));
     }
 }
 
 void GameUICheck::_operatorCalibrationByCache() {
     const auto next = cache->getNextUin();
     for (const auto& widget : *user_widgets) {
-        if (!widget || !widget->isVisible() || widget->uin == next || !widget->existTimer()) continue;
-        reportError(ERRCODE_CURRENT_OP, "用户不是当前的操作者，但是有timer显示. uin=" + std::to_string(widget->uin) +
+        if (!widget || !widget->isVisible() || widget->uin() == next || !widget->existTimer()) continue;
+        reportError(ERRCODE_CURRENT_OP, "用户不是当前的操作者，但是有timer显示. uin=" + std::to_string(widget->uin()) +
                                             ", next_uin=" + num(next));
         if (UI_REPAIR) widget->removeTimer();
     }
@@ -252,12 +225,11 @@ void GameUICheck::_checkMyCards() {
         return;
     }
     // 3.
-    auto seat = std::dynamic_pointer_cast<MySelfUser>(myself_widget);
-    if (!seat) return;
-    const auto values = seat->cards->getHandCardsValue();
-    const auto nodes = seat->cards->getHandCards();
-    for (const auto& [k, card] : nodes)
-        if (card) card->stopAllActionsByTag(MySelfUser::giveCardAnimationTag);
+    const auto& seat = myself_widget;
+    if (!seat->isMySeat()) return;
+    const auto values = seat->handCardValues();
+    const auto nodes = seat->handCards();
+    seat->stopDealing();
     auto shownValue = [&](int k) -> std::optional<int> {
         auto it = values.find(k);
         return it == values.end() ? std::nullopt : std::optional<int>(it->second);
@@ -280,11 +252,11 @@ void GameUICheck::_checkMyCards() {
     } else if (!node(1)->isVisible() || !node(2)->isVisible()) {
         loge("not isVisible", TAG);
     } else {
-        const bool dragged = seat->touchDataCard && seat->touchDataCard->isMoved;
-        const auto places = seat->getCardsPos();
-        const float scale = seat->getCardsScale();
-        const float rotation = seat->getCardsRotation();
-        bool posOk = seat->isPushUpMyself || dragged;
+        const bool dragged = seat->isDragged();
+        const auto places = seat->cardsPos();
+        const float scale = seat->cardsScale();
+        const float rotation = seat->cardsRotation();
+        bool posOk = seat->isPushedUp() || dragged;
         if (!posOk) {
             posOk = places.size() >= 2;
             for (int k = 1; posOk && k <= 2; ++k) {
@@ -294,7 +266,7 @@ void GameUICheck::_checkMyCards() {
             }
         }
         bool scaleOk = true;
-        if (!seat->isPushUpMyself)
+        if (!seat->isPushedUp())
             for (int k = 1; k <= 2; ++k) scaleOk = scaleOk && std::fabs(node(k)->getScale() - scale) < 0.01f;
         bool rotationOk = dragged;
         if (!dragged) {
@@ -313,15 +285,15 @@ void GameUICheck::_checkMyCards() {
         }
     }
     // 4.
-    if (failed && UI_REPAIR) seat->cards->repairCards();
+    if (failed && UI_REPAIR) seat->repairCards();
 }
 
 void GameUICheck::_checkUserHandcards() {
     for (const auto& rec : cache_users) {
         if (!rec || table::isMe(rec->uin) || rec->status.value_or(0) != GC::USER_STATE_INGAME) continue;
         for (const auto& widget : *user_widgets) {
-            if (widget && widget->isVisible() && rec->uin == widget->uin) {
-                if (UI_REPAIR) widget->cards->repairCards();
+            if (widget && widget->isVisible() && rec->uin == widget->uin()) {
+                if (UI_REPAIR) widget->repairCards();
                 break;
             }
         }
@@ -333,12 +305,12 @@ void GameUICheck::_checkTotalChips() {
         reportError(ERRCODE_LACK_CHIPTXT, "底池无法检测, 找不到组件: 底池筹码label");
         return;
     }
-    const std::int64_t shown = total_chips->getValue();
+    const std::int64_t shown = *total_chips;
     const std::int64_t total = cache->getTotalChips();
     if (shown == total) return;
     reportError(ERRCODE_TOTALCHIPS_VALUE,
                 "底池数label显示不正确. 显示底池=" + std::to_string(shown) + ", 实际底池=" + std::to_string(total));
-    if (UI_REPAIR) total_chips->setValue(total);
+    if (UI_REPAIR) targets->setPotLabelValue(total);
 }
 
 }  // namespace rarov

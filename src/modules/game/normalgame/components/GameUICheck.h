@@ -3,31 +3,74 @@
 // finding that means the model itself lacks data, and answers true when the table must be
 // reloaded. The view makes one per entry of mine; the Omaha table replaces `_checkMyCards`.
 //
-// The widgets are the view's fields named by `components`, read afresh at every run, so widgets
-// the view replaced since construction are the ones checked.
+// It sees the table through `UiCheckTargets`, read afresh at every run, so widgets the view
+// replaced since construction are the ones checked, and each seat through `CheckedSeat`.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "modules/game/normalgame/neighbours/UiSelfCheck.h"
+
+#include "common/Seat.h"
+#include "eng/Math.h"
 
 namespace rarov {
 
-class GameView;
-class User;
-class PotLabel;
-class PotHeaps;
-class TableBoard;
+class Card;
+class DeskCards;
 namespace cache {
 class Desk;
 struct DeskUserInfo;
 }  // namespace cache
 
-class GameUICheck : public UiSelfCheck {
+// What the check reads and repairs of one seat.
+class CheckedSeat {
+public:
+    virtual ~CheckedSeat() = default;
+    virtual bool isVisible() const = 0;
+    // The seated player's uin; -1 for none.
+    virtual std::int64_t uin() const = 0;
+    virtual std::optional<SeatId> seatId() const = 0;
+    virtual void hide() = 0;
+    virtual bool existTimer() const = 0;
+    virtual void removeTimer() = 0;
+    // The hole cards laid out again from the model.
+    virtual void repairCards() = 0;
+
+    // ---- my own seat ----
+    virtual bool isMySeat() const = 0;
+    // My hole cards by slot (from 1) and their values.
+    virtual std::map<int, std::shared_ptr<Card>> handCards() const = 0;
+    virtual std::map<int, int> handCardValues() const = 0;
+    // The deal's flights of my cards stop where they are.
+    virtual void stopDealing() = 0;
+    // My cards are lifted for my turn, or being dragged.
+    virtual bool isPushedUp() const = 0;
+    virtual bool isDragged() const = 0;
+    // Where my cards lie at rest, at what scale and rotation.
+    virtual std::vector<eng::Vec2> cardsPos() const = 0;
+    virtual float cardsScale() const = 0;
+    virtual float cardsRotation() const = 0;
+};
+
+// The widgets of the table the check compares; each may be missing.
+class UiCheckTargets {
+public:
+    virtual ~UiCheckTargets() = default;
+    // The amount the pot label shows; none before the label first shows.
+    virtual std::optional<std::int64_t> potLabelValue() const = 0;
+    virtual void setPotLabelValue(std::int64_t amount) = 0;
+    // The seats by place; none before the seats are built.
+    virtual std::optional<std::vector<std::shared_ptr<CheckedSeat>>> placeSeats() const = 0;
+    virtual std::shared_ptr<CheckedSeat> mySeat() const = 0;
+    virtual DeskCards* board() const = 0;
+};
+
+class GameUICheck {
 public:
     static constexpr const char* TAG = "GameUICheck";
     static constexpr bool UI_REPAIR = true;
@@ -50,21 +93,16 @@ public:
     static constexpr int ERRCODE_TOTALCHIPS_VALUE = 4002;
     static const std::vector<int>& FATAL_ERRORS();
 
-    // The check's own names of the five widgets, in the order of `components`.
-    static const std::vector<std::string>& components_name();
-
     struct ErrorRecord {
         int error_code = 0;
         std::string details;
     };
 
-    // `components`: the view's field names of the pot label, the pot heaps, the place seats, my
-    // seat and the board.
-    GameUICheck(std::weak_ptr<GameView> view, std::vector<std::string> components);
-    ~GameUICheck() override;
+    explicit GameUICheck(std::shared_ptr<UiCheckTargets> targets);
+    virtual ~GameUICheck();
 
-    bool checkUI(int kind) override;
-    bool needsReload() const override;
+    bool checkUI(int kind);
+    bool needsReload() const;
 
     virtual void reportError(int code, const std::string& details);
     void reportMessage(const std::string& text);
@@ -84,16 +122,14 @@ protected:
     virtual void _checkUsers();
     virtual void _checkTotalChips();
 
-    std::weak_ptr<GameView> view;
-    std::vector<std::string> components;
+    std::shared_ptr<UiCheckTargets> targets;
     std::shared_ptr<cache::Desk> cache;
 
     // What updateComponents found.
-    PotLabel* total_chips = nullptr;
-    PotHeaps* chip_heaps = nullptr;
-    std::optional<std::vector<std::shared_ptr<User>>> user_widgets;
-    std::shared_ptr<User> myself_widget;
-    std::shared_ptr<TableBoard> desk_cards;
+    std::optional<std::int64_t> total_chips;
+    std::optional<std::vector<std::shared_ptr<CheckedSeat>>> user_widgets;
+    std::shared_ptr<CheckedSeat> myself_widget;
+    DeskCards* desk_cards = nullptr;
 
     std::vector<ErrorRecord> error_list;
     bool fatal_error = false;

@@ -8,7 +8,7 @@
 // owner's-panel query, or the host's shop.
 #pragma once
 
-#include "modules/game/normalgame/components/Menu.h"
+#include "modules/game/Menu.h"
 
 namespace rarov {
 

@@ -15,13 +15,13 @@
 
 #include "common/TableEventArgs.h"
 #include "modules/game/normalgame/dialog/DialogBase.h"
-#include "modules/game/normalgame/neighbours/SubControllers.h"
+#include "framework/vc/IController.h"
 
 namespace rarov {
 
 class DialogView;
 
-class AbstractDialogController : public TableDialogs {
+class AbstractDialogController : public IController {
 public:
     static constexpr const char* TAG = "AbstractDialogController";
     // Where the shared confirm box stands, above every other dialog whatever their z-orders.

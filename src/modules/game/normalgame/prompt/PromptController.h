@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "modules/game/normalgame/neighbours/SubControllers.h"
+#include "framework/vc/IController.h"
 
 namespace rarov {
 
 class PromptView;
 
-class PromptController : public TablePrompts {
+class PromptController : public IController {
 public:
     static constexpr const char* TAG = "PromptController";
 

@@ -10,20 +10,19 @@
 #include "eng/ErrorOr.h"
 #include "eng/WeakFactory.h"
 #include "eng/ui/Widget.h"
-#include "modules/game/normalgame/neighbours/TimeBankButton.h"
 
 namespace rarov {
 
-class CallTime : public TimeBankButton {
+class CallTime {
 public:
     static constexpr const char* TAG = "CallTime";
 
     static eng::ErrorOr<std::unique_ptr<CallTime>> create(std::shared_ptr<eng::ui::Widget> node,
                                                           std::vector<std::int64_t> goldList);
 
-    void updateCallTimeCost() override;
-    void setBtnCanTouch(bool canTouch) override;
-    void setVisible(bool visible) override;
+    void updateCallTimeCost();
+    void setBtnCanTouch(bool canTouch);
+    void setVisible(bool visible);
 
     std::string priceText() const;
     std::string delayText() const;

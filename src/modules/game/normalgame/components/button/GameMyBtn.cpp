@@ -12,9 +12,6 @@
 #include "eng/ui/Layout.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/GameView.h"
-#include "modules/game/normalgame/components/user/User.h"
-#include "modules/game/normalgame/components/user/usercomponents/UserChipHeap.h"
 
 namespace rarov {
 
@@ -52,14 +49,14 @@ void show(const std::shared_ptr<eng::ui::Widget>& w, bool visible) {
 
 }  // namespace
 
-eng::ErrorOr<std::unique_ptr<GameMyBtn>> GameMyBtn::create(std::shared_ptr<eng::ui::Widget> node, GameView& parent) {
+eng::ErrorOr<std::unique_ptr<GameMyBtn>> GameMyBtn::create(std::shared_ptr<eng::ui::Widget> node, ActionPanelHost& parent) {
     if (!node) return eng::fail(std::string(kFile) + ": no widget 'my_bnt_layer'");
     std::unique_ptr<GameMyBtn> panel(new GameMyBtn(std::move(node), parent));
     ENG_TRY_VOID(panel->init());
     return panel;
 }
 
-GameMyBtn::GameMyBtn(std::shared_ptr<eng::ui::Widget> node, GameView& parent)
+GameMyBtn::GameMyBtn(std::shared_ptr<eng::ui::Widget> node, ActionPanelHost& parent)
     : _node(std::move(node)), m_parent(parent) {}
 
 GameMyBtn::~GameMyBtn() = default;
@@ -188,7 +185,7 @@ BetButton* GameMyBtn::button(int id) const {
     return it == _myTurnsButtons.end() ? nullptr : it->second.get();
 }
 
-bool GameMyBtn::active() const { return m_parent.isMyselfOperator && !_acted; }
+bool GameMyBtn::active() const { return m_parent.isMyselfOperator() && !_acted; }
 
 void GameMyBtn::act() {
     _acted = true;
@@ -213,13 +210,13 @@ void GameMyBtn::onQuickBet(int id) {
 void GameMyBtn::onFold() {
     if (_acted) return;
     auto desk = table::desk();
-    if (!m_parent.isTip && desk && desk->getConfirmFoldFlag() == 1 && minBetNum <= 0) {
+    if (!m_parent.isTip() && desk && desk->getConfirmFoldFlag() == 1 && minBetNum <= 0) {
         table::bus().dispatch<ET::NET_STAT_POP_CONFIRM_FOLD_REQ>();
-        m_parent.isTip = true;
+        m_parent.setTip(true);
         table::toast(table::text("tip_give_up_card"));
         return;
     }
-    m_parent.isTip = false;
+    m_parent.setTip(false);
     act();
     table::bus().dispatch<ET::NET_GIVEUP_REQ>(GiveUpReqArgs{});
 }
@@ -232,18 +229,18 @@ void GameMyBtn::showMyTurnsBnt() {
     show(pan_add, false);
     show(allinMaskLayer, false);
     show(m_panChild, true);
-    if (auto* info = m_parent.gameInfoPanel()) info->setVisible(false);
+    m_parent.setDeskInfoVisible(false);
     table::bus().dispatch<ET::GAME_OPRATEING_HIDE_ALL_DIALOG>();
-    m_parent.isMyselfOperator = true;
+    m_parent.setMyselfOperator(true);
 }
 
 void GameMyBtn::hideMyTurnsBt() {
     _node->setVisible(false);
     resetSureBtn(true, false);
-    if (auto* info = m_parent.gameInfoPanel()) info->setVisible(true);
-    m_parent.isMyselfOperator = false;
+    m_parent.setDeskInfoVisible(true);
+    m_parent.setMyselfOperator(false);
     if (auto* fold = button(GC::OPERATE_FOLD)) removeCountDownOnBetButton(*fold);
-    if (const auto& mine = m_parent.myselfWidget()) mine->moveChipToPosition(1);
+    m_parent.moveMyChipsTo(1);
     m_parent.updateCallTimeStatus();
 }
 
@@ -293,7 +290,7 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
     const std::int64_t allIn = S + r;
     totalChips = allIn;
     topBarChipsAllin = true;
-    if (m_parent.isOmahaView) {
+    if (m_parent.isOmahaView()) {
         totalChips = std::min({args.maxbet + r, oneTimeDiChi, allIn});
         topBarChipsAllin = !(totalChips == oneTimeDiChi && oneTimeDiChi != allIn);
     }
@@ -307,8 +304,8 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
     }
 
     // Pot fractions once the pot counts as raised, blind multiples before.
-    const auto& mine = m_parent.myselfWidget();
-    const std::int64_t myBet = mine ? mine->getBetNumber() : 0;
+    const bool mine = m_parent.hasMySeat();
+    const std::int64_t myBet = mine ? m_parent.myBetNumber() : 0;
     bool potFractions = false;
     if (boardDown) {
         potFractions = true;
@@ -403,7 +400,7 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
         if (auto* parent = w->getParent()) {
             eng::Vec2 at = parent->convertToWorldSpace(w->getPosition());
             at.y -= w->getContentSize().height / 2 + kStackBelowRaise;
-            mine->moveChipToPosition(2, at);
+            m_parent.moveMyChipsTo(2, at);
         }
     }
     caculateIsShowDamping();
@@ -419,17 +416,14 @@ void GameMyBtn::addCountDownToBetButton(BetButton& b, std::optional<float> defau
 
 bool GameMyBtn::removeCountDownOnBetButton(BetButton& b) {
     if (!b.removeCountDown()) return false;
-    if (const auto& mine = m_parent.myselfWidget()) {
-        if (mine->myChipHeap) mine->myChipHeap->pullDownMyself();
-        mine->setCardMovedEnabled(false);
-    }
+    m_parent.pullDownMyself();
     return true;
 }
 
 void GameMyBtn::timeOut() {
     m_parent.updateCallTimeStatus();
     // An extension request in flight holds the time-out; the next frame asks again.
-    if (m_parent.timeOrGiveUp) return;
+    if (m_parent.isTimeOrGiveUp()) return;
     const std::int64_t call = minBetNum;
     // Hiding the panel also ends the fold countdown (hideMyTurnsBt).
     act();

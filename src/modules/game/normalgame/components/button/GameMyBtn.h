@@ -24,9 +24,10 @@
 #include "eng/ErrorOr.h"
 #include "eng/Math.h"
 #include "eng/WeakFactory.h"
+#include "common/TableEventArgs.h"
+#include "modules/game/normalgame/components/button/ActionPanelHost.h"
 #include "eng/ui/Widget.h"
 #include "modules/game/normalgame/components/button/BetButton.h"
-#include "modules/game/normalgame/neighbours/ActionPanel.h"
 
 namespace eng {
 class Label;
@@ -37,9 +38,8 @@ class Layout;
 
 namespace rarov {
 
-class GameView;
 
-class GameMyBtn : public ActionPanel {
+class GameMyBtn {
 public:
     static constexpr const char* TAG = "GameMyBtn";
 
@@ -67,18 +67,18 @@ public:
     static constexpr int kDefaultTimer = 20;
 
     // The panel on the layout's "my_bnt_layer"; the reason when a widget it needs is missing.
-    static eng::ErrorOr<std::unique_ptr<GameMyBtn>> create(std::shared_ptr<eng::ui::Widget> node, GameView& parent);
-    ~GameMyBtn() override;
+    static eng::ErrorOr<std::unique_ptr<GameMyBtn>> create(std::shared_ptr<eng::ui::Widget> node, ActionPanelHost& parent);
+    ~GameMyBtn();
 
-    // ---- ActionPanel ----
-    void updateMyTurnsButton(const TurnButtonArgs& args) override;
-    void hideMyTurnsBt() override;
-    void setVisible(bool visible) override;
-    bool isVisible() const override;
-    void hideAddMoneyView() override;
-    void resetRemainTime(double seconds) override;
-    int getRemainTime() const override;
-    void giveUpBtnexecuteEndCall() override;
+    // ---- what the table drives ----
+    void updateMyTurnsButton(const TurnButtonArgs& args);
+    void hideMyTurnsBt();
+    void setVisible(bool visible);
+    bool isVisible() const;
+    void hideAddMoneyView();
+    void resetRemainTime(double seconds);
+    int getRemainTime() const;
+    void giveUpBtnexecuteEndCall();
 
     void showMyTurnsBnt();
     void resetSureBtn(bool addShown, bool sureShown);
@@ -133,7 +133,7 @@ public:
     std::int64_t myStack = 0;
 
 private:
-    GameMyBtn(std::shared_ptr<eng::ui::Widget> node, GameView& parent);
+    GameMyBtn(std::shared_ptr<eng::ui::Widget> node, ActionPanelHost& parent);
     eng::ErrorOr<void> init();
     eng::ErrorOr<void> initSlider();
     void initLayers();
@@ -154,7 +154,7 @@ private:
     std::optional<bool> _barTopShown;
 
     std::shared_ptr<eng::ui::Widget> _node;
-    GameView& m_parent;
+    ActionPanelHost& m_parent;  // the table; outlives the panel
     eng::Size winSize;
     std::map<int, std::unique_ptr<BetButton>> _myTurnsButtons;
     std::shared_ptr<eng::ui::Widget> m_panChild;

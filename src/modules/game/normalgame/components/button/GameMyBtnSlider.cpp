@@ -10,7 +10,6 @@
 #include "eng/ui/Layout.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
 
 namespace rarov {

@@ -3,9 +3,9 @@
 #include "cache/desk/Desk.h"
 #include "cache/desk/DeskCmdMap.h"
 #include "common/GameConstants.h"
+#include "eng/ui/Text.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
-#include "modules/game/normalgame/GameView.h"
 #include "net/Net.h"
 #include "runtime/Runtime.h"
 
@@ -20,7 +20,7 @@ constexpr const char* kTexts[] = {"other_look_or_fold", "other_follow", "other_l
 }  // namespace
 
 eng::ErrorOr<std::unique_ptr<GameOtherBtn>> GameOtherBtn::create(std::shared_ptr<eng::ui::Widget> node,
-                                                                 GameView& parent) {
+                                                                 ActionPanelHost& parent) {
     if (!node) return eng::fail("jsonOtherOperate: no widget 'other_button'");
     std::unique_ptr<GameOtherBtn> panel(new GameOtherBtn(std::move(node), parent));
     ENG_TRY_VOID(panel->init());
@@ -54,9 +54,9 @@ CBoxButton* GameOtherBtn::toggle(int id) const {
 }
 
 void GameOtherBtn::updateOtherButton(const TurnButtonArgs& args) {
-    if (m_parent.isMyselfOperator) return;
+    if (m_parent.isMyselfOperator()) return;
     _node->setVisible(true);
-    if (auto* info = m_parent.gameInfoPanel()) info->setVisible(true);
+    m_parent.setDeskInfoVisible(true);
     for (auto& [id, b] : _otherTurnsButtons) b->show();
     const std::int64_t c = args.minbet;
     auto* call = toggle(GC::AUTO_OPERATE_FOLLOW);

@@ -25,7 +25,6 @@
 #include "eng/Math.h"
 #include "eng/WeakFactory.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
-#include "modules/game/normalgame/neighbours/PotHeaps.h"
 
 namespace eng {
 class Node;
@@ -56,7 +55,7 @@ public:
     virtual void delayRun(float delay, std::function<void()> fn);
 };
 
-class GameChipHeaps : public PotHeaps {
+class GameChipHeaps {
 public:
     static constexpr const char* TAG = "GameChipHeaps";
     static constexpr float SCALE = 0.92f;
@@ -77,22 +76,22 @@ public:
     GameChipHeaps(const GameChipHeaps&) = delete;
     GameChipHeaps& operator=(const GameChipHeaps&) = delete;
 
-    void initSomeData(int chip_heap_z, eng::Size winsize) override;
+    void initSomeData(int chip_heap_z, eng::Size winsize);
 
     // Where collected bets fly: the last heap's top centre, else the first heap's place.
-    eng::Vec2 getLastHeapPos() const override;
+    eng::Vec2 getLastHeapPos() const;
     // One seat's collected bets have landed (Algorithm 1 of the collection).
-    void updateChipHeap(std::optional<std::int64_t> number, std::function<void()> callback = nullptr) override;
-    void clear() override;
+    void updateChipHeap(std::optional<std::int64_t> number, std::function<void()> callback = nullptr);
+    void clear();
     // Adds heaps for new pots and lays them out; absent without a pot list, false when nothing
     // was added, true when new heaps fly in (the callback then runs once per new heap).
     std::optional<bool> adjustChipHeaps(bool runs = false, std::function<void()> callback = nullptr);
     // Pays this winner's shares.
-    void putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin, bool runs) override;
+    void putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin, bool runs);
     // Pots of a hand with runs, from the view's run pot list.
-    void updateMultiChipHeaps() override;
+    void updateMultiChipHeaps();
     // The split-pot division, then the step, once; returns 1.
-    int protocolChipsHandler(std::function<void()> step) override;
+    int protocolChipsHandler(std::function<void()> step);
 
     const std::vector<std::shared_ptr<Chip>>& getChipHeaps() const { return _chipHeaps; }
     // The place of heap k (from 0) among p pots.

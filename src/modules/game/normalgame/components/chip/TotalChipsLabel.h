@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "modules/game/normalgame/neighbours/PotLabel.h"
 
 namespace eng {
 class Node;
@@ -14,7 +13,7 @@ class Node;
 
 namespace rarov {
 
-class TotalChipsLabel : public PotLabel {
+class TotalChipsLabel {
 public:
     static constexpr const char* TAG = "TotalChipsLabel";
 
@@ -22,8 +21,8 @@ public:
     explicit TotalChipsLabel(std::weak_ptr<eng::Node> node) : _node(std::move(node)) {}
 
     // Shows "POT: %s" with the amount as a chip amount, and keeps it.
-    void setValue(std::int64_t amount) override;
-    std::int64_t getValue() const override { return _value; }
+    void setValue(std::int64_t amount);
+    std::int64_t getValue() const { return _value; }
     // What the label reads now; empty when the label is gone.
     std::string getText() const;
 

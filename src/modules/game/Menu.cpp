@@ -1,4 +1,4 @@
-#include "modules/game/normalgame/components/Menu.h"
+#include "modules/game/Menu.h"
 
 #include "common/Util.h"
 #include "eng/Actions.h"

@@ -16,7 +16,6 @@
 
 #include "eng/Node.h"
 #include "eng/ui/Button.h"
-#include "modules/game/normalgame/neighbours/TableMenu.h"
 
 namespace rarov {
 
@@ -29,7 +28,7 @@ struct MenuItemData {
     std::string pressImg;
 };
 
-class Menu : public eng::Layer, public TableMenu {
+class Menu : public eng::Layer {
 protected:
     class Passkey {
         Passkey() = default;
@@ -76,12 +75,12 @@ public:
     Menu(Passkey, Params params);
     ~Menu() override;
 
-    // ---- TableMenu ----
-    std::shared_ptr<eng::Node> node() override { return self<eng::Node>(); }
+    // ---- showing ----
+    std::shared_ptr<eng::Node> node() { return self<eng::Node>(); }
     // Drops the panel into view.
-    void show() override;
+    virtual void show();
     // Slides the panel out, then takes the menu off its parent.
-    void hide() override;
+    virtual void hide();
 
     const std::vector<MenuItemData>& menuData() const { return _menuData; }
     // The button of an item, or none.
