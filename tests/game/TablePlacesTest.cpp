@@ -148,6 +148,24 @@ TEST_F(TablePlacesTest, ASpectatorOfAWatchedPlayerSeesThatPlayerAtTheBottom) {
     EXPECT_EQ(nameAt(place(5)), "a");
 }
 
+// Seat 0 is a seat like any other: at a desk with a watched player, my seat 0 and a free old
+// bottom seat 0 stay at the bottom.
+TEST_F(TablePlacesTest, SeatZeroStaysAtTheBottomAtADeskWithAWatchedPlayer) {
+    const std::vector<MeIndexCase> cases = {
+        {"me at seat 0", std::nullopt, {{kRigUin, 0, "me"}, {1002, 3, "watched"}}, 0},
+        {"me at seat 0, listed after the watched player", std::nullopt, {{1002, 3, "watched"}, {kRigUin, 0, "me"}}, 0},
+        {"the old bottom seat 0 while it stays free", 0, {{1002, 3, "watched"}}, 0},
+        {"the old bottom seat 0 taken by another", 0, {{1001, 0, "a"}, {1002, 3, "watched"}}, 3},
+        {"the watched player at seat 0", std::nullopt, {{1001, 2, "a"}, {1002, 0, "watched"}}, 0},
+    };
+    for (const auto& c : cases) {
+        auto desk = cache::Desk::create<WatchedDesk>(rt->cache->deskContext());
+        desk->watched = 1002;
+        rt->cache->desk = desk;
+        placeAfter(c);
+    }
+}
+
 TEST_F(TablePlacesTest, ASeatLimitOutsideOneToNineGivesNoSeatsAndNoPlaces) {
     for (int seats : {0, 10}) {
         enterPush(kRigUin, {{1001, 0, "a"}}, seats);

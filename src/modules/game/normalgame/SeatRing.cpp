@@ -129,24 +129,30 @@ std::vector<std::shared_ptr<cache::DeskUserInfo>> SeatRing::placeableUsers() con
 
 void SeatRing::updateMeIndex() {
     const auto list = placeableUsers();
-    auto seatOf = [](const auto& rec) { return rec->seatid ? rec->seatid->value : 0; };
-    // 0 stands for "no seat": seat ids start at 1.
-    int value = _meIndex ? _meIndex->value : 0;
+    // Seat ids start at 0, so "no seat" is a flag of its own, never a seat id.
+    bool found = _meIndex.has_value();
+    int value = found ? _meIndex->value : 0;
     for (const auto& rec : list) {
+        const int seat = rec->seatid->value;
         if (table::isMe(rec->uin)) {
-            value = seatOf(rec);
+            found = true;
+            value = seat;
             break;
         }
-        if (value != 0 && seatOf(rec) == value) value = 0;
+        // The bottom seat was taken by another player: it no longer stays at the bottom.
+        if (found && seat == value) found = false;
     }
     auto desk = table::desk();
-    if (value == 0 && desk) {
+    if (!found && desk) {
         if (auto watched = desk->getViewUin()) {
             for (const auto& rec : list)
-                if (rec->uin == watched) value = seatOf(rec);
+                if (rec->uin == watched) {
+                    found = true;
+                    value = rec->seatid->value;
+                }
         }
     }
-    _meIndex = SeatId(value);
+    _meIndex = SeatId(found ? value : 0);
     storeMeIndex(_meIndex);
 }
 
