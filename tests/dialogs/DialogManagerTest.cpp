@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         DialogRig::SetUp();
         enter();
-        // Names whose dialogs other issues build stand in as probes.
+        // Probes stand in for these names' own dialogs.
         registerProbe({"setting", "vokadmin"});
         ProbeDialog::built = 0;
     }

@@ -32,9 +32,9 @@
 
 namespace rarov::test {
 
-// A dialog on the confirm box's layout that keeps what it was given, for the names of the
-// ordinary table whose classes other issues build ("setting", "vokadmin", the player cards and
-// the room panel): it takes part in every role the manager serves.
+// A dialog on the confirm box's layout that keeps what it was given, registered under names of the
+// ordinary table in place of their own classes ("setting", "vokadmin", the player cards and the
+// room panel): it takes part in every role the manager serves.
 class ProbeDialog : public DialogBase, public PlayerCardDialog, public RoomPanelDialog, public GameLeftTimeDialog {
 public:
     static inline int built = 0;

@@ -43,7 +43,7 @@ bool AbstractGameView::localPlayerSeated() {
 }
 
 eng::ErrorOr<void> AbstractGameView::initPublicModule(std::string_view layoutKey) {
-    // 1. The layout.
+    // The layout.
     Runtime& rt = table::rt();
     _guiFile = rt.gameRes ? rt.gameRes->get(layoutKey).value_or(std::string(layoutKey)) : std::string(layoutKey);
     ENG_TRY(_gui, table::loadLayout(layoutKey));
@@ -53,7 +53,7 @@ eng::ErrorOr<void> AbstractGameView::initPublicModule(std::string_view layoutKey
     _gui->setName("gui");
     addChild(_gui);
 
-    // 2. The common controls.
+    // The common controls.
     initDeviceStatus("device_layer");
     initVoiceButton();
 
@@ -93,7 +93,7 @@ eng::ErrorOr<void> AbstractGameView::initPublicModule(std::string_view layoutKey
         });
     });
 
-    // 3.
+    // Swipes across the table open its side panels.
     initSwipeLayer();
     return {};
 }
@@ -276,27 +276,27 @@ void AbstractGameView::openChatInDesk(const OpenChatInDeskArgs& args) {
 void AbstractGameView::removeChatInDesk() { hideComponentView(component_chat, eng::Vec2(-WIDTH_LEFT_B, 0)); }
 
 std::shared_ptr<BaseDeskLayer> AbstractGameView::openComponentView(const PanelFactory& make,
-                                                               std::shared_ptr<BaseDeskLayer> panel, eng::Vec2 start,
-                                                               std::optional<eng::Vec2> end,
-                                                               std::function<void(BaseDeskLayer&)> completion) {
-    // 1. A second panel waits for the first to finish sliding.
+                                                                   std::shared_ptr<BaseDeskLayer> panel,
+                                                                   eng::Vec2 start, std::optional<eng::Vec2> end,
+                                                                   std::function<void(BaseDeskLayer&)> completion) {
+    // A second panel waits for the first to finish sliding.
     if (_isOpening) return panel;
-    // 2. Panels are made once per view and reused.
+    // Panels are made once per view and reused.
     if (!panel) {
         panel = make ? make() : nullptr;
         if (!panel || !panel->node()) return nullptr;
         _components.push_back(panel);
     }
     auto node = panel->node();
-    // 3.
+    // A panel not yet on the view is added at its starting point.
     if (node->getParent() != this) {
         addChild(node, GC::DIALOG_MODULE_ZORDER);
         node->setPosition(start);
     }
-    // 4.
+    // Shown; no other panel opens while this one slides.
     node->setVisible(true);
     _isOpening = true;
-    // 5.
+    // Without an end point the panel stays where it is and nothing slides.
     if (!end) {
         _isOpening = false;
         return panel;
@@ -314,7 +314,8 @@ std::shared_ptr<BaseDeskLayer> AbstractGameView::openComponentView(const PanelFa
     return panel;
 }
 
-void AbstractGameView::hideComponentView(const std::shared_ptr<BaseDeskLayer>& panel, std::optional<eng::Vec2> position) {
+void AbstractGameView::hideComponentView(const std::shared_ptr<BaseDeskLayer>& panel,
+                                         std::optional<eng::Vec2> position) {
     if (!panel || !panel->node() || !panel->node()->getParent()) return;
     auto node = panel->node();
     panel->releaseHide();

@@ -25,7 +25,7 @@ namespace GC = GameConstants;
 // ---- entry ----------------------------------------------------------------------------------------------
 
 void GameController::processInputGameEvt(const NetReply& reply) {
-    // 1.
+    // The waiting and loading screens go.
     AbstractGameController::processInputGameEvt(reply);
     auto d = desk();
     if (!d || !reply.model) return;
@@ -33,7 +33,7 @@ void GameController::processInputGameEvt(const NetReply& reply) {
     const bool mine = table::isMe(pb::getInt(msg, "op_uin"));
     Runtime& rt = table::rt();
 
-    // 2. Other players' entries count only once my own has been handled.
+    // Other players' entries count only once my own has been handled.
     if (mine) {
         d->setIsMyGameSettling(false);
         d->setIsGameOverSettling(false);
@@ -44,35 +44,34 @@ void GameController::processInputGameEvt(const NetReply& reply) {
         return;
     }
 
-    // 3.
+    // The model takes the entry.
     d->updateCacheByInput(msg);
 
     if (mine && rt.cache) {
-        // 4.
+        // Friends' remark names and my hand-record counts come with my entry.
         rt.cache->FriendInfo.createRemarkMap(&msg);
         rt.cache->record.updateWithEnterDesk(&msg);
-        // 5. A new desk starts with an empty chat log.
+        // A new desk starts with an empty chat log.
         if (d->getDeskId() != d->getOldDeskId()) {
             rt.cache->chat.clear();
             rt.cache->FriendInfo.onlineFriends.clear();
         }
         d->setOldDeskId(d->getDeskId());
-        // 6.
+        // A desk that is not between hands has no settling pending.
         if (d->getStatus() != 0) d->setIsGameSettling(false);
     }
 
-    // 7.
+    // Another player's entry must pass the fingerprint check; my own is taken as it stands.
     if (!mine && !checkFingerprint(msg, CMD::INPUT_GAME_EVT)) return;
 
-    // 8.
     auto v = view();
     if (!v) return;
 
-    // 9, 10.
+    // The game's time left; cards may be marked to show when the desk allows it during the hand.
     updateGameLeftTimeByInput();
     if (d->getPlayInfo()->show_cards == 1) v->setShowCardType(1);
 
-    // 11.
+    // My entry: an error it carries is toasted, and the seats and controls are set up afresh.
     if (mine) {
         const int code = d->getActionCode().value_or(0);
         if (code > 0) {
@@ -90,26 +89,27 @@ void GameController::processInputGameEvt(const NetReply& reply) {
         bus().dispatch<ET::HIDE_GAME_PROMPT_MID>();
     }
 
-    // 12.
+    // The entrant's seat fills (my own entry redraws the table) and the start button is refreshed.
     enterWaitingTips();
     const auto opUin = pb::getInt(msg, "op_uin");
     v->userEnter(opUin);
     v->initGameBeginBtn();
 
-    // 13.
+    // A paused desk, or one getting ready, waits to start without the card frame.
     if (auto info = d->getCustomizeInfo(); info && (info->is_paused == 1 || info->is_ready == 1)) {
         v->showWaitStartGame();
         v->setPanelCardKuangVisible(false);
     }
 
     if (mine) {
-        // 14. An invitation to sit for a spectator at a table with a free seat.
+        // An invitation to sit for a spectator at a table with a free seat.
         auto me = d->getUserByUin(table::myUin());
         const bool spectator = !me || me->status.value_or(0) < GC::USER_STATE_READY;
         if (spectator && d->getUserNumber() < d->getSeatLimit().value_or(0)) showSitDownTip();
-        // 15.
+        // The login's return to my old room is done.
         if (rt.cache && rt.cache->user.old_roomid.value_or(0) > 0) rt.cache->user.old_roomid = 0;
-        // 16.
+        // A desk settling its protocol pool or a multi-card run waits for the next hand; then my auto
+        // play, the players' tags, the prompt and the host's notice.
         const auto settle = d->getSettleStatus();
         if (settle == GC::SETTLE_STATUS::SETTLE_PROTOCOL_POOL || settle == GC::SETTLE_STATUS::SETTLE_MULTI_CARD) {
             v->showWaitStartGame();
@@ -119,7 +119,7 @@ void GameController::processInputGameEvt(const NetReply& reply) {
         v->updatePlayersTag();
         showGamePrompt();
         notifyHostEntered();
-        // 17.
+        // Then the profit figures, the broadcasts and the view's own entry steps; a silenced table says so.
         bus().dispatch<ET::REQUEST_PROFIT>();
         bus().dispatch<ET::START_SHOW_BROADCAST_EVT>();
         handleAfterEnterDesk();
@@ -129,7 +129,7 @@ void GameController::processInputGameEvt(const NetReply& reply) {
         v->doUICheck({GC::CHECKUI_USERS}, "processInputGameEvt");
     }
 
-    // 18.
+    // The chat buttons show only for a seated player.
     v->OnTheSidelines();
 }
 
@@ -202,13 +202,12 @@ void GameController::processStandUpEvt(const NetReply& reply) {
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
     const auto opUin = pb::getInt(msg, "op_uin");
-    // 1.
     auto leaver = getUserByCache(opUin);
     if (!leaver || !leaver->widget) {
         logd("a stand-up push about a player without a seat is dropped", TAG);
         return;
     }
-    // 2. The turn moves before the model changes.
+    // The turn moves before the model changes.
     const auto next = pb::getInt(msg, "next_uin");
     if (next != d->getNextUin()) {
         if (auto nextSeat = getUserByCache(next); nextSeat && nextSeat->widget) {
@@ -219,14 +218,14 @@ void GameController::processStandUpEvt(const NetReply& reply) {
             }
         }
     }
-    // 3.
+    // The seat is read before the model forgets it.
     auto all = d->getUserWithUinInAll(opUin);
     const auto seat = all ? all->seatid : std::nullopt;
     d->updateCacheByStandUp(msg);
     if (!checkFingerprint(msg, CMD::STAND_UP_RESPONSE_EVT)) return;
-    // 4.
+    // The seat empties.
     v->userStandUp(seat);
-    // 5.
+    // My own stand-up: its reason may call for a buy-in or a notice.
     if (!table::isMe(opUin)) return;
     v->isShowLeftCardBtn(false);
     const auto reason = pb::getInt(msg, "reason");
@@ -257,9 +256,9 @@ void GameController::processExitGameEvt(const NetReply& reply) {
     const pb::Message& msg = *reply.model;
     const pb::Message* opUser = pb::getMessage(msg, "op_user");
     const auto leaver = opUser ? pb::getInt(*opUser, "uin") : std::nullopt;
-    // 1. My own exit was told to the host by the exit reply.
+    // My own exit was told to the host by the exit reply.
     if (d->getIsSelfExit() && table::isMe(leaver)) return;
-    // 2.
+    // The push carries the new seated count.
     if (auto seated = pb::getInt(msg, "seated_num")) d->setSeatedNum(static_cast<int>(*seated));
     if (table::isMe(leaver)) {
         myselfExitGame(msg);

@@ -54,13 +54,13 @@ void GameController::processGameStartEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
-    // 1. The last hand goes: its display, its pending steps, its cards and chips.
+    // The last hand goes: its display, its pending steps, its cards and chips.
     d->setIsGameSettling(false);
     d->setIsMyGameSettling(false);
     v->stopRollSeat();
     v->gameClearAll();
     _straddle = StraddleWait{v->handNumber()};
-    // 2.
+    // A paused desk shows its wait instead of the card frame.
     if (auto info = d->getCustomizeInfo(); info && info->is_paused == 1) {
         v->showWaitStartGame();
         v->setPanelCardKuangVisible(false);
@@ -69,15 +69,15 @@ void GameController::processGameStartEvt(const NetReply& reply) {
         v->setPanelCardKuangVisible(true);
     }
     v->removeLeftCardToast();
-    // 3. A failed check leaves the cleared table until the desk query rebuilds it.
+    // A failed check leaves the cleared table until the desk query rebuilds it.
     d->updateCacheByStart(msg);
     if (!checkFingerprint(msg, CMD::GAME_STAR_EVT)) return;
-    // 4.
+    // Fresh call-time state and turn flags; the left-card button and the insurance layer go.
     v->updateCallTimeStatus();
     v->resetSomeVariable();
     v->isShowLeftCardBtn(false);
     bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RiskLayerParams{});
-    // 5.
+    // Every seat with a player starts the hand afresh, auto-play and rank marks included.
     for (const auto& rec : d->getUserList()) {
         auto widget = rec ? v->getUser(rec->seatid) : nullptr;
         if (!widget) continue;
@@ -85,7 +85,7 @@ void GameController::processGameStartEvt(const NetReply& reply) {
         widget->updateBaseInfo();
         updateAutoPlayAndRank(widget, *rec);
     }
-    // 6. The dealer moves; then the antes, or the blinds.
+    // The dealer moves; then the antes, or the blinds.
     const double dealerMove = v->updateDealer();
     const bool antes = checkMustSpend();
     onStartNode(*v, dealerMove, with<GameController>([antes](GameController& c) {
@@ -95,7 +95,6 @@ void GameController::processGameStartEvt(const NetReply& reply) {
             c.blindStep();
         }
     }));
-    // 10.
     bus().dispatch<ET::HIDE_GAME_PROMPT_MID>();
 }
 
@@ -108,7 +107,7 @@ void GameController::anteStep() {
     auto v = liveGameView();
     auto d = desk();
     if (!v || !d) return;
-    // 7. Every player in the hand whose seat is on the table puts the ante in front.
+    // Every player in the hand whose seat is on the table puts the ante in front.
     double wait = 0;
     for (const auto& rec : d->getUserList()) {
         auto widget = rec ? v->getUser(rec->seatid) : nullptr;
@@ -137,7 +136,7 @@ void GameController::blindStep() {
     auto v = liveGameView();
     auto d = desk();
     if (!v || !d) return;
-    // 8. The blinds (and every other chip in front of a seat) fly in.
+    // The blinds (and every other chip in front of a seat) fly in.
     double wait = 0;
     for (const auto& rec : d->getUserList()) {
         auto widget = rec ? v->getUser(rec->seatid) : nullptr;
@@ -210,7 +209,8 @@ void GameController::_gameStartActions() {
     auto d = desk();
     if (!v || !d || _dealtHand == v->handNumber()) return;
     _dealtHand = v->handNumber();
-    // 9.
+    // The hand is really on: the hole cards are dealt, then the first turn, unless a self-check had to
+    // refresh the table.
     d->setIsGamingRealy(true);
     const double deal = v->giveUser2Card(false);
     onStartNode(*v, deal + kFirstTurnAfterDeal, with<GameController>([](GameController& c) {
@@ -250,10 +250,9 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     auto v = liveGameView();
     auto d = desk();
     if (!v || !d || !reply.model) return;
-    // 1.
     if (d->getStatus() != GC::GAME_STATE_INGAME) return;
     const pb::Message& msg = *reply.model;
-    // 2.
+    // The betting round ends: the model takes the board, the turn controls go.
     v->hideForcusLight();
     d->updateByShareCards(msg);
     d->updatePlayInfo(pb::getMessage(msg, "play_info"));
@@ -262,7 +261,7 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     v->hideOtherTurnsButton();
     v->hideAddMoneyView();
     if (!checkFingerprint(msg, CMD::OPEN_SHARE_CARDS_EVT)) return;
-    // 3, 4.
+    // A new street clears the turn flags; a push that shows the hands turns every one up now.
     v->resetSomeVariable();
     const auto reverse = pb::getInt(msg, "reverse_show_cards_order");
     d->setReverseShowCardsOrder(reverse ? std::optional<int>(static_cast<int>(*reverse)) : std::nullopt);
@@ -273,7 +272,8 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
             hands.push_back({cache::detail::toSeatId(pb::getInt(*u, "seatid")), cache::detail::readCards(*u, "cards")});
         v->showAtChangAllCards(hands);
     }
-    // 5.
+    // A turn or river insurance result of 1 or 2 means none to buy; when the board already stands where
+    // its no-need check belongs, the check runs now.
     const auto turnRisk = pb::getInt(msg, "risk_result_turn_round");
     const auto riverRisk = pb::getInt(msg, "risk_result_river_round");
     for (auto r : {turnRisk, riverRisk})
@@ -282,7 +282,7 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
         bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{3, reply.model});
     if (riverRisk && v->getDeskCardsFanPaiIndex() == 4)
         bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{4, reply.model});
-    // 6. The round's bets are gathered 0.3 s into the deal; the insurance hears of the third
+    // The round's bets are gathered 0.3 s into the deal; the insurance hears of the third
     // and the fourth card.
     std::shared_ptr<const pb::Message> data = reply.model;
     auto perCard = [data](int index) {
@@ -290,7 +290,7 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
             table::bus().dispatch<ET::NO_NEED_BUY_INSURANCE_CHECK>(NoNeedBuyInsuranceArgs{index, data});
     };
     const double deal = v->giveDeskCard(cache::detail::readCards(msg, "share_cards"), perCard, kBoardCollectDelay);
-    // 7, 8.
+    // After the board: the next player's turn, and my best hand, which a fold hides unless the hands are shown.
     v->handDelayRun(deal + kTurnAfterBoard, with<GameController>([](GameController& c) {
                         auto gv = c.liveGameView();
                         auto dd = desk();
@@ -315,11 +315,11 @@ void GameController::processFllowEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
-    // 1.
+    // The model takes the bet first; a failed check waits for the desk query.
     v->hideWaitStartGame();
     d->updateCacheByBet(msg);
     if (!checkFingerprint(msg, CMD::FOLLOW_RESPONSE_EVT)) return;
-    // 2.
+    // The bettor's call-time use and the pot total.
     const pb::Message* opUser = pb::getMessage(msg, "op_user");
     const auto uin = opUser ? pb::getInt(*opUser, "uin") : std::nullopt;
     auto actor = getUserByCache(uin);
@@ -329,7 +329,7 @@ void GameController::processFllowEvt(const NetReply& reply) {
     }
     v->setTotalChips();
     if (!actor || !actor->widget || !opUser) return;
-    // 3. A bet the server made for me flies now; my own taps flew already.
+    // A bet the server made for me flies now; my own taps flew already.
     if (table::isMe(uin) && pb::getInt(*opUser, "is_server_op") == 1) {
         const auto chips = pb::getInt(*opUser, "bet_chips").value_or(0);
         if (chips > 0) {
@@ -337,17 +337,17 @@ void GameController::processFllowEvt(const NetReply& reply) {
             if (flight > 0) v->setActionLastTime("collect_chips", flight);
         }
     }
-    // 4.
+    // The bet shows in front of the seat; the collection waits for its flight.
     const double flight = actor->widget->bet(opUserOf(*opUser));
     if (flight > 0) v->setActionLastTime("collect_chips", flight);
-    // 5.
+    // The turn passes on; with nobody to act, the pre-select toggles go.
     if (auto next = getUserByCache(d->getNextUin()); next && next->widget) {
         std::weak_ptr<User> weakSeat = next->widget;
         v->addTimerDelay(0, next->widget, focusOn(weakSeat));
     } else {
         v->hideOtherTurnsButton();
     }
-    // 6.
+    // The bet's sound; a call or raise of mine makes none here.
     const auto betType = pb::getInt(*opUser, "bet_type");
     if (betType == 0 || betType == 1 || betType == 4) {
         if (!table::isMe(uin)) table::playEffect("ADD_CHIPS");
@@ -356,7 +356,7 @@ void GameController::processFllowEvt(const NetReply& reply) {
     } else if (betType == 3) {
         table::playEffect("CHECK");
     }
-    // 7.
+    // A silenced table says so again.
     if (d->getIsGlobalSilent())
         bus().dispatch<ET::UPDATE_GAME_PROMPT_MID>(PromptMidArgs{table::text("game_status_global_silent")});
 }
@@ -366,10 +366,10 @@ void GameController::processGiveUpEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
-    // 1.
+    // The model takes the fold first; a failed check waits for the desk query.
     d->updateCacheByGiveUp(&msg);
     if (!checkFingerprint(msg, CMD::GIVEUP_RESPONSE_EVT)) return;
-    // 2.
+    // The folder's call-time use.
     const pb::Message* opUser = pb::getMessage(msg, "op_user");
     const auto uin = opUser ? pb::getInt(*opUser, "uin") : std::nullopt;
     auto folder = getUserByCache(uin);
@@ -377,27 +377,26 @@ void GameController::processGiveUpEvt(const NetReply& reply) {
     if (opUser)
         if (auto using_ = pb::getInt(*opUser, "call_time_using"))
             folder->widget->call_time_using = static_cast<int>(*using_);
-    // 3.
+    // A fold the server made for me clears my pot chips.
     const bool mine = table::isMe(uin);
     if (mine && opUser && pb::getInt(*opUser, "is_server_op") == 1) d->setPotChips(0);
-    // 4.
+    // The folded cards fly off.
     folder->widget->dropCard();
     v->userGiveUp(uin);
-    // 5.
+    // The turn passes on; with nobody to act, the pre-select toggles go.
     if (auto next = getUserByCache(d->getNextUin()); next && next->widget) {
         std::weak_ptr<User> weakSeat = next->widget;
         v->addTimerDelay(0, next->widget, focusOn(weakSeat));
     } else {
         v->hideOtherTurnsButton();
     }
-    // 6.
+    // My own fold: the pre-select toggles go, a fold by time-out is told, my pot chips clear.
     if (mine) {
         v->hideOtherTurnsButton();
         if (bolTimeOutToDrop) showGiveUpTips();
         bolTimeOutToDrop = false;
         d->setPotChips(0);
     }
-    // 7.
     table::playEffect("FOLP");
 }
 
@@ -410,17 +409,16 @@ void GameController::processResultEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
-    // 1. The result is received before the model takes it, so the settled players stay as shown.
+    // The result is received before the model takes it, so the settled players stay as shown.
     d->setIsGameOverSettling(true);
     d->updateCacheByOver(msg);
     d->updateCardsFormation(msg, "multi_user_cards");
-    // 2.
+    // The view takes the pot details, the multi-card runs and the time left.
     v->setTotalChipsDetailMulticard(d->getTotalChipsDetails().value_or(std::vector<cache::ChipsDetailPtr>{}));
     v->setMultiCardGame(!d->getMultiCards().empty());
     v->setRemainTime(d->getRemainTime());
-    // 3.
     v->processGameOver(reply);
-    // 4.
+    // Nobody is to act: the middle prompt and the focus beam go.
     bus().dispatch<ET::HIDE_GAME_PROMPT_MID>();
     v->hideForcusLight();
 }

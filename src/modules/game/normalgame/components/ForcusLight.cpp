@@ -23,29 +23,29 @@ void ForcusLight::setRollTime(std::optional<double> seconds) {
 void ForcusLight::hide() { _beam->setVisible(false); }
 
 void ForcusLight::turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant, std::function<void()> done) {
-    // 1.
+    // A turn still running stops where it is, and the beam shows.
     _beam->stopAllActions();
     _beam->setVisible(true);
-    // 2.
+    // Stretched to reach the target, a little past it.
     const eng::Vec2 from = _beam->getPosition();
     const double dx = target.x - from.x;
     const double dy = target.y - from.y;
     const float imageWidth = _beam->getContentSize().width;
     const float scaleX =
         imageWidth > 0 ? static_cast<float>(std::hypot(dx, dy) / imageWidth) + kLengthExtra : _beam->getScaleX();
-    // 3. The rotation kept within one turn, its sign kept.
+    // The rotation kept within one turn, its sign kept.
     const double r = std::fmod(static_cast<double>(_beam->getRotation()), 360.0);
     _beam->setRotation(static_cast<float>(r));
-    // 4.
+    // The target's bearing, in degrees from 0 to 360.
     double a = std::atan2(dy, dx) * 360.0 / 6.2831852;
     if (a < 0) a += 360;
-    // 5.
+    // An instant turn jumps straight there.
     if (instant) {
         _beam->setScaleX(scaleX);
         _beam->setRotation(static_cast<float>(clockwise ? 360 - a : -a));
         return;
     }
-    // 6.
+    // How far to turn, always in the direction asked for.
     double d = 0;
     if (clockwise) {
         const double t = 360 - a;
@@ -54,12 +54,12 @@ void ForcusLight::turnFocusToUser(eng::Vec2 target, bool clockwise, bool instant
         const double t = -a;
         d = t < r ? t - r : std::fabs(t - r) - 360;
     }
-    // 7. Already pointing there.
+    // Already pointing there.
     if (std::fabs(std::fabs(d) - 360) <= kTurnEpsilon || std::fabs(d) < kTurnEpsilon) {
         if (done) done();
         return;
     }
-    // 8.
+    // Stretch and turn together; `done` runs at the end.
     auto finish = eng::CallFunc::create(_weak.bind([done = std::move(done)](ForcusLight&) {
         if (done) done();
     }));

@@ -210,7 +210,7 @@ void GameUICheck::_checkUsers() {
 }
 
 void GameUICheck::_checkMyCards() {
-    // 1. Only while I am in the hand: a folded hand still counts, a lost or away seat does not.
+    // Only while I am in the hand: a folded hand still counts, a lost or away seat does not.
     bool inHand = false;
     for (const auto& rec : cache_users) {
         if (!rec || !table::isMe(rec->uin)) continue;
@@ -218,13 +218,13 @@ void GameUICheck::_checkMyCards() {
         inHand = s >= GC::USER_STATE_INGAME && s != GC::USER_STATE_LOSE && s != GC::USER_STATE_OCCUPY_LEAVE;
     }
     if (!inHand) return;
-    // 2.
+    // The record must hold both my cards.
     auto info = cache->getPlayInfo();
     if (!info || info->cards.size() != 2) {
         reportError(ERRCODE_HANDCARDS_DATA, "用户本人的手牌的缓存数据不全");
         return;
     }
-    // 3.
+    // A deal still running stops; the drawn cards must then match the record in value, visibility and place.
     const auto& seat = myself_widget;
     if (!seat->isMySeat()) return;
     const auto values = seat->handCardValues();
@@ -284,7 +284,7 @@ void GameUICheck::_checkMyCards() {
             failed = false;
         }
     }
-    // 4.
+    // A mismatch redraws my cards when repair is on.
     if (failed && UI_REPAIR) seat->repairCards();
 }
 

@@ -64,17 +64,15 @@ void PromptView::centre() {
 }
 
 void PromptView::updatePromptMid(const PromptMidArgs& args) {
-    // 1.
     centre();
-    // 2.
     if (args.setsize) lbl_content_mid->setFontSize(kSmallFontSize);
-    // 3. A new text replaces the box and whatever was still timed on it.
+    // A new text replaces the box and whatever was still timed on it.
     panel_mid->setVisible(true);
     _content = args.content;
     lbl_content_mid->setString(_content);
     panel_mid->stopAllActions();
 
-    // 4. The box grows by whole lines of the wrap width.
+    // The box grows by whole lines of the wrap width.
     auto measure = eng::Label::createWithTTF(_content, lbl_content_mid->getFontName(), kMeasureFontSize);
     const float textWidth = measure ? measure->getContentSize().width : 0;
     const int lines = width > 0 ? std::max(1, static_cast<int>(std::ceil(textWidth / width - 1e-4f))) : 1;
@@ -83,7 +81,7 @@ void PromptView::updatePromptMid(const PromptMidArgs& args) {
     lbl_content_mid->setTextAreaSize(eng::Size(width, height));
     lbl_content_mid->setContentSize(eng::Size(width, height));
 
-    // 5.
+    // A timed text counts its seconds down after it, or just hides when they are up.
     if (args.delaytime) {
         if (args.isshowdelay) {
             if (*args.delaytime <= 0) {
@@ -99,7 +97,7 @@ void PromptView::updatePromptMid(const PromptMidArgs& args) {
                                                        eng::Hide::create()));
         }
     }
-    // 6.
+    // Centred again on the resized box.
     centre();
 }
 

@@ -139,7 +139,7 @@ void MySelfUser::resumeCards() {
 // ---- the deal ----------------------------------------------------------------------------------------------
 
 void MySelfUser::giveCard(const GiveCardArgs& args) {
-    // 1.
+    // The last hand's cards go, and with them its shown state.
     cards->clearCard();
     cards->is_reverse = false;
     for (int k = 1; k <= cardNum; ++k) cards->setTurned(k, false);
@@ -152,7 +152,7 @@ void MySelfUser::giveCard(const GiveCardArgs& args) {
                              ? std::optional<int>((*mine)[static_cast<std::size_t>(k - 1)])
                              : std::nullopt);
     }
-    // 2.
+    // The new cards in their slots: face up at once only without the deal, dark for a folded hand.
     const float slotScale = cardSlot[0] ? cardSlot[0]->getScaleX() : SCALE_CARD_MY;
     const auto places = getCardsPos();
     for (int k = 1; k <= cardNum; ++k) {
@@ -162,22 +162,22 @@ void MySelfUser::giveCard(const GiveCardArgs& args) {
         if (k <= static_cast<int>(places.size())) card->setPosition(places[static_cast<std::size_t>(k - 1)]);
         if (args.dark) card->dark();
     }
-    // 3.
+    // Unless I am away my cards take touches: a drag folds, a tap marks a card to show.
     if (status != GC::USER_STATE_OCCUPY_LEAVE) {
         setCardListener();
         setCardListnerEnabled(true);
         lightCardEyes->setShowCardType(1);
     }
-    // 4.
+    // Without the deal the cards are already in place.
     if (args.noanimation) return;
-    // 5. My hand must be known to be drawn: one reload when a card is missing.
+    // My hand must be known to be drawn: one reload when a card is missing.
     const bool missing = std::any_of(values.begin(), values.end(), [](const auto& v) { return !v; });
     if (table::isMe(getUin()) && missing) {
         Util::targetDelayRun(
             node().get(), kReloadDelay, [] { table::bus().dispatch<ET::FORCE_REFRESH_GAME_EVENT>(); },
             giveCardAnimationTag);
     }
-    // 6. Both cards fly together to the meeting point, turn face up there and part.
+    // Both cards fly together to the meeting point, turn face up there and part.
     const eng::Vec2 origin = cards->getDealOrigin();
     for (int k = 1; k <= cardNum; ++k) {
         auto card = cards->getCard(k);

@@ -69,10 +69,10 @@ eng::ErrorOr<void> User::init() {
                                "head_img", "img_occupy_leave", "btn_occupy_leave", "btn_occupy_leave_txt",
                                "img_play_tag", "img_play_tag_0", "status_panel", "img_name_bg", "lbl_occupy_time"}));
 
-    // 1. The constants read once.
+    // The constants read once.
     if (auto d = desk()) defaultCountTimer = d->getDefaultTime() - 3;
 
-    // 2, 3. The template's parts.
+    // The template's parts.
     if (auto label = std::dynamic_pointer_cast<eng::ui::ImageView>(refs.find("btn_occupy_leave_txt"))) {
         if (auto file = table::resPath("btn_im_back"); !file.empty()) label->loadTexture(file);
     }
@@ -94,37 +94,37 @@ eng::ErrorOr<void> User::init() {
     lblMyCardType->setVisible(false);
     _moneyBgWidth = imgGoldBg->getContentSize().width;
 
-    // 4. The head frame follows the table style.
+    // The head frame follows the table style.
     TablePokerUpdateWidgetStyleArgs style;
     style.widget = imgHeadBg;
     style.res_key = StyleKey(std::string("game_player_bg"));
     table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(style);
 
-    // 5. Action tag, all-in mark, away countdown and elimination mark.
+    // Action tag, all-in mark, away countdown and elimination mark.
     const std::weak_ptr<SeatHost> host = weakHost();
     userPlayTag = std::make_unique<UserPlayTag>(host, imgPlayTagLeft, imgPlayTagRight, statusPanel);
     imgAllInMy = std::make_unique<UserAllIn>(host, "img_allin");
     userOccupyLeave = std::make_unique<UserOccupyLeave>(host, lblOccupyTime, btnOccupyLeave, imgOccupyLeave);
     userRankMark = std::make_unique<UserRankMark>(host);
 
-    // 6. The chip-fly layer; the hole cards, which bring the small face-down picture.
+    // The chip-fly layer; the hole cards, which bring the small face-down picture.
     nodeChipFly = eng::Node::create();
     nodeChipFly->setName("nodeChipFly");
     _node->addChild(nodeChipFly, MOVEING_ZORDER);
     cards = std::make_unique<SeatHoleCards>(host);
     if (auto* pokers = cards->getReversePokers()) pokers->setName("imgReversePokers");
 
-    // 7.
+    // Only my seat has a fold tip and a fold guide.
     initFoldTipAndMaster();
 
-    // 8, 9.
+    // No player yet; marked on the desk so that the hide below takes the seat off.
     _onDesk = true;
     status = 0;
     uin = -1;
     game_rank = 0;
     auto_play = false;
 
-    // 10. Card slots.
+    // Card slots.
     cardSlot.assign(static_cast<std::size_t>(cardNum), nullptr);
     if (isLeftHalf()) {
         for (int k = 1; k <= cardNum; ++k) {
@@ -136,7 +136,7 @@ eng::ErrorOr<void> User::init() {
     for (auto& slot : cardSlot)
         if (slot) slot->setVisible(false);
 
-    // 11. Name panel, the slots' scale, the turn ring and the bet stack, the tap.
+    // Name panel, the slots' scale, the turn ring and the bet stack, the tap.
     ENG_TRY(auto namePanel, UserNickNameAndCountry::create(host, _source));
     userNickAndCountry = std::move(namePanel);
     adjustElements();
@@ -150,10 +150,10 @@ eng::ErrorOr<void> User::init() {
         if (auto self = weak.lock()) self->onTap();
     });
 
-    // 12. The all-in mark starts hidden.
+    // The all-in mark starts hidden.
     imgAllInMy->addAllIn(false);
 
-    // 13. The head picture.
+    // The head picture.
     _headImg = table::picture("user_default1");
     _headImg->setName("_headImg");
     if (_headImg->getContentSize().width > 0) _headImg->setScale(userHeadWidth / _headImg->getContentSize().width);
@@ -161,21 +161,21 @@ eng::ErrorOr<void> User::init() {
     _headImg->setPosition(size.width / 2 + 0.5f, size.height / 2 - 0.5f);
     _node->addChild(_headImg, 1);
 
-    // 14. Show-card eyes and the chip heap, on every seat.
+    // Show-card eyes and the chip heap, on every seat.
     initLittleLightEyes();
     initMyChipHeap();
 
-    // 15.
+    // A seat stays hidden until a player's record fills it.
     hide();
 
-    // 16. The auto-play mark.
+    // The auto-play mark.
     autoPlayMark = table::picture("sng_img_autoaply_mark");
     autoPlayMark->setName("autoPlayMark");
     autoPlayMark->setPosition(size.width * 4 / 5, 30);
     autoPlayMark->setVisible(false);
     _node->addChild(autoPlayMark, 1);
 
-    // 17.
+    // The win and loss words at the end of a hand.
     pUserEndAnimation = std::make_unique<UserEndAnimation>(host);
     return {};
 }
@@ -200,7 +200,7 @@ void User::initMyChipHeap() {
 
 void User::update(const cache::DeskUserInfo& rec) {
     auto d = desk();
-    // 1. The player's fields.
+    // The player's fields.
     uin = rec.uin.value_or(-1);
     openid = rec.openid;
     nick = rec.nick;
@@ -217,11 +217,11 @@ void User::update(const cache::DeskUserInfo& rec) {
     game_rank = rec.game_rank.value_or(0);
     multiCardSettleChips = 0;
 
-    // 2. The waiting text while a hand runs without the player.
+    // The waiting text while a hand runs without the player.
     const auto next = d ? d->getNextUin() : std::nullopt;
     isShowWaiting = (status == GC::USER_STATE_READY && next && *next != -1) || checkMySelfIsNovice();
 
-    // 3.
+    // Shown afresh, with nothing left of the last occupant's away countdown, flying chips or bets.
     lblMyCardType->setVisible(false);
     adjustElements();
     show();
@@ -234,14 +234,14 @@ void User::update(const cache::DeskUserInfo& rec) {
     nodeChipFly->removeAllChildren();
     betStack->reset();
 
-    // 4. Chips in front of the player.
+    // Chips in front of the player.
     if (rec.round_chips.value_or(0) > 0) {
         if (rec.size_blind) logd("updateTo: " + std::to_string(uin) + " " + std::to_string(*rec.size_blind), TAG);
         showStack(*rec.round_chips, rec.size_blind);
         checkAllIn();
     }
 
-    // 5. By status.
+    // By status.
     switch (status) {
     case GC::USER_STATE_READY: {
         setStopStatus();
@@ -289,10 +289,10 @@ void User::update(const cache::DeskUserInfo& rec) {
     default: break;
     }
 
-    // 6. Every card face up while hands are shown or an insured hand is settled.
+    // Every card face up while hands are shown or an insured hand is settled.
     if (d && (d->getReverseShowCardsOrder() == 1 || d->isGameOverAndRiskSettling())) giveCardWhenAllIn();
 
-    // 7.
+    // The auto-play and elimination marks.
     updateAutoPlayMark(auto_play);
     updateRankMark();
 }
@@ -380,11 +380,11 @@ void User::updateByRoll() {
 
 void User::updateMoneyLable(std::optional<std::int64_t> amount) {
     if (!lblMoney) return;
-    // 1. The plain colour undoes the elimination grey.
+    // The plain colour undoes the elimination grey.
     const eng::Color3B c = colour("statusColor_User", eng::Color3B(255, 255, 255));
     lblMoney->setTextColor(eng::Color4B(c.r, c.g, c.b, lblMoney->getTextColor().a));
     lblMoney->setString(Util::getFormatNumber(amount));
-    // 2. The background widens to the text and is not narrowed again. The picture is nine-sliced,
+    // The background widens to the text and is not narrowed again. The picture is nine-sliced,
     // so its border keeps its shape and the label stays unstretched.
     const float needed = lblMoney->getContentSize().width + 30;
     eng::Size bg = imgGoldBg->getContentSize();
@@ -395,7 +395,7 @@ void User::updateMoneyLable(std::optional<std::int64_t> amount) {
              {std::static_pointer_cast<eng::Node>(lblMoney), std::static_pointer_cast<eng::Node>(lblWaiting)})
             n->setPositionX(bg.width / 2);
     }
-    // 3. My seat hides its money while away.
+    // My seat hides its money while away.
     if (isMySeat()) {
         const bool away = status == GC::USER_STATE_OCCUPY_LEAVE;
         if (away) {
@@ -406,9 +406,9 @@ void User::updateMoneyLable(std::optional<std::int64_t> amount) {
             imgGoldBg->setVisible(true);
         }
     }
-    // 4.
+    // The all-in mark; my own seat shows it only once my chips are gone.
     checkAllIn();
-    // 5. The waiting text instead of the chips.
+    // The waiting text instead of the chips.
     lblWaiting->setVisible(false);
     if (isShowWaiting) {
         lblCardType->setVisible(false);
