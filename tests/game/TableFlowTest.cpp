@@ -147,6 +147,44 @@ TEST_F(TableComingAndGoingTest, APushTheModelDisagreesWithIsNotDrawnAndTheTableI
     EXPECT_EQ(hostNoticesNamed("set_invite_code").size(), 2u);
 }
 
+// Each push below fails its check and asks for the desk; one query is out at a time, and a
+// reply that leaves the burst still going is followed by the next.
+TEST_F(TableComingAndGoingTest, ABurstOfPushesTheModelDisagreesWithQueriesOneAtATime) {
+    seated = {{kRigUin, 0, "me", 2000}, {1001, 3, "Ann", 1200}};
+    enterTable(seated, 6);
+    std::vector<Seated> withBo = seated;
+    withBo.push_back({1002, 5, "Bo", 700});
+    const json forged = "0123abcd#forged";
+    // Two seconds of sit-downs and stand-ups, five a frame.
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int k = 0; k < 5; ++k) {
+            if ((frame + k) % 2 == 0) {
+                server->push(8007, {{"op_uin", 1002}, {"users", usersJson(withBo)}, {"fingerprint", forged}});
+            } else {
+                server->push(
+                    8005,
+                    {{"op_uin", 1002}, {"users", usersJson(seated)}, {"total_chips", 0}, {"fingerprint", forged}});
+            }
+        }
+        step();
+    }
+    runFor(1);
+    const auto queries = server->requestsFor(8061);
+    ASSERT_GE(queries.size(), 2u) << "the burst outlasts a reply";
+    // The harness's server answers a query 0.3 s after it came.
+    for (std::size_t i = 1; i < queries.size(); ++i)
+        EXPECT_GE(queries[i]["t"].get<double>() - queries[i - 1]["t"].get<double>(), 0.3 - 1e-6)
+            << "query " << i << " went out before the one before was answered";
+    EXPECT_LE(queries.size(), 7u);
+    // Live, as the last reply has it, and a push that agrees is drawn without a query.
+    ASSERT_TRUE(controller()->desk_init_success);
+    EXPECT_EQ(shownPlaces(), std::vector<int>{4}) << dump();
+    sit({1002, 5, "Bo", 700});
+    runFor(0.5);
+    EXPECT_EQ(shownPlaces(), (std::vector<int>{4, 6})) << dump();
+    EXPECT_EQ(server->requestsFor(8061).size(), queries.size());
+}
+
 TEST_F(TableComingAndGoingTest, TheHostIsToldOfMyEntryWithEveryField) {
     enterTable({{kRigUin, 0, "me", 2000}}, 6, {{"previous_bet", 20}, {"key_type", 3}});
     const auto notices = hostNoticesNamed("notifyVokSuccess");

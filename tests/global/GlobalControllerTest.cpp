@@ -130,18 +130,65 @@ TEST_F(GlobalControllerTest, AnotherEnterOfTheSameTypeKeepsTheEntryAndATypeWitho
 
 // ---- Desk re-query ----------------------------------------------------------------------------
 
-TEST_F(GlobalControllerTest, EachRefreshQueriesRebuildsTheTableAndReplaysTheReply) {
-    enterTable({{"8061", {{"message", deskMessage()}}}});
+TEST_F(GlobalControllerTest, OneQueryIsOutAtATimeAndItsReplyRebuildsTheTable) {
+    enterTable({{"8061", {{"message", deskMessage()}, {"delay", 1}}}});
+    std::vector<std::string> warnings;
+    rt->zt.log.setSink([&](const std::string& block) {
+        if (block.find("a desk query is out") != std::string::npos) warnings.push_back(block);
+    });
     auto view = manager().game->getView();
+    for (int i = 0; i < 100; ++i) rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    runFor(0.5);
     rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
-    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
-    ASSERT_TRUE(runUntil([&] { return replayed.size() == 2; }, 5));
-    EXPECT_EQ(requests(8061), 2u);
-    EXPECT_EQ(replayed, (std::vector<int>{0, 0}));
+    ASSERT_TRUE(runUntil([&] { return replayed.size() == 1; }, 5));
+    runFor(0.5);
+    EXPECT_EQ(requests(8061), 1u) << "the asks made while it was out wait for its reply";
+    EXPECT_EQ(replayed.size(), 1u);
+    EXPECT_EQ(warnings.size(), 1u) << "the dropped asks are logged once";
     EXPECT_TRUE(rt->cache->user.come_back);
     EXPECT_NE(manager().game->getView(), view) << "rebuilt";
     EXPECT_EQ(tablesOnScene(), 1);
     EXPECT_EQ(static_cast<FakeGameController*>(manager().game.get())->pushes, 0);
+
+    // Answered: the next ask is a query of its own.
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    ASSERT_TRUE(runUntil([&] { return replayed.size() == 2; }, 5));
+    EXPECT_EQ(requests(8061), 2u);
+    EXPECT_EQ(replayed, (std::vector<int>{0, 0}));
+}
+
+TEST_F(GlobalControllerTest, AQueryWhoseAnswerIsLostBlocksNoLongerThanItsWait) {
+    enterTable({{"8061", {{"message", deskMessage()}, {"delay", 1}}}});
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    ASSERT_TRUE(runUntil([&] { return requests(8061) == 1; }, 1));
+    const double sent = now();
+    // The link forgets the reply's callback: the answer reaches nobody and no time-out comes.
+    rt->gameNet->clean();
+    runFor(2);
+    EXPECT_TRUE(replayed.empty());
+    // Every frame asks again; the first ask after the wait goes out.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+            return requests(8061) == 2;
+        },
+        15));
+    EXPECT_NEAR(now() - sent, GlobalController::kDeskQueryLost, 0.1);
+    ASSERT_TRUE(runUntil([&] { return replayed.size() == 1; }, 5)) << "the new query's reply rebuilds the table";
+    EXPECT_EQ(requests(8061), 2u);
+}
+
+TEST_F(GlobalControllerTest, TheWayBackFromTheBackgroundQueriesEvenWhileAQueryWasOut) {
+    enterTable({{"8061", {{"message", deskMessage()}, {"delay", 1}}}});
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    ASSERT_TRUE(runUntil([&] { return requests(8061) == 1; }, 1));
+    // The link's clean on the way back drops that query's reply; the kept table needs its own.
+    app("hide");
+    app("show");
+    ASSERT_TRUE(runUntil([&] { return replayed.size() == 1; }, 5));
+    runFor(1.5);
+    EXPECT_EQ(requests(8061), 2u);
+    EXPECT_EQ(replayed.size(), 1u) << "the dropped reply is not replayed";
 }
 
 TEST_F(GlobalControllerTest, AQueryThatTimesOutIsResentUntilItIsAnswered) {
@@ -189,6 +236,10 @@ TEST_P(QueryFailureTest, WhatFollows) {
     EXPECT_EQ(requests(19), c.loginAgain ? 2u : 1u);
     EXPECT_EQ(requests(8056), c.loginAgain ? 2u : 1u) << "a new login enters anew";
     EXPECT_FALSE(globalView()->isTransparentLoadingShown()) << "nothing is left blocked";
+    // The failure ended the wait: the next ask is a query of its own.
+    rt->zt.event.dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    runFor(1);
+    EXPECT_EQ(requests(8061), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

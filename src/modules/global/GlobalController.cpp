@@ -7,6 +7,7 @@
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/SK.h"
+#include "eng/Director.h"
 #include "eng/KeyValueStore.h"
 #include "framework/log/Log.h"
 #include "music/MusicPlayer.h"
@@ -76,8 +77,10 @@ void GlobalController::onInitModuleEvent() {
 void GlobalController::enterDesk(const EnterDeskArgs& args) {
     if (rt().globals.LOGIN_STOPPED) return;
     bus().dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show});
-    // The old controller and desk stay until the accepted entry replaces them.
+    // The old controller and desk stay until the accepted entry replaces them; a query of the
+    // table being left has nothing to rebuild any more.
     if (_modules) _modules->removeGameView();
+    _deskQuery.reset();
     sendEnterDesk(args);
 }
 
@@ -129,41 +132,103 @@ std::string GlobalController::errorText(int code, const char* fallbackKey, bool 
 
 // ---- Desk re-query ----------------------------------------------------------------------------
 
+namespace {
+
+double processTime() {
+    auto* d = eng::Director::peekInstance();
+    return d ? d->getProcessTime() : 0;
+}
+
+}  // namespace
+
+static_assert(GlobalController::kDeskQueryLost > Net::kDefaultTimeout + Net::kResendInterval,
+              "a query that timed out and waits for its resend is not lost");
+
+std::optional<int> GlobalController::deskQueryCmd() const {
+    Runtime& r = rt();
+    auto desk = r.cache ? r.cache->desk : nullptr;
+    return desk ? desk->getReqCmd(cache::DeskCmdKey::queryDeskCmd) : std::nullopt;
+}
+
 void GlobalController::queryDesk(bool cameBack) {
     Runtime& r = rt();
     if (r.globals.LOGIN_STOPPED || !r.gameNet) return;
-    auto desk = r.cache ? r.cache->desk : nullptr;
-    std::optional<int> cmd = desk ? desk->getReqCmd(cache::DeskCmdKey::queryDeskCmd) : std::nullopt;
+    if (_deskQuery) {
+        if (processTime() < _deskQuery->lostAt) {
+            // Its reply rebuilds the table for this ask too; a burst of asks logs once.
+            if (!_deskQuery->dropLogged)
+                logw("a desk query is out: further asks are dropped until it is answered", TAG);
+            _deskQuery->dropLogged = true;
+            return;
+        }
+        logw("the desk query got no answer in " + std::to_string(static_cast<int>(kDeskQueryLost)) +
+                 " s; it counts as lost",
+             TAG);
+        _deskQuery.reset();
+    }
+    std::optional<int> cmd = deskQueryCmd();
     if (!cmd) {
         logw("no desk to query", TAG);
         return;
     }
-    NetRequest req;
-    req.cmd = *cmd;
-    std::weak_ptr<GlobalController> weak = weakSelf();
-    req.callback = [weak, cameBack](const NetReply& reply) {
-        if (auto self = weak.lock()) self->onQueryDeskReply(cameBack, reply);
-    };
-    r.gameNet->send(std::move(req));
+    _deskQuery = DeskQueryWait{++_deskQueriesSent};
+    sendDeskQuery(*cmd, cameBack);
 }
 
-void GlobalController::onQueryDeskReply(bool cameBack, const NetReply& reply) {
+void GlobalController::sendDeskQuery(int cmd, bool cameBack) {
+    if (!_deskQuery) return;
+    _deskQuery->lostAt = processTime() + kDeskQueryLost;
+    NetRequest req;
+    req.cmd = cmd;
+    std::weak_ptr<GlobalController> weak = weakSelf();
+    req.callback = [weak, id = _deskQuery->id, cameBack](const NetReply& reply) {
+        if (auto self = weak.lock()) self->onQueryDeskReply(id, cameBack, reply);
+    };
+    rt().gameNet->send(std::move(req));
+}
+
+void GlobalController::resendDeskQuery(unsigned id, bool cameBack) {
     Runtime& r = rt();
+    // A resend outlives its wait when a new entry or the way back from the background ended it.
+    if (!waitsFor(id)) return;
+    if (r.globals.LOGIN_STOPPED || !r.gameNet) {
+        _deskQuery.reset();
+        return;
+    }
+    std::optional<int> cmd = deskQueryCmd();
+    if (!cmd) {
+        logw("no desk to query", TAG);
+        _deskQuery.reset();
+        return;
+    }
+    sendDeskQuery(*cmd, cameBack);
+}
+
+void GlobalController::onQueryDeskReply(unsigned id, bool cameBack, const NetReply& reply) {
+    Runtime& r = rt();
+    if (!waitsFor(id)) {
+        logw("the answer of a desk query whose wait had ended is dropped", TAG);
+        return;
+    }
+    if (reply.ret == GC::NET_WORK_ERROR::TIMEOUT) {
+        // The wait goes on; the command is taken again from the desk of the moment.
+        std::optional<int> cmd = deskQueryCmd();
+        if (!cmd) {
+            _deskQuery.reset();
+            return;
+        }
+        std::weak_ptr<GlobalController> weak = weakSelf();
+        r.gameNet->startResend(*cmd, [weak, id, cameBack] {
+            if (auto self = weak.lock()) self->resendDeskQuery(id, cameBack);
+        });
+        return;
+    }
+    // Answered: whatever the rebuilt table finds wrong may ask again.
+    _deskQuery.reset();
     if (reply.ret == 0 && reply.model) {
         if (r.cache) r.cache->user.come_back = true;
         if (_modules) _modules->reloadGameView();
         bus().dispatch<ET::COMMON_QUERY_DESK_EVT>(reply);
-        return;
-    }
-    if (reply.ret == GC::NET_WORK_ERROR::TIMEOUT) {
-        // The command is taken again from the desk of the moment.
-        auto desk = r.cache ? r.cache->desk : nullptr;
-        std::optional<int> cmd = desk ? desk->getReqCmd(cache::DeskCmdKey::queryDeskCmd) : std::nullopt;
-        if (!cmd) return;
-        std::weak_ptr<GlobalController> weak = weakSelf();
-        r.gameNet->startResend(*cmd, [weak, cameBack] {
-            if (auto self = weak.lock()) self->queryDesk(cameBack);
-        });
         return;
     }
     if (reply.ret == 0) logw("the desk query reply carries no message; the query counts as failed", TAG);
@@ -202,6 +267,8 @@ void GlobalController::clearCommon() {
         r.gameNet->clean();
         r.gameNet->resume();
     }
+    // A desk query out before the background lost its reply with the clean.
+    _deskQuery.reset();
 }
 
 void GlobalController::clear() {

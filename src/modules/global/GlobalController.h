@@ -4,8 +4,11 @@
 // pushes into actions, and forwards the overlay events to its view.
 //
 // Its handlers are registered when its view goes on the game scene and stay while tables come
-// and go. It keeps no state of its own: resends belong to the link, and the flags it sets live in
-// the user store and the runtime.
+// and go. Resends belong to the link, and the flags it sets live in the user store and the
+// runtime; its own state is the desk query it waits for. One query is out at a time: asks that
+// come while it is out are dropped (the reply rebuilds the table for them too), and its reply,
+// its failure, a new desk entry, the clean of the link on the way back from the background, or
+// kDeskQueryLost seconds without an answer since it was last sent end the wait.
 #pragma once
 
 #include <memory>
@@ -25,13 +28,16 @@ class GlobalController : public IController {
 public:
     static constexpr const char* TAG = "GlobalController";
     static constexpr double kEnterDeskTimeout = 10;
+    // A desk query not answered this long after it was last sent counts as lost: its time-out,
+    // the resend's wait after a time-out, and a second to spare.
+    static constexpr double kDeskQueryLost = 11;
 
     std::shared_ptr<GlobalView> getGlobalView() const { return std::static_pointer_cast<GlobalView>(_view); }
 
     // NET_INPUT_REQ.
     void enterDesk(const EnterDeskArgs& args);
     // FORCE_REFRESH_GAME_EVENT; `cameBack` when the table was kept over the background, whose
-    // handlers are gone by then.
+    // handlers are gone by then. Dropped while another query is out.
     void queryDesk(bool cameBack = false);
     // APPLICATION_ACTIONS_EVENT.
     void onApplicationActions(const ApplicationActionsArgs& args);
@@ -47,7 +53,11 @@ protected:
 private:
     void sendEnterDesk(const EnterDeskArgs& args);
     void onEnterDeskReply(const EnterDeskArgs& args, const NetReply& reply);
-    void onQueryDeskReply(bool cameBack, const NetReply& reply);
+    std::optional<int> deskQueryCmd() const;
+    void sendDeskQuery(int cmd, bool cameBack);
+    void resendDeskQuery(unsigned id, bool cameBack);
+    bool waitsFor(unsigned id) const { return _deskQuery && _deskQuery->id == id; }
+    void onQueryDeskReply(unsigned id, bool cameBack, const NetReply& reply);
     // The server ended this session: no table, no link, no login until the host starts us again.
     void endSession(bool tellHost);
     void clear();
@@ -62,6 +72,14 @@ private:
     static Runtime& rt();
 
     GameModuleHost* _modules;
+
+    struct DeskQueryWait {
+        unsigned id = 0;
+        double lostAt = 0;  // process time
+        bool dropLogged = false;
+    };
+    std::optional<DeskQueryWait> _deskQuery;
+    unsigned _deskQueriesSent = 0;
 };
 
 }  // namespace rarov
