@@ -172,6 +172,8 @@ public:
     void setIsGaming(bool v = false) { isGaming = v; }
     bool getIsSelfExit() const { return isSelfExit; }
     void setIsSelfExit(bool v = false) { isSelfExit = v; }
+    // While set every fingerprint check passes: from the start of a hand's result display until
+    // the display has cleared the table, a hand starts, I enter a hand in play or the view goes.
     void setIsGameSettling(bool v = false) { isGameSettling = v; }
     bool getIsMyGameSettling() const { return isMyGameSettling; }
     void setIsMyGameSettling(bool v = false) { isMyGameSettling = v; }

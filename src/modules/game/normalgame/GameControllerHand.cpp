@@ -409,6 +409,12 @@ void GameController::processResultEvt(const NetReply& reply) {
     auto d = desk();
     if (!v || !d || !reply.model) return;
     const pb::Message& msg = *reply.model;
+    // Only a hand in play has a result: one that ends no hand would show a settlement of nothing
+    // and turn the fingerprint checks off while it runs.
+    if (d->getStatus() != GC::GAME_STATE_INGAME) {
+        logw("a result push while no hand is in play is refused", TAG);
+        return;
+    }
     // The result is received before the model takes it, so the settled players stay as shown.
     d->setIsGameOverSettling(true);
     d->updateCacheByOver(msg);
