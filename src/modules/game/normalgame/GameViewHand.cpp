@@ -200,9 +200,11 @@ void GameView::notifyOccupySeat(const google::protobuf::Message& notice) {
         return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
     };
     if (auto rec = desk->getUserByUin(uin)) {
-        rec->status = toInt(pb::getInt(notice, "status"));
-        rec->occupy_time = toInt(pb::getInt(notice, "occupy_time"));
-        rec->occupy_status = toInt(occupyStatus);
+        // A field the notice leaves out keeps the model's value: a status lost here would leave
+        // the fingerprint check without its text.
+        if (auto status = toInt(pb::getInt(notice, "status"))) rec->status = status;
+        if (auto time = toInt(pb::getInt(notice, "occupy_time"))) rec->occupy_time = time;
+        if (occupyStatus) rec->occupy_status = toInt(occupyStatus);
         const auto seat = pb::getInt(notice, "seat_id");
         if (auto widget = seat ? getUser(SeatId(static_cast<int>(*seat))) : nullptr) {
             widget->status = rec->status.value_or(0);
