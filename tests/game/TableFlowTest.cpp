@@ -185,6 +185,25 @@ TEST_F(TableComingAndGoingTest, ABurstOfPushesTheModelDisagreesWithQueriesOneAtA
     EXPECT_EQ(server->requestsFor(8061).size(), queries.size());
 }
 
+// Pushes that leave a listed player without a status: the model cannot write its check text, so
+// the table asks for the desk once, and the reply's whole list lets the checks run again.
+TEST_F(TableComingAndGoingTest, AModelThatCannotBeCheckedAsksForTheDeskOnce) {
+    seated = {{kRigUin, 0, "me", 2000}, {1001, 3, "Ann", 1200}};
+    enterTable(seated, 6);
+    json users = usersJson(seated);
+    users[1].erase("status");
+    for (int i = 0; i < 5; ++i) server->push(8007, {{"op_uin", 1001}, {"users", users}, {"fingerprint", "auto"}});
+    ASSERT_TRUE(runUntil([&] { return requests(8061) == 1 && controller()->desk_init_success; }, 5)) << dump();
+    runFor(1);
+    EXPECT_EQ(requests(8061), 1u);
+    ASSERT_TRUE(desk()->getUserByUin(1001));
+    EXPECT_EQ(desk()->getUserByUin(1001)->status, 1020) << "the reply's list";
+    sit({1002, 5, "Bo", 700});
+    runFor(0.5);
+    EXPECT_EQ(shownPlaces(), (std::vector<int>{4, 6})) << dump();
+    EXPECT_EQ(requests(8061), 1u) << "the next push is checked and agrees";
+}
+
 TEST_F(TableComingAndGoingTest, TheHostIsToldOfMyEntryWithEveryField) {
     enterTable({{kRigUin, 0, "me", 2000}}, 6, {{"previous_bet", 20}, {"key_type", 3}});
     const auto notices = hostNoticesNamed("notifyVokSuccess");

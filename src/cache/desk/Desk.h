@@ -292,7 +292,9 @@ public:
     std::optional<int> getReqCmd(std::string_view key) const { return cmd.getReqCmd(key); }
 
     // ---- fingerprint -----------------------------------------------------------------------------
-    // True when the model agrees with the push's fingerprint or the check cannot be made; `cmd`
+    // True when the model agrees with the push's fingerprint, when the push carries none, or while
+    // the result display runs; false on a mismatch and when the model cannot write its check text
+    // (a listed player without a seat, status or chips), which only a fresh desk can mend. `cmd`
     // is the ordinary table's number of the push. `leaveOut` is a listed uin the check skips.
     bool judgeMD5Checksum(int cmd, const std::optional<std::string>& fingerprint,
                           std::optional<std::int64_t> leaveOut = std::nullopt) const;

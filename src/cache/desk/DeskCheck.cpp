@@ -124,9 +124,11 @@ bool Desk::judgeMD5Checksum(int cmdNo, const std::optional<std::string>& fingerp
     const auto content = getMD5CheckContent(cmdNo, leaveOut);
     const auto text = content ? getMD5CheckString(*content) : std::nullopt;
     if (!text) {
-        // A listed player without a seat, status or chips: nothing to compare, so no resync.
-        logw("fingerprint cmd=" + cmdText + ": the model has no complete check text, passes", TAG);
-        return true;
+        // A listed player without a seat, status or chips. Passing would pass every push until a
+        // whole list came; the model cannot be trusted either, so the check fails and the caller
+        // asks for the desk.
+        logw("fingerprint cmd=" + cmdText + ": the model has no complete check text; it does not pass", TAG);
+        return false;
     }
     const std::string digest = md5Hex(*text);
     // The server may write its hex digits in either case.

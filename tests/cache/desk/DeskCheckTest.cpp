@@ -138,19 +138,26 @@ TEST_F(FingerprintTest, TheSettlementDisplayPassesEveryCheck) {
     EXPECT_FALSE(desk->judgeMD5Checksum(CMD::FOLLOW_RESPONSE_EVT, fingerprintOf("0&0&0||")));
 }
 
-TEST_F(FingerprintTest, AModelThatCannotWriteItsTextPasses) {
+// Passing would let every later push through until a whole list came: the check fails, with a
+// warning of its own rather than the mismatch block.
+TEST_F(FingerprintTest, AModelThatCannotWriteItsTextDoesNotPass) {
     // A listed record without a status, then one without a seat to sort by.
     auto noStatus =
         push("EvtGameStart", "total_chips: 300 users { uin: 1001 seatid: 0 chips: 900 } " + user(1002, 3, 1050, 1200));
     desk->updateCacheByStart(*noStatus);
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT), "<none>");
-    EXPECT_TRUE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, fingerprintOf("anything")));
+    printed.clear();
+    EXPECT_FALSE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, fingerprintOf("anything")));
+    EXPECT_TRUE(logged("no complete check text"));
+    EXPECT_FALSE(logged("[MD5 CHECK FAILED]"));
+    EXPECT_TRUE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, std::nullopt))
+        << "a push without a fingerprint asks nothing";
 
     auto noSeat = push("EvtGameStart",
                        "total_chips: 300 users { uin: 1001 status: 1030 chips: 900 } " + user(1002, 3, 1050, 1200));
     desk->updateCacheByStart(*noSeat);
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT), "<none>");
-    EXPECT_TRUE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, fingerprintOf("anything")));
+    EXPECT_FALSE(desk->judgeMD5Checksum(CMD::GAME_STAR_EVT, fingerprintOf("anything")));
     EXPECT_EQ(checkText(CMD::GAME_STAR_EVT, 1002), "1001&1030&900||300") << "one player needs no seat order";
 
     // Without a total the last part stays empty.

@@ -209,7 +209,7 @@ bool GameController::checkFingerprint(const google::protobuf::Message& msg, int 
     auto d = desk();
     if (!d) return true;
     if (d->judgeMD5Checksum(cmd, pb::getString(msg, "fingerprint"), leaveOut)) return true;
-    logw("the table differs from the server after push " + std::to_string(cmd) + "; the desk is queried again", TAG);
+    logw("the model does not agree with push " + std::to_string(cmd) + "; the desk is asked for again", TAG);
     bus().dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
     return false;
 }
