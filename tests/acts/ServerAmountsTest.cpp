@@ -6,6 +6,7 @@
 #include "acts/ActsFixture.h"
 #include "cache/desk/Desk.h"
 #include "common/ChipMath.h"
+#include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
 
 namespace rarov::test {
@@ -167,6 +168,17 @@ TEST_F(ServerAmountsTest, ABetAtTheTopThenTwoHundredMoreHoldsTheStackAndThePot) 
     EXPECT_EQ(potHeaps(), chips::kMax) << dump();
     EXPECT_EQ(stackOf(1003), 0);
     expectLive(1001, 1002);
+}
+
+TEST_F(ServerAmountsTest, TheStakeToSitAtAStraddleTableStopsAtTheWidestAmount) {
+    auto d = desk();
+    d->normalRoomConfig->big_blind = kTop;
+    d->must_straddle = 1;
+    d->previous_bet = kTop;
+    EXPECT_EQ(table::sitStake(*d), chips::kMax);
+    d->normalRoomConfig->big_blind = 100;
+    d->previous_bet = 20;
+    EXPECT_EQ(table::sitStake(*d), 220);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -59,8 +60,10 @@ void Settlement::processGameOver(const NetReply& result) {
                 for (const auto& pot : desk->getResult())
                     if (pot)
                         for (const auto& s : pot->settle)
-                            if (s.uin == rec->uin && s.chips.value_or(0) > 0) won += *s.chips;
-                widget->setMultiCardSettleChips(std::max<std::int64_t>(0, rec->chips.value_or(0) - won));
+                            if (s.uin == rec->uin && s.chips.value_or(0) > 0)
+                                won = chips::add(won, *s.chips, "a stack");
+                widget->setMultiCardSettleChips(
+                    std::max<std::int64_t>(0, chips::sub(rec->chips.value_or(0), won, "a stack")));
             }
         }
         if (widget->isOnDesk()) widget->removeTimer();
@@ -123,7 +126,8 @@ void Settlement::riskBiling() {
     } else {
         Step step;
         step.noanimation = true;
-        step.time = timeline.getDelayCollectChipsLastTime() + (_isNotifyNoNeedBuyInsurance ? timeline.getRiverDelay() : 0);
+        step.time =
+            timeline.getDelayCollectChipsLastTime() + (_isNotifyNoNeedBuyInsurance ? timeline.getRiverDelay() : 0);
         step.cb = collectThenReveal;
         showCoinActions(step);
     }
@@ -162,7 +166,8 @@ double Settlement::showCoinActions(std::optional<Step> record) {
         }
         if (gold > 0)
             _view.handDelayRun(start, eng::bindWeak(_view.weakSelf(), [uin = claim.uin, gold](GameView& v) {
-                                   if (auto widget = v.getUserWidgetByUin(uin)) v.flyChipsAfterWinInsurance(widget, gold);
+                                   if (auto widget = v.getUserWidgetByUin(uin))
+                                       v.flyChipsAfterWinInsurance(widget, gold);
                                }));
     }
     // The step comes after the last flight's start.
@@ -300,8 +305,7 @@ void Settlement::showWinAnimation(const std::vector<cache::DeskUserPtr>& wlist, 
     }
 }
 
-void Settlement::winAnimation(const std::shared_ptr<User>& user, const cache::DeskUserInfo& model,
-                              bool is_multi_card) {
+void Settlement::winAnimation(const std::shared_ptr<User>& user, const cache::DeskUserInfo& model, bool is_multi_card) {
     if (!user) return;
     user->showVictory(model);
     if (is_multi_card) {
@@ -404,34 +408,35 @@ void Settlement::endDelayClear(double clearDelayTime) {
     if (auto info = desk->getPlayInfo()) info->status = GC::USER_STATE_READY;
     // The clearing, on the end-delay node that the next hand start drops.
     const int hand = _view.handNumber();
-    _view.timeline().endNodeDelay(
-        static_cast<float>(std::max(0.0, clearDelayTime)), eng::bindWeak(_view.weakSelf(), [hand](GameView& v) {
-            auto d = table::desk();
-            if (!d) return;
-            v.clearTable();
-            for (const auto& rec : v.placeableUsers()) {
-                auto widget = v.getUser(rec->seatid);
-                if (!widget) continue;
-                widget->ready();
-                widget->updateBaseInfo();
-                v.updateAutoPlayAndRank(widget, *rec);
-                if (rec->round_chips.value_or(0) > 0) widget->showStack(*rec->round_chips, rec->size_blind);
-                widget->hideAllIn();
-            }
-            v.checkStatusByBillingOver();
-            d->setIsMyGameSettling(false);
-            d->clearShareCard();
-            d->clearMultiCards();
-            v.resetUsersStatus();
-            d->readyForNextRound();
-            table::bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RiskLayerParams{});
-            // A second clearing of the same hand (a reveal that ended after the bill's own
-            // clearing was asked for) clears again but reports nothing more.
-            Settlement& s = v.settlement();
-            if (s._endReportedHand == hand) return;
-            s._endReportedHand = hand;
-            table::bus().dispatch<ET::NOTIFY_SERVER_START>();
-        }));
+    _view.timeline().endNodeDelay(static_cast<float>(std::max(0.0, clearDelayTime)),
+                                  eng::bindWeak(_view.weakSelf(), [hand](GameView& v) {
+                                      auto d = table::desk();
+                                      if (!d) return;
+                                      v.clearTable();
+                                      for (const auto& rec : v.placeableUsers()) {
+                                          auto widget = v.getUser(rec->seatid);
+                                          if (!widget) continue;
+                                          widget->ready();
+                                          widget->updateBaseInfo();
+                                          v.updateAutoPlayAndRank(widget, *rec);
+                                          if (rec->round_chips.value_or(0) > 0)
+                                              widget->showStack(*rec->round_chips, rec->size_blind);
+                                          widget->hideAllIn();
+                                      }
+                                      v.checkStatusByBillingOver();
+                                      d->setIsMyGameSettling(false);
+                                      d->clearShareCard();
+                                      d->clearMultiCards();
+                                      v.resetUsersStatus();
+                                      d->readyForNextRound();
+                                      table::bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RiskLayerParams{});
+                                      // A second clearing of the same hand (a reveal that ended after the bill's own
+                                      // clearing was asked for) clears again but reports nothing more.
+                                      Settlement& s = v.settlement();
+                                      if (s._endReportedHand == hand) return;
+                                      s._endReportedHand = hand;
+                                      table::bus().dispatch<ET::NOTIFY_SERVER_START>();
+                                  }));
 }
 
 // ---- a board run several times -----------------------------------------------------------------------------
