@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct HelperState {
         int listener = 0;
     };
     std::map<const eng::Node*, PendingHead> pendingHeads;
+    // The uses that have held a chip amount at the table's range and logged it (chips::held):
+    // each logs its first only.
+    std::set<std::string, std::less<>> chipsHeld;
 };
 
 class Runtime {

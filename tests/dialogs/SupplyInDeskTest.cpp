@@ -4,6 +4,8 @@
 // and the exchange request OK hands to the table controller.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/GameConstants.h"
 #include "dialogs/DialogRig.h"
 #include "modules/game/normalgame/dialog/SupplyInDesk.h"
@@ -187,6 +189,20 @@ TEST_F(SupplyInDeskTest, WithoutABuyInListOrAChipsRateOKStaysDisabledAndTheRange
         EXPECT_EQ(textOf("supply", "lbl_carry_limit"), "200") << c.name;
         close("supply");
     }
+}
+
+TEST_F(SupplyInDeskTest, ARangeAndAFeeBeyondSixtyFourBitsStillSnapAndShowHeldAmounts) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    enterRoom(supplyReply(100000, 100000));
+    // A range whose width does not fit 64 bits, and a service rate that makes the fee as large.
+    room(-kTop, kTop, {100, 200});
+    desk()->normalRoomConfig->service_rate = 1e300;
+    openSupply();
+    tapAt(trackPoint(0.9));
+    EXPECT_EQ(supply()->selectedAmount(), 100);
+    EXPECT_EQ(amountShown(), "100");
+    EXPECT_EQ(textOf("supply", "lbl_server"), "Service fee: 9999.9T");
+    close("supply");
 }
 
 TEST_F(SupplyInDeskTest, InARoomOfOneBuyInTheKnobStaysAtTheEndAndTheAmountIsTheMinimum) {

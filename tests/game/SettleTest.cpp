@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <set>
 
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -389,6 +391,30 @@ TEST_F(SettleTest, AHandStartDuringTheRunsCancelsEveryPendingStep) {
     EXPECT_TRUE(tips.empty()) << "run 1's tip never opened";
     EXPECT_EQ(effects[1001]->victories, 0);
     EXPECT_EQ(endReports, 0);
+}
+
+TEST_F(SettleTest, RunsPayingAtTheTopOfTheRangeShowTheWidestAmountAndTheHandEnds) {
+    dealHand();
+    boardPush({8, 21, 34}, 1001);
+    advance(4);
+    rt->zt.event.on<ET::MUTIDESK_BATCH_RESULT_NOTIFY>(
+        [&](const BatchResultArgs& a) { controller()->notityProcessBatchResult(a); });
+    // Ann wins both runs, each a pot as large as a 64-bit amount: her winnings add past it.
+    const std::string top = std::to_string(std::numeric_limits<std::int64_t>::max());
+    const std::string pot = "result { chips: " + top + " settle { uin: 1001 chips: " + top + " } } ";
+    resultPush(
+        "risk_type: 2 multi_share_cards { share_card: 14 share_card: 30 winners: 1001 } "
+        "multi_share_cards { share_card: 44 share_card: 52 winners: 1001 }",
+        pot + pot);
+    std::set<std::string> shown;
+    for (int i = 0; i < 30 * 600 && endReports == 0; ++i) {
+        eng::Director::getInstance()->advance(kHandStep, kHandStep);
+        shown.insert(chipsAt(seatOf(1001)));
+    }
+    EXPECT_EQ(endReports, 1) << "the hand ends";
+    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(shown.count("9999.9T")) << "Ann's winnings show as the widest amount";
+    for (const auto& text : shown) EXPECT_NE(text.front(), '-') << text;
 }
 
 // ---- the rest of the board ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // change and balance, and the request body as the server decodes it.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "cache/Cache.h"
 #include "common/GameConstants.h"
 #include "modules/game/normalgame/dialog/HouseHolderSet.h"
@@ -24,6 +26,7 @@ struct Room {
     // delay_type, delay_hours, multi_small_blind
     std::vector<std::array<int, 3>> sheet = {{1, 0, 0}, {2, 1, 10}, {3, 2, 30}};
     int costType = GC::GAME_USE_MONEY_TYPE_COIN;
+    std::int64_t smallBlind = 50;
     std::int64_t diamondPrice = 10;
     std::int64_t gold = 50000, diamonds = 100;
 };
@@ -40,7 +43,7 @@ protected:
         auto& conf = *desk()->normalRoomConfig;
         conf.carry_min_conf = r.mins;
         conf.carry_max_conf = r.maxs;
-        conf.small_blind = 50;
+        conf.small_blind = r.smallBlind;
         conf.delay_cost_diamond = r.diamondPrice;
         desk()->carry_min = r.min;
         desk()->carry_max = r.max;
@@ -176,6 +179,35 @@ TEST_F(RoomSettingsTest, AnExtensionAboveTheBalanceIsRedAndDisablesOKEvenWithThe
         const auto body = settings()->requestBody();
         EXPECT_EQ(body.buy_gold, c.costType == GC::GAME_USE_MONEY_TYPE_COIN ? 1500 : 0) << c.name;
         EXPECT_EQ(body.cost_diamond, c.costType == GC::GAME_USE_MONEY_TYPE_DIAMOND ? 40 : 0) << c.name;
+    }
+}
+
+TEST_F(RoomSettingsTest, PricesAndListsAtTheEndsOfTheRangeShowHeldAmountsAndStillSnap) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        int costType;
+        std::string price;
+    };
+    // Blinds and prices whose products do not fit 64 bits, and a list spanning all of them.
+    const std::vector<Case> cases = {
+        {"coins: 30 small blinds of half the range", GC::GAME_USE_MONEY_TYPE_COIN, "9999.9T"},
+        {"diamonds: 2 h at half the range a half hour", GC::GAME_USE_MONEY_TYPE_DIAMOND, "9999999999999999"},
+    };
+    for (const auto& c : cases) {
+        Room r;
+        r.costType = c.costType;
+        r.smallBlind = kTop / 2;
+        r.diamondPrice = kTop / 2;
+        r.mins = {-kTop, 100};
+        r.min = 100;
+        openSettings(r);
+        tapTrack("panel_2", 1.0);
+        EXPECT_EQ(price(), c.price) << c.name;
+        EXPECT_TRUE(priceRed()) << c.name << ": no balance covers it";
+        EXPECT_FALSE(settings()->isSureEnabled()) << c.name;
+        tapTrack("panel_min_multi", 1.0);
+        EXPECT_EQ(settings()->requestBody().carry_min, 100) << c.name << ": the end of the track is the last entry";
     }
 }
 

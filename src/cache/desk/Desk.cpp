@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/CMD.h"
+#include "common/ChipMath.h"
 #include "common/GameConstants.h"
 #include "framework/log/Log.h"
 #include "net/Pb.h"
@@ -201,7 +202,9 @@ std::int64_t Desk::getEnterTotal() const {
             total = bet > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
         }
     }
-    return std::max<std::int64_t>(total, 0);
+    // Exact while it fits, so bets that overflow and come back leave the right total; then held
+    // within what the pot's label shows.
+    return std::max<std::int64_t>(chips::held(total, "the pot"), 0);
 }
 
 bool Desk::fullDeskCanNotSupply(std::optional<std::int64_t> uin) const {

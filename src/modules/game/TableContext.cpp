@@ -2,6 +2,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/Animation.h"
@@ -136,7 +137,8 @@ void playEffect(const char* key) {
 
 std::int64_t sitStake(const cache::Desk& d) {
     const std::int64_t big = d.getBigBlind().value_or(0);
-    return (d.getMustStraddle() == 1 ? 2 * big : big) + d.getPreviousBet();
+    constexpr std::string_view use = "the stake to sit";
+    return chips::add(d.getMustStraddle() == 1 ? chips::mul(2, big, use) : big, d.getPreviousBet(), use);
 }
 
 std::string buyInDialogFor(double needed) {

@@ -8,6 +8,7 @@
 #include "cache/desk/OmahaDesk.h"
 #include "cache/desk/SNGDesk.h"
 #include "common/CMD.h"
+#include "common/ChipMath.h"
 #include "net/Pb.h"
 #include "res/GameTxt.h"
 
@@ -497,7 +498,7 @@ TEST_F(DeskModelTest, TheChipsInThePotsStayWithinTheRangeOfAnAmount) {
     } cases[] = {
         {"an ordinary hand", 300, 40, 60, 200},
         {"more in front of the players than on the table", 10, 40, 60, 0},
-        {"a huge total and negative bets", kMax, -kMax, -5, kMax},
+        {"a huge total and negative bets, held at what the pot shows", kMax, -kMax, -5, chips::kMax},
         {"a hugely negative total and huge bets", kMin + 10, kMax, kMax, 0},
         {"bets that overflow, then come back", 0, kMax, -kMax, 0},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/Util.h"
 #include "eng/ui/Text.h"
 #include "modules/game/TableContext.h"
@@ -61,7 +62,7 @@ int BoardAndPots::getDeskCardsFanPaiIndex() const { return _deskCards ? _deskCar
 
 void BoardAndPots::setTotalChips(std::optional<std::int64_t> amount) {
     auto desk = table::desk();
-    const std::int64_t value = amount.value_or(desk ? desk->getTotalChips() : 0);
+    const std::int64_t value = chips::amount(amount.value_or(desk ? desk->getTotalChips() : 0), "the pot");
     _poolLabel->setVisible(true);
     _poolLabel->setString(table::textFormat("string003", {Util::getFormatNumber(value)}));
     if (!_potLabel) _potLabel = std::make_unique<TotalChipsLabel>(_poolLabel->self());
@@ -75,8 +76,7 @@ void BoardAndPots::setPanelCardKuangVisible(bool visible) { _frame->setVisible(v
 eng::Node* BoardAndPots::getHeapsRoot() { return &_view; }
 
 void BoardAndPots::setPoolChipByChipHeap(std::int64_t amount) {
-    _poolLabel->setString(
-        table::textFormat("string003", {Util::getFormatNumber(std::max<std::int64_t>(0, amount))}));
+    _poolLabel->setString(table::textFormat("string003", {Util::getFormatNumber(chips::amount(amount, "the pot"))}));
 }
 
 std::optional<int> BoardAndPots::getCurBatchIndexOld() const { return _view.settledRun(); }

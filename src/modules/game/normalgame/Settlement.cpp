@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -59,8 +60,10 @@ void Settlement::processGameOver(const NetReply& result) {
                 for (const auto& pot : desk->getResult())
                     if (pot)
                         for (const auto& s : pot->settle)
-                            if (s.uin == rec->uin && s.chips.value_or(0) > 0) won += *s.chips;
-                widget->setMultiCardSettleChips(std::max<std::int64_t>(0, rec->chips.value_or(0) - won));
+                            if (s.uin == rec->uin && s.chips.value_or(0) > 0)
+                                won = chips::add(won, *s.chips, "a stack");
+                widget->setMultiCardSettleChips(
+                    std::max<std::int64_t>(0, chips::sub(rec->chips.value_or(0), won, "a stack")));
             }
         }
         if (widget->isOnDesk()) widget->removeTimer();

@@ -7,6 +7,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
 #include "framework/StackTrace.h"
@@ -306,7 +307,8 @@ void GameUICheck::_checkTotalChips() {
         return;
     }
     const std::int64_t shown = *total_chips;
-    const std::int64_t total = cache->getTotalChips();
+    // The label holds the pot within what it can show.
+    const std::int64_t total = chips::amount(cache->getTotalChips(), "the pot");
     if (shown == total) return;
     reportError(ERRCODE_TOTALCHIPS_VALUE,
                 "底池数label显示不正确. 显示底池=" + std::to_string(shown) + ", 实际底池=" + std::to_string(total));

@@ -5,6 +5,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -21,6 +22,9 @@ namespace rarov {
 namespace GC = GameConstants;
 
 namespace {
+
+// The buy-in amounts the server lists, held within what the table shows.
+constexpr std::string_view kBuyIn = "the buy-in";
 
 constexpr float kStepFont = 20;
 constexpr float kStepFontSelected = 26;
@@ -96,8 +100,10 @@ void HouseHolderSet::initData() {
         costType = d->getAuthorCostType().value_or(0);
         if (auto info = d->getCustomizeInfo()) masterName = info->master_name.value_or("");
         for (const auto& row : d->getDeskDelayTimeSheetInfo()) {
-            delaySpendRule.push_back(static_cast<std::int64_t>(row.multi_small_blind.value_or(0)) * smallBlind);
-            delaySpendDiamond.push_back(delayCostDiamond * row.delay_hours.value_or(0) * 2);
+            constexpr std::string_view price = "the room's extension price";
+            delaySpendRule.push_back(chips::mul(row.multi_small_blind.value_or(0), smallBlind, price));
+            delaySpendDiamond.push_back(
+                chips::mul(chips::mul(delayCostDiamond, row.delay_hours.value_or(0), price), 2, price));
             delayTimeType.push_back(row.delay_type.value_or(1));
         }
     }
@@ -141,7 +147,7 @@ eng::ErrorOr<void> HouseHolderSet::dragInSlider(int index, const char* panelName
         s.carryMin = s.list.front();
         s.carryMax = s.list.back();
     }
-    s.carryOff = s.carryMax - s.carryMin;
+    s.carryOff = chips::sub(s.carryMax, s.carryMin, kBuyIn);
     s.startX = start->getPositionX();
     s.endX = end->getPositionX();
 
@@ -181,8 +187,9 @@ eng::ErrorOr<void> HouseHolderSet::dragInSlider(int index, const char* panelName
         s.value->setString(std::to_string(current));
         return {};
     }
-    selectToPercentRed(
-        index, s.carryOff > 0 ? static_cast<double>(current - s.carryMin) / static_cast<double>(s.carryOff) : 1);
+    selectToPercentRed(index, s.carryOff > 0 ? static_cast<double>(chips::sub(current, s.carryMin, kBuyIn)) /
+                                                   static_cast<double>(s.carryOff)
+                                             : 1);
     return {};
 }
 
@@ -197,16 +204,16 @@ std::int64_t HouseHolderSet::caculatePercent(int index, double p) const {
     p = std::clamp(p, 0.0, 1.0);
     if (s.carryOff <= 0) p = 1;
     // Raised to a whole amount; a hair above a whole one is that amount.
-    const auto raw = static_cast<std::int64_t>(
-        std::ceil(static_cast<double>(s.carryMin) + p * static_cast<double>(s.carryOff) - 1e-7));
+    const std::int64_t raw =
+        chips::ceilOf(static_cast<double>(s.carryMin) + p * static_cast<double>(s.carryOff) - 1e-7, kBuyIn);
     auto found = std::find_if(s.list.begin(), s.list.end(), [raw](std::int64_t e) { return e >= raw; });
     if (found == s.list.end()) return s.list.back();
     if (found == s.list.begin()) return *found;
     const std::int64_t lower = *(found - 1);
-    const std::int64_t step = *found - lower;
+    const std::int64_t step = chips::sub(*found, lower, kBuyIn);
     if (step <= 0) return *found;
-    const auto share =
-        static_cast<std::int64_t>(std::floor(100.0 * static_cast<double>(raw - lower) / static_cast<double>(step)));
+    const auto share = static_cast<std::int64_t>(
+        std::floor(100.0 * static_cast<double>(chips::sub(raw, lower, kBuyIn)) / static_cast<double>(step)));
     logd("new_percent " + std::to_string(share), TAG);
     return share < 50 ? lower : *found;
 }
@@ -216,11 +223,11 @@ void HouseHolderSet::selectToPercentRed(int index, double p) {
     const std::int64_t entry = caculatePercent(index, p);
     (index == CARRY_MIN_INDEX ? chipSelected1 : chipSelected2) = entry;
     logd("chipSelected " + std::to_string(entry), TAG);
-    const float x =
-        s.carryOff > 0
-            ? s.startX + static_cast<float>(static_cast<double>(entry - s.carryMin) / static_cast<double>(s.carryOff)) *
-                             (s.endX - s.startX)
-            : s.endX;
+    const float x = s.carryOff > 0
+                        ? s.startX + static_cast<float>(static_cast<double>(chips::sub(entry, s.carryMin, kBuyIn)) /
+                                                        static_cast<double>(s.carryOff)) *
+                                         (s.endX - s.startX)
+                        : s.endX;
     if (s.knob) s.knob->setPositionX(x);
     setLabelValue(index);
     checkSuerBtnEnabled();

@@ -5,6 +5,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/ui/Button.h"
@@ -18,6 +19,9 @@
 namespace rarov {
 
 namespace {
+
+// The buy-in amounts the server lists, held within what the table shows.
+constexpr std::string_view kBuyIn = "the buy-in";
 
 Cache* liveCache() {
     Runtime* rt = Runtime::peek();
@@ -110,7 +114,8 @@ eng::ErrorOr<void> SupplyInDesk::initUI() {
         }
     }));
     addButtonEvent(panel_switch.get(), bindSelf<S>([](S& d, eng::ui::Widget* w) {
-                       if (d._waiting || d._carryMax - d._carryMin <= 0 || d._trackLength <= 0) return;
+                       if (d._waiting || chips::sub(d._carryMax, d._carryMin, kBuyIn) <= 0 || d._trackLength <= 0)
+                           return;
                        const double f = (d.trackX(w->getTouchEndPosition()) - d._trackStart) / d._trackLength;
                        d.selectToPercent(d.caculatePercent(f));
                    }));
@@ -138,7 +143,7 @@ void SupplyInDesk::initSliderData() {
     lbl_carry_min->setString(Util::getFormatNumber(_carryMin));
     lbl_carry_limit->setString(Util::getFormatNumber(_carryMax));
     updateCarryNum();
-    if (_carryMax - _carryMin <= 0) btn_slider->setEnabled(false);
+    if (chips::sub(_carryMax, _carryMin, kBuyIn) <= 0) btn_slider->setEnabled(false);
 }
 
 void SupplyInDesk::initWithData(const std::any& data) {
@@ -185,26 +190,26 @@ void SupplyInDesk::updateGold() {
 // ---- the selection -------------------------------------------------------------------------------------
 
 double SupplyInDesk::fractionOf(std::int64_t amount) const {
-    const std::int64_t span = _carryMax - _carryMin;
+    const std::int64_t span = chips::sub(_carryMax, _carryMin, kBuyIn);
     if (span <= 0) return 1;
-    return static_cast<double>(amount - _carryMin) / static_cast<double>(span);
+    return static_cast<double>(chips::sub(amount, _carryMin, kBuyIn)) / static_cast<double>(span);
 }
 
 std::int64_t SupplyInDesk::snappedAmount(double fraction) const {
-    const std::int64_t span = _carryMax - _carryMin;
+    const std::int64_t span = chips::sub(_carryMax, _carryMin, kBuyIn);
     if (span <= 0 || _buyins.empty()) return _carryMin;
     fraction = std::clamp(fraction, 0.0, 1.0);
-    const auto raw =
-        static_cast<std::int64_t>(std::trunc(fraction * static_cast<double>(span) + static_cast<double>(_carryMin)));
+    const std::int64_t raw =
+        chips::floorOf(std::trunc(fraction * static_cast<double>(span) + static_cast<double>(_carryMin)), kBuyIn);
     const auto found = std::find_if(_buyins.begin(), _buyins.end(), [raw](std::int64_t e) { return e >= raw; });
     if (found == _buyins.end()) return _buyins.back();
     if (found == _buyins.begin()) return *found;
     // The entry before the found one is below the raw amount, so the step is never 0.
     const std::int64_t lower = *(found - 1);
-    const std::int64_t step = *found - lower;
+    const std::int64_t step = chips::sub(*found, lower, kBuyIn);
     if (step <= 0) return *found;
-    const auto percent =
-        static_cast<std::int64_t>(std::trunc(100.0 * static_cast<double>(raw - lower) / static_cast<double>(step)));
+    const auto percent = static_cast<std::int64_t>(
+        std::trunc(100.0 * static_cast<double>(chips::sub(raw, lower, kBuyIn)) / static_cast<double>(step)));
     return percent < 50 ? lower : *found;
 }
 
@@ -212,7 +217,7 @@ double SupplyInDesk::caculatePercent(double fraction) const { return fractionOf(
 
 void SupplyInDesk::selectToPercent(double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
-    if (_carryMax - _carryMin <= 0) fraction = 1;
+    if (chips::sub(_carryMax, _carryMin, kBuyIn) <= 0) fraction = 1;
     _fraction = fraction;
     _selected = snappedAmount(fraction);
     bool ok = _chipsRate.has_value() && !_buyins.empty();
@@ -255,7 +260,7 @@ void SupplyInDesk::updateFee() {
     const double cost = _chipsRate ? static_cast<double>(_selected) * *_chipsRate : 0;
     lbl_use_gold->setString(Util::getFormatNumber(cost));
     // The fee is cut to a whole number.
-    const auto fee = static_cast<std::int64_t>(_serviceRate * cost);
+    const std::int64_t fee = chips::floorOf(std::trunc(_serviceRate * cost), "the buy-in fee");
     lbl_server->setString(table::textFormat("customize_service_fee", {Util::getFormatNumber(fee)}));
     const auto row = {std::pair{lbl_use_gold_title.get(), kRowGap}, std::pair{lbl_use_gold.get(), kFeeGap},
                       std::pair{lbl_server.get(), 0.0f}};

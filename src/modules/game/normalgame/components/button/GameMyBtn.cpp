@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -20,6 +21,8 @@ namespace GC = GameConstants;
 namespace {
 
 constexpr const char* kFile = "jsonGameOperate";
+// The uses that chip amounts held at the table's range are logged under.
+constexpr std::string_view kPanel = "the action panel";
 
 // Each button's widget and its fixed text.
 struct ButtonSpec {
@@ -49,7 +52,8 @@ void show(const std::shared_ptr<eng::ui::Widget>& w, bool visible) {
 
 }  // namespace
 
-eng::ErrorOr<std::unique_ptr<GameMyBtn>> GameMyBtn::create(std::shared_ptr<eng::ui::Widget> node, ActionPanelHost& parent) {
+eng::ErrorOr<std::unique_ptr<GameMyBtn>> GameMyBtn::create(std::shared_ptr<eng::ui::Widget> node,
+                                                           ActionPanelHost& parent) {
     if (!node) return eng::fail(std::string(kFile) + ": no widget 'my_bnt_layer'");
     std::unique_ptr<GameMyBtn> panel(new GameMyBtn(std::move(node), parent));
     ENG_TRY_VOID(panel->init());
@@ -83,7 +87,7 @@ eng::ErrorOr<void> GameMyBtn::init() {
                                    nullptr);
     button(GC::OPERATE_FOLLOW)
         ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-            if (p.active()) p.follow(p.minBetNum + p.roundChipNum);
+            if (p.active()) p.follow(chips::add(p.minBetNum, p.roundChipNum, kPanel));
         }),
                          nullptr);
     button(GC::OPERATE_LOOK)
@@ -93,7 +97,7 @@ eng::ErrorOr<void> GameMyBtn::init() {
                          nullptr);
     button(GC::OPERATE_ALLIN)
         ->updateWithData(nullptr, nullptr, _weak.bind([](GameMyBtn& p, eng::ui::Widget&, eng::Vec2) {
-            if (p.active()) p.follow(p.myStack + p.roundChipNum);
+            if (p.active()) p.follow(chips::add(p.myStack, p.roundChipNum, kPanel));
         }),
                          nullptr);
     button(GC::OPERATE_FOLD)
@@ -195,10 +199,10 @@ void GameMyBtn::act() {
 void GameMyBtn::follow(std::int64_t total) {
     if (_acted) return;
     // Whole chips, within the stack: more than the stack goes out as the stack (all-in).
-    const std::int64_t chips = std::clamp<std::int64_t>(total - roundChipNum, 0, std::max<std::int64_t>(myStack, 0));
+    const std::int64_t now = std::clamp<std::int64_t>(chips::sub(total, roundChipNum, kPanel), 0, myStack);
     act();
     FollowReqArgs args;
-    args.chips = chips;
+    args.chips = now;
     table::bus().dispatch<ET::NET_FOLLOW_REQ>(args);
 }
 
@@ -266,41 +270,46 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
         return;
     }
     _acted = false;
-    differenceBet = args.differenceBet;
+    differenceBet = chips::amount(args.differenceBet, "the last raise");
     canAddBet = args.canAddBet;
     hideAddMoneyView();
     showMyTurnsBnt();
     m_parent.updateCallTimeStatus();
 
-    const std::int64_t P = desk ? desk->getTotalChips() : 0;
-    const std::int64_t c = std::max<std::int64_t>(args.minbet, 0);
-    const std::int64_t r = turn.roundchip;
-    const std::int64_t BB = desk ? desk->getBigBlind().value_or(0) : 0;
-    const std::int64_t S = args.u ? args.u->chips.value_or(0) : 0;
+    // The server's figures are held within what the table shows, and so is every amount made of
+    // them: a stack or pot of any size shows as the widest amount, never as a wrapped one.
+    const std::int64_t P = chips::amount(desk ? desk->getTotalChips() : 0, "the pot");
+    const std::int64_t c = chips::amount(args.minbet, "the call");
+    const std::int64_t r = chips::amount(turn.roundchip, "the chips in this round");
+    const std::int64_t BB = chips::amount(desk ? desk->getBigBlind().value_or(0) : 0, "the big blind");
+    const std::int64_t S = chips::amount(args.u ? args.u->chips.value_or(0) : 0, "my stack");
     minBetNum = c;
     roundChipNum = r;
     myStack = S;
-    oneThreeDiChi = (P + c) / 3 + c;
-    oneTwoDiChi = (P + c) / 2 + c;
-    twoThreeDiChi = (P + c) * 2 / 3 + c;
-    oneTimeDiChi = P + 2 * c;
-    twoBigBlind = 2 * BB;
-    threeBigBlind = 3 * BB;
-    fourBigBlind = 4 * BB;
-    const std::int64_t allIn = S + r;
+    const std::int64_t potAndCall = chips::add(P, c, kPanel);
+    oneThreeDiChi = chips::add(potAndCall / 3, c, kPanel);
+    oneTwoDiChi = chips::add(potAndCall / 2, c, kPanel);
+    // floor(x * 2 / 3) without forming x * 2.
+    twoThreeDiChi = chips::add(potAndCall / 3 * 2 + potAndCall % 3 * 2 / 3, c, kPanel);
+    oneTimeDiChi = chips::add(P, chips::mul(2, c, kPanel), kPanel);
+    twoBigBlind = chips::mul(2, BB, kPanel);
+    threeBigBlind = chips::mul(3, BB, kPanel);
+    fourBigBlind = chips::mul(4, BB, kPanel);
+    const std::int64_t allIn = chips::add(S, r, kPanel);
     totalChips = allIn;
     topBarChipsAllin = true;
     if (m_parent.isOmahaView()) {
-        totalChips = std::min({args.maxbet + r, oneTimeDiChi, allIn});
+        totalChips =
+            std::min({chips::add(chips::amount(args.maxbet, "the largest bet"), r, kPanel), oneTimeDiChi, allIn});
         topBarChipsAllin = !(totalChips == oneTimeDiChi && oneTimeDiChi != allIn);
     }
-    dampingDot = 3 * oneTimeDiChi;
-    dampingCutDot = 2 * oneTimeDiChi;
+    dampingDot = chips::mul(3, oneTimeDiChi, kPanel);
+    dampingCutDot = chips::mul(2, oneTimeDiChi, kPanel);
     const bool boardDown = m_parent.getDeskCardNum() > 1;
     if (c == 0) {
-        minReasBetNum = boardDown ? BB : 2 * BB;
+        minReasBetNum = boardDown ? BB : twoBigBlind;
     } else {
-        minReasBetNum = c + r + differenceBet;
+        minReasBetNum = chips::add(chips::add(c, r, kPanel), differenceBet, kPanel);
     }
 
     // Pot fractions once the pot counts as raised, blind multiples before.
@@ -310,7 +319,7 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
     if (boardDown) {
         potFractions = true;
     } else if (c != 0) {
-        potFractions = myBet + c > BB;
+        potFractions = chips::add(myBet, c, kPanel) > BB;
     } else {
         potFractions = desk && desk->checkContactMustBet();
     }
@@ -345,7 +354,7 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
             } else if (v == GC::CUSTOM_ADD_BET_VALUE::TWO_OF_THREE) {
                 amount = twoThreeDiChi;
             } else if (auto f = asNumber(v)) {
-                amount = static_cast<std::int64_t>(std::floor(static_cast<double>(P + c) * *f + 1e-7)) + c;
+                amount = chips::add(chips::floorOf(static_cast<double>(potAndCall) * *f + 1e-7, kPanel), c, kPanel);
             }
             auto* b = button(GC::QUICK_ADD_CHILD_ONE + static_cast<int>(i));
             if (i < stored.size()) b->updateWithTextRes(std::nullopt, Util::getCustomBetStringByValue(stored[i]));
@@ -382,7 +391,7 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
         for (int id = GC::QUICK_ADD_CHILD_ONE; id <= GC::QUICK_ADD_CHILD_FOUR; ++id) {
             auto* b = button(id);
             const std::int64_t v = b->number;
-            b->setBtnEnabled(S >= args.dftbet && S + r >= v && v <= totalChips && v >= minReasBetNum, true);
+            b->setBtnEnabled(S >= args.dftbet && allIn >= v && v <= totalChips && v >= minReasBetNum, true);
         }
     }
     if (canAddBet == 0) {

@@ -5,8 +5,9 @@
 //
 // Amounts are raise-to totals for the betting round; what goes out is the total less the chips
 // already in this round, in whole chips and never more than the stack (a bet that would pass it
-// goes out as the stack: all-in). One tap acts once: from an acting tap until the next turn the
-// panel sends nothing more, however fast the second tap comes.
+// goes out as the stack: all-in), each held within what the table shows (chips::kMax) however
+// large the server's figures. One tap acts once: from an acting tap until the next turn the panel
+// sends nothing more, however fast the second tap comes.
 //
 // The slider lives in "pan_add": it opens on a touch of the raise button and follows the finger
 // up from there (480 px for the whole range), then stays open with the confirm button in the
@@ -21,12 +22,12 @@
 #include <memory>
 #include <optional>
 
+#include "common/TableEventArgs.h"
 #include "eng/ErrorOr.h"
 #include "eng/Math.h"
 #include "eng/WeakFactory.h"
-#include "common/TableEventArgs.h"
-#include "modules/game/normalgame/components/button/ActionPanelHost.h"
 #include "eng/ui/Widget.h"
+#include "modules/game/normalgame/components/button/ActionPanelHost.h"
 #include "modules/game/normalgame/components/button/BetButton.h"
 
 namespace eng {
@@ -37,7 +38,6 @@ class Layout;
 }  // namespace eng
 
 namespace rarov {
-
 
 class GameMyBtn {
 public:
@@ -67,7 +67,8 @@ public:
     static constexpr int kDefaultTimer = 20;
 
     // The panel on the layout's "my_bnt_layer"; the reason when a widget it needs is missing.
-    static eng::ErrorOr<std::unique_ptr<GameMyBtn>> create(std::shared_ptr<eng::ui::Widget> node, ActionPanelHost& parent);
+    static eng::ErrorOr<std::unique_ptr<GameMyBtn>> create(std::shared_ptr<eng::ui::Widget> node,
+                                                           ActionPanelHost& parent);
     ~GameMyBtn();
 
     // ---- what the table drives ----

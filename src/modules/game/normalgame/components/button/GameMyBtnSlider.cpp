@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/Util.h"
 #include "eng/Label.h"
 #include "eng/ui/Button.h"
@@ -15,6 +16,8 @@
 namespace rarov {
 
 namespace {
+
+constexpr std::string_view kSlider = "the raise slider";
 
 void show(const std::shared_ptr<eng::ui::Widget>& w, bool visible) {
     if (w) w->setVisible(visible);
@@ -139,22 +142,26 @@ void GameMyBtn::caculateIsShowDamping() {
         image->loadTexture(table::resPath("img_add_bet_bg_2"));
     if (S >= dampingDot) {
         isShowDamping = true;
-        onePercentNum = static_cast<double>(dampingCutDot - minReasBetNum) / dampCutPrecent;
-        dampingPercentNum = static_cast<double>(totalChips - dampingCutDot) / (100 - dampCutPrecent);
+        onePercentNum = static_cast<double>(chips::sub(dampingCutDot, minReasBetNum, kSlider)) / dampCutPrecent;
+        dampingPercentNum =
+            static_cast<double>(chips::sub(totalChips, dampingCutDot, kSlider)) / (100 - dampCutPrecent);
     } else {
-        onePercentNum = static_cast<double>(totalChips - minReasBetNum) / 100;
+        onePercentNum = static_cast<double>(chips::sub(totalChips, minReasBetNum, kSlider)) / 100;
     }
 }
 
 std::int64_t GameMyBtn::betNumOf(double p) const {
     std::int64_t amount = 0;
     // Rounded up to a whole chip; a hair of float error does not add one.
-    auto up = [](double v) { return static_cast<std::int64_t>(std::ceil(v - 1e-7)); };
+    auto up = [](double v) { return chips::ceilOf(v - 1e-7, kSlider); };
     if (isShowDamping && p >= dampCutPrecent) {
-        amount = dampingCutDot + up((p - dampCutPrecent) * dampingPercentNum);
+        amount = chips::add(dampingCutDot, up((p - dampCutPrecent) * dampingPercentNum), kSlider);
     } else {
-        amount = minReasBetNum + up(p * onePercentNum);
+        amount = chips::add(minReasBetNum, up(p * onePercentNum), kSlider);
     }
+    // Two pot bets below the minimum raise-to (a server's empty or negative pot) would run the
+    // damped zone below it; no raise goes under the minimum.
+    amount = std::max(amount, minReasBetNum);
     if (amount > totalChips || p >= 100) amount = totalChips;
     return amount;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/ChipMath.h"
 #include "common/Util.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "res/GameRes.h"
@@ -111,7 +112,8 @@ std::shared_ptr<ChipSprite> Chip::getHeap(std::int64_t amount, std::optional<int
 }
 
 void Chip::update(std::optional<std::int64_t> n, std::optional<int> chips_type) {
-    number += n.value_or(0);
+    // A running sum of the server's bets: held at what the label can show, never wrapped.
+    number = chips::add(number, n.value_or(0), "a chip stack");
     if (number <= 0) {
         hideContent();
     } else {

@@ -66,8 +66,9 @@ public:
     // The picture (centred) and the amount it carries; the widget does not change.
     std::pair<std::shared_ptr<ChipSprite>, std::int64_t> getHeapTable(
         std::int64_t amount, std::optional<int> chipsType = std::nullopt) const;
-    // Adds to the amount; at 0 or below the chip hides and holds 0. The picture takes the look
-    // (the normal one when absent) and the label and background follow the amount.
+    // Adds to the amount, held within the table's range (chips::kMax); at 0 or below the chip
+    // hides and holds 0. The picture takes the look (the normal one when absent) and the label and
+    // background follow the amount.
     void update(std::optional<std::int64_t> number, std::optional<int> chips_type = std::nullopt);
     void updateTo(std::optional<std::int64_t> number, std::optional<int> chips_type = std::nullopt);
     // The first denomination of the burst table not above the amount.

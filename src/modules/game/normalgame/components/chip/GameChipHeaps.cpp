@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "framework/log/Log.h"
@@ -150,7 +151,7 @@ std::optional<bool> GameChipHeaps::adjustChipHeaps(bool runs, std::function<void
 
 std::int64_t GameChipHeaps::unflown(const Chip& heap) const {
     auto it = _inFlight.find(&heap);
-    return heap.number - (it == _inFlight.end() ? 0 : it->second);
+    return chips::sub(heap.number, it == _inFlight.end() ? 0 : it->second, "the pot");
 }
 
 void GameChipHeaps::putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std::optional<std::int64_t> uin,
@@ -176,7 +177,7 @@ void GameChipHeaps::putDeskChipsToUser(const std::weak_ptr<ChipSeat>& seat, std:
             bool othersUnpaid = false;
             for (size_t j = 0; j < settle.size(); ++j)
                 othersUnpaid = othersUnpaid || (j != i && settle[j].chips.value_or(0) > 0);
-            std::int64_t amount = *settle[i].chips;
+            std::int64_t amount = chips::amount(*settle[i].chips, "a pot share");
             // The pot's last winner takes what is left, so nothing stays on the table.
             if (!othersUnpaid && k < _chipHeaps.size()) amount = unflown(*_chipHeaps[k]);
             settle[i].chips = -1;
@@ -194,10 +195,10 @@ void GameChipHeaps::pay(size_t k, std::int64_t amount, const std::weak_ptr<ChipS
     if (!root) return;
     const auto& heap = _chipHeaps[k];
     heap->setLocalZOrder(_chipHeapZ);
-    const std::int64_t total = _root.getNTotalChipNum() - amount;
+    const std::int64_t total = chips::sub(_root.getNTotalChipNum(), amount, "the pot");
     _root.setNTotalChipNum(total);
     _root.setPoolChipByChipHeap(total);
-    _inFlight[heap.get()] += amount;
+    _inFlight[heap.get()] = chips::add(_inFlight[heap.get()], amount, "the pot");
 
     FlyChipsToUserArgs args;
     args.user = seat;
@@ -209,7 +210,7 @@ void GameChipHeaps::pay(size_t k, std::int64_t amount, const std::weak_ptr<ChipS
     std::weak_ptr<Chip> weakHeap = heap;
     args.callback_func = _weak.bind([weakHeap, seat, amount, runs](GameChipHeaps& heaps) {
         if (auto h = weakHeap.lock()) {
-            heaps._inFlight[h.get()] -= amount;
+            heaps._inFlight[h.get()] = chips::sub(heaps._inFlight[h.get()], amount, "the pot");
             h->update(-amount);
         }
         if (auto s = seat.lock()) {

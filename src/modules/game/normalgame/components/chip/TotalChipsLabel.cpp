@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ChipMath.h"
 #include "common/Util.h"
 #include "eng/Label.h"
 #include "eng/ui/Text.h"
@@ -11,11 +12,11 @@
 namespace rarov {
 
 void TotalChipsLabel::setValue(std::int64_t amount) {
-    _value = amount;
+    _value = chips::amount(amount, "the pot");
     auto node = _node.lock();
     if (!node) return;
     const std::string format = widgets::text("string003").value_or("POT: %s");
-    const std::string shown = formatText(format, {Util::getFormatNumber(amount)});
+    const std::string shown = formatText(format, {Util::getFormatNumber(_value)});
     if (auto* text = dynamic_cast<eng::ui::Text*>(node.get())) {
         text->setString(shown);
     } else if (auto* label = dynamic_cast<eng::Label*>(node.get())) {

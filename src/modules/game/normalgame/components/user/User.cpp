@@ -4,6 +4,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "common/Util.h"
@@ -383,7 +384,7 @@ void User::updateMoneyLable(std::optional<std::int64_t> amount) {
     // The plain colour undoes the elimination grey.
     const eng::Color3B c = colour("statusColor_User", eng::Color3B(255, 255, 255));
     lblMoney->setTextColor(eng::Color4B(c.r, c.g, c.b, lblMoney->getTextColor().a));
-    lblMoney->setString(Util::getFormatNumber(amount));
+    lblMoney->setString(Util::getFormatNumber(amount ? chips::held(*amount, "a stack") : 0));
     // The background widens to the text and is not narrowed again. The picture is nine-sliced,
     // so its border keeps its shape and the label stays unstretched.
     const float needed = lblMoney->getContentSize().width + 30;
@@ -422,11 +423,11 @@ void User::updateMyChips(std::optional<std::int64_t> roundChips) {
     auto d = desk();
     auto rec = d ? d->getUserByUin(uin) : nullptr;
     if (!rec) return;
-    updateMoneyLable(rec->chips.value_or(0) + roundChips.value_or(0));
+    updateMoneyLable(chips::add(rec->chips.value_or(0), roundChips.value_or(0), "a stack"));
 }
 
 void User::updateMultiCardSettleChips(std::int64_t amount) {
-    multiCardSettleChips += amount;
+    multiCardSettleChips = chips::add(multiCardSettleChips, amount, "a stack");
     updateMoneyLable(multiCardSettleChips);
 }
 

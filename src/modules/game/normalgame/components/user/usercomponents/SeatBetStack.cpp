@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cache/desk/Desk.h"
+#include "common/ChipMath.h"
 #include "common/ET.h"
 #include "common/EventTypes.h"
 #include "common/GameConstants.h"
@@ -90,8 +91,10 @@ UserFlyChipForBetArgs SeatBetStack::flight(std::int64_t chips, float delay, floa
 
 float SeatBetStack::mustSpendBet(const MustSpendArgs& args) {
     auto host = _seat.lock();
-    if (!host || !args.chips || *args.chips == 0 || !host->isOnDesk()) return 0;
-    auto forced = flight(*args.chips, kForcedDelay, kForcedMove, kForcedWait);
+    // A forced bet from the server below 0 is none; one beyond what the table shows is held.
+    const std::int64_t forcedChips = args.chips ? chips::amount(*args.chips, "a bet") : 0;
+    if (!host || forcedChips == 0 || !host->isOnDesk()) return 0;
+    auto forced = flight(forcedChips, kForcedDelay, kForcedMove, kForcedWait);
     forced.size_blind = args.size_blind;
     std::weak_ptr<SeatHost> seat = _seat;
     forced.callback_func = [seat] {
@@ -125,11 +128,12 @@ float SeatBetStack::bet(const cache::DeskUserInfo& op) {
     host->removeTimer();
     host->updateBaseInfo(SeatBaseInfo{op.bet_type, std::nullopt});
     host->updateMoneyLable(op.chips);
-    if (op.bet_chips.value_or(0) == 0) {
+    const std::int64_t betChips = chips::amount(op.bet_chips.value_or(0), "a bet");
+    if (betChips == 0) {
         logd(" zero bet , no action ", "User");
         return 0;
     }
-    if (!host->showsLocalPlayer()) return flyChipAnimation(*op.bet_chips);
+    if (!host->showsLocalPlayer()) return flyChipAnimation(betChips);
     // The local player's chips flew when the action was sent (or just before, when the server
     // acted in his name).
     checkAllIn();
