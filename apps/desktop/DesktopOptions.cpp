@@ -9,7 +9,8 @@ namespace rarov::desktop {
 const char* const kUsage =
     "usage: rarov-desktop [--headless] [--unpaced] [--frames N] [--screenshot FILE.png] [--size WxH] "
     "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
-    "       [--input FILE] (scripted touches, JSON lines) [--screenshot-at SECONDS FILE.png]...\n"
+    "       [--input FILE] (scripted touches, JSON lines) [--screenshot-at SECONDS FILE.png]... "
+    "[--log-level debug|info|warn|error] [--verbose] (the same as --log-level debug)\n"
     "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn, buys in "
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
     "-result of the first hand played, then ends)\n"
@@ -36,6 +37,8 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--test-scene") {
             o.testScene = true;
+        } else if (a == "--verbose") {
+            o.logLevel = Log::DEBUG;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -51,6 +54,19 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
                 return needs("takes WxH, e.g. 750x1334");
             o.width = w;
             o.height = h;
+        } else if (a == "--log-level") {
+            if (!value()) return needs("takes debug, info, warn or error");
+            if (v == "debug") {
+                o.logLevel = Log::DEBUG;
+            } else if (v == "info") {
+                o.logLevel = Log::INFO;
+            } else if (v == "warn") {
+                o.logLevel = Log::WARN;
+            } else if (v == "error") {
+                o.logLevel = Log::ERROR;
+            } else {
+                return needs("takes debug, info, warn or error");
+            }
         } else if (a == "--screenshot-at") {
             if (i + 2 >= argc) return needs("takes SECONDS FILE.png");
             const std::string& seconds = args[++i];

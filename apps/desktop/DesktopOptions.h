@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eng/ErrorOr.h"
+#include "framework/log/Log.h"
 
 namespace rarov::desktop {
 
@@ -29,6 +30,8 @@ struct Options {
     // frame, in the order given.
     std::string input;
     std::vector<std::pair<double, std::string>> screenshotsAt;
+    // What the module prints: warnings and errors unless asked for more.
+    int logLevel = Log::WARN;
     bool help = false;
 };
 

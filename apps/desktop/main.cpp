@@ -10,6 +10,8 @@
 // demo-result.png of the first hand played and then ends the run. --input FILE replays scripted
 // touches (TouchScript.h) and --screenshot-at SECONDS FILE saves a picture at a moment; a headless
 // run given them and no frame count ends once both are done.
+//
+// The module's log shows warnings and errors on the terminal; --log-level or --verbose asks for more.
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +40,7 @@
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "platform/windows/DesktopHost.h"
+#include "runtime/ProcessState.h"
 #include "runtime/Runtime.h"
 
 #include "DesktopOptions.h"
@@ -283,6 +286,8 @@ int main(int argc, char** argv) {
     }
     auto shotsAt = options->screenshotsAt;
     std::stable_sort(shotsAt.begin(), shotsAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Every load of the module this run makes (a hot update rebuilds it) logs at the chosen level.
+    rarov::ProcessState::get().logLevel = options->logLevel;
 
     eng::AppConfig config;
     config.title = "Rarov";
