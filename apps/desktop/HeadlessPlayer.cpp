@@ -17,6 +17,8 @@
 #include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
+#include "modules/game/normalgame/dialog/DialogController.h"
+#include "modules/game/normalgame/dialog/SupplyInDesk.h"
 #include "modules/global/GlobalController.h"
 #include "modules/global/GlobalView.h"
 #include "runtime/Runtime.h"
@@ -99,6 +101,27 @@ void HeadlessPlayer::sitDown() {
     }
 }
 
+bool HeadlessPlayer::buyIn() {
+    auto game = gameController();
+    auto dialogs = game ? game->dialogController : nullptr;
+    auto supply = dialogs ? std::dynamic_pointer_cast<SupplyInDesk>(dialogs->getViewByName("supply")) : nullptr;
+    if (!supply) {
+        _buyInSince.reset();
+        return false;
+    }
+    if (!_buyInSince) _buyInSince = _now;
+    // OK takes no touch until the server's supply information is in, nor while the dialog opens.
+    if (supply->isWaiting() || _now - *_buyInSince < kTurnSettle || _now < _nextBuyIn) return true;
+    if (!supply->isOkEnabled()) {
+        if (!_cannotBuy) std::fprintf(stderr, "rarov-desktop: the test player cannot buy in: too little gold\n");
+        _cannotBuy = true;
+        return true;
+    }
+    if (auto ok = supply->widgetNamed("btn_ok")) tap(centreOf(*ok));
+    _nextBuyIn = _now + kRetry;
+    return true;
+}
+
 void HeadlessPlayer::answerTurn() {
     auto game = gameController();
     auto view = game ? game->view() : nullptr;
@@ -172,7 +195,8 @@ bool HeadlessPlayer::frame(float dt) {
 
     Runtime* rt = Runtime::peek();
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
-    if (_o.play && desk && !desk->getUserByUin(desk->myUin())) sitDown();
+    // A seat tap would close an open buy-in: the buy-in is answered first.
+    if (_o.play && !buyIn() && desk && !desk->getUserByUin(desk->myUin())) sitDown();
 
     auto* actions = view->turnControls().actionPanel();
     const bool myTurn = actions && view->isMyselfOperator() && actions->isVisible();

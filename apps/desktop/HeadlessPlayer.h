@@ -2,11 +2,14 @@
 //
 // Playing, it taps through the new player's guide, taps the first free seat once the table is
 // shown and answers each of its turns with check or call (all-in when the call is the whole stack),
-// tapping the module's own buttons where they are drawn, as a finger would. With a folder for
-// pictures it saves the screen through the first hand it is dealt into: demo-preflop.png on its
-// first turn (the action panel up), demo-flop.png, demo-turn.png and demo-river.png once each
-// street has been dealt and turned, demo-result.png while the result shows; after the result's
-// picture the run ends. A street the hand never reached has no picture.
+// tapping the module's own buttons where they are drawn, as a finger would. When its chips are
+// gone and it stands, its seat tap opens the buy-in, and it buys the amount the dialog starts at
+// (the room's carry minimum) with the dialog's OK, so a long run keeps playing.
+//
+// With a folder for pictures it saves the screen through the first hand it is dealt into:
+// demo-preflop.png on its first turn (the action panel up), demo-flop.png, demo-turn.png and
+// demo-river.png once each street has been dealt and turned, demo-result.png while the result
+// shows; after the result's picture the run ends. A street the hand never reached has no picture.
 //
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps.
@@ -55,6 +58,8 @@ private:
     bool shot(const char* name);
     bool tapThroughGuide();
     void sitDown();
+    // False when no buy-in is open.
+    bool buyIn();
     void answerTurn();
     bool pictures();
 
@@ -63,6 +68,9 @@ private:
     double _now = 0;
     double _nextTry = 0;
     std::optional<double> _turnSince;
+    std::optional<double> _buyInSince;
+    double _nextBuyIn = 0;
+    bool _cannotBuy = false;
 
     // The first hand I am dealt into.
     bool _inHand = false;

@@ -4,10 +4,16 @@
 // when tapped, chips on the move, a turn ring, a clipped marquee and a nine-slice panel with
 // labels); with --layout, a layout file.
 //
-// Test tooling for runs nobody watches: --autoplay sits at the first free seat and checks or calls
-// every turn by tapping the table's own buttons; --street-shots DIR saves demo-preflop.png,
-// demo-flop.png, demo-turn.png, demo-river.png and demo-result.png of the first hand played and
-// then ends the run.
+// Test tooling for runs nobody watches: --autoplay sits at the first free seat, checks or calls
+// every turn by tapping the table's own buttons and buys in again when its chips are gone;
+// --street-shots DIR saves demo-preflop.png, demo-flop.png, demo-turn.png, demo-river.png and
+// demo-result.png of the first hand played and then ends the run. --input FILE replays scripted
+// touches (TouchScript.h) and --screenshot-at SECONDS FILE saves a picture at a moment; a headless
+// run given them and no frame count ends once both are done.
+//
+// The module's log shows warnings and errors on the terminal; --log-level or --verbose asks for more.
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,124 +40,14 @@
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/update/HotUpdateController.h"
 #include "platform/windows/DesktopHost.h"
+#include "runtime/ProcessState.h"
 #include "runtime/Runtime.h"
 
+#include "DesktopOptions.h"
 #include "HeadlessPlayer.h"
+#include "TouchScript.h"
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    bool unpaced = false;
-    long frames = -1;
-    std::string screenshot;
-    int width = 375;
-    int height = 667;
-    std::string resources;
-    std::string layout;
-    bool testScene = false;
-    std::string toast;
-    std::string hostSettings;
-    std::string writable;
-    bool autoplay = false;
-    std::string streetShots;
-};
-
-void usage() {
-    std::fprintf(
-        stderr,
-        "usage: rarov-desktop [--headless] [--unpaced] [--frames N] [--screenshot FILE.png] [--size WxH] "
-        "[--resources DIR] [--layout FILE | --test-scene] [--toast TEXT] [--host-settings FILE] [--writable DIR]\n"
-        "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn) "
-        "[--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, -result of the first hand "
-        "played, then ends)\n"
-        "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
-        "[--language CODE]\n");
-}
-
-std::optional<Options> parse(const std::vector<std::string>& args) {
-    Options o;
-    const int argc = static_cast<int>(args.size());
-    for (int i = 0; i < argc; ++i) {
-        std::string a = args[i];
-        auto value = [&](const char* flag) -> std::optional<std::string> {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "rarov-desktop: %s needs a value\n", flag);
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--unpaced") {
-            o.unpaced = true;
-        } else if (a == "--frames") {
-            auto v = value("--frames");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            o.frames = std::strtol(v->c_str(), &end, 10);
-            if (*end || o.frames < 0) {
-                std::fprintf(stderr, "rarov-desktop: --frames takes a whole number\n");
-                return std::nullopt;
-            }
-        } else if (a == "--screenshot") {
-            auto v = value("--screenshot");
-            if (!v) return std::nullopt;
-            o.screenshot = *v;
-        } else if (a == "--size") {
-            auto v = value("--size");
-            if (!v) return std::nullopt;
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
-                w > 8192 || h > 8192) {
-                std::fprintf(stderr, "rarov-desktop: --size takes WxH, e.g. 750x1334\n");
-                return std::nullopt;
-            }
-            o.width = w;
-            o.height = h;
-        } else if (a == "--resources") {
-            auto v = value("--resources");
-            if (!v) return std::nullopt;
-            o.resources = *v;
-        } else if (a == "--host-settings") {
-            auto v = value("--host-settings");
-            if (!v) return std::nullopt;
-            o.hostSettings = *v;
-        } else if (a == "--writable") {
-            auto v = value("--writable");
-            if (!v) return std::nullopt;
-            o.writable = *v;
-        } else if (a == "--layout") {
-            auto v = value("--layout");
-            if (!v) return std::nullopt;
-            o.layout = *v;
-        } else if (a == "--test-scene") {
-            o.testScene = true;
-        } else if (a == "--toast") {
-            auto v = value("--toast");
-            if (!v) return std::nullopt;
-            o.toast = *v;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--street-shots") {
-            auto v = value("--street-shots");
-            if (!v) return std::nullopt;
-            o.streetShots = *v;
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "rarov-desktop: unknown flag %s\n", a.c_str());
-            usage();
-            return std::nullopt;
-        }
-    }
-    // A headless run with neither a frame count nor a picture would never end; one that waits for
-    // a hand's result gets three minutes.
-    if (o.headless && o.frames < 0) o.frames = o.streetShots.empty() ? 60 : 180 * 60;
-    return o;
-}
 
 // The resource root is the folder that holds the build's "res" (the module's search paths are
 // relative to it).
@@ -369,8 +265,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rarov-desktop: %s\n", overrideError.c_str());
         return 2;
     }
-    auto options = parse(rest);
-    if (!options) return 2;
+    auto options = rarov::desktop::parseOptions(rest);
+    if (!options) {
+        std::fprintf(stderr, "rarov-desktop: %s\n%s", options.error().reason.c_str(), rarov::desktop::kUsage);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(rarov::desktop::kUsage, stdout);
+        return 0;
+    }
+    // A script with a bad line is refused before anything starts.
+    std::optional<rarov::desktop::TouchReplay> replay;
+    if (!options->input.empty()) {
+        auto script = rarov::desktop::readTouchScript(options->input);
+        if (!script) {
+            std::fprintf(stderr, "rarov-desktop: %s\n", script.error().reason.c_str());
+            return 2;
+        }
+        replay.emplace(std::move(*script));
+    }
+    auto shotsAt = options->screenshotsAt;
+    std::stable_sort(shotsAt.begin(), shotsAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Every load of the module this run makes (a hot update rebuilds it) logs at the chosen level.
+    rarov::ProcessState::get().logLevel = options->logLevel;
 
     eng::AppConfig config;
     config.title = "Rarov";
@@ -407,9 +324,34 @@ int main(int argc, char** argv) {
             player.emplace(rarov::desktop::HeadlessPlayer::Options{options->autoplay, options->streetShots},
                            [&app](const std::string& path) { return app.saveScreenshot(path); });
         }
-        app.setFrameFunction([&player](float dt) {
+        // A headless run given a script or moments and no frame count ends once they are done
+        // (a run taking street pictures ends with the last of those instead).
+        const bool endAfterScript = options->headless && options->frames < 0 && options->streetShots.empty();
+        double clock = 0;
+        bool firstFrame = true;
+        std::size_t nextShot = 0;
+        bool shotFailed = false;
+        app.setFrameFunction([&](float dt) {
+            // Seconds after the first frame, which is 0.
+            if (!firstFrame) clock += dt;
+            firstFrame = false;
+            eng::Director* director = eng::Director::getInstance();
+            if (replay) replay->frame(clock, *director->getEventDispatcher());
             rarov::RarovApi::pump(dt);
-            if (player && !player->frame(dt)) eng::Director::getInstance()->end();
+            if (player && !player->frame(dt)) director->end();
+            for (; nextShot < shotsAt.size() && shotsAt[nextShot].first <= clock; ++nextShot) {
+                const std::string& file = shotsAt[nextShot].second;
+                if (app.saveScreenshot(file)) {
+                    std::printf("rarov-desktop: wrote %s\n", file.c_str());
+                    std::fflush(stdout);
+                } else {
+                    std::fprintf(stderr, "rarov-desktop: cannot write %s\n", file.c_str());
+                    shotFailed = true;
+                }
+            }
+            const bool scripted = replay || !shotsAt.empty();
+            if (endAfterScript && scripted && (!replay || replay->done()) && nextShot >= shotsAt.size())
+                director->end();
         });
         // The module's start put up its own scene (the start screen over the global layer) and
         // opened the link; the other two modes show their own scene instead.
@@ -434,7 +376,7 @@ int main(int argc, char** argv) {
             app.run(options->frames);
             // With "quitOnExit", an exit notice ended the run: its reason is the exit status.
             if (auto exitReason = platform->exitStatus()) status = *exitReason;
-            if (player && player->failed()) status = 1;
+            if ((player && player->failed()) || shotFailed) status = 1;
             if (!options->screenshot.empty()) {
                 if (app.saveScreenshot(options->screenshot)) {
                     std::printf("rarov-desktop: wrote %s\n", options->screenshot.c_str());

@@ -1,5 +1,5 @@
 // What outlives a rebuild of the module's runtime: the memory timer, the hot-update mark, the
-// installed resource list's MD5 and the server connection.
+// installed resource list's MD5, the server connection and the log level a host chose.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,9 @@ struct ProcessState {
     // The server connection: a rebuilt runtime takes it over as it is (the link makes it on
     // first use, `processTcpClient()`).
     std::shared_ptr<TcpClient> tcpClient;
+    // The level every load's log starts at (Log::ERROR to Log::DEBUG), as a host chose it for the
+    // process (the desktop build's --log-level); none: the build's own start level.
+    std::optional<int> logLevel;
 
     static ProcessState& get();
     // Back to a fresh process (tests), cancelling the timer.

@@ -4,6 +4,7 @@
 
 #include "eng/Director.h"
 #include "eng/Scheduler.h"
+#include "runtime/ProcessState.h"
 
 namespace rarov {
 
@@ -20,8 +21,10 @@ Runtime* Runtime::peek() { return g_current; }
 
 Runtime::Runtime(HostServices h) : host(std::move(h)) {
     if (g_current) throw std::logic_error("a module runtime is live already");
-    // The log and the bus exist with their members; the device facts and the random seed follow,
-    // and only then is the table published.
+    // The log and the bus exist with their members, the log at the level the host chose for the
+    // process if it chose one; the device facts and the random seed follow, and only then is the
+    // table published.
+    if (const auto level = ProcessState::get().logLevel) zt.log.setLogLvl(*level);
     zt.device = Device::detect();
     zt.seedRandom(zt.time.getTime());
     zt.platform = host.platform.get();

@@ -199,6 +199,64 @@ TEST_F(TableRequestsTest, BuyingChipsSittingAndStanding) {
     EXPECT_EQ(desk()->getUserByUin(kRigUin)->status, GC::USER_STATE_STAND);
 }
 
+// The position goes out in the schema's form: co-ordinates as numbers, nothing the host left
+// empty (the desktop host gives no position at all), and a co-ordinate that is no number left out
+// with one line saying so, never a field the link has to drop.
+TEST_F(TableRequestsTest, TheSitDownAndTheBuyCarryThePositionInTheSchemasForm) {
+    struct Case {
+        const char* name;
+        GpsPosition position;
+        std::optional<json> gps;  // none: no gps block
+        std::vector<std::string> warned;
+    };
+    const Case cases[] = {
+        {"the desktop host's", DesktopPlatform(json::object()).getVokGPSPosition(), std::nullopt, {}},
+        {"a full one",
+         {"-6.2", "106.8", "Jl. Sudirman"},
+         json{{"gps_lat", -6.2}, {"gps_long", 106.8}, {"gps_addr", "Jl. Sudirman"}},
+         {}},
+        {"whole degrees, no address", {"52", "0", ""}, json{{"gps_lat", 52}, {"gps_long", 0}}, {}},
+        {"an address only", {"", "", "Somewhere"}, json{{"gps_addr", "Somewhere"}}, {}},
+        {"a latitude that is no number",
+         {"north", "106.8", ""},
+         json{{"gps_long", 106.8}},
+         {"the host's gps_lat \"north\" is not a number; not sent"}},
+    };
+    desk()->carry_min = 800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->position = c.position;
+        std::vector<std::string> printed;
+        rt->zt.log.setSink([&](const std::string& block) {
+            if (block.find("[WARN]") != std::string::npos || block.find("[ERROR]") != std::string::npos)
+                printed.push_back(block);
+        });
+        net->sent.clear();
+        rt->zt.event.dispatch<ET::GAME_USER_RETURN_INDEX>(UserReturnIndexArgs{SeatPlace(2), 0});
+        ExchangeChipsReqArgs buy;
+        buy.exchange_chips = 1000;
+        buy.seat_id = SeatPlace(1);
+        rt->zt.event.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(buy);
+        rt->zt.log.setSink([](const std::string&) {});
+
+        const auto sits = net->bodies(CMD::CMD_GAME_USER_SIT_DOWN);
+        const auto buys = net->bodies(CMD::EXCAHNGE_CHIPS);
+        ASSERT_EQ(sits.size(), 1u);
+        ASSERT_EQ(buys.size(), 1u);
+        for (const json& body : {sits[0], buys[0]}) {
+            if (c.gps) {
+                EXPECT_EQ(body.value("gps", json()), *c.gps) << body.dump();
+            } else {
+                EXPECT_FALSE(body.contains("gps")) << body.dump();
+            }
+        }
+        // Each request reads the position once; the warnings are the gps reader's alone.
+        ASSERT_EQ(printed.size(), 2 * c.warned.size()) << (printed.empty() ? "" : printed[0]);
+        for (std::size_t i = 0; i < printed.size(); ++i)
+            EXPECT_NE(printed[i].find(c.warned[i / 2]), std::string::npos) << printed[i];
+    }
+}
+
 TEST_F(TableRequestsTest, LeavingTellsTheHostOnceAndAFailureClearsTheSelfExit) {
     rt->zt.event.dispatch<ET::GAME_MENU_ACTION>(MenuActionArgs{"exit", true});
     EXPECT_EQ(net->bodies(CMD::EXIT), (std::vector<json>{json::object()}));

@@ -155,6 +155,8 @@ TEST(UserStore, TheLoginLogsThePatchOrderButNeverTheLoginKey) {
     auto host = test::makeHost();
     Runtime rt(host.services());
     std::string printed;
+    // The key must stay out at the most talkative level, which a release build does not start at.
+    rt.zt.log.setLogLvl(Log::DEBUG);
     rt.zt.log.setSink([&](const std::string& block) { printed += block; });
 
     User u;

@@ -76,6 +76,8 @@ protected:
     void SetUp() override {
         test::resetEngine(dir);
         rt = std::make_unique<Runtime>(test::makeHost().services());
+        // Every level, whatever the build writes by default: the downloads' progress lines are debug lines.
+        rt->zt.log.setLogLvl(Log::DEBUG);
         rt->zt.log.setSink([this](const std::string& block) { printed.push_back(block); });
         std::string error;
         ASSERT_TRUE(server.start(error)) << error;

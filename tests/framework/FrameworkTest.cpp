@@ -60,6 +60,8 @@ protected:
     void SetUp() override {
         test::resetEngine(dir);
         rt = std::make_unique<Runtime>(test::makeHost().services());
+        // Every level, whatever the build writes by default (a release build leaves out debug lines).
+        rt->zt.log.setLogLvl(Log::DEBUG);
         rt->zt.log.setSink([this](const std::string& block) { printed.push_back(block); });
     }
     void TearDown() override {

@@ -72,7 +72,7 @@ TEST_P(EnterRequestTest, BodyAndMethod) {
 
 const GpsPosition kNowhere{};
 const GpsPosition kJakarta{"-6.2", "106.8", "Jalan Thamrin 1"};
-const json kJakartaGps = {{"gps_lat", "-6.2"}, {"gps_long", "106.8"}, {"gps_addr", "Jalan Thamrin 1"}};
+const json kJakartaGps = {{"gps_lat", -6.2}, {"gps_long", 106.8}, {"gps_addr", "Jalan Thamrin 1"}};
 const json kEnterForm = {{"just_view", 1}, {"new_desk", 0}, {"invite_code", "004521"}, {"enter_source", 50}};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -97,8 +97,18 @@ json AbstractGameEntry::enterForm(const std::string& inviteCode, int enterSource
 
 std::optional<json> AbstractGameEntry::gpsRecord(const GpsPosition& p) {
     json gps = json::object();
-    if (!p.latitude.empty()) gps["gps_lat"] = p.latitude;
-    if (!p.longitude.empty()) gps["gps_long"] = p.longitude;
+    // The schema holds the co-ordinates as numbers: the host's texts are read as such, and one
+    // that is no number is left out rather than sent as something the server cannot read.
+    auto coordinate = [&gps](const char* field, const std::string& text) {
+        if (text.empty()) return;
+        if (auto d = numberOf(json(text))) {
+            gps[field] = *d;
+        } else {
+            logw(std::string("the host's ") + field + " \"" + text + "\" is not a number; not sent", TAG);
+        }
+    };
+    coordinate("gps_lat", p.latitude);
+    coordinate("gps_long", p.longitude);
     if (!p.address.empty()) gps["gps_addr"] = p.address;
     if (gps.empty()) return std::nullopt;
     return gps;

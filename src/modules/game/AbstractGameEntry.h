@@ -49,7 +49,8 @@ public:
     // The request bodies, from the host's records as given.
     static nlohmann::json createForm(const nlohmann::json& createArgs, const GameTxt* txt);
     static nlohmann::json enterForm(const std::string& inviteCode, int enterSource);
-    // The `gps` record: only the members the host filled; nothing when it gave no position.
+    // The `gps` record: only the members the host filled, the co-ordinates as numbers; nothing
+    // when it gave no position.
     static std::optional<nlohmann::json> gpsRecord(const GpsPosition& position);
     // `view_openid` of the mode entries' requests from the host's text (getVokViewOpenId): the
     // empty text is 0, a whole decimal number is itself, anything else leaves the field out. Read

@@ -34,6 +34,8 @@ protected:
     void SetUp() override {
         resetEngine(dir);
         rt = std::make_unique<Runtime>(makeHost().services());
+        // Every level, whatever the build writes by default: tests read the desk's debug lines too.
+        rt->zt.log.setLogLvl(Log::DEBUG);
         rt->zt.log.setSink([this](const std::string& block) { printed.push_back(block); });
         desk = cache::Desk::create(context());
     }

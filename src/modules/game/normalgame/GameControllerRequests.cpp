@@ -9,6 +9,7 @@
 #include "common/GameConstants.h"
 #include "eng/Actions.h"
 #include "framework/log/Log.h"
+#include "modules/game/AbstractGameEntry.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/TurnControls.h"
@@ -24,11 +25,11 @@ namespace GC = GameConstants;
 
 namespace {
 
-nlohmann::json gpsBody() {
+// The host's position as the enter request carries it: a host without one (the desktop's) sends none.
+void addGps(nlohmann::json& body) {
     Platform* host = table::rt().host.platform.get();
-    if (!host) return nlohmann::json::object();
-    const GpsPosition p = host->getVokGPSPosition();
-    return {{"gps_lat", p.latitude}, {"gps_long", p.longitude}, {"gps_addr", p.address}};
+    if (!host) return;
+    if (auto gps = AbstractGameEntry::gpsRecord(host->getVokGPSPosition())) body["gps"] = std::move(*gps);
 }
 
 }  // namespace
@@ -209,8 +210,8 @@ void GameController::requestSitdownByIndex(const UserReturnIndexArgs& args) {
         return;
     }
     nlohmann::json body = {{"seat_id", seat->value},
-                           {"carry_chips", args.chips ? *args.chips : d->getRoomCarryMin().value_or(0)},
-                           {"gps", gpsBody()}};
+                           {"carry_chips", args.chips ? *args.chips : d->getRoomCarryMin().value_or(0)}};
+    addGps(body);
     bus().dispatch<ET::GLOBAL_WAIT_EVENT>(WaitArgs{WaitMethod::Show, table::text("main001")});
     sendRequest(cache::DeskCmdKey::gameUserSitDownCmd, body,
                 [](GameController& c, const NetReply& reply) { c.processSitDownRsp(reply); });
@@ -253,9 +254,9 @@ void GameController::processExchangeChipsReq(const ExchangeChipsReqArgs& args) {
     }
     nlohmann::json body = {{"exchange_chips", args.exchange_chips.value_or(0)},
                            {"action", args.action.value_or(0)},
-                           {"immediately", args.immediately.value_or(0)},
-                           {"gps", gpsBody()}};
+                           {"immediately", args.immediately.value_or(0)}};
     if (seat) body["seat_id"] = seat->value;
+    addGps(body);
     sendRequest(cache::DeskCmdKey::exchangeChipsCmd, body, [](GameController& c, const NetReply& reply) {
         if (reply.ret == 0) {
             if (!reply.model) return;

@@ -1,0 +1,69 @@
+// The desktop build's test player (--autoplay) against the in-process dealing server, fed the
+// frames as the binary feeds it: at a table of bots that go all in every hand, with a short stack,
+// it loses its chips, stands, buys in again through the buy-in dialog and is dealt in again, so a
+// long headless run keeps playing.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "HeadlessPlayer.h"
+#include "TestServer.h"
+#include "acts/DealtTable.h"
+#include "common/CMD.h"
+#include "support/SceneDump.h"
+
+namespace rarov::test {
+namespace {
+
+using nlohmann::json;
+
+class HeadlessPlayerTest : public DealtTableRig {};
+
+TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
+    testserver::DealerOptions options = testserver::DealerOptions::demoTable();
+    options.botStyle = testserver::BotStyle::AllIn;
+    options.bots = 2;
+    // Five big blinds: the first all-in I call takes them all.
+    options.playerDeskChips = 100;
+    options.think = 0.3;
+    options.dealPause = 1.5;
+    options.boardPause = 0.5;
+    options.collectPause = 0.3;
+    options.handGap = 1;
+    // The statistics request is not the dealer's: answered, so no time-out toast lies over the table.
+    serve(scenario({{"8064", {{"message", json::object()}}}}), options);
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt()) << dump();
+    auto* dealer = server->dealer();
+    ASSERT_NE(dealer, nullptr);
+
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = ""}, [](const std::string&) { return false; });
+    bool seated = false, stoodUp = false;
+    std::optional<int> handOfTheBuyIn;
+    int dealtAfter = 0;
+    const double until = now() + 240;
+    while (now() < until && dealtAfter == 0) {
+        step();
+        ASSERT_TRUE(player.frame(kFrame));
+        const bool atSeat = dealer->table().seatOf(kRigUin).has_value();
+        if (seated && !atSeat) stoodUp = true;
+        seated = atSeat;
+        if (stoodUp && !handOfTheBuyIn && !server->requestsFor(CMD::EXCAHNGE_CHIPS).empty() && atSeat)
+            handOfTheBuyIn = dealer->handsStarted();
+        if (handOfTheBuyIn && dealer->handsStarted() > *handOfTheBuyIn && dealer->table().handRunning() &&
+            !dealer->table().seat(*dealer->table().seatOf(kRigUin)).cards.empty())
+            dealtAfter = dealer->handsStarted();
+    }
+    ASSERT_TRUE(stoodUp) << "I never lost my chips in " << dealer->handsFinished() << " hands" << dump();
+    const auto buys = server->requestsFor(CMD::EXCAHNGE_CHIPS);
+    ASSERT_EQ(buys.size(), 1u) << json(tableRequests()).dump() << dump();
+    // The dialog's amount: the room's carry minimum, forty big blinds, for the seat I tapped.
+    EXPECT_EQ(wireInt(buys[0]["request"]["exchange_chips"]), 40 * options.bigBlind);
+    EXPECT_TRUE(buys[0]["request"].contains("seat_id"));
+    ASSERT_TRUE(handOfTheBuyIn) << "the buy-in did not seat me" << dump();
+    EXPECT_GT(dealtAfter, 0) << "not dealt in after the buy-in" << dump();
+    EXPECT_FALSE(player.failed());
+}
+
+}  // namespace
+}  // namespace rarov::test
