@@ -11,6 +11,7 @@
 // few callers change the records in place. Getters apply the defaults noted beside them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,12 @@ public:
     static constexpr const char* DEFAULT_INVITE_CODE = "XXYYZZ";
     // The presets the desk copies from the player's settings.
     static constexpr int CUSTOM_ADD_BET_COUNT = 4;
+    // What one table holds: the players of its seats (its seat limit, never more than nine) and
+    // the people watching. A list from the server is cut there, with one log line.
+    static constexpr std::size_t kMaxSeats = 9;
+    static constexpr std::size_t kMaxSpectators = 1000;
+    // Lists that may name anyone at the table, seated or watching (tags, managers).
+    static constexpr std::size_t kMaxAtTable = kMaxSeats + kMaxSpectators;
 
     template <class T = Desk>
     static std::shared_ptr<T> create(DeskContext context = {}) {
@@ -465,6 +472,11 @@ protected:
     enum class Rebuild { Enter, Sit, Stand, Start, Result };
     // Rebuilds the table list from the message's `users`.
     void rebuildUserList(const Message& msg, Rebuild kind, bool mine);
+    // One log line for a list from the server cut to what a table holds.
+    static void logListCut(std::string_view field, std::size_t listed, std::size_t kept);
+    // The seats of the table a message is about: its seat limit, or the model's, within 1 to 9;
+    // nine for a limit no table has.
+    std::size_t seatsOf(const Message& msg) const;
 
 private:
     DeskContext _context;
