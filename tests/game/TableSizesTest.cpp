@@ -103,5 +103,61 @@ TEST_F(TableSizesTest, AHundredThousandPlayersAreCutAtTheTablesSeats) {
     expectAHandPlays();
 }
 
+TEST_F(TableSizesTest, ABoardOrRunsBeyondAHandAreRefusedAndTheDeskAskedFor) {
+    struct Case {
+        const char* name;
+        int event;
+        int cmd;
+        const char* shortName;
+        std::string text;
+        std::function<void(google::protobuf::Message&)> grow;
+    };
+    auto moreCards = [](int n) {
+        return [n](google::protobuf::Message& m) {
+            for (int i = 0; i < n; ++i) pb::addInt(m, "share_cards", 2 + i % 52);
+        };
+    };
+    auto runs = [](int n) {
+        return [n](google::protobuf::Message& m) {
+            for (int i = 0; i < n; ++i) {
+                auto* run = pb::addMessage(m, "multi_share_cards");
+                pb::addInt(*run, "share_card", 40 + i);
+                pb::addInt(*run, "winners", 1003);
+            }
+        };
+    };
+    const Case cases[] = {
+        {"a board of six cards", ET::NET_OPEN_SHARE_CARDS_EVT, CMD::OPEN_SHARE_CARDS_EVT, "EvtOpenShareCards",
+         "next_uin: 1001", moreCards(6)},
+        {"a board of 100,000 cards", ET::NET_OPEN_SHARE_CARDS_EVT, CMD::OPEN_SHARE_CARDS_EVT, "EvtOpenShareCards",
+         "next_uin: 1001", moreCards(kCrowd)},
+        {"a result of four runs", ET::NET_RESULT_EVT, CMD::RESULT_EVT, "EvtGameOver", "winners: 1003", runs(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startPush();
+        advance(6);
+        boardPush({30, 31, 32}, 1003);
+        advance(4);
+        ASSERT_EQ(board().getCards().size(), 3u);
+        lines.clear();
+        reloads = 0;
+        pushGrown(c.event, c.cmd, c.shortName, c.text, c.grow);
+        advance(2);
+        EXPECT_EQ(desk()->getShareCards(), (cache::Cards{30, 31, 32})) << "the model is as it was";
+        EXPECT_TRUE(desk()->getMultiCards().empty());
+        EXPECT_FALSE(desk()->getIsGameOverSettling()) << "the result never reached the model";
+        EXPECT_EQ(board().getCards().size(), 3u) << "nor the view";
+        EXPECT_EQ(reloads, 1) << "the desk is asked for once";
+        EXPECT_EQ(linesWith("is refused"), 1);
+    }
+    // The next ordinary board push is taken.
+    boardPush({30, 31, 32, 33}, 1003);
+    advance(4);
+    EXPECT_EQ(desk()->getShareCards(), (cache::Cards{30, 31, 32, 33}));
+    EXPECT_EQ(board().getCards().size(), 4u);
+    EXPECT_EQ(reloads, 1);
+}
+
 }  // namespace
 }  // namespace rarov::test

@@ -53,6 +53,9 @@ public:
     static constexpr std::size_t kMaxSpectators = 1000;
     // Lists that may name anyone at the table, seated or watching (tags, managers).
     static constexpr std::size_t kMaxAtTable = kMaxSeats + kMaxSpectators;
+    // A hand deals at most five board cards, and a board is run at most three times.
+    static constexpr std::size_t kMaxBoardCards = 5;
+    static constexpr std::size_t kMaxRuns = 3;
 
     template <class T = Desk>
     static std::shared_ptr<T> create(DeskContext context = {}) {
@@ -222,6 +225,9 @@ public:
     void updateCacheByStandUp(const Message& msg);
     void updateUserByExit(const Message& msg);
     virtual void updateCacheByOver(const Message& msg);
+    // What makes a push's board longer than any hand deals (its cards, or its runs), said for a
+    // log line; none when the board fits.
+    static std::optional<std::string> boardOverflow(const Message& msg);
     // Parts of messages; `msg` and `field` name a repeated field of the message.
     void updatePlayInfo(const Message* playInfo);
     void updateTotalChipsDetails(const Message& msg, std::string_view field = "total_chips_detail");

@@ -436,7 +436,15 @@ void Desk::updateCacheByInput(const Message& msg) {
     authingType.reset();
     enterDeskFields().apply(msg, *this);
     rebuildUserList(msg, Rebuild::Enter, mine);
+    // The entry stands for the whole table (a desk reply among them), so a board beyond the
+    // hand's five cards is cut rather than the entry refused.
     _share_cards = readCards(msg, "share_cards");
+    if (_share_cards.size() > kMaxBoardCards) {
+        logw("the entry's board of " + std::to_string(_share_cards.size()) + " cards is cut at " +
+                 std::to_string(kMaxBoardCards),
+             TAG);
+        _share_cards.resize(kMaxBoardCards);
+    }
     not_over_multi_cards.emplace();
     if (status == 1 || mine) updatePlayInfo(pb::getMessage(msg, "play_info"));
     if (mine || !settling()) readPots(msg);
@@ -493,6 +501,14 @@ void Desk::updateCacheByStart(const Message& msg) {
     updatePlayersTags(msg);
     readCustomAddBets();
     resetInvalidPool();
+}
+
+std::optional<std::string> Desk::boardOverflow(const Message& msg) {
+    if (const int cards = pb::size(msg, "share_cards"); cards > static_cast<int>(kMaxBoardCards))
+        return "a board of " + std::to_string(cards) + " cards";
+    if (const int runs = pb::size(msg, "multi_share_cards"); runs > static_cast<int>(kMaxRuns))
+        return "a board run " + std::to_string(runs) + " times";
+    return std::nullopt;
 }
 
 void Desk::updateByShareCards(const Message& msg) {

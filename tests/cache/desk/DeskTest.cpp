@@ -401,6 +401,36 @@ TEST_F(DeskModelTest, AResultOfSeveralRunsKeepsTwoCardsPerExtraBoard) {
     EXPECT_TRUE(desk->getMultiCards().empty());
 }
 
+TEST_F(DeskModelTest, ABoardLongerThanAHandDealsIsToldApartAndCutOnAnEntry) {
+    auto cards = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "share_cards: " + std::to_string(2 + i) + " ";
+        return out;
+    };
+    auto runs = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "multi_share_cards { share_card: " + std::to_string(40 + i) + " } ";
+        return out;
+    };
+    struct Case {
+        const char* shortName;
+        std::string text;
+        std::optional<std::string> overflow;
+    };
+    const Case cases[] = {
+        {"EvtOpenShareCards", cards(5), std::nullopt},
+        {"EvtOpenShareCards", cards(6), "a board of 6 cards"},
+        {"EvtGameOver", runs(3), std::nullopt},
+        {"EvtGameOver", runs(4), "a board run 4 times"},
+        {"EvtDeskUserEnter", cards(7), "a board of 7 cards"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Desk::boardOverflow(*push(c.shortName, c.text)), c.overflow) << c.text;
+
+    desk->updateCacheByInput(*push("EvtDeskUserEnter", "op_uin: 1001 " + user(1001, 0, 1030, 900) + cards(7)));
+    EXPECT_EQ(desk->getShareCards(), (cache::Cards{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(logged("board of 7 cards is cut at 5"));
+}
+
 TEST_F(DeskModelTest, NoticesChangeTheRoomSettings) {
     auto enter =
         push("EvtDeskUserEnter", "op_uin: 1001 conf { normal_room_conf { buyin_list: 100 } } cm_data { name: 'a' }");
