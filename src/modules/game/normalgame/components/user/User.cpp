@@ -477,17 +477,27 @@ void User::showPopChat(const ChatNoticeArgs& chat) {
         auto face = UserDisplay::shared().getNobleFaceNode(chat.content.value_or(""));
         // The seat layer lies on the view's origin: the seat's centre is a point of the view.
         if (face && view) {
+            if (auto old = _chatFace.lock()) old->removeFromParent();
             face->setPosition(centre);
             view->addChild(face, kChatFaceZ);
+            _chatFace = face;
         }
         return;
     }
     if (chat.content_type != GC::CHAT_CONTENT_TYPE::TEXT) return;
     Runtime& rt = table::rt();
     if (!rt.musicPlayer || !rt.musicPlayer->getChatPopEnabled() || !view) return;
-    for (const auto& n :
-         UserDisplay::shared().getChatNode(chat.content.value_or(""), getContentSize(), centre, index.value, total))
+    auto nodes =
+        UserDisplay::shared().getChatNode(chat.content.value_or(""), getContentSize(), centre, index.value, total);
+    if (nodes.empty()) return;
+    // Bubbles of one seat stand on one spot: a burst of them would only pile up unread.
+    for (const auto& weak : _chatBubble)
+        if (auto old = weak.lock()) old->removeFromParent();
+    _chatBubble.clear();
+    for (const auto& n : nodes) {
         view->addChild(n, GC::WAITZ);
+        _chatBubble.push_back(n);
+    }
 }
 
 // ---- positions -------------------------------------------------------------------------------------------

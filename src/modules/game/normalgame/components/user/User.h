@@ -143,7 +143,8 @@ public:
     void updateHead();
     // The tag of `bet_type` (or the name again), then the money label.
     void updateBaseInfo(const SeatBaseInfo& info = {}) override;
-    // A chat message at the seat: an expression (0) or a text bubble (2).
+    // A chat message at the seat: an expression (0) or a text bubble (2). A seat shows one of
+    // each at a time: a new one takes the place of the one still showing.
     void showPopChat(const ChatNoticeArgs& chat);
 
     // ---- positions ----
@@ -359,6 +360,9 @@ private:
     bool _tapBusy = false;
     // The money background's width as the template has it; it widens for long amounts.
     float _moneyBgWidth = 0;
+    // The chat nodes showing over the seat (they lie on the table view and remove themselves).
+    std::weak_ptr<eng::Node> _chatFace;
+    std::vector<std::weak_ptr<eng::Node>> _chatBubble;
 };
 
 }  // namespace rarov
