@@ -178,6 +178,9 @@ TEST_F(ChatBurstTest, TenThousandChatsLeaveOneBubbleASeatAndTheNewestRowsOfTheLo
     constexpr int kBurst = 10'000;
     for (int i = 0; i < kBurst; ++i) chatPush(i % 2 ? 1002 : 1001, "chat " + std::to_string(i));
     EXPECT_EQ(bubbles(), 2) << "one bubble over each seat that spoke";
+    // Each seat draws one bubble a frame: the newest comes with the next.
+    advance(1.0 / 60);
+    EXPECT_EQ(bubbles(), 2);
     auto texts = bubbleTexts();
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"chat 9998", "chat 9999"})) << "each seat's newest";
