@@ -421,14 +421,6 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
     }
 }
 
-std::size_t Desk::seatsOf(const Message& msg) const {
-    // An entry brings the seat limit it is about; the other pushes keep the one the model has.
-    auto limit = pb::getInt(msg, "seat_limit");
-    if (!limit) limit = seat_limit;
-    return limit && *limit >= 1 && *limit <= static_cast<std::int64_t>(kMaxSeats) ? static_cast<std::size_t>(*limit)
-                                                                                  : kMaxSeats;
-}
-
 // ---- hand messages -----------------------------------------------------------------------------------
 
 void Desk::updateCacheByInput(const Message& msg) {
@@ -501,14 +493,6 @@ void Desk::updateCacheByStart(const Message& msg) {
     updatePlayersTags(msg);
     readCustomAddBets();
     resetInvalidPool();
-}
-
-std::optional<std::string> Desk::boardOverflow(const Message& msg) {
-    if (const int cards = pb::size(msg, "share_cards"); cards > static_cast<int>(kMaxBoardCards))
-        return "a board of " + std::to_string(cards) + " cards";
-    if (const int runs = pb::size(msg, "multi_share_cards"); runs > static_cast<int>(kMaxRuns))
-        return "a board run " + std::to_string(runs) + " times";
-    return std::nullopt;
 }
 
 void Desk::updateByShareCards(const Message& msg) {
@@ -678,12 +662,6 @@ void Desk::updateManagerIds(std::optional<std::vector<std::int64_t>> ids) {
         ids->resize(kMaxAtTable);
     }
     manager_ids = std::move(ids);
-}
-
-void Desk::logListCut(std::string_view field, std::size_t listed, std::size_t kept) {
-    logw(std::string(field) + " names " + std::to_string(listed) + " people; a table holds " + std::to_string(kept) +
-             ", the first of them",
-         TAG);
 }
 
 void Desk::updateMyStraddle(const Message* straddle) {
