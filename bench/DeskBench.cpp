@@ -214,7 +214,24 @@ void BM_Result(benchmark::State& state) {
         0);
 }
 
+// Another player's entry listing the nine players and `range(0)` more behind them, whom no seat
+// holds.
+void BM_EnterCrowd(benchmark::State& state) {
+    auto msg = message("EvtDeskUserEnter", "op_uin: 2000 status: 1 total_chips: 180 seat_limit: 9 " + users(1030));
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* u = rarov::pb::addMessage(*msg, "users");
+        rarov::pb::setInt(*u, "uin", 5'000'000 + i);
+        rarov::pb::setInt(*u, "seatid", i % SEATS);
+        rarov::pb::setInt(*u, "status", 1030);
+        rarov::pb::setInt(*u, "chips", 1000);
+        rarov::pb::setString(*u, "nick", "stranger");
+    }
+    run(
+        state, std::move(msg), [](Desk& d, const Message& m) { d.updateCacheByInput(m); }, CMD::INPUT_GAME_EVT);
+}
+
 BENCHMARK(BM_Enter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterCrowd)->Arg(1'000)->Arg(100'000)->ArgName("more")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Board)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bet)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // One frame of engine logic without pixels: actions, update slots, timers, and the traversal
-// that composes every node's transform (drawn into a renderer that draws nothing).
+// that composes every node's transform (drawn into a renderer that draws nothing); and the
+// taking down of many animated nodes at once.
 #include <benchmark/benchmark.h>
 
 #include "eng/Actions.h"
@@ -56,6 +57,31 @@ void BM_LogicFrame(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_LogicFrame)->Arg(0)->Arg(1)->ArgName("with_traversal")->Unit(benchmark::kMicrosecond);
+
+// Taking down a layer of `range(0)` animated nodes, as a table view goes on its reload: the
+// layer leaves the scene with clean-up, which stops every node's actions.
+void BM_RemoveAnimatedLayer(benchmark::State& state) {
+    auto* director = eng::Director::getInstance();
+    director->reset();
+    auto scene = eng::Scene::create();
+    director->runWithScene(scene);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto layer = eng::Node::create();
+        scene->addChild(layer);
+        for (int i = 0; i < state.range(0); ++i) {
+            auto n = eng::Node::create();
+            layer->addChild(n);
+            n->runAction(eng::Sequence::create(eng::DelayTime::create(5), eng::RemoveSelf::create()));
+        }
+        director->step(1.0f / 60);
+        state.ResumeTiming();
+        layer->removeFromParent();
+    }
+    state.counters["nodes"] = static_cast<double>(state.range(0));
+    director->reset();
+}
+BENCHMARK(BM_RemoveAnimatedLayer)->Arg(1'000)->Arg(20'000)->ArgName("nodes")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

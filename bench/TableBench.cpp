@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/CMD.h"
@@ -179,12 +181,14 @@ struct ScriptedTable {
     ModuleHarness h;
     std::vector<Seated> players = ninePlayers();
 
-    eng::ErrorOr<void> open() {
+    // `queryReply` answers the desk queries after the entry (the entry again when none is given).
+    eng::ErrorOr<void> open(std::optional<nlohmann::json> queryReply = std::nullopt) {
         h.setUp();
         // The new player's guide would lie over the table, as in the dealt runs.
         h.director->getKeyValueStore()->setBoolForKey(SK::IS_GUIDED, true);
         const nlohmann::json enter = deskJson(kRigUin, players, 9);
-        return h.enterTable(players, 9, nlohmann::json::object(), std::nullopt, {{"8061", {{"message", enter}}}});
+        return h.enterTable(players, 9, nlohmann::json::object(), std::nullopt,
+                            {{"8061", {{"message", queryReply ? *queryReply : enter}}}});
     }
     ~ScriptedTable() { h.tearDown(); }
 
@@ -357,8 +361,140 @@ void BM_Resync9Players(benchmark::State& state) {
     reportMicros(state, "resync_", samples);
 }
 
+// Polls both ends until `done` holds, for at most 60 s of wall time; answers whether it held.
+bool settleUntil(ModuleHarness& h, const std::function<bool()>& done) {
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (!done() && Clock::now() < giveUp) h.settle();
+    return done();
+}
+
+// The client's poll that brings the rebuilt table after a desk query, in seconds; negative when
+// no rebuilt table came.
+double timedResync(ScriptedTable& t) {
+    auto client = processTcpClient();
+    const auto before = t.h.view();
+    t.h.rt->moduleManager->global->queryDesk();
+    double took = 0;
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (t.h.view() == before && Clock::now() < giveUp) {
+        t.h.server->poll();
+        const auto t0 = Clock::now();
+        client->poll();
+        took += secondsSince(t0);
+    }
+    return t.h.view() == before ? -1 : took;
+}
+
+// The players a table holds and how many it shows, after a push beyond its seats.
+void reportTableHeld(benchmark::State& state, ScriptedTable& t) {
+    int shown = 0;
+    if (auto view = t.h.view()) {
+        for (const auto& seat : view->rightUsers()) shown += seat->isVisible() ? 1 : 0;
+        if (view->myselfWidget() && view->myselfWidget()->isVisible()) ++shown;
+    }
+    state.counters["listed_after"] = t.h.desk() ? t.h.desk()->getUserNumber() : -1;
+    state.counters["seats_shown"] = shown;
+    if (!t.h.controller() || !t.h.controller()->desk_init_success) state.SkipWithError("the table is not live");
+}
+
+// The nine players and `extra` more behind them that no seat holds.
+nlohmann::json crowdDesk(std::int64_t op, const std::vector<Seated>& players, int extra) {
+    nlohmann::json desk = deskJson(op, players, 9);
+    for (int i = 0; i < extra; ++i)
+        desk["users"].push_back({{"uin", 5'000'000 + i}, {"seatid", i % 9}, {"chips", 1000}, {"status", 1030}});
+    return desk;
+}
+
+// An entry push of another player and a desk reply, each with the nine players and 100,000 more,
+// at the built nine-seat table. Timed: the client's polls that handle each (receipt, decode, the
+// model and the view; the server's work is left out). The table must be live after each, with
+// its nine players.
+void BM_CrowdEntry100k(benchmark::State& state) {
+    for (auto _ : state) {
+        ScriptedTable t;
+        if (!opened(state, t.open(crowdDesk(kRigUin, t.players, 100'000)))) return;
+        t.h.timeClient();
+        t.h.clearClientTimes();
+        t.h.server->push(CMD::INPUT_GAME_EVT, crowdDesk(t.players[8].uin, t.players, 100'000));
+        settleUntil(t.h, [&] { return !t.h.clientTimes().pushSeconds.empty(); });
+        double entry = 0;
+        for (std::size_t i = 0; i < t.h.clientTimes().pushSeconds.size(); ++i)
+            if (t.h.clientTimes().pushCmds[i] == CMD::INPUT_GAME_EVT) entry += t.h.clientTimes().pushSeconds[i];
+        state.counters["entry_ms"] = entry * 1e3;
+        const double reply = timedResync(t);
+        if (reply < 0) {
+            state.SkipWithError("the desk query was not answered");
+            return;
+        }
+        state.counters["desk_reply_ms"] = reply * 1e3;
+        t.h.runFor(1);
+        reportTableHeld(state, t);
+    }
+}
+
+// A burst of chats from the seated players at the built table (args: how many, bytes of each
+// text), then the table's reload by a desk query. Timed: the client's polls that handle the
+// chats, and the reload (the poll that brings the rebuilt table). Also the bubbles on the table
+// after the burst, the chat log's rows, and the resident memory and the heap in use before and
+// after.
+void BM_ChatBurst(benchmark::State& state) {
+    for (auto _ : state) {
+        ScriptedTable t;
+        if (!opened(state, t.open())) return;
+        const int chats = static_cast<int>(state.range(0));
+        const std::string filler(static_cast<std::size_t>(state.range(1)), 'w');
+        const double rss0 = residentMB();
+        const double heap0 = heapInUseMB();
+        t.h.timeClient();
+        t.h.clearClientTimes();
+        const std::string last = "chat " + std::to_string(chats - 1);
+        for (int i = 0; i < chats; ++i)
+            t.h.server->push(CMD::CHAT_NOTICE_EVT, {{"op_uin", t.players[1 + i % 8].uin},
+                                                    {"nick", "n"},
+                                                    {"content_type", 2},
+                                                    {"content", "chat " + std::to_string(i) + filler}});
+        const bool all = settleUntil(t.h, [&] {
+            const auto& log = t.h.rt->cache->chat;
+            const auto* text = log.empty() ? nullptr : std::get_if<std::string>(&log.back().content);
+            return text && text->rfind(last, 0) == 0;
+        });
+        if (!all) {
+            state.SkipWithError("the burst did not arrive");
+            return;
+        }
+        double burst = 0;
+        for (double s : t.h.clientTimes().pushSeconds) burst += s;
+        int bubbles = 0;
+        for (const auto& n : t.h.view()->getChildren()) bubbles += n->getName() == "chatBubble" ? 1 : 0;
+        state.counters["burst_ms"] = burst * 1e3;
+        reportMicros(state, "chat_", t.h.clientTimes().pushSeconds);
+        state.counters["bubbles"] = bubbles;
+        state.counters["log_rows"] = static_cast<double>(t.h.rt->cache->chat.size());
+        state.counters["rss_before_MB"] = rss0;
+        state.counters["rss_after_MB"] = residentMB();
+        state.counters["heap_before_MB"] = heap0;
+        state.counters["heap_after_MB"] = heapInUseMB();
+        const double reload = timedResync(t);
+        if (reload < 0) {
+            state.SkipWithError("the desk query was not answered");
+            return;
+        }
+        state.counters["reload_ms"] = reload * 1e3;
+        t.h.runFor(1);
+        reportTableHeld(state, t);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrowdEntry100k)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ChatBurst)
+    ->Args({10'000, 0})
+    ->Args({3'000, 10'000})
+    ->ArgNames({"chats", "bytes"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PushCpu9Seats)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_HandReplay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -54,6 +54,7 @@ void ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool
         slot->target = target;
         slot->handle = target->weak_from_this();
         slot->paused = paused;
+        slot->slot = _order.size();
         _order.push_back(slot);
     }
     action->_owner = nullptr;
@@ -87,17 +88,30 @@ void ActionManager::compact(Element& el) {
     el.pending.clear();
 }
 
-// The node's entry leaves the map at once, so a new node at the same address starts afresh.
+// The node's entry leaves the map at once, so a new node at the same address starts afresh, and
+// its place in the order is emptied; an update that is stepping holds its own handle.
 void ActionManager::dropElement(const Node* target) {
     auto it = _elements.find(target);
     if (it == _elements.end()) return;
-    it->second->removed = true;
+    Element& el = *it->second;
+    el.removed = true;
+    if (el.slot < _order.size() && _order[el.slot].get() == &el) {
+        _order[el.slot].reset();
+        ++_holes;
+    }
     _elements.erase(it);
-    if (!_updating) dropEmptyElements();
+    if (!_updating && _holes > 16 && _holes * 2 > _order.size()) compactOrder();
 }
 
-void ActionManager::dropEmptyElements() {
-    _order.erase(std::remove_if(_order.begin(), _order.end(), [](const auto& e) { return e->removed; }), _order.end());
+void ActionManager::compactOrder() {
+    size_t kept = 0;
+    for (auto& el : _order) {
+        if (!el || el->removed) continue;
+        el->slot = kept;
+        _order[kept++] = std::move(el);
+    }
+    _order.resize(kept);
+    _holes = 0;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -172,12 +186,16 @@ void ActionManager::forgetTarget(Node* target) {
 void ActionManager::removeAllActions() {
     auto order = _order;
     for (auto& el : order) {
+        if (!el) continue;
         el->removed = true;
         for (auto& a : el->actions) cancel(*el, a, true);
         for (auto& p : el->pending) cancel(*el, p, true);
     }
     _elements.clear();
-    if (!_updating) _order.clear();
+    if (!_updating) {
+        _order.clear();
+        _holes = 0;
+    }
 }
 
 std::shared_ptr<Action> ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -222,6 +240,7 @@ void ActionManager::update(float dt) {
     const size_t count = _order.size();
     for (size_t n = 0; n < count; ++n) {
         std::shared_ptr<Element> elp = _order[n];
+        if (!elp) continue;
         Element& el = *elp;
         if (el.removed || el.paused) continue;
         // Keeps the node alive while its actions call out.
@@ -246,14 +265,14 @@ void ActionManager::update(float dt) {
     _updating = false;
 
     for (auto& el : _order) {
-        if (el->removed) continue;
+        if (!el || el->removed) continue;
         compact(*el);
         if (el->actions.empty()) {
             el->removed = true;
             _elements.erase(el->target);
         }
     }
-    dropEmptyElements();
+    compactOrder();
 }
 
 }  // namespace eng

@@ -683,6 +683,86 @@ TEST_F(ActionTest, CallbackStopsAnotherNodesActions) {
     }
 }
 
+TEST_F(ActionTest, RemovingNodesInAnyOrderLeavesTheOtherNodesActionsRunning) {
+    constexpr int kNodes = 40;
+    struct Case {
+        const char* name;
+        // The nodes to remove, in the order of removal.
+        std::vector<int> order;
+        // Removed from a callback during a frame, rather than between frames.
+        bool duringAFrame;
+    };
+    std::vector<int> evens, backwards, scattered;
+    for (int i = 0; i < kNodes; i += 2) evens.push_back(i);
+    for (int i = kNodes - 1; i >= kNodes / 2; --i) backwards.push_back(i);
+    for (int i = 0; i < kNodes; ++i)
+        if ((i * 7) % 3 == 0) scattered.push_back((i * 17) % kNodes);
+    const Case cases[] = {
+        {"every other node, first to last", evens, false},
+        {"the second half, last to first", backwards, false},
+        {"a scattered third", scattered, false},
+        {"a scattered third, from a callback", scattered, true},
+        {"every node but the last",
+         [] {
+             std::vector<int> all;
+             for (int i = 0; i + 1 < kNodes; ++i) all.push_back(i);
+             return all;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        const auto token = std::make_shared<int>(0);
+        std::vector<std::shared_ptr<Node>> nodes;
+        for (int i = 0; i < kNodes; ++i) {
+            nodes.push_back(addNode());
+            // 60 points a second, and a second action that holds a token until it ends.
+            nodes.back()->runAction(MoveBy::create(10, {600, 0}));
+            nodes.back()->runAction(Sequence::create(DelayTime::create(10), CallFunc::create([token] {})));
+        }
+        dir->step(kFrame);
+        auto removeThem = [&] {
+            for (int i : c.order) nodes[static_cast<std::size_t>(i)]->removeFromParent();
+        };
+        if (c.duringAFrame) {
+            n->runAction(CallFunc::create(removeThem));
+            dir->step(kFrame);
+        } else {
+            removeThem();
+        }
+        EXPECT_EQ(token.use_count(), static_cast<long>(1 + kNodes - c.order.size()))
+            << "a removed node's actions are let go at once";
+        dir->advance(c.duringAFrame ? 1 - kFrame : 1);
+        std::vector<bool> removed(kNodes, false);
+        for (int i : c.order) removed[static_cast<std::size_t>(i)] = true;
+        std::size_t kept = 0;
+        for (int i = 0; i < kNodes; ++i) {
+            const auto& node = *nodes[static_cast<std::size_t>(i)];
+            if (removed[static_cast<std::size_t>(i)]) {
+                EXPECT_EQ(node.getNumberOfRunningActions(), 0u) << i;
+                EXPECT_LT(node.getPositionX(), 3) << i << " stopped within its first frames";
+            } else {
+                ++kept;
+                EXPECT_EQ(node.getNumberOfRunningActions(), 2u) << i;
+                EXPECT_NEAR(node.getPositionX(), 61, 1e-2) << i;
+            }
+        }
+        EXPECT_EQ(dir->getActionManager()->getNumberOfRunningActions(), 2 * kept);
+        // The kept nodes' actions go on to their end, and a node added now runs its own.
+        auto late = addNode();
+        late->runAction(MoveBy::create(1, {60, 0}));
+        dir->advance(10);
+        EXPECT_NEAR(late->getPositionX(), 60, 1e-2);
+        for (int i = 0; i < kNodes; ++i) {
+            if (!removed[static_cast<std::size_t>(i)]) {
+                EXPECT_NEAR(nodes[static_cast<std::size_t>(i)]->getPositionX(), 600, 1e-2) << i;
+            }
+        }
+        EXPECT_EQ(dir->getActionManager()->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(ActionTest, ActionStartedDuringAFrameTakesItsFirstStepNextFrame) {
     using Start = std::function<void(Node&)>;
     struct Case {

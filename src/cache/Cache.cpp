@@ -1,5 +1,9 @@
 #include "cache/Cache.h"
 
+#include <string>
+
+#include "framework/log/Log.h"
+
 namespace rarov {
 
 Cache::Cache(const std::string& lang, eng::KeyValueStore& store, GameEvent& bus)
@@ -15,6 +19,19 @@ cache::DeskContext Cache::deskContext() {
     c.getRealCustomAddBetList = [this](int count) { return GlobalInfo.getRealCustomAddBetList(count); };
     c.setMttEventId = [this](std::optional<std::int64_t> eventId) { MttFlag.setEventId(eventId); };
     return c;
+}
+
+void Cache::addChat(cache::ChatRecord record) {
+    if (chat.size() < cache::kChatLogRows) {
+        _chatLogFull = false;
+    } else {
+        if (!_chatLogFull) {
+            logw("the chat log is full; it keeps its newest " + std::to_string(cache::kChatLogRows) + " rows", TAG);
+            _chatLogFull = true;
+        }
+        chat.erase(chat.begin(), chat.begin() + static_cast<std::ptrdiff_t>(chat.size() - cache::kChatLogRows + 1));
+    }
+    chat.push_back(std::move(record));
 }
 
 }  // namespace rarov

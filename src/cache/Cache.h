@@ -55,11 +55,17 @@ public:
     cache::OtherUserInfo otherUserInfos;
     // The table's chat log in arrival order; emptied on a desk change.
     std::vector<cache::ChatRecord> chat;
+    // Appends to the chat log, which keeps its newest `kChatLogRows` rows.
+    void addChat(cache::ChatRecord record);
     cache::Admin admin;
     cache::MttFlag MttFlag;
     // Statistics of the table and its hand records.
     Profit profit;
     Record record;
+
+private:
+    // The log dropped its oldest rows since it was last below full (said once in the log).
+    bool _chatLogFull = false;
 };
 
 }  // namespace rarov

@@ -2,6 +2,7 @@
 // how each is built from a chat push (`EvtDeskChat`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ class Message;
 namespace rarov::cache {
 
 class Desk;
+
+// The chat log keeps the newest rows; a text from the server is cut to this many characters.
+inline constexpr std::size_t kChatLogRows = 100;
+inline constexpr std::size_t kChatTextChars = 120;
 
 // One voice clip, as queued for playback and as kept in the chat log.
 struct VoiceData {

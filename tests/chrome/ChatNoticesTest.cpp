@@ -2,6 +2,10 @@
 // rest-of-board toasts, as the table view calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <variant>
+
+#include "cache/Cache.h"
 #include "chrome/ChromeFixture.h"
 #include "modules/game/normalgame/components/ChatOutDesk.h"
 #include "modules/game/normalgame/components/ChatRedDot.h"
@@ -133,6 +137,89 @@ TEST_F(ChatNoticesTest, TheVoiceNoticeShowsItsLengthAndEndsAfterIt) {
     clean.isClean = true;
     view()->updateChatOrVoice(clean);
     EXPECT_FALSE(shows(notice)) << "stopping playback hides it";
+}
+
+// Text chats from the server, in one burst: the seats and the log keep what a table can show.
+class ChatBurstTest : public ChatNoticesTest {
+protected:
+    void SetUp() override {
+        ChatNoticesTest::SetUp();
+        rt->zt.log.setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void chatPush(std::int64_t uin, const std::string& text, int type = GC::CHAT_CONTENT_TYPE::TEXT) {
+        pushMessage(ET::NET_CHAT_NOTICE_EVT, CMD::CHAT_NOTICE_EVT, "EvtDeskChat",
+                    "op_uin: " + std::to_string(uin) + " nick: 'n' content_type: " + std::to_string(type) +
+                        " content: '" + text + "'");
+    }
+    int linesWith(const std::string& text) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+    int named(const std::string& name) const {
+        int count = 0;
+        for (const auto& n : view()->getChildren()) count += n->getName() == name ? 1 : 0;
+        return count;
+    }
+    // The texts of the bubbles over the seats, from the nodes on the table view.
+    std::vector<std::string> bubbleTexts() const {
+        std::vector<std::string> out;
+        for (const auto& n : view()->getChildren())
+            if (n->getName() == "chatTextHolder")
+                out.push_back(shownText(*n->getChildren().at(0)->getChildren().at(0)));
+        return out;
+    }
+    int bubbles() const { return named("chatBubble"); }
+    std::string logText(std::size_t row) const { return std::get<std::string>(rt->cache->chat.at(row).content); }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(ChatBurstTest, TenThousandChatsLeaveOneBubbleASeatAndTheNewestRowsOfTheLog) {
+    constexpr int kBurst = 10'000;
+    for (int i = 0; i < kBurst; ++i) chatPush(i % 2 ? 1002 : 1001, "chat " + std::to_string(i));
+    EXPECT_EQ(bubbles(), 2) << "one bubble over each seat that spoke";
+    // Each seat draws one bubble a frame: the newest comes with the next.
+    advance(1.0 / 60);
+    EXPECT_EQ(bubbles(), 2);
+    auto texts = bubbleTexts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"chat 9998", "chat 9999"})) << "each seat's newest";
+    ASSERT_EQ(rt->cache->chat.size(), cache::kChatLogRows);
+    EXPECT_EQ(logText(0), "chat " + std::to_string(kBurst - static_cast<int>(cache::kChatLogRows)));
+    EXPECT_EQ(logText(cache::kChatLogRows - 1), "chat 9999");
+    EXPECT_EQ(linesWith("the chat log is full"), 1);
+    // Expressions over a seat go the same way.
+    for (int i = 0; i < 100; ++i) chatPush(1001, i % 2 ? "/kiss" : "/bye", GC::CHAT_CONTENT_TYPE::EXPRESSION);
+    EXPECT_EQ(named("chatFace"), 1);
+
+    // The table is built again (a desk query) and plays on; the same desk keeps its log.
+    manager().reloadGameView();
+    enterPush(kRigUin, {{1001, 1, "ann", 1000, GC::USER_STATE_INGAME}, {1002, 2, "bob", 1000, GC::USER_STATE_INGAME}});
+    advance(1);
+    ASSERT_TRUE(controller()->desk_init_success);
+    EXPECT_EQ(bubbles(), 0) << "the old table's bubbles went with it";
+    EXPECT_EQ(rt->cache->chat.size(), cache::kChatLogRows);
+    chatPush(1001, "after");
+    EXPECT_EQ(bubbleTexts(), std::vector<std::string>{"after"});
+    EXPECT_EQ(logText(cache::kChatLogRows - 1), "after");
+    advance(3);
+    EXPECT_EQ(bubbles(), 0) << "the bubble ends as ever";
+}
+
+TEST_F(ChatBurstTest, ALongTextIsCutInTheLogAndOnTheTable) {
+    const std::string ten(10'000, 'a');
+    chatPush(1001, ten);
+    chatPush(kSpectator, ten);
+    const std::string cut = std::string(cache::kChatTextChars, 'a') + "\u2026";
+    // Compared whole, so that a failure does not print ten thousand letters.
+    ASSERT_EQ(rt->cache->chat.size(), 2u);
+    EXPECT_TRUE(logText(0) == cut) << logText(0).size() << " bytes";
+    EXPECT_TRUE(logText(1) == cut) << logText(1).size() << " bytes";
+    ASSERT_EQ(strip().popChatList.size(), 1u);
+    EXPECT_TRUE(strip().popChatList[0].item.content == cut) << "the spectator's line beside the table";
+    EXPECT_EQ(linesWith("is cut at 120 characters"), 2) << "a line for each";
+    ASSERT_EQ(bubbleTexts().size(), 1u);
+    EXPECT_LE(bubbleTexts()[0].size(), cut.size());
 }
 
 TEST(ChatRedDotTest, TheBadgeShowsTheNumberUpTo99) {

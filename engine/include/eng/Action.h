@@ -115,18 +115,24 @@ private:
         std::weak_ptr<Node> handle;
         std::vector<std::shared_ptr<Action>> actions;
         std::vector<std::shared_ptr<Action>> pending;  // started while stepping
+        size_t slot = 0;                               // its place in `_order`
         bool paused = false;
         bool dirty = false;
-        bool removed = false;  // out of the map; dropped from the order after the update
+        bool removed = false;  // out of the map; its place in the order is emptied
     };
     static void cancel(Element& el, std::shared_ptr<Action>& action, bool callStop);
     void compact(Element& el);
     void dropElement(const Node* target);
-    void dropEmptyElements();
+    // Closes the emptied places of the order and drops the nodes marked removed, keeping the
+    // order of the others.
+    void compactOrder();
 
     // Lookup by node, and the order in which nodes got their first action (the stepping order).
+    // A node that goes empties its place at once and the places are closed in one pass once
+    // they are many, so taking down a scene of many nodes is not quadratic.
     std::unordered_map<const Node*, std::shared_ptr<Element>> _elements;
     std::vector<std::shared_ptr<Element>> _order;
+    size_t _holes = 0;
     bool _updating = false;
 };
 

@@ -1,6 +1,6 @@
-// Construction, accessors, small state operations, the command map and the queries of the desk
-// model. The updates from server messages are in DeskUpdate.cpp, the fingerprint and insurance
-// records in DeskCheck.cpp.
+// Construction, accessors, small state operations, the command map, the sizes a table holds and
+// the queries of the desk model. The updates from server messages are in DeskUpdate.cpp, the
+// fingerprint and insurance records in DeskCheck.cpp.
 #include "cache/desk/Desk.h"
 
 #include <algorithm>
@@ -242,6 +242,30 @@ bool Desk::getIsManagerByUin(std::optional<std::int64_t> uin) const {
 }
 
 bool Desk::checkContactMustBet() const { return must_straddle == 1 && getUserNumber() >= 4; }
+
+// ---- what a table holds ------------------------------------------------------------------------------
+
+std::size_t Desk::seatsOf(const Message& msg) const {
+    // An entry brings the seat limit it is about; the other pushes keep the one the model has.
+    auto limit = pb::getInt(msg, "seat_limit");
+    if (!limit) limit = seat_limit;
+    return limit && *limit >= 1 && *limit <= static_cast<std::int64_t>(kMaxSeats) ? static_cast<std::size_t>(*limit)
+                                                                                  : kMaxSeats;
+}
+
+std::optional<std::string> Desk::boardOverflow(const Message& msg) {
+    if (const int cards = pb::size(msg, "share_cards"); cards > static_cast<int>(kMaxBoardCards))
+        return "a board of " + std::to_string(cards) + " cards";
+    if (const int runs = pb::size(msg, "multi_share_cards"); runs > static_cast<int>(kMaxRuns))
+        return "a board run " + std::to_string(runs) + " times";
+    return std::nullopt;
+}
+
+void Desk::logListCut(std::string_view field, std::size_t listed, std::size_t kept) {
+    logw(std::string(field) + " names " + std::to_string(listed) + " people; a table holds " + std::to_string(kept) +
+             ", the first of them",
+         TAG);
+}
 
 // ---- result and hand queries -----------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 // few callers change the records in place. Getters apply the defaults noted beside them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,15 @@ public:
     static constexpr const char* DEFAULT_INVITE_CODE = "XXYYZZ";
     // The presets the desk copies from the player's settings.
     static constexpr int CUSTOM_ADD_BET_COUNT = 4;
+    // What one table holds: the players of its seats (its seat limit, never more than nine) and
+    // the people watching. A list from the server is cut there, with one log line.
+    static constexpr std::size_t kMaxSeats = 9;
+    static constexpr std::size_t kMaxSpectators = 1000;
+    // Lists that may name anyone at the table, seated or watching (tags, managers).
+    static constexpr std::size_t kMaxAtTable = kMaxSeats + kMaxSpectators;
+    // A hand deals at most five board cards, and a board is run at most three times.
+    static constexpr std::size_t kMaxBoardCards = 5;
+    static constexpr std::size_t kMaxRuns = 3;
 
     template <class T = Desk>
     static std::shared_ptr<T> create(DeskContext context = {}) {
@@ -217,6 +227,9 @@ public:
     void updateCacheByStandUp(const Message& msg);
     void updateUserByExit(const Message& msg);
     virtual void updateCacheByOver(const Message& msg);
+    // What makes a push's board longer than any hand deals (its cards, or its runs), said for a
+    // log line; none when the board fits.
+    static std::optional<std::string> boardOverflow(const Message& msg);
     // Parts of messages; `msg` and `field` name a repeated field of the message.
     void updatePlayInfo(const Message* playInfo);
     void updateTotalChipsDetails(const Message& msg, std::string_view field = "total_chips_detail");
@@ -469,6 +482,11 @@ protected:
     enum class Rebuild { Enter, Sit, Stand, Start, Result };
     // Rebuilds the table list from the message's `users`.
     void rebuildUserList(const Message& msg, Rebuild kind, bool mine);
+    // One log line for a list from the server cut to what a table holds.
+    static void logListCut(std::string_view field, std::size_t listed, std::size_t kept);
+    // The seats of the table a message is about: its seat limit, or the model's, within 1 to 9;
+    // nine for a limit no table has.
+    std::size_t seatsOf(const Message& msg) const;
 
 private:
     DeskContext _context;

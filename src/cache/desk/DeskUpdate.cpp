@@ -332,19 +332,26 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
         std::optional<std::int64_t> round_chips;
         std::vector<UserMultiCards> multi_cards;
     };
-    // A table has at most nine players: a list searched in order is the cheapest map.
+    // The list holds no more players than the table has seats, so a list searched in order is
+    // the cheapest map; players the server lists beyond the seats get no record.
+    const std::size_t seats = seatsOf(msg);
     std::vector<Before> before;
-    before.reserve(entries.size());
+    before.reserve(std::min(entries.size(), seats));
+    std::size_t beyond = 0;
     const bool keepsRuns = kind == Rebuild::Sit || kind == Rebuild::Stand;
     for (const Message* entry : entries) {
         const auto uin = pb::readInt(*entry, uinField);
         // A player without a uin cannot be kept by uin.
         if (!uin) continue;
+        auto prior = std::find_if(before.begin(), before.end(), [&](const Before& b) { return b.uin == *uin; });
+        const bool first = prior == before.end();
+        if (first && before.size() == seats) {
+            ++beyond;
+            continue;
+        }
         auto [it, created] = _user.try_emplace(*uin);
         if (created) it->second = std::make_shared<DeskUserInfo>();
         DeskUserInfo& user = *it->second;
-        auto prior = std::find_if(before.begin(), before.end(), [&](const Before& b) { return b.uin == *uin; });
-        const bool first = prior == before.end();
         if (first) {
             before.push_back({*uin, !created, user.status, user.chips, user.round_chips,
                               keepsRuns ? user.multi_cards : std::vector<UserMultiCards>{}});
@@ -407,6 +414,11 @@ void Desk::rebuildUserList(const Message& msg, Rebuild kind, bool mine) {
         }
         if (first) _currentList.push_back(*uin);
     }
+    if (beyond > 0) {
+        logw("the users list names " + std::to_string(beyond) + " players beyond the table's " + std::to_string(seats) +
+                 " seats; they are left out",
+             TAG);
+    }
 }
 
 // ---- hand messages -----------------------------------------------------------------------------------
@@ -416,7 +428,15 @@ void Desk::updateCacheByInput(const Message& msg) {
     authingType.reset();
     enterDeskFields().apply(msg, *this);
     rebuildUserList(msg, Rebuild::Enter, mine);
+    // The entry stands for the whole table (a desk reply among them), so a board beyond the
+    // hand's five cards is cut rather than the entry refused.
     _share_cards = readCards(msg, "share_cards");
+    if (_share_cards.size() > kMaxBoardCards) {
+        logw("the entry's board of " + std::to_string(_share_cards.size()) + " cards is cut at " +
+                 std::to_string(kMaxBoardCards),
+             TAG);
+        _share_cards.resize(kMaxBoardCards);
+    }
     not_over_multi_cards.emplace();
     if (status == 1 || mine) updatePlayInfo(pb::getMessage(msg, "play_info"));
     if (mine || !settling()) readPots(msg);
@@ -621,17 +641,27 @@ void Desk::updateCardsFormation(const Message& msg, std::string_view field) {
 }
 
 void Desk::updatePlayersTags(const Message& msg, std::string_view field) {
+    const int listed = pb::size(msg, field);
+    const int kept = std::min(listed, static_cast<int>(kMaxAtTable));
     std::vector<PlayerTag> tags;
-    for (const Message* entry : pb::repeated(msg, field)) {
+    tags.reserve(static_cast<std::size_t>(kept));
+    for (int i = 0; i < kept; ++i) {
+        const Message* entry = pb::getMessageAt(msg, field, i);
         tags.push_back({pb::getInt(*entry, "uin"), toInt(pb::getInt(*entry, "tag_type"))});
     }
+    if (listed > kept) logListCut(field, static_cast<std::size_t>(listed), kMaxAtTable);
     playersTags = std::move(tags);
 }
 
 void Desk::updateManagerIds(const Message& msg, std::string_view field) { updateManagerIds(readUins(msg, field)); }
 
 void Desk::updateManagerIds(std::optional<std::vector<std::int64_t>> ids) {
-    if (ids) manager_ids = std::move(ids);
+    if (!ids) return;
+    if (ids->size() > kMaxAtTable) {
+        logListCut("manager_ids", ids->size(), kMaxAtTable);
+        ids->resize(kMaxAtTable);
+    }
+    manager_ids = std::move(ids);
 }
 
 void Desk::updateMyStraddle(const Message* straddle) {

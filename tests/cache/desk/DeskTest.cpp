@@ -402,6 +402,36 @@ TEST_F(DeskModelTest, AResultOfSeveralRunsKeepsTwoCardsPerExtraBoard) {
     EXPECT_TRUE(desk->getMultiCards().empty());
 }
 
+TEST_F(DeskModelTest, ABoardLongerThanAHandDealsIsToldApartAndCutOnAnEntry) {
+    auto cards = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "share_cards: " + std::to_string(2 + i) + " ";
+        return out;
+    };
+    auto runs = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "multi_share_cards { share_card: " + std::to_string(40 + i) + " } ";
+        return out;
+    };
+    struct Case {
+        const char* shortName;
+        std::string text;
+        std::optional<std::string> overflow;
+    };
+    const Case cases[] = {
+        {"EvtOpenShareCards", cards(5), std::nullopt},
+        {"EvtOpenShareCards", cards(6), "a board of 6 cards"},
+        {"EvtGameOver", runs(3), std::nullopt},
+        {"EvtGameOver", runs(4), "a board run 4 times"},
+        {"EvtDeskUserEnter", cards(7), "a board of 7 cards"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Desk::boardOverflow(*push(c.shortName, c.text)), c.overflow) << c.text;
+
+    desk->updateCacheByInput(*push("EvtDeskUserEnter", "op_uin: 1001 " + user(1001, 0, 1030, 900) + cards(7)));
+    EXPECT_EQ(desk->getShareCards(), (cache::Cards{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(logged("board of 7 cards is cut at 5"));
+}
+
 TEST_F(DeskModelTest, NoticesChangeTheRoomSettings) {
     auto enter =
         push("EvtDeskUserEnter", "op_uin: 1001 conf { normal_room_conf { buyin_list: 100 } } cm_data { name: 'a' }");
@@ -486,6 +516,73 @@ TEST_F(DeskModelTest, AUinListedTwiceKeepsOneRecordAtItsFirstPlaceWithTheLastVal
     EXPECT_EQ(desk->getUserByUin(1002)->chips, 200);
     EXPECT_EQ(desk->getUserByUin(1002)->status, 1050);
     EXPECT_EQ(desk->getUserByUin(1004)->chips, 50);
+}
+
+TEST_F(DeskModelTest, TheTableListHoldsNoMorePlayersThanTheTableHasSeats) {
+    // Players 2001, 2002, ... at seats 0, 1, ... (round the nine).
+    auto crowd = [](int n, int first = 2001) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += user(first + i, i % 9, 1030, 100 + i);
+        return out;
+    };
+    auto uins = [](int n, int first = 2001) {
+        std::vector<std::int64_t> out;
+        for (int i = 0; i < n; ++i) out.push_back(first + i);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string limit;
+        int listed;
+        int kept;
+    };
+    const Case cases[] = {
+        {"a six-seat table", "seat_limit: 6 ", 7, 6},
+        {"exactly full", "seat_limit: 6 ", 6, 6},
+        {"a seat limit no table has", "seat_limit: 40 ", 12, 9},
+        {"no seat limit", "", 12, 9},
+        {"a crowd", "seat_limit: 9 ", 100'000, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk = cache::Desk::create(context());
+        printed.clear();
+        desk->updateCacheByInput(*push("EvtDeskUserEnter", "op_uin: 1001 " + c.limit + crowd(c.listed)));
+        EXPECT_EQ(desk->_currentList, uins(c.kept));
+        EXPECT_EQ(desk->_user.size(), static_cast<std::size_t>(c.kept)) << "no record of a player left out";
+        EXPECT_EQ(desk->getUserByUin(2001 + c.kept - 1)->chips, 100 + c.kept - 1);
+        EXPECT_FALSE(desk->getUserWithUinInAll(2001 + c.kept));
+        EXPECT_EQ(logged("beyond the table's"), c.listed > c.kept);
+    }
+
+    // Later pushes hold to the seat limit the entry gave; a listed player named again beyond the
+    // cut still takes the later entry's values, as a player listed twice does.
+    desk = cache::Desk::create(context());
+    desk->updateCacheByInput(*push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 3 " + crowd(3)));
+    desk->updateCacheBySitDown(*push("EvtDeskUserSitDown", "op_uin: 2004 " + crowd(5) + user(2002, 1, 1050, 7)));
+    EXPECT_EQ(desk->_currentList, uins(3));
+    EXPECT_EQ(desk->getUserByUin(2002)->chips, 7);
+    EXPECT_EQ(desk->getUserByUin(2002)->status, 1050);
+    desk->updateCacheByStart(*push("EvtGameStart", "status: 1 " + crowd(4, 3001)));
+    EXPECT_EQ(desk->_currentList, uins(3, 3001));
+    EXPECT_EQ(desk->_user.size(), 3u);
+}
+
+TEST_F(DeskModelTest, ListsThatNameSpectatorsStopAtTheirCap) {
+    std::string tags, managers;
+    for (int i = 0; i < 3000; ++i) {
+        tags += "play_tags { uin: " + std::to_string(5000 + i) + " tag_type: 1 } ";
+        managers += "manager_ids: " + std::to_string(5000 + i) + " ";
+    }
+    desk->updateCacheByInput(*push("EvtDeskUserEnter", "op_uin: 1001 seat_limit: 9 " + tags + managers));
+    ASSERT_TRUE(desk->playersTags);
+    EXPECT_EQ(desk->playersTags->size(), Desk::kMaxSpectators + Desk::kMaxSeats);
+    ASSERT_TRUE(desk->manager_ids);
+    EXPECT_EQ(desk->manager_ids->size(), Desk::kMaxSpectators + Desk::kMaxSeats);
+    EXPECT_TRUE(desk->getIsManagerByUin(5000));
+    EXPECT_FALSE(desk->getIsManagerByUin(5000 + 2999));
+    EXPECT_TRUE(logged("play_tags"));
+    EXPECT_TRUE(logged("manager_ids"));
 }
 
 TEST_F(DeskModelTest, TheChipsInThePotsStayWithinTheRangeOfAnAmount) {

@@ -45,6 +45,18 @@ cache::DeskUserInfo opUserOf(const pb::Message& opUser) {
     return op;
 }
 
+// A push whose board is longer than any hand deals reaches neither the model nor the view. The
+// server has moved on meanwhile (a street dealt, a hand ended), so the table asks for the desk,
+// as for a model that differs from the server's, rather than wait on a state that is gone.
+bool refusedForItsBoard(const pb::Message& msg, int cmd) {
+    const auto overflow = cache::Desk::boardOverflow(msg);
+    if (!overflow) return false;
+    logw("push " + std::to_string(cmd) + " with " + *overflow + " is refused; the desk is queried again",
+         GameController::TAG);
+    table::bus().dispatch<ET::FORCE_REFRESH_GAME_EVENT>();
+    return true;
+}
+
 }  // namespace
 
 // ---- the start of a hand ----------------------------------------------------------------------------------
@@ -252,6 +264,7 @@ void GameController::processOpenSharedCardsEvt(const NetReply& reply) {
     if (!v || !d || !reply.model) return;
     if (d->getStatus() != GC::GAME_STATE_INGAME) return;
     const pb::Message& msg = *reply.model;
+    if (refusedForItsBoard(msg, CMD::OPEN_SHARE_CARDS_EVT)) return;
     // The betting round ends: the model takes the board, the turn controls go.
     v->hideForcusLight();
     d->updateByShareCards(msg);
@@ -415,6 +428,7 @@ void GameController::processResultEvt(const NetReply& reply) {
         logw("a result push while no hand is in play is refused", TAG);
         return;
     }
+    if (refusedForItsBoard(msg, CMD::RESULT_EVT)) return;
     // The result is received before the model takes it, so the settled players stay as shown.
     d->setIsGameOverSettling(true);
     d->updateCacheByOver(msg);

@@ -225,6 +225,15 @@ void GameController::processGameChatEvt(const NetReply& reply) {
     Runtime& rt = table::rt();
     const int type = static_cast<int>(pb::getInt(m, "content_type").value_or(0));
     auto content = pb::getString(m, "content").value_or("");
+    // A text is cut before anything keeps or draws it: the log and the bubbles hold what a table shows.
+    if (type == GC::CHAT_CONTENT_TYPE::TEXT) {
+        if (std::string cut = Util::cutText(content, cache::kChatTextChars); cut != content) {
+            logw("a chat text of " + std::to_string(content.size()) + " bytes from " + std::to_string(*opUin) +
+                     " is cut at " + std::to_string(cache::kChatTextChars) + " characters",
+                 TAG);
+            content = std::move(cut);
+        }
+    }
     auto record = cache::getChatRecord(m, desk().get());
     auto sender = getUserByCache(opUin);
     ChatNoticeArgs chat;
@@ -237,7 +246,7 @@ void GameController::processGameChatEvt(const NetReply& reply) {
         if (!cleaned.empty()) {
             if (rt.cache) {
                 record.content = cleaned;
-                rt.cache->chat.push_back(record);
+                rt.cache->addChat(record);
             }
             if (sender && sender->widget) sender->widget->showPopChat(chat);
         }
@@ -250,7 +259,7 @@ void GameController::processGameChatEvt(const NetReply& reply) {
             cache::VoiceData copy = voice;
             copy.broadcasting = false;
             record.content = copy;
-            rt.cache->chat.push_back(record);
+            rt.cache->addChat(record);
             downloadVoice(voice, content, table::isMe(opUin));
         }
     }

@@ -9,6 +9,7 @@
 #include "common/GameConstants.h"
 #include "common/Util.h"
 #include "eng/Actions.h"
+#include "eng/Director.h"
 #include "eng/ui/ImageView.h"
 #include "framework/event/GameEvent.h"
 #include "framework/log/Log.h"
@@ -473,22 +474,58 @@ void User::updateBaseInfo(const SeatBaseInfo& info) {
 void User::showPopChat(const ChatNoticeArgs& chat) {
     eng::Node* parent = _node->getParent();
     eng::Node* view = parent ? parent->getParent() : nullptr;
-    const eng::Vec2 centre = getCenPos();
     if (chat.content_type == GC::CHAT_CONTENT_TYPE::EXPRESSION) {
         auto face = UserDisplay::shared().getNobleFaceNode(chat.content.value_or(""));
         // The seat layer lies on the view's origin: the seat's centre is a point of the view.
         if (face && view) {
-            face->setPosition(centre);
+            if (auto old = _chatFace.lock()) old->removeFromParent();
+            face->setPosition(getCenPos());
             view->addChild(face, kChatFaceZ);
+            _chatFace = face;
         }
         return;
     }
     if (chat.content_type != GC::CHAT_CONTENT_TYPE::TEXT) return;
+    // One bubble a frame: the texts of a burst that follow it in the same frame wait, each taking
+    // the place of the one before, and the newest is drawn on the next frame.
+    const std::uint64_t frame = eng::Director::getInstance()->getTotalFrames();
+    if (frame == _chatFrame && !_chatBubble.empty()) {
+        const bool waiting = _pendingChat.has_value();
+        _pendingChat = chat.content.value_or("");
+        if (!waiting) {
+            std::weak_ptr<User> weak = shared_from_this();
+            _node->scheduleOnce(
+                [weak](float) {
+                    auto seat = weak.lock();
+                    if (!seat || !seat->_pendingChat) return;
+                    const std::string text = std::move(*seat->_pendingChat);
+                    seat->_pendingChat.reset();
+                    seat->drawChatBubble(text);
+                },
+                0);
+        }
+        return;
+    }
+    _pendingChat.reset();
+    drawChatBubble(chat.content.value_or(""));
+}
+
+void User::drawChatBubble(const std::string& text) {
+    eng::Node* parent = _node->getParent();
+    eng::Node* view = parent ? parent->getParent() : nullptr;
     Runtime& rt = table::rt();
     if (!rt.musicPlayer || !rt.musicPlayer->getChatPopEnabled() || !view) return;
-    for (const auto& n :
-         UserDisplay::shared().getChatNode(chat.content.value_or(""), getContentSize(), centre, index.value, total))
+    auto nodes = UserDisplay::shared().getChatNode(text, getContentSize(), getCenPos(), index.value, total);
+    if (nodes.empty()) return;
+    // Bubbles of one seat stand on one spot: a burst of them would only pile up unread.
+    for (const auto& weak : _chatBubble)
+        if (auto old = weak.lock()) old->removeFromParent();
+    _chatBubble.clear();
+    for (const auto& n : nodes) {
         view->addChild(n, GC::WAITZ);
+        _chatBubble.push_back(n);
+    }
+    _chatFrame = eng::Director::getInstance()->getTotalFrames();
 }
 
 // ---- positions -------------------------------------------------------------------------------------------

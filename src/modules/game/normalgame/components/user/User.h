@@ -143,7 +143,9 @@ public:
     void updateHead();
     // The tag of `bet_type` (or the name again), then the money label.
     void updateBaseInfo(const SeatBaseInfo& info = {}) override;
-    // A chat message at the seat: an expression (0) or a text bubble (2).
+    // A chat message at the seat: an expression (0) or a text bubble (2). A seat shows one of
+    // each at a time: a new one takes the place of the one still showing, and of a burst of
+    // texts the seat draws one a frame, the newest.
     void showPopChat(const ChatNoticeArgs& chat);
 
     // ---- positions ----
@@ -359,6 +361,15 @@ private:
     bool _tapBusy = false;
     // The money background's width as the template has it; it widens for long amounts.
     float _moneyBgWidth = 0;
+    // The bubble of a text, in place of the one showing.
+    void drawChatBubble(const std::string& text);
+
+    // The chat nodes showing over the seat (they lie on the table view and remove themselves),
+    // the frame the bubble was drawn in, and the newest text of a burst that waits for the next.
+    std::weak_ptr<eng::Node> _chatFace;
+    std::vector<std::weak_ptr<eng::Node>> _chatBubble;
+    std::uint64_t _chatFrame = 0;
+    std::optional<std::string> _pendingChat;
 };
 
 }  // namespace rarov
