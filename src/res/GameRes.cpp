@@ -33,6 +33,7 @@ constexpr Entry kLayouts[] = {
     {"jsonVokAdmin", "ui/UIMain/dialog_admin_one.ExportJson"},
     {"jsonSetting", "ui/UIMain/setting_in_desk.ExportJson"},
     {"jsonSimpleTipsDialog", "ui/UIMain/dialog_simple_tips.ExportJson"},
+    {"jsonStraddle", "ui/UIMain/dialog_straddle.ExportJson"},
     {"jsonRemarknameSet", "ui/UIMain/remarkname_modify.ExportJson"},
     {"jsonLoading", "ui/UIMain/loading.ExportJson"},
     {"broadcastJson", "ui/UIMain/broadcast.ExportJson"},
