@@ -7,9 +7,10 @@
 #pragma once
 
 // The one list of names, in the order the ids are handed out. FIRST takes the first name (id 1),
-// X every following one. The last two came later and stand at the end so that no earlier id
+// X every following one. The last three came later and stand at the end so that no earlier id
 // moves: SUPPLY_INSURANCE (the supply-insurance push) and OPEN_VIEW_INVITE_IN_DESK (raised by the
-// seat invite button). Nothing handles either, so dispatching them does nothing.
+// seat invite button), which nothing handles, so dispatching them does nothing; SET_STRADDLE_REQ
+// (ours: the straddle dialog's answer, which the table controller sends).
 #define RAROV_ET_LIST(FIRST, X) \
     FIRST(NET_BROADCAST_OTHER_EVT) \
     X(NET_UPDATA_GOLD_EVT) \
@@ -232,7 +233,8 @@
     X(CMD_CHECK_ACTION) \
     X(GAME_UPDATE_CARRY_INFO) \
     X(SUPPLY_INSURANCE) \
-    X(OPEN_VIEW_INVITE_IN_DESK)
+    X(OPEN_VIEW_INVITE_IN_DESK) \
+    X(SET_STRADDLE_REQ)
 
 namespace rarov::ET {
 

@@ -87,13 +87,16 @@ struct CheckBoxStyleRes {
 using StyleRes = std::variant<std::string, eng::Color3B, ButtonStyleRes, CheckBoxStyleRes>;
 
 // TABLE_POKER_UPDATE_WIDGET_STYLE: register the widget under `res_key` and style it, from `res`
-// when given, else from the key in the current table style.
+// when given, else from the key in the current table style. A layout root offered as `gui`
+// registers, under its key, every widget in it that shows the plain picture of a style-following
+// key, and styles it.
 struct TablePokerUpdateWidgetStyleArgs {
     std::weak_ptr<eng::Node> widget;
     std::optional<StyleKey> res_key{};
     std::optional<StyleRes> res{};
     // Accepted, not used.
     std::string widget_name{};
+    std::weak_ptr<eng::Node> gui{};
 };
 
 // TABLE_POKER_REMOVE_WIDGET_STYLE: a widget that no longer follows the table style.

@@ -342,6 +342,18 @@ inline constexpr int OCCUPY_APPLYING = 1;
 inline constexpr int OCCUPY_ING = 2;
 }  // namespace OCCUPY_STATUS
 
+// A player's straddle record (`straddle` of the start push): why an offer is not the player's
+// (`reason`), and the answer the server took (`setting`).
+namespace STRADDLE_REASON {
+inline constexpr int NONE = 0;
+inline constexpr int OTHER_SEAT = 1;  // another seat decides on the straddle
+}  // namespace STRADDLE_REASON
+namespace STRADDLE_SETTING {
+inline constexpr int NONE = 0;  // no answer: the time ran out
+inline constexpr int STRADDLED = 1;
+inline constexpr int PASSED = 2;
+}  // namespace STRADDLE_SETTING
+
 // How a newly seated player joins the play, sent as `novice_join_type`.
 namespace NEW_HAND_STATUS {
 inline constexpr int NEW_BLIND = 1;  // posts a blind at once

@@ -121,6 +121,11 @@ struct ExitReqArgs {
     std::function<void(const NetReply&)> callback{};
 };
 
+// SET_STRADDLE_REQ: the answer to a straddle offer, 1 straddle, 0 let it pass.
+struct SetStraddleReqArgs {
+    int straddle = 0;
+};
+
 // OCCUPY_SEAT_REQ: 1 leave the seat for a while, 0 come back.
 struct OccupySeatReqArgs {
     std::optional<int> action{};
@@ -294,8 +299,7 @@ struct RefreshDialogArgs {
     std::function<void(eng::Node& dialog)> cb{};
 };
 
-// The data of "straddle", a name no dialog registry holds: my straddle record and the seconds the
-// table waits for the straddle.
+// The data of "straddle": my straddle record and the seconds the table waits for the straddle.
 struct StraddleDialogData {
     std::optional<int> available{};
     std::optional<int> reason{};

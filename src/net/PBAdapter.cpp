@@ -150,6 +150,7 @@ constexpr Row kRarovRows[] = {
     {CMD::CMD_USER_AGREED_DIVIDE_NOTIFY, kNone, "EvtUserAgreeDivideMulticard"},
     {CMD::CMD_DESK_HANDS_INDEX_NOTIFY, kNone, "EvtDeskHandsIndex"},
     {CMD::CMD_STRUDDLE_NOTIFY, kNone, "EvtStruddle"},
+    {CMD::CMD_SET_STRUDDLE, "SetStraddleReq", "SetStraddleRsp"},
     {CMD::CMD_NOTIFY_SET_STRADDLE, kNone, "EvtNotifySetStraddle"},
     {CMD::CMD_USER_UPDATE_CALL_TIME, kNone, "EvtUserUpdateCallTime"},
     {CMD::CMD_INRSURANCE_ORDER_INFO, kNone, "EvtInsuranceOrderInfo"},

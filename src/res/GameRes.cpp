@@ -33,6 +33,7 @@ constexpr Entry kLayouts[] = {
     {"jsonVokAdmin", "ui/UIMain/dialog_admin_one.ExportJson"},
     {"jsonSetting", "ui/UIMain/setting_in_desk.ExportJson"},
     {"jsonSimpleTipsDialog", "ui/UIMain/dialog_simple_tips.ExportJson"},
+    {"jsonStraddle", "ui/UIMain/dialog_straddle.ExportJson"},
     {"jsonRemarknameSet", "ui/UIMain/remarkname_modify.ExportJson"},
     {"jsonLoading", "ui/UIMain/loading.ExportJson"},
     {"broadcastJson", "ui/UIMain/broadcast.ExportJson"},
@@ -142,7 +143,6 @@ constexpr Entry kTable[] = {
     {"img_lagan_bet2", "ui/playgame/img_lagan_bet2.png"},
     {"img_lagan_bet3", "ui/playgame/img_lagan_bet3.png"},
     {"my_mask_layer", "ui/playgame/my_mask_layer.png"},
-    {"img_game_prompt_bg", "ui/playgame/img_game_prompt_bg.png"},
     {"img_txt_bet_add", "ui/playgame/img_txt_bet_add.png"},
     {"img_txt_bet_add_dis", "ui/playgame/img_txt_bet_add_dis.png"},
     {"img_txt_bet_follow", "ui/playgame/img_txt_bet_follow.png"},
@@ -253,6 +253,7 @@ constexpr Entry kStyled[] = {
     {"img_bg", "ui/global/img_bg.png"},
     {"img_checkbox_checked", "ui/common/img_checkbox_checked.png"},
     {"img_checkbox_nor", "ui/common/img_checkbox_nor.png"},
+    {"img_game_prompt_bg", "ui/playgame/img_game_prompt_bg.png"},
     {"img_global_bg", "ui/global/img_global_bg.png"},
     {"img_headkuang", "ui/playgame/img_headkuang.png"},
     {"img_line", "ui/common/img_line.png"},
@@ -385,6 +386,7 @@ GameRes::GameRes() {
 
     for (const auto& [key, path] : kStyled) {
         add(_paths, key, path);
+        _styledByPicture.emplace(path, key);
         for (int style = kDefaultTableStyle + 1; style <= kLastTableStyle; ++style)
             add(_paths, styleVariantKey(key, style), withSuffix(path, "_" + std::to_string(style)));
     }
@@ -440,6 +442,12 @@ GameRes::GameRes() {
 std::optional<std::string> GameRes::get(std::string_view key) const {
     auto it = _paths.find(key);
     if (it == _paths.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> GameRes::getStyledKeyOf(std::string_view picture) const {
+    auto it = _styledByPicture.find(picture);
+    if (it == _styledByPicture.end()) return std::nullopt;
     return it->second;
 }
 

@@ -48,6 +48,9 @@ public:
     std::optional<std::string> getStyled(std::string_view key, int style, const eng::FileUtils& files) const;
 
     static std::string styleVariantKey(std::string_view key, int style);
+    // The key of a picture that follows the table style, by its plain picture's path; absent for
+    // any other picture.
+    std::optional<std::string> getStyledKeyOf(std::string_view picture) const;
 
     const std::map<std::string, std::string, std::less<>>& entries() const { return _paths; }
     const std::map<std::string, std::string, std::less<>>& allMusic() const { return _music; }
@@ -55,6 +58,7 @@ public:
 private:
     std::map<std::string, std::string, std::less<>> _paths;
     std::map<std::string, std::string, std::less<>> _music;
+    std::map<std::string, std::string, std::less<>> _styledByPicture;
 };
 
 }  // namespace rarov

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "chrome/ChromeFixture.h"
+#include "common/SK.h"
+#include "eng/KeyValueStore.h"
 #include "eng/Label.h"
+#include "eng/ui/ImageView.h"
 #include "modules/game/normalgame/prompt/PromptController.h"
 #include "modules/game/normalgame/prompt/PromptView.h"
 #include "modules/global/GlobalView.h"
 #include "modules/global/components/Broadcast.h"
+#include "res/GameRes.h"
 
 namespace rarov::test {
 namespace {
@@ -141,6 +145,35 @@ TEST_F(PromptTest, TheTopPromptGoesToTheMarqueeWithTheSystemAsSender) {
     EXPECT_EQ(relayed[0].times, 2);
     EXPECT_EQ(relayed[1].nick, "Host");
     EXPECT_EQ(relayed[1].times, 1);
+}
+
+// The box takes the picture of the table style the player picks, shown or hidden, and keeps the
+// size its text gave it.
+TEST_F(PromptTest, ATableStyleChangeRestylesTheBox) {
+    mid({textOfWidths(1.5)});
+    auto box = std::dynamic_pointer_cast<eng::ui::ImageView>(prompt().background());
+    ASSERT_TRUE(box);
+    const std::string plain = *rt->gameRes->get("img_game_prompt_bg");
+    ASSERT_EQ(box->getTextureFile(), plain);
+    const eng::Size size = box->getContentSize();
+    auto variant = [&](int style) {
+        return rt->gameRes->get(GameRes::styleVariantKey("img_game_prompt_bg", style)).value_or("(no variant)");
+    };
+    auto changeTo = [&](int style) {
+        rt->keyValueStore->setIntegerForKey(SK::INT_GAME_TABLE_STYLE, style);
+        rt->zt.event.dispatch<ET::TABLE_POKER_CHANGE_TABLE>();
+    };
+    for (int style : {GC::GAME_TABLE_STYLE::PURPLE, 2, GC::GAME_TABLE_STYLE::DEFAULT, 1}) {
+        SCOPED_TRACE(style);
+        changeTo(style);
+        const std::string want = style == GC::GAME_TABLE_STYLE::DEFAULT ? plain : variant(style);
+        EXPECT_EQ(box->getTextureFile(), want);
+        EXPECT_EQ(box->getContentSize().height, size.height);
+        EXPECT_EQ(box->getContentSize().width, size.width);
+    }
+    rt->zt.event.dispatch<ET::HIDE_GAME_PROMPT_MID>();
+    changeTo(2);
+    EXPECT_EQ(box->getTextureFile(), variant(2)) << "a hidden box follows too";
 }
 
 TEST_F(PromptTest, APromptAfterTheViewIsGoneIsIgnored) {

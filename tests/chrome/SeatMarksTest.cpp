@@ -14,6 +14,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/chip/Chip.h"
 #include "modules/game/normalgame/components/user/User.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatTurnRing.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserEffects.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserPlayTag.h"
@@ -260,6 +261,53 @@ TEST_F(SeatMarksTest, TheAwayRingIsFullUntil180SecondsAreLeft) {
     EXPECT_FALSE(occupy.ring()) << "the ring goes when the time is up";
     ann->hide();
     EXPECT_FALSE(ann->imgOccupyLeave->isVisible());
+}
+
+// The turn ring's spark runs round the away ring: at twelve o'clock while the ring is full, then
+// clockwise as the seconds go, and it goes with the ring.
+TEST_F(SeatMarksTest, TheAwayRingCarriesTheTurnRingsSparkRoundWithItsSeconds) {
+    constexpr int kAwaySparkZ = 200;
+    enter(user(1001, 1, "ann", GC::USER_STATE_OCCUPY_LEAVE, "occupy_status: 2 occupy_time: 200"), -1, "", false);
+    auto ann = seatOf(1001);
+    auto& occupy = *ann->userOccupyLeave;
+    SeatTurnRing& ring = *ann->turnRing;
+    ASSERT_TRUE(occupy.ring()) << dump();
+    director->step(1.0f / 60);
+    eng::Node* spark = ring.getParticleHolder();
+    ASSERT_NE(spark, nullptr) << "the spark comes on the first tick";
+    EXPECT_EQ(spark->getParent(), ann->lblOccupyTime.get());
+    EXPECT_EQ(spark->getLocalZOrder(), kAwaySparkZ);
+    const float r = occupy.ring()->getRadian();
+    ASSERT_GT(r, 0);
+    // Offsets from the ring's centre, by the seconds left (a full ring is 180 s).
+    struct Moment {
+        double left;
+        float dx, dy;
+    };
+    const Moment moments[] = {{199, 0, r}, {181, 0, r}, {135, r, 0}, {90, 0, -r}, {45, -r, 0}};
+    double left = 200 - 1.0 / 60;
+    for (const Moment& m : moments) {
+        coarse(left - m.left - 0.125);
+        director->advance(0.125, 1.0 / 60);
+        left = m.left;
+        SCOPED_TRACE(testing::Message() << m.left << " s left");
+        ASSERT_EQ(ring.getParticleHolder(), spark) << "one spark all along";
+        const eng::Vec2 centre = occupy.ring()->getPosition();
+        EXPECT_NEAR(spark->getPositionX() - centre.x, m.dx, 0.5);
+        EXPECT_NEAR(spark->getPositionY() - centre.y, m.dy, 0.5);
+    }
+    // Past thirty degrees the stars follow the spark in batches.
+    for (int frame = 0; frame < 180 && !ring.isSparkBatchPending(); ++frame) director->step(1.0f / 60);
+    ASSERT_TRUE(ring.isSparkBatchPending());
+
+    occupy.removeOccupyTimer();
+    EXPECT_FALSE(occupy.ring());
+    EXPECT_EQ(ring.getParticleHolder(), nullptr);
+    EXPECT_FALSE(ring.isSparkBatchPending()) << "the next ring starts its stars afresh";
+    for (const auto& child : ann->lblOccupyTime->getChildren())
+        EXPECT_NE(child->getLocalZOrder(), kAwaySparkZ) << "the spark left the label";
+    coarse(2);
+    EXPECT_EQ(ring.getParticleHolder(), nullptr) << "no tick brings it back";
 }
 
 class PaidDesk : public cache::Desk {

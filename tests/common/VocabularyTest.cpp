@@ -46,12 +46,13 @@ TEST(VocabularyEt, IdsAreHandedOutInListOrderFromOne) {
         // Appended after the list.
         {ET::SUPPLY_INSURANCE, 221, "SUPPLY_INSURANCE"},
         {ET::OPEN_VIEW_INVITE_IN_DESK, 222, "OPEN_VIEW_INVITE_IN_DESK"},
+        {ET::SET_STRADDLE_REQ, 223, "SET_STRADDLE_REQ"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.id, c.position) << c.name;
         EXPECT_STREQ(ET::nameOf(c.id), c.name);
     }
-    EXPECT_EQ(ET::count(), 222) << "the appended two are the last ids";
+    EXPECT_EQ(ET::count(), 223) << "the appended three are the last ids";
 }
 
 TEST(VocabularyEt, IdsAreConsecutiveAndEachHasItsOwnName) {

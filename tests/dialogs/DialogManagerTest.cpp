@@ -69,7 +69,7 @@ TEST_F(DialogManagerTest, DialogsStackByZOrderTheLaterOfTwoEqualOnTopAndTheConfi
 }
 
 TEST_F(DialogManagerTest, NamesNoRegistryHoldsAndEmptyRequestsDoNothing) {
-    for (const char* name : {"straddle", "omahariskrules", "gamer", ""}) open(name, SimpleTipsData{});
+    for (const char* name : {"omahariskrules", "gamer", ""}) open(name, SimpleTipsData{});
     EXPECT_TRUE(shownDialogs().empty()) << dumpDialogs();
 
     int refreshed = 0;
@@ -201,9 +201,9 @@ protected:
 };
 
 TEST_F(DialogSelfCloseTest, EachDialogClosesByTheNameItWasOpenedUnder) {
-    const std::vector<std::string> names = {"othergamer",     "mygamer",         "remark_set",
-                                            "vokadmin",       "setting",         "simpleTipsDialog",
-                                            "houseHolderSet", "houseHolderMain", "supply"};
+    const std::vector<std::string> names = {"othergamer", "mygamer",          "remark_set",     "vokadmin",
+                                            "setting",    "simpleTipsDialog", "houseHolderSet", "houseHolderMain",
+                                            "supply",     "straddle"};
     for (const auto& name : names) {
         open("riskrules");
         open(name);

@@ -113,6 +113,7 @@ TEST_F(MySelfUserTest, MyTurnLiftsMyCardsAndItsEndLowersThem) {
     w.add("lifted",
           [&] { return at(1, slot(1) + up) && at(2, slot(2) + up) && myCard(1)->getScaleX() == liftedScale; });
     w.add("lift begun", [&] { return mine()->isPushUpMyself; });
+    const float moneyPlace = mine()->imgGoldBg->getPositionY();
     w.start();
     pushMessage(ET::NET_GAME_STAR_EVT, CMD::GAME_STAR_EVT, "EvtGameStart",
                 "status: 1 dealer_seatid: 0 next_uin: " + std::to_string(kRigUin) + " " + handUsersText(players) +
@@ -142,8 +143,7 @@ TEST_F(MySelfUserTest, MyTurnLiftsMyCardsAndItsEndLowersThem) {
     EXPECT_FALSE(me->isTouchCardMoved);
     EXPECT_TRUE(me->_headImg->isVisible());
     EXPECT_FALSE(me->lblFoldTip->isVisible());
-    EXPECT_NE(me->imgGoldBg->getPositionY(), slot(1).y + 20 + me->card_height / 2 + bgHalf + 5)
-        << "the money label is back in its place";
+    EXPECT_EQ(me->imgGoldBg->getPositionY(), moneyPlace) << "the money label is back in its place";
 }
 
 // A heap whose lift fans my cards out: its targets are its own, computed when it is built.

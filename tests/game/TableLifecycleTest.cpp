@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/GameConstants.h"
+#include "framework/log/Log.h"
 #include "game/TableFixture.h"
 #include "modules/game/normalgame/components/IButton.h"
 #include "modules/game/normalgame/dialog/DialogController.h"
@@ -63,6 +64,32 @@ TEST_F(TableLifecycleTest, TheSubControllersStandOnTheViewInOrderAndAreNewWithEv
     EXPECT_NE(c->dialogController, dialogs);
     EXPECT_FALSE(c->desk_init_success) << "until my entry is handled again";
     EXPECT_EQ(view()->getMeIndex(), std::nullopt) << "a new view places anew";
+}
+
+// Every build of the view says at debug level how long its public part, the seat template and
+// the table's own part took.
+TEST_F(TableLifecycleTest, BuildingTheViewLogsWhatItsPartsTook) {
+    std::vector<std::string> blocks;
+    rt->zt.log.setLogLvl(Log::DEBUG);
+    rt->zt.log.setSink([&](const std::string& block) { blocks.push_back(block); });
+    for (int build = 1; build <= 2; ++build) {
+        SCOPED_TRACE(build);
+        blocks.clear();
+        manager().reloadGameView();
+        ASSERT_TRUE(view());
+        std::vector<std::string> parts;
+        for (const auto& b : blocks) {
+            const auto took = b.find(" took ");
+            if (took == std::string::npos || b.find("[GameView] ") == std::string::npos) continue;
+            EXPECT_NE(b.find("\n[DEBUG]["), std::string::npos) << b;
+            const auto from = b.find("[GameView] ") + 11;
+            parts.push_back(b.substr(from, took - from));
+            const double ms = std::stod(b.substr(took + 6));
+            EXPECT_GE(ms, 0) << b;
+            EXPECT_NE(b.find(" ms", took), std::string::npos) << b;
+        }
+        EXPECT_EQ(parts, (std::vector<std::string>{"the seat template", "initPublicModule", "init"}));
+    }
 }
 
 TEST_F(TableLifecycleTest, AnIdBothRegisterIsServedByTheTableController) {

@@ -14,6 +14,7 @@
 #include "game/HandLook.h"
 #include "game/TableRig.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
+#include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/global/GlobalView.h"
 #include "modules/global/components/GuideView.h"
 #include "support/SceneDump.h"
@@ -157,6 +158,65 @@ TEST_F(TableLookTest, TheGuideTakesOneTapAPictureThenTheTableHasThem) {
     // Now the seat takes the tap.
     tap(*seat);
     EXPECT_TRUE(runUntil([&] { return requests(CMD::CHECK_CHIP_TO_SET_DOWN) > sits; }, 3)) << dump();
+}
+
+// A seat's name and its chips never cover each other through a whole dealt hand, at every frame:
+// the deal, my turn with the panel up and my cards lifted, the showdown with my cards turned up
+// in front of me, and the result.
+TEST_F(TableLookTest, NoSeatsNameAndChipsCoverEachOtherThroughADealtHand) {
+    testserver::DealerOptions d = testserver::DealerOptions::demoTable();
+    d.playerUin = kRigUin;
+    d.hands = 1;
+    serve(scenario(json::object()), d);
+    guideSeen = true;
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt());
+    auto seat = freeSeat();
+    ASSERT_TRUE(seat) << dump();
+    tap(*seat);
+    ASSERT_TRUE(runUntil([&] { return desk()->getUserByUin(kRigUin) != nullptr; }, 10)) << dump();
+
+    std::set<std::string> moments;
+    int frame = 0;
+    double turnFrom = -1;
+    auto* dealer = server->dealer();
+    while (dealer->handsFinished() == 0 || !findNode(*view(), "endWord") || moments.count("result") == 0) {
+        ASSERT_LT(now(), 150) << "one hand takes less than two and a half minutes";
+        step();
+        ++frame;
+        auto v = view();
+        auto mine = std::dynamic_pointer_cast<MySelfUser>(v->myselfWidget());
+        if (!mine) continue;
+        // Which moment of the hand this is, as a player sees it.
+        if (mine->cards->getCard(2) && shows(mine->cards->getCard(2)) && !desk()->getIsMyGameSettling())
+            moments.insert(myTurn() ? "my turn" : "deal and others' turns");
+        if (mine->pushUpMyselfFaceDown) moments.insert("showdown");
+        if (findNode(*v, "endWord")) moments.insert("result");
+        std::vector<std::shared_ptr<User>> seats = v->rightUsers();
+        seats.push_back(mine);
+        for (const auto& s : seats) {
+            if (!s->isVisible() || !shows(s->imgNameBg) || !shows(s->imgGoldBg)) continue;
+            const eng::Rect name = worldBox(*s->imgNameBg);
+            const eng::Rect chips = worldBox(*s->imgGoldBg);
+            ASSERT_FALSE(name.intersectsRect(chips))
+                << nameAt(s) << "'s name " << name.origin.y << ".." << name.getMaxY() << " and chips " << chips.origin.y
+                << ".." << chips.getMaxY() << " at frame " << frame << dump();
+        }
+        // I check or call once my turn has shown for a moment.
+        if (!myTurn()) {
+            turnFrom = -1;
+        } else if (turnFrom < 0) {
+            turnFrom = now();
+        } else if (now() - turnFrom > 0.3) {
+            GameMyBtn& p = panel();
+            ASSERT_TRUE(tapIfShown(p.minBetNum > 0 ? GC::OPERATE_FOLLOW : GC::OPERATE_LOOK) ||
+                        tapIfShown(GC::OPERATE_ALLIN))
+                << dump();
+            turnFrom = -1;
+        }
+    }
+    snapshot("look_name_and_chips_result");
+    EXPECT_EQ(moments, (std::set<std::string>{"deal and others' turns", "my turn", "showdown", "result"}));
 }
 
 // From the first bet of a hand to its result the pot label shows the pot the table holds (the

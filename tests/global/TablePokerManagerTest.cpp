@@ -226,6 +226,40 @@ TEST_F(TablePokerManagerTest, ATableStyleChangeRestylesWhatIsRegisteredAndSkipsT
     EXPECT_EQ(image->getTextureFile(), path("img_bg"));
 }
 
+// A layout root offered whole: the widgets in it that show a style-following picture follow the
+// style from then on, at any depth; the others keep their pictures.
+TEST_F(TablePokerManagerTest, AnOfferedLayoutFollowsTheStyleInTheWidgetsThatShowAStyledPicture) {
+    provide("img_bg");
+    provide("img_line");
+    const std::string bgVariant = addVariantFile("img_bg", 2);
+    const std::string lineVariant = addVariantFile("img_line", 2);
+    auto root = eng::ui::Layout::create();
+    auto box = eng::ui::Layout::create();
+    auto plate = eng::ui::ImageView::create(path("img_bg"));
+    auto line = eng::ui::ImageView::create(path("img_line"));
+    auto dealer = eng::ui::ImageView::create(path("dealer"));
+    auto close = eng::ui::Button::create(path("img_bg"));
+    root->addChild(box);
+    box->addChild(plate);
+    plate->addChild(line);
+    box->addChild(dealer);
+    root->addChild(close);
+    TablePokerUpdateWidgetStyleArgs offer;
+    offer.gui = root;
+    rt->zt.event.dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(offer);
+    EXPECT_EQ(registry->getWidgetList().size(), 3u);
+
+    changeTable(2);
+    EXPECT_EQ(plate->getTextureFile(), bgVariant);
+    EXPECT_EQ(line->getTextureFile(), lineVariant);
+    EXPECT_EQ(close->getNormalFile(), bgVariant);
+    EXPECT_EQ(dealer->getTextureFile(), path("dealer"));
+    EXPECT_EQ(box->getBackGroundImageFile(), "") << "a panel without a picture gets none";
+    changeTable(0);
+    EXPECT_EQ(plate->getTextureFile(), path("img_bg"));
+    EXPECT_EQ(line->getTextureFile(), path("img_line"));
+}
+
 // What a player sees of a restyled list: the style's background behind the rows, the rows over it.
 // With RAROV_SNAPSHOT_DIR set, both styles are also written there as PNG files.
 TEST_F(TablePokerManagerTest, ARestyledListShowsTheStylesBackgroundBehindItsRows) {

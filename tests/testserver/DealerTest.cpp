@@ -312,6 +312,148 @@ std::vector<std::string> spectate(DealerOptions o, int hands) {
     return seen;
 }
 
+// ---- the straddle room ------------------------------------------------------------------------------------
+
+// Three seats, the player at seat 0: first to act before the flop in the first hand.
+DealerOptions straddleRoom() {
+    DealerOptions o = threeSeats();
+    o.straddle = true;
+    o.straddleWait = 6;
+    return o;
+}
+
+json lastOf(const std::vector<Dealer::Push>& pushes, int cmd) {
+    json last;
+    for (const auto& p : pushes)
+        if (p.cmd == cmd) last = p.message;
+    return last;
+}
+
+struct StraddleAnswerCase {
+    const char* name;
+    std::optional<int> answer;  // none: the time runs out
+    int setting;
+};
+
+class DealerStraddleTest : public DealerTest, public ::testing::WithParamInterface<StraddleAnswerCase> {};
+
+TEST_P(DealerStraddleTest, ThePlayerFirstToActIsAskedAndTheDealWaitsForTheAnswerOrTheTime) {
+    const StraddleAnswerCase& c = GetParam();
+    const DealerOptions o = straddleRoom();
+    deal(o);
+    playing = false;
+    answerStraddles = false;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 1; }, 60));
+    const double started = now;
+    const json start = lastOf(pushes, CMD::GAME_STAR_EVT);
+    EXPECT_EQ(start["straddle_delay_time"], 6);
+    EXPECT_EQ(start["straddle"], json({{"available", 1}, {"reason", 0}, {"setting", 0}, {"amount", 40}}));
+    EXPECT_EQ(start["next_uin"], kPlayer);
+    const auto& mine = desk->getStraddleMy();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->amount, 40);
+
+    // While the offer stands nobody acts and nothing more is dealt.
+    runUntil([] { return false; }, started + Dealer::kStraddleLead + 2);
+    EXPECT_EQ(received[CMD::GAME_STAR_REALY_EVT], 0);
+    EXPECT_EQ(received[CMD::FOLLOW_RESPONSE_EVT] + received[CMD::GIVEUP_RESPONSE_EVT], 0);
+
+    if (c.answer) {
+        ASSERT_EQ(send(CMD::CMD_SET_STRUDDLE, {{"straddle", *c.answer}}).ret, 0);
+        EXPECT_EQ(received[CMD::GAME_STAR_REALY_EVT], 1) << "the answer starts the deal at once";
+    } else {
+        ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_REALY_EVT] == 1; }, started + 30));
+        EXPECT_NEAR(now - started, Dealer::kStraddleLead + o.straddleWait, 1e-6);
+    }
+    EXPECT_EQ(lastOf(pushes, CMD::CMD_NOTIFY_SET_STRADDLE)["straddle"],
+              json({{"available", 0}, {"reason", 0}, {"setting", c.setting}, {"amount", 40}}));
+    EXPECT_EQ(desk->getStraddleMy()->available, 0);
+    EXPECT_EQ(send(CMD::CMD_SET_STRUDDLE, {{"straddle", 1}}).ret, Dealer::NO_STRADDLE) << "the offer is over";
+
+    const auto& t = dealer->table();
+    const bool straddled = c.setting == GC::STRADDLE_SETTING::STRADDLED;
+    ASSERT_EQ(received[CMD::CMD_STRUDDLE_NOTIFY], straddled ? 1 : 0);
+    if (straddled) {
+        const json push = lastOf(pushes, CMD::CMD_STRUDDLE_NOTIFY);
+        EXPECT_EQ(push["op_user"]["uin"], kPlayer);
+        EXPECT_EQ(push["op_user"]["bet_chips"], 40);
+        EXPECT_EQ(push["op_user"]["round_chips"], 40);
+        EXPECT_EQ(push["op_user"]["chips"], 1960);
+        EXPECT_EQ(push["next_uin"], t.seat(1).uin) << "the small blind acts first after a straddle";
+        EXPECT_EQ(push["total_chips"], 70);
+        EXPECT_EQ(t.currentBet(), 40);
+        EXPECT_EQ(t.minRaiseTo(), 80) << "a raise doubles the straddle";
+        EXPECT_EQ(desk->getUserByUin(kPlayer)->chips, 1960);
+        // The blinds call the straddle; the straddler has the last word, free to raise.
+        ASSERT_TRUE(runUntil([&] { return t.toAct() == 0; }, now + 30));
+        EXPECT_EQ(t.toCall(0), 0);
+        EXPECT_TRUE(t.mayRaise(0));
+        EXPECT_EQ(desk->getNextUin(), kPlayer);
+        EXPECT_EQ(desk->getPlayInfo()->min_bet, 0);
+    } else {
+        EXPECT_EQ(t.toAct(), 0) << "without a straddle the player acts first";
+        EXPECT_EQ(t.currentBet(), 20);
+        EXPECT_EQ(desk->getNextUin(), kPlayer);
+    }
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DealerStraddleTest,
+                         ::testing::Values(StraddleAnswerCase{"Straddles", 1, GC::STRADDLE_SETTING::STRADDLED},
+                                           StraddleAnswerCase{"Passes", 0, GC::STRADDLE_SETTING::PASSED},
+                                           StraddleAnswerCase{"LetsTheTimeRunOut", std::nullopt,
+                                                              GC::STRADDLE_SETTING::NONE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DealerTest, ABotFirstToActStraddlesByItsStyleAndThePlayerIsToldAnotherSeatDecides) {
+    DealerOptions o = straddleRoom();
+    o.seats = 4;
+    o.botStyle = BotStyle::Aggressive;
+    deal(o);
+    playing = false;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_EVT] == 1; }, 60));
+    const double started = now;
+    const auto& t = dealer->table();
+    const std::int64_t utg = t.seat(3).uin;
+    EXPECT_EQ(lastOf(pushes, CMD::GAME_STAR_EVT)["straddle"],
+              json({{"available", 0}, {"reason", GC::STRADDLE_REASON::OTHER_SEAT}, {"setting", 0}, {"amount", 40}}));
+    EXPECT_EQ(send(CMD::CMD_SET_STRUDDLE, {{"straddle", 1}}).ret, Dealer::NO_STRADDLE) << "not the player's";
+    ASSERT_TRUE(runUntil([&] { return received[CMD::GAME_STAR_REALY_EVT] == 1; }, started + 30));
+    EXPECT_NEAR(now - started, Dealer::kStraddleLead + o.think, 1e-6);
+    ASSERT_EQ(received[CMD::CMD_STRUDDLE_NOTIFY], 1);
+    EXPECT_EQ(lastOf(pushes, CMD::CMD_STRUDDLE_NOTIFY)["op_user"]["uin"], utg);
+    EXPECT_EQ(received[CMD::CMD_NOTIFY_SET_STRADDLE], 0) << "only the player offered hears of its offer";
+    EXPECT_EQ(desk->getNextUin(), kPlayer) << "the button acts after the straddler";
+    EXPECT_EQ(desk->getPlayInfo()->min_bet, 40);
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
+TEST_F(DealerTest, WholeStraddleHandsKeepTheModelInStep) {
+    DealerOptions o = sixSeats();
+    o.straddle = true;
+    deal(o);
+    enterAndSit(2000);
+    playHands(30);
+    ASSERT_EQ(dealer->handsFinished(), 30);
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+    EXPECT_GT(straddleAnswers, 0) << "the player was offered the straddle";
+    EXPECT_GT(straddles, 0) << "and somebody straddled";
+    EXPECT_EQ(
+        received[CMD::GAME_STAR_REALY_EVT],
+        received[CMD::GAME_STAR_EVT] -
+            [&] {
+                int plain = 0;
+                for (const auto& p : pushes)
+                    if (p.cmd == CMD::GAME_STAR_EVT && p.message.value("straddle_delay_time", 0) == 0) ++plain;
+                return plain;
+            }())
+        << "every straddle hand deals on its second start push";
+}
+
 TEST(DealerSeedTest, TheSameSeedDealsTheSameHands) {
     DealerOptions o = sixSeats();
     const auto first = spectate(o, 6);

@@ -85,7 +85,7 @@ protected:
             auto due = dealer->nextDue();
             double next = limit;
             if (due) next = std::min(next, *due);
-            for (double t : {actAt, displayEndsAt, rebuyAt})
+            for (double t : {actAt, displayEndsAt, rebuyAt, straddleAt})
                 if (t >= 0) next = std::min(next, t);
             if (next >= limit) return false;
             now = std::max(now, next);
@@ -102,6 +102,10 @@ protected:
             if (rebuyAt >= 0 && rebuyAt <= now) {
                 rebuyAt = -1;
                 rebuy();
+            }
+            if (straddleAt >= 0 && straddleAt <= now) {
+                straddleAt = -1;
+                answerStraddle();
             }
         }
         return true;
@@ -139,8 +143,10 @@ protected:
         box.cmd = static_cast<std::uint32_t>(p.cmd);
         box.body = serializer->packSafeShell(msg->SerializeAsString(), p.cmd);
         auto reply = test::decodedReply(*serializer, box);
-        ASSERT_TRUE(reply && reply->model) << "push " << p.cmd << " did not decode";
-        apply(p.cmd, *reply->model);
+        // An empty message (the second start push) arrives without a body to decode.
+        const bool empty = msg->ByteSizeLong() == 0;
+        ASSERT_TRUE(reply && (reply->model || empty)) << "push " << p.cmd << " did not decode";
+        apply(p.cmd, reply->model ? *reply->model : *msg);
     }
 
     // The table controller's order for each push: model, check, then what the view would do.
@@ -162,12 +168,26 @@ protected:
             if (!mine) judge(cmd, fingerprint);
             break;
         }
-        case CMD::GAME_STAR_EVT:
+        case CMD::GAME_STAR_EVT: {
             desk->setIsGameSettling(false);
             desk->setIsMyGameSettling(false);
             desk->updateCacheByStart(msg);
             judge(cmd, fingerprint);
+            // A straddle offer holds the deal back until the second start push.
+            straddleHeld = desk->getStraddleDelayTime().value_or(0) > 0;
+            const auto& mine = desk->getStraddleMy();
+            if (straddleHeld && mine && mine->available.value_or(0) != 0 && answerStraddles)
+                straddleAt = now + thinkTime;
             break;
+        }
+        case CMD::CMD_STRUDDLE_NOTIFY:
+            // The controller's order: the model as for a bet, then the check of a bet push.
+            desk->updateCacheByBet(msg);
+            judge(CMD::FOLLOW_RESPONSE_EVT, fingerprint);
+            ++straddles;
+            break;
+        case CMD::CMD_NOTIFY_SET_STRADDLE: desk->updateMyStraddle(pb::getMessage(msg, "straddle")); break;
+        case CMD::GAME_STAR_REALY_EVT: straddleHeld = false; break;
         case CMD::OPEN_SHARE_CARDS_EVT:
             if (desk->getStatus() != GameConstants::GAME_STATE_INGAME) return;
             desk->updateByShareCards(msg);
@@ -218,12 +238,14 @@ protected:
         case CMD::CMD_INVALID_POOL_NTF: desk->updateInvalidPool(msg); break;
         default: break;
         }
-        // The turn shows after the deal or the board card has been animated.
-        if (cmd != CMD::RESULT_EVT && desk->getNextUin() == myUin && playing) {
+        // The turn shows after the deal or the board card has been animated; a straddle hand deals
+        // on its second start push.
+        if (cmd != CMD::RESULT_EVT && !straddleHeld && desk->getNextUin() == myUin && playing) {
             const auto& o = dealer->options();
             const double dealt = o.dealPause + (o.ante > 0 ? 2.0 : 0.0);
             actAt = now + thinkTime +
                     (cmd == CMD::GAME_STAR_EVT          ? dealt
+                     : cmd == CMD::GAME_STAR_REALY_EVT  ? o.dealPause
                      : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause
                                                         : 0);
         }
@@ -287,6 +309,13 @@ protected:
         ++myActions;
     }
 
+    // My answer to a straddle offer: a seeded yes or no.
+    void answerStraddle() {
+        const int yes = std::uniform_real_distribution<double>(0, 1)(rng) < straddleRate ? 1 : 0;
+        EXPECT_EQ(send(CMD::CMD_SET_STRUDDLE, {{"straddle", yes}}).ret, 0);
+        ++straddleAnswers;
+    }
+
     void rebuy() {
         const auto seat = dealer->table().freeSeat();
         if (!seat) return;
@@ -327,7 +356,13 @@ protected:
     std::int64_t rebuyChips = 2000;
     int myActions = 0;
     int rebuys = 0;
-    double actAt = -1, displayEndsAt = -1, rebuyAt = -1;
+    // Straddle offers: answered (when `answerStraddles`) a think after they come, yes at this rate.
+    bool answerStraddles = true;
+    double straddleRate = 0.5;
+    bool straddleHeld = false;
+    int straddleAnswers = 0;
+    int straddles = 0;
+    double actAt = -1, displayEndsAt = -1, rebuyAt = -1, straddleAt = -1;
     std::mt19937 rng{20240611};
 };
 

@@ -316,5 +316,46 @@ TEST_F(PokerTableTest, StatusesFollowTheHand) {
     EXPECT_EQ(table->seat(0).status(), GC::USER_STATE_READY);
 }
 
+// A straddle is the first word before the flop: a third blind of twice the big blind, a raise must
+// double it, and the straddler speaks last. Nobody else may straddle, nor anybody after a word
+// was said, in a hand of two, or with chips that would all go in.
+TEST_F(PokerTableTest, TheStraddleIsAThirdBlindWhoseSeatSpeaksLast) {
+    seat({1000, 1000, 1000, 1000});
+    start();
+    // Button 0, blinds 1 and 2: seat 3 speaks first.
+    ASSERT_EQ(table->straddleSeat(), 3);
+    EXPECT_THROW(table->straddle(0), std::logic_error);
+    table->straddle(3);
+    EXPECT_EQ(table->seat(3).roundBet, 40);
+    EXPECT_EQ(table->seat(3).stack, 960);
+    EXPECT_EQ(table->currentBet(), 40);
+    EXPECT_EQ(table->minRaiseTo(), 80);
+    EXPECT_EQ(table->straddleSeat(), std::nullopt) << "one straddle a hand";
+    EXPECT_EQ(table->check(0, 60), Refusal::BelowMinimum);
+    act(0, 40);
+    act(1, 30);
+    act(2, 20);
+    ASSERT_EQ(table->toAct(), 3) << "the straddler has the last word";
+    EXPECT_EQ(table->toCall(3), 0);
+    EXPECT_TRUE(table->mayRaise(3));
+    act(3, 40);
+    EXPECT_EQ(table->toAct(), 0) << "a raise reopens the round";
+
+    // No straddle once somebody spoke, heads up, or for a stack the straddle would empty.
+    seat({1000, 1000, 1000});
+    start();
+    act(0, 20);
+    EXPECT_EQ(table->straddleSeat(), std::nullopt);
+    seat({1000, 1000});
+    start();
+    EXPECT_EQ(table->straddleSeat(), std::nullopt);
+    seat({40, 1000, 1000});
+    start();
+    EXPECT_EQ(table->straddleSeat(), std::nullopt);
+    seat({41, 1000, 1000});
+    start();
+    EXPECT_EQ(table->straddleSeat(), 0);
+}
+
 }  // namespace
 }  // namespace rarov::testserver

@@ -43,6 +43,7 @@ constexpr int kHandled[] = {
     CMD::CMD_GET_SUPPLY_CHIPS_INFO,
     CMD::PERIOD_STAT,
     CMD::CMD_CHECK_ACTION,
+    CMD::CMD_SET_STRUDDLE,
 };
 
 const std::pair<int, const char*> kTexts[] = {
@@ -61,6 +62,7 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::NOT_ENOUGH_CHIPS, "Buy chips to sit down."},
     {Dealer::NO_TIME_BANK, "No time extension now."},
     {Dealer::NO_CARDS, "You have no such cards to show."},
+    {Dealer::NO_STRADDLE, "No straddle is offered to you now."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
 };
 
@@ -192,6 +194,7 @@ Dealer::Reply Dealer::request(double now, int cmd, const Json& body) {
     case CMD::CHECK_CHIP_TO_SET_DOWN: return {0, {{"chips", _deskChips}}};
     case CMD::EXCAHNGE_CHIPS: return exchangeChips(body);
     case CMD::CMD_GET_SUPPLY_CHIPS_INFO: return supplyInfo();
+    case CMD::CMD_SET_STRUDDLE: return setStraddle(body);
     default:
         // The statistics and the settlement check: nothing to tell.
         return {};
@@ -436,12 +439,24 @@ void Dealer::startHand() {
     m["status"] = GC::GAME_STATE_INGAME;
     m["must_spend"] = _o.ante;
     m["previous_bet"] = _o.ante;
-    m["straddle_delay_time"] = 0;
+    _straddleSeat.reset();
+    // -1: no straddle offered this hand.
+    const int offered = _o.straddle ? _table.straddleSeat().value_or(-1) : -1;
+    m["straddle_delay_time"] = offered >= 0 ? static_cast<int>(std::ceil(_o.straddleWait)) : 0;
+    if (offered >= 0) {
+        m["straddle"] = isPlayer(offered)
+                            ? straddleRecord(1, GC::STRADDLE_REASON::NONE, GC::STRADDLE_SETTING::NONE)
+                            : straddleRecord(0, GC::STRADDLE_REASON::OTHER_SEAT, GC::STRADDLE_SETTING::NONE);
+    }
     m["call_time"] = static_cast<int>(_o.callTime);
     m["users"] = usersJson();
     m["play_info"] = playInfo();
     m["total_buyin_chips"] = _totalBuyIn;
     emit(CMD::GAME_STAR_EVT, std::move(m));
+    if (offered >= 0) {
+        openStraddle(offered);
+        return;
+    }
     // The client shows the antes, the blinds and the deal before the first turn.
     beginTurn(_o.dealPause + (_o.ante > 0 ? 2.0 : 0.0));
 }
@@ -477,6 +492,8 @@ void Dealer::tidyTable() {
 }
 
 void Dealer::beginTurn(double pause) {
+    // An open straddle offer holds every turn back until it is decided.
+    if (_straddleSeat) return;
     const auto s = _table.toAct();
     if (!s) {
         advance();
@@ -838,6 +855,9 @@ void Dealer::playerLeavesSeat(bool exitTable) {
 void Dealer::emit(int cmd, Json message) {
     if (!_atTable) return;
     if (isHandPush(cmd)) message["fingerprint"] = TableRecord::fingerprintOf(checkText(cmd));
+    // A straddle is checked as the bet it is.
+    if (cmd == CMD::CMD_STRUDDLE_NOTIFY)
+        message["fingerprint"] = TableRecord::fingerprintOf(checkText(CMD::FOLLOW_RESPONSE_EVT));
     if (_sink) _sink(Push{cmd, std::move(message)});
 }
 

@@ -1,7 +1,7 @@
 // The dealing mode of the test server: a hold'em table of its own that deals real hands to one
 // player (the module) and fills the other seats with seeded bots. It answers the player's table
 // requests (enter, desk query, sit, buy chips, bet, fold, stand, exit, show cards, pre-selected
-// actions, the time bank, the end of the hand's display) as the game server would, refuses
+// actions, the time bank, the straddle, the end of the hand's display) as the game server would, refuses
 // illegal ones with a return code, and pushes every hand push as the player sees it (own cards
 // only, until a showdown), each stamped with the fingerprint of the table as the dealer holds it.
 //
@@ -14,8 +14,8 @@
 // 1101 not at the table, 1102 not your turn, 1103 no hand, 1104 below the call, 1105 below the
 // minimum bet or raise, 1106 more than the stack, 1107 the betting is not open to a raise,
 // 1108 not seated, 1109 already seated, 1110 no such seat, 1111 a buy-in out of range, 1112 not
-// enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show; a
-// taken seat is the module's OTHER_ALREADY_SITDOWN.
+// enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show, 1116
+// no straddle offered to the player now; a taken seat is the module's OTHER_ALREADY_SITDOWN.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,11 @@ struct DealerOptions {
     double resultWait = 15;     // the longest wait for the player's end of display
     // Deal while the player has not entered; otherwise the first hand waits for the player.
     bool dealWithoutPlayer = false;
+    // A straddle room: after the blinds the seat first to act may straddle (twice the big blind)
+    // within `straddleWait` seconds. The player is asked through its start push and answers with
+    // the straddle request; a bot decides by its style. The deal waits for the answer or the time.
+    bool straddle = false;
+    double straddleWait = 6;
 
     // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
     // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on
@@ -108,6 +113,10 @@ public:
     static constexpr int NOT_ENOUGH_CHIPS = 1113;
     static constexpr int NO_TIME_BANK = 1114;
     static constexpr int NO_CARDS = 1115;
+    static constexpr int NO_STRADDLE = 1116;
+    // From the start push to the straddle's question on the player's table: the dealer button's
+    // move, the blinds' flight and the pause after them.
+    static constexpr double kStraddleLead = 1.5;
 
     struct Reply {
         int ret = 0;
@@ -194,6 +203,14 @@ private:
     Reply showCards(const Json& body);
     Reply setShortcut(const Json& body);
     Reply notifyStart();
+    Reply setStraddle(const Json& body);
+
+    // The straddle offer of the hand (DealerStraddle.cpp).
+    enum class StraddleAnswer { TimedOut, Straddle, Pass };
+    void openStraddle(int seat);
+    void decideStraddle(StraddleAnswer answer);
+    bool botStraddles(int seat);
+    Json straddleRecord(int available, int reason, int setting) const;
 
     // Pushes.
     void emit(int cmd, Json message);
@@ -251,6 +268,8 @@ private:
     std::vector<int> _showCards;  // what the player asked to show of the last hand
     std::vector<int> _lastCards;  // the player's cards of the hand being played or just played
     int _lastFormation = -1;
+    // The seat the straddle is offered to, while the offer is open; the turns wait for it.
+    std::optional<int> _straddleSeat;
 };
 
 }  // namespace rarov::testserver

@@ -135,6 +135,27 @@ bool PokerTable::startHand(std::vector<int> deck) {
     return true;
 }
 
+std::optional<int> PokerTable::straddleSeat() const {
+    if (!_running || _street != Street::Preflop || !_toAct) return std::nullopt;
+    if (std::count_if(_seats.begin(), _seats.end(), [](const Seat& s) { return s.live(); }) < 3) return std::nullopt;
+    if (std::any_of(_seats.begin(), _seats.end(), [](const Seat& s) { return s.acted || s.blind == 3; }))
+        return std::nullopt;
+    const Seat& seat = _seats[static_cast<std::size_t>(*_toAct)];
+    if (seat.stack <= straddleAmount() - seat.roundBet) return std::nullopt;
+    return _toAct;
+}
+
+void PokerTable::straddle(int s) {
+    if (straddleSeat() != s) throw std::logic_error("a straddle the table refuses");
+    Seat& seat = _seats[static_cast<std::size_t>(s)];
+    post(s, straddleAmount() - seat.roundBet, true);
+    seat.blind = 3;
+    // A third blind: the bet to match, and the least raise, is the straddle.
+    _currentBet = straddleAmount();
+    _minRaise = straddleAmount();
+    _toAct = nextToAct(s);
+}
+
 std::int64_t PokerTable::toCall(int s) const {
     const Seat& seat = _seats.at(static_cast<std::size_t>(s));
     return std::min(std::max<std::int64_t>(0, _currentBet - seat.roundBet), seat.stack);

@@ -48,7 +48,7 @@ public:
         std::vector<int> cards;
         bool acted = false;
         std::int64_t levelAtAction = 0;  // the bet to match when the seat last acted
-        int blind = 0;                   // 1 small blind, 2 big blind
+        int blind = 0;                   // 1 small blind, 2 big blind, 3 the straddle
         int lastBetType = -1;
 
         bool occupied() const { return uin != 0; }
@@ -103,6 +103,15 @@ public:
     std::int64_t minRaise() const { return _minRaise; }
     std::int64_t anteTotal() const { return _anteTotal; }
     std::optional<int> toAct() const { return _toAct; }
+
+    // The straddle: before anybody acts, the seat first to act before the flop may put in twice
+    // the big blind as a blind raise, and then acts last before the flop. None in a hand of two,
+    // once a seat acted, or for a seat whose chips would all go in.
+    std::optional<int> straddleSeat() const;
+    std::int64_t straddleAmount() const { return 2 * _config.bigBlind; }
+    // Posts the straddle of the seat `straddleSeat` names; the seat after it is to act, and a
+    // raise must at least double the straddle.
+    void straddle(int s);
 
     std::int64_t toCall(int s) const;
     // Whether the seat may still raise: it has not acted, or a full raise came since it did.

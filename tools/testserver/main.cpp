@@ -4,7 +4,8 @@
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
 //   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 5]
 //                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
-//                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--desk-chips 2000] [--player-uin 20110042] ...
+//                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--desk-chips 2000] [--player-uin 20110042]
+//                    [--straddle] [--straddle-wait 6] ...
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above); each
 // dealing flag changes one thing of it.
@@ -38,7 +39,8 @@ void usage() {
                  "[--port-file FILE]\n"
                  "dealing options: --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
                  "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
-                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN\n"
+                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN, --straddle (a "
+                 "straddle room: the seat first to act may straddle after the blinds), --straddle-wait SECONDS\n"
                  "--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5, mixed bots in every "
                  "seat but one, 2000 of the player's chips at the table, no end\n");
 }
@@ -124,6 +126,10 @@ int main(int argc, char** argv) {
             dealing.playerDeskChips = std::atoll(value().c_str());
         } else if (a == "--player-uin") {
             dealing.playerUin = std::atoll(value().c_str());
+        } else if (a == "--straddle") {
+            dealing.straddle = true;
+        } else if (a == "--straddle-wait") {
+            dealing.straddleWait = std::atof(value().c_str());
         } else if (a == "--schema") {
             schemaPath = value();
         } else if (a == "--seconds") {
@@ -168,10 +174,10 @@ int main(int argc, char** argv) {
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
         if (deal) {
-            std::printf("rarov-testserver: dealing at %d seats, blinds %lld/%lld, seed %llu, on 127.0.0.1:%d\n",
+            std::printf("rarov-testserver: dealing at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
                         dealing.seats, static_cast<long long>(dealing.smallBlind),
                         static_cast<long long>(dealing.bigBlind), static_cast<unsigned long long>(dealing.seed),
-                        server.port());
+                        dealing.straddle ? ", straddles" : "", server.port());
         } else {
             std::printf("rarov-testserver: playing %s on 127.0.0.1:%d\n", scenarioPath.c_str(), server.port());
         }

@@ -111,6 +111,7 @@ void Desk::initGameOperateCMD() {
     cmd.set(K::showResetShareCardsCmd, CMD::CMD_OPENREST_SHARECARDS_REQ);
     cmd.set(K::checkSettlement, CMD::CMD_CHECK_ACTION);
     cmd.set(K::settlementReq, CMD::CMD_SETTLEMENT_REQ);
+    cmd.set(K::setStraddleCmd, CMD::CMD_SET_STRUDDLE);
 }
 
 void Desk::initDialogCMD() {

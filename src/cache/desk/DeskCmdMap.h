@@ -28,6 +28,8 @@ inline constexpr std::string_view occupySeatCmd = "occupySeatCmd";
 inline constexpr std::string_view showResetShareCardsCmd = "showResetShareCardsCmd";
 inline constexpr std::string_view checkSettlement = "checkSettlement";
 inline constexpr std::string_view settlementReq = "settlementReq";
+// The answer to a straddle offer (ours).
+inline constexpr std::string_view setStraddleCmd = "setStraddleCmd";
 // Dialog requests.
 inline constexpr std::string_view checkChipToSitDownCmd = "checkChipToSitDownCmd";
 inline constexpr std::string_view getSupplyChipsInfoCmd = "getSupplyChipsInfoCmd";

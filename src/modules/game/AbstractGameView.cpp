@@ -1,5 +1,7 @@
 #include "modules/game/AbstractGameView.h"
 
+#include <cstdio>
+
 #include <cmath>
 
 #include "cache/desk/Desk.h"
@@ -40,6 +42,13 @@ bool AbstractGameView::deskIsAudit() {
 bool AbstractGameView::localPlayerSeated() {
     auto d = table::desk();
     return d && d->getSitDownByUin(table::myUin());
+}
+
+void AbstractGameView::logBuildTime(std::string_view part, BuildClock::time_point since) const {
+    const std::chrono::duration<double, std::milli> took = BuildClock::now() - since;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.2f", took.count());
+    logd(std::string(part) + " took " + ms + " ms", getName());
 }
 
 eng::ErrorOr<void> AbstractGameView::initPublicModule(std::string_view layoutKey) {

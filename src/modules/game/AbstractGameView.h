@@ -8,6 +8,7 @@
 #pragma once
 
 #include <any>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,8 +99,8 @@ public:
     void openChatInDesk(const OpenChatInDeskArgs& args = {});
     void removeChatInDesk();
     std::shared_ptr<BaseDeskLayer> openComponentView(const PanelFactory& make, std::shared_ptr<BaseDeskLayer> panel,
-                                                 eng::Vec2 start, std::optional<eng::Vec2> end,
-                                                 std::function<void(BaseDeskLayer&)> completion = {});
+                                                     eng::Vec2 start, std::optional<eng::Vec2> end,
+                                                     std::function<void(BaseDeskLayer&)> completion = {});
     void hideComponentView(const std::shared_ptr<BaseDeskLayer>& panel, std::optional<eng::Vec2> position);
     void hideAllComponentView();
     void setIsComponentViewOping(bool opening) { _isOpening = opening; }
@@ -143,6 +144,10 @@ protected:
 
     static bool deskIsAudit();
     static bool localPlayerSeated();
+
+    // What a part of the build took since `since`, as a debug line naming the part.
+    using BuildClock = std::chrono::steady_clock;
+    void logBuildTime(std::string_view part, BuildClock::time_point since) const;
 
     eng::Size winSize;
     std::shared_ptr<eng::ui::Widget> _gui;

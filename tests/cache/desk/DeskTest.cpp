@@ -90,20 +90,20 @@ TEST_F(DeskModelTest, SettersGivenNothingClearOrKeepAsEachSays) {
 
 TEST_F(DeskModelTest, TheOrdinaryMapSendsEveryKeyWithItsCommand) {
     const std::pair<std::string_view, int> expected[] = {
-        {K::queryDeskCmd, 8061},           {K::clientStartGameReqCmd, 8023}, {K::exitDeskReqCmd, 8059},
-        {K::giveUpReqCmd, 8068},           {K::followBetReqCmd, 8066},       {K::gameUserStandUpCmd, 8004},
-        {K::gameUserSitDownCmd, 8011},     {K::userCallTimeCmd, 8024},       {K::confirmFoldCmd, 8045},
-        {K::showCardsReqCmd, 8062},        {K::setShortcutActionCmd, 8049},  {K::occupySeatCmd, 8054},
-        {K::showResetShareCardsCmd, 8043}, {K::checkSettlement, 8104},       {K::settlementReq, 8105},
-        {K::checkChipToSitDownCmd, 8013},  {K::getSupplyChipsInfoCmd, 8042}, {K::exchangeChipsCmd, 8008},
-        {K::handsCardCollectCmd, 8046},    {K::setNoviceJoinTypeCmd, 8048},  {K::requestProfitCmd, 8064},
-        {K::gameLastRecordCmd, 8065},      {K::queryDeskInfoCmd, 8035},      {K::pauseDeskCmd, 8036},
-        {K::restartDeskCmd, 8040},         {K::settingDeskCmd, 8038},        {K::disbandDeskCmd, 8017},
-        {K::userStartGameCmd, 8047},       {K::gameDeskChatCmd, 8070},       {K::inviteFriendCmd, 8020},
-        {K::userPermsListCmd, 8051},       {K::editUserPermsCmd, 8052},      {K::getUserPermsCmd, 8053},
-        {K::userComFirmRiskTypeCmd, 8027}, {K::userRiskDelayCmd, 8029},      {K::leadToBehindRiskReqCmd, 8072},
-        {K::behindToLeadRiskReqCmd, 8074}, {K::buyInsuranceCmd, 8076},       {K::userInsuranceActionCmd, 8031},
-        {K::goInsuranceMainUICmd, 8033},   {K::riskDetailCmd, 8050},
+        {K::queryDeskCmd, 8061},           {K::clientStartGameReqCmd, 8023},  {K::exitDeskReqCmd, 8059},
+        {K::giveUpReqCmd, 8068},           {K::followBetReqCmd, 8066},        {K::gameUserStandUpCmd, 8004},
+        {K::gameUserSitDownCmd, 8011},     {K::userCallTimeCmd, 8024},        {K::confirmFoldCmd, 8045},
+        {K::showCardsReqCmd, 8062},        {K::setShortcutActionCmd, 8049},   {K::occupySeatCmd, 8054},
+        {K::showResetShareCardsCmd, 8043}, {K::checkSettlement, 8104},        {K::settlementReq, 8105},
+        {K::setStraddleCmd, 8016},         {K::checkChipToSitDownCmd, 8013},  {K::getSupplyChipsInfoCmd, 8042},
+        {K::exchangeChipsCmd, 8008},       {K::handsCardCollectCmd, 8046},    {K::setNoviceJoinTypeCmd, 8048},
+        {K::requestProfitCmd, 8064},       {K::gameLastRecordCmd, 8065},      {K::queryDeskInfoCmd, 8035},
+        {K::pauseDeskCmd, 8036},           {K::restartDeskCmd, 8040},         {K::settingDeskCmd, 8038},
+        {K::disbandDeskCmd, 8017},         {K::userStartGameCmd, 8047},       {K::gameDeskChatCmd, 8070},
+        {K::inviteFriendCmd, 8020},        {K::userPermsListCmd, 8051},       {K::editUserPermsCmd, 8052},
+        {K::getUserPermsCmd, 8053},        {K::userComFirmRiskTypeCmd, 8027}, {K::userRiskDelayCmd, 8029},
+        {K::leadToBehindRiskReqCmd, 8072}, {K::behindToLeadRiskReqCmd, 8074}, {K::buyInsuranceCmd, 8076},
+        {K::userInsuranceActionCmd, 8031}, {K::goInsuranceMainUICmd, 8033},   {K::riskDetailCmd, 8050},
     };
     for (const auto& [key, number] : expected) {
         SCOPED_TRACE(std::string(key));

@@ -11,7 +11,7 @@ import math
 
 import make_art as A
 from make_art import el, svg
-from . import table as _table  # noqa: F401  (its module adds the letters S, T, I and B)
+from . import table as _table  # its module adds the letters S, T, I and B, and has the style rims
 
 EXTRA_GLYPHS = {
     'C': (56, A.parse_path('M56,16 C50,5 41,0 31,0 C13,0 2,20 2,50 C2,80 13,100 31,100 C41,100 50,95 56,84')),
@@ -159,11 +159,14 @@ def make_menu(w):
 # --------------------------------------------------------------------------------------------
 
 def make_prompt(w):
-    # A 60 x 60 plate for nine slices: 24 px corners, the middle 12 px stretch.
+    # A 60 x 60 plate for nine slices: 24 px corners, the middle 12 px stretch. It follows the
+    # table style: the other styles' plates take the rim of that style's head frames.
     defs = [A.linear_gradient('pb', [(0, '#10272c'), (1, '#06121a')])]
-    w.put('ui/playgame/img_game_prompt_bg.svg', svg(60, 60, [
-        rounded(1, 1, 58, 58, 18, fill='url(#pb)', opacity=0.88, stroke=A.GOLD, stroke_width=1.5, stroke_opacity=0.6)],
-        defs))
+    for style, (rim, _) in _table.STYLE_RINGS.items():
+        suffix = '' if style == 0 else f'_{style}'
+        w.put(f'ui/playgame/img_game_prompt_bg{suffix}.svg', svg(60, 60, [
+            rounded(1, 1, 58, 58, 18, fill='url(#pb)', opacity=0.88, stroke=rim, stroke_width=1.5,
+                    stroke_opacity=0.6)], defs))
 
 
 # --------------------------------------------------------------------------------------------

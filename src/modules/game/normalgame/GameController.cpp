@@ -119,6 +119,8 @@ void GameController::onInitModuleEvent() {
     addModuleEvent<ET::NET_STAND_UP_RESPONSE_EVT>(push(&C::processStandUpEvt));
     addModuleEvent<ET::NET_GAME_STAR_EVT>(push(&C::processGameStartEvt));
     addModuleEvent<ET::NET_GAME_STAR_REALY_EVT>(push(&C::processGameStartRealyEvt));
+    addModuleEvent<ET::STRUDDLE_NOTIFY>(push(&C::processStraddleEvt));
+    addModuleEvent<ET::NOTIFY_SET_STRADDLE>(push(&C::processSetStraddleEvt));
     addModuleEvent<ET::NET_OPEN_SHARE_CARDS_EVT>(push(&C::processOpenSharedCardsEvt));
     addModuleEvent<ET::NET_FOLLOW_RESPONSE_EVT>(push(&C::processFllowEvt));
     addModuleEvent<ET::NET_GIVEUP_RESPONSE_EVT>(push(&C::processGiveUpEvt));
@@ -152,6 +154,7 @@ void GameController::onInitModuleEvent() {
     addModuleEvent<ET::NET_GIVEUP_REQ>(with<C>([](C& c, const GiveUpReqArgs& a) { c.processGiveUpReq(a); }));
     addModuleEvent<ET::NET_STAT_POP_CONFIRM_FOLD_REQ>(with<C>([](C& c) { c.confirmFoldReq(); }));
     addModuleEvent<ET::USER_CALL_TIME>(with<C>([](C& c) { c.handleCallTime(); }));
+    addModuleEvent<ET::SET_STRADDLE_REQ>(with<C>([](C& c, const SetStraddleReqArgs& a) { c.setStraddleReq(a); }));
     addModuleEvent<ET::SHOW_CARDS_REQ>(with<C>([](C& c, const ShowCardsReqArgs& a) { c.showCards(a); }));
     addModuleEvent<ET::NOTIFY_SERVER_START>(with<C>([](C& c) { c.notifyServerStart(); }));
     addModuleEvent<ET::CHECK_CHIP_TO_SET_DOWN>(

@@ -93,6 +93,12 @@ public:
     virtual void processGameStartEvt(const NetReply& reply);
     // The second start push of a straddle hand: the deal begins.
     void processGameStartRealyEvt(const NetReply& reply);
+    // A player straddled: the model and the check as for a bet, then the straddler's chips.
+    void processStraddleEvt(const NetReply& reply);
+    // My straddle record once my offer is over.
+    void processSetStraddleEvt(const NetReply& reply);
+    // My answer to the straddle offer.
+    void setStraddleReq(const SetStraddleReqArgs& args);
     virtual bool checkMustSpend();
     virtual void showMaxCardsGroup(const std::shared_ptr<User>&) {}
     virtual void showGiveUpTips();
@@ -235,6 +241,8 @@ protected:
     // The straddle wait of the start push: the deal is held back when a straddle is offered to
     // me, and goes on at once otherwise.
     void straddleStep(double wait);
+    // The offer is over for the table: the dialog "straddle" goes.
+    void closeStraddleDialog();
     void showGPSConfilctDialog(const std::string& text);
     // The dialog "simpleTipsDialog" with these tips.
     static void openSimpleTips(SimpleTipsData data);

@@ -227,6 +227,7 @@ void GameController::processStandUpEvt(const NetReply& reply) {
     v->userStandUp(seat);
     // My own stand-up: its reason may call for a buy-in or a notice.
     if (!table::isMe(opUin)) return;
+    closeStraddleDialog();
     v->isShowLeftCardBtn(false);
     const auto reason = pb::getInt(msg, "reason");
     handleAfterStandUp(reason ? std::optional<int>(static_cast<int>(*reason)) : std::nullopt,

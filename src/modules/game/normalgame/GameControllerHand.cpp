@@ -167,55 +167,6 @@ void GameController::blindStep() {
     onStartNode(*v, wait + kDealAfterBlinds, with<GameController>([](GameController& c) { c._gameStartActions(); }));
 }
 
-void GameController::straddleStep(double wait) {
-    auto v = liveGameView();
-    auto d = desk();
-    if (!v || !d) return;
-    // The straddle is decided through its own pushes; "straddle" names no dialog, so the table
-    // waits for the second start push, or for the straddle's time when that never comes.
-    const int delay = d->getStraddleDelayTime().value_or(kDefaultStraddleWait);
-    const int hand = v->handNumber();
-    onStartNode(*v, wait, with<GameController>([](GameController& c) {
-        if (auto g = c.liveGameView()) g->setTotalChips();
-    }));
-    onStartNode(*v, wait + kDealAfterBlinds, with<GameController>([hand, delay](GameController& c) {
-        auto g = c.liveGameView();
-        auto dd = desk();
-        if (!g || !dd || c._straddle.hand != hand) return;
-        const auto& mine = dd->getStraddleMy();
-        auto me = dd->getUserByUin(table::myUin());
-        const bool inHand =
-            me && me->status.value_or(0) >= GC::USER_STATE_INGAME && me->status != GC::USER_STATE_OCCUPY_LEAVE;
-        if (mine && !(mine->available.value_or(0) != 0 && !inHand)) {
-            DialogOpenParams params;
-            params.name = "straddle";
-            params.data = StraddleDialogData{mine->available, mine->reason, mine->setting, mine->amount, delay};
-            c.bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
-        }
-        if (c._straddle.realyArrived) {
-            c._gameStartActions();
-            return;
-        }
-        c._straddle.waiting = true;
-        onStartNode(*g, delay, c.with<GameController>([](GameController& cc) { cc._gameStartActions(); }));
-    }));
-}
-
-void GameController::processGameStartRealyEvt(const NetReply&) {
-    auto v = liveGameView();
-    auto d = desk();
-    if (!v || !d || _straddle.hand != v->handNumber() || d->getStraddleDelayTime().value_or(0) <= 0) {
-        logd("a second start push outside a straddle hand is ignored", TAG);
-        return;
-    }
-    if (_straddle.waiting) {
-        _gameStartActions();
-    } else {
-        // The blinds are still flying: the deal follows them at once.
-        _straddle.realyArrived = true;
-    }
-}
-
 void GameController::_gameStartActions() {
     auto v = liveGameView();
     auto d = desk();

@@ -52,23 +52,34 @@ eng::ErrorOr<void> GameView::init() {
     _deskInfo = std::make_unique<DeskInfoPanel>(*this);
     _turn = std::make_unique<TurnControls>(*this);
     _chat = std::make_unique<TableChat>(*this, makeExpressionThrower());
+    // What the parts of the build take goes to the log: the public part (the seat template in
+    // it), then the table's own.
+    const auto built = BuildClock::now();
     ENG_TRY_VOID(initPublicModule("gameViewJson"));
-    ENG_TRY_VOID(refs().needAll({"panel_bg", "game_info_panel", "lbl_desk_creator", "lbl_desk_groupname",
-                                 "lbl_desk_bigblind", "img_blind_chips", "lbl_desk_time", "lbl_desk_invitecode",
-                                 "lbl_desk_riskopen", "lbl_desk_stage", "lbl_desk_level", "lbl_carry_min",
-                                 "lbl_carry_max", "panel_cardkuang", "lbl_desk_pool_chip", "pan_calltime",
-                                 "btn_begingame", "bnt_rt_record", "img_rt_record", "lbl_cur_rank",
-                                 "panel_showleftcards", "img_RedDot", "lbl_count", "img_more", "pan_voice",
-                                 "pan_item_chat_1", "pan_item_chat_2", "pan_item_chat_3"}));
+    ENG_TRY_VOID(refs().needAll({"panel_bg",           "game_info_panel",     "lbl_desk_creator",
+                                 "lbl_desk_groupname", "lbl_desk_bigblind",   "img_blind_chips",
+                                 "lbl_desk_time",      "lbl_desk_invitecode", "lbl_desk_riskopen",
+                                 "lbl_desk_stage",     "lbl_desk_level",      "lbl_carry_min",
+                                 "lbl_carry_max",      "panel_cardkuang",     "lbl_desk_pool_chip",
+                                 "pan_calltime",       "btn_begingame",       "bnt_rt_record",
+                                 "img_rt_record",      "lbl_cur_rank",        "panel_showleftcards",
+                                 "img_RedDot",         "lbl_count",           "img_more",
+                                 "pan_voice",          "pan_item_chat_1",     "pan_item_chat_2",
+                                 "pan_item_chat_3"}));
+    const auto seatTemplate = BuildClock::now();
     ENG_TRY_VOID(_seats->init(USER_LIST_Z));
+    logBuildTime("the seat template", seatTemplate);
     ENG_TRY_VOID(_deskInfo->init());
     changeLoGo();
     _chat->init();
+    logBuildTime("initPublicModule", built);
     _deskInfo->initCountDownNode();
+    const auto own = BuildClock::now();
     _markers->init();
     initDeskPool();
     initLeftCardBtn();
     ENG_TRY_VOID(_centre->init());
+    logBuildTime("init", own);
     logd("the table view is built", TAG);
     return {};
 }
@@ -87,8 +98,8 @@ eng::ErrorOr<std::shared_ptr<User>> GameView::getGameUserClass(std::shared_ptr<e
     return std::static_pointer_cast<User>(seat);
 }
 
-eng::ErrorOr<std::shared_ptr<User>> GameView::getMyselfUserClass(std::shared_ptr<eng::ui::Widget> node,
-                                                                 SeatPlace index, int hashIndex, int total) {
+eng::ErrorOr<std::shared_ptr<User>> GameView::getMyselfUserClass(std::shared_ptr<eng::ui::Widget> node, SeatPlace index,
+                                                                 int hashIndex, int total) {
     ENG_TRY(auto seat, User::create<MySelfUser>({std::move(node), index, hashIndex, total, _seats->userFile()}));
     return std::static_pointer_cast<User>(seat);
 }

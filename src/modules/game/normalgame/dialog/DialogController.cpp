@@ -13,6 +13,7 @@
 #include "modules/game/normalgame/dialog/RemarkNameSet.h"
 #include "modules/game/normalgame/dialog/RiskRules.h"
 #include "modules/game/normalgame/dialog/SimpleTipsDialog.h"
+#include "modules/game/normalgame/dialog/StraddleDialog.h"
 #include "modules/game/normalgame/dialog/SupplyInDesk.h"
 #include "net/NetReply.h"
 
@@ -31,6 +32,7 @@ void DialogController::init() {
         {"riskrules", DialogBase::factory<RiskRules>()},
         {"setting", DialogBase::factory<DialogSetting>()},
         {"simpleTipsDialog", DialogBase::factory<SimpleTipsDialog>()},
+        {"straddle", DialogBase::factory<StraddleDialog>()},
         {"supply", DialogBase::factory<SupplyInDesk>()},
     });
 }

@@ -31,6 +31,10 @@ eng::ErrorOr<void> PromptView::init() {
     ENG_TRY(lbl_content_mid, refs.need<eng::ui::Text>("lbl_content_mid"));
     ENG_TRY(panel_top, refs.need("panel_top"));
     addChild(_gui);
+    // The box follows the table style.
+    TablePokerUpdateWidgetStyleArgs style;
+    style.gui = _gui;
+    table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(style);
 
     panel_top->setVisible(false);
     panel_mid->setVisible(false);

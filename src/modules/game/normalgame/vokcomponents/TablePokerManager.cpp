@@ -45,6 +45,14 @@ bool isLoadableImage(const std::string& path) {
     return eng::Director::getInstance()->getTextureCache()->addImage(path) != nullptr;
 }
 
+// The picture a layout widget shows as the layout file names it, when it has one.
+const std::string* plainPictureOf(const eng::Node& w) {
+    if (const auto* image = dynamic_cast<const eng::ui::ImageView*>(&w)) return &image->getTextureFile();
+    if (const auto* button = dynamic_cast<const eng::ui::Button*>(&w)) return &button->getNormalFile();
+    if (const auto* panel = dynamic_cast<const eng::ui::Layout*>(&w)) return &panel->getBackGroundImageFile();
+    return nullptr;
+}
+
 void applyTextColor(eng::Node* w, eng::Color3B c) {
     if (auto* t = dynamic_cast<eng::ui::Text*>(w)) {
         t->setTextColor(eng::Color4B(c.r, c.g, c.b, t->getTextColor().a));
@@ -105,6 +113,7 @@ void TablePokerManager::pruneCards() {
 }
 
 void TablePokerManager::updateWidgetStyle(const TablePokerUpdateWidgetStyleArgs& args) {
+    if (auto gui = args.gui.lock()) registerLayout(*gui);
     auto widget = args.widget.lock();
     if (widget && args.res_key) {
         pruneWidgets();
@@ -120,6 +129,26 @@ void TablePokerManager::updateWidgetStyle(const TablePokerUpdateWidgetStyleArgs&
     std::optional<StyleRes> res = args.res;
     if (!res && args.res_key) res = resolveFor(*widget, *args.res_key);
     if (res) apply(widget.get(), *res);
+}
+
+void TablePokerManager::registerLayout(eng::Node& root) {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->gameRes) return;
+    // Depth first, the root included; styling changes pictures, not the tree.
+    std::vector<eng::Node*> pending{&root};
+    while (!pending.empty()) {
+        eng::Node* node = pending.back();
+        pending.pop_back();
+        for (const auto& child : node->getChildren()) pending.push_back(child.get());
+        const std::string* picture = plainPictureOf(*node);
+        if (!picture || picture->empty()) continue;
+        auto key = rt->gameRes->getStyledKeyOf(*picture);
+        if (!key) continue;
+        TablePokerUpdateWidgetStyleArgs one;
+        one.widget = node->self();
+        one.res_key = StyleKey(*key);
+        updateWidgetStyle(one);
+    }
 }
 
 void TablePokerManager::removeWidgetStyle(const TablePokerRemoveWidgetStyleArgs& args) {

@@ -72,6 +72,8 @@ public:
 private:
     explicit TablePokerManager(StyleSource styles);
     void addEvents();
+    // Registers every widget of a layout that shows the plain picture of a style-following key.
+    void registerLayout(eng::Node& root);
     void pruneWidgets();
     void pruneCards();
     std::optional<StyleRes> resolveFor(const eng::Node& widget, const StyleKey& key) const;

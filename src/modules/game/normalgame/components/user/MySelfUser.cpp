@@ -58,6 +58,26 @@ void MySelfUser::adjustElements() {
         const float h = lblMyCardType->getContentSize().height;
         lblMyCardType->setPositionY(y + card_height / 2 - h * (1 - lblMyCardType->getAnchorPoint().y));
     }
+    placeMoneyAndName();
+}
+
+float MySelfUser::moneyBgY() const {
+    const float h = imgGoldBg->getContentSize().height;
+    const float bottom = cards->getSlotPosition(1).y + CARD_PUSH_UP_Y + card_height / 2 + kMoneyGap;
+    return bottom + h * imgGoldBg->getAnchorPoint().y;
+}
+
+void MySelfUser::placeMoneyAndName() {
+    if (!imgGoldBg) return;
+    // Below the name the template leaves no room for my cards turned up: the money label would
+    // lie under them, or, raised above them, over my name. So on my seat the money label always
+    // stands above the cards and the name above the money label, at any moment of a hand.
+    const float y = moneyBgY();
+    imgGoldBg->setPositionY(y);
+    _moneyBgY = y;
+    if (!imgNameBg) return;
+    const float moneyTop = y + imgGoldBg->getContentSize().height * (1 - imgGoldBg->getAnchorPoint().y);
+    imgNameBg->setPositionY(moneyTop + kNameGap + imgNameBg->getContentSize().height * imgNameBg->getAnchorPoint().y);
 }
 
 void MySelfUser::initFoldTipAndMaster() {
@@ -502,9 +522,7 @@ void MySelfUser::updateMoneyBgPos() {
 void MySelfUser::raiseMoneyBg() {
     if (!imgGoldBg) return;
     if (!_moneyBgY) _moneyBgY = imgGoldBg->getPositionY();
-    const float y = cards->getSlotPosition(1).y + CARD_PUSH_UP_Y + card_height / 2 +
-                    imgGoldBg->getContentSize().height / 2 + kMoneyGap;
-    imgGoldBg->setPositionY(y);
+    imgGoldBg->setPositionY(moneyBgY());
 }
 
 void MySelfUser::resetMoneyBgPos() {

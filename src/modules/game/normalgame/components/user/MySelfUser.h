@@ -50,8 +50,9 @@ public:
     // Where my bet stack stands while the action panel is down (1), and its y while it is up
     // without a given point (2).
     static constexpr float kStackPanelY = 80;
-    // Above the lifted cards, the money background keeps this gap.
+    // Above my cards, the money background keeps this gap, and my name this one above it.
     static constexpr float kMoneyGap = 5;
+    static constexpr float kNameGap = 2;
 
     using User::User;
     bool isMySeat() const override { return true; }
@@ -128,6 +129,11 @@ private:
     float cardWidth() const;
     // Just above the lifted cards.
     void raiseMoneyBg();
+    // Where my money background stands: just above my cards turned up in front of me, which
+    // stand higher than in their slots and as high as when they are lifted.
+    float moneyBgY() const;
+    // The money background there and my name just above it, so that nothing covers another.
+    void placeMoneyAndName();
     // The money background's y as the layout has it, and the left edge of my showdown hand name.
     std::optional<float> _moneyBgY;
     std::optional<float> _cardTypeLayoutX;

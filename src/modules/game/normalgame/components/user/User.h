@@ -232,6 +232,7 @@ public:
 
     // ---- SeatHost ----
     eng::Node* getSeatNode() override { return _node.get(); }
+    SeatTurnRing* getTurnRing() override { return turnRing.get(); }
     eng::Node* getNodeChipFly() override { return nodeChipFly.get(); }
     Chip* getBetChip() override { return betStack->getChip(); }
     std::shared_ptr<Chip> getSameChip() override { return betStack->getSameChip(); }

@@ -25,6 +25,7 @@ class Text;
 namespace rarov {
 
 class Card;
+class SeatTurnRing;
 namespace cache {
 class Desk;
 }
@@ -93,6 +94,8 @@ public:
     virtual void lightBestCards(const std::vector<int>& /*values*/) {}
     // The seat's turn ring (the fold takes it away).
     virtual void removeTimer() {}
+    // The turn ring itself, whose travelling spark the away countdown borrows; none without one.
+    virtual SeatTurnRing* getTurnRing() { return nullptr; }
 
     // True when place `index` of `total` seats lies in the left half of the table.
     static bool isLeftHalf(SeatPlace index, int total);

@@ -120,6 +120,8 @@ std::shared_ptr<eng::ParticleSystem> SeatTurnRing::getParticle() const {
 
 void SeatTurnRing::updateParticle(eng::Node* host, CountDownHolder* ring, const RingParticleArgs& args) {
     if (!host || !ring) return;
+    // One spark a seat: one made for the other ring's host is made again in this one.
+    if (particle && particle->getParent() != host) removeParticle();
     if (!particle) {
         particle = eng::Node::create();
         particle->setAnchorPoint({0, 0});

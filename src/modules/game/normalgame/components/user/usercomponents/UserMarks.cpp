@@ -1,5 +1,7 @@
 #include "modules/game/normalgame/components/user/usercomponents/UserMarks.h"
 
+#include <algorithm>
+
 #include "cache/desk/Desk.h"
 #include "cache/desk/DeskRecords.h"
 #include "common/ET.h"
@@ -10,6 +12,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
+#include "modules/game/normalgame/components/user/usercomponents/SeatTurnRing.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "runtime/Runtime.h"
@@ -143,14 +146,30 @@ void UserOccupyLeave::occupyLeave(const cache::DeskUserInfo& player) {
     options.opacity = kInnerOpacity;
     options.timeUnit = "S";
     occupyTimerHandler = Display::get().addCountDown(
-        lbl_occupy_time.get(), static_cast<float>(occupy_time), 1, [](float, float) {},
+        lbl_occupy_time.get(), static_cast<float>(occupy_time), 1,
+        _weak.bind([](UserOccupyLeave& self, float remaining, float percent) { self.moveSpark(remaining, percent); }),
         _weak.bind([](UserOccupyLeave& self) { self.removeOccupyTimer(); }), options);
+}
+
+void UserOccupyLeave::moveSpark(float remaining, float percent) {
+    auto seat = _seat.lock();
+    SeatTurnRing* ring = seat ? seat->getTurnRing() : nullptr;
+    if (!ring || !occupyTimerHandler) return;
+    // Above 180 s the ring stays full, and the spark waits at twelve o'clock with it.
+    ring->updateParticle(lbl_occupy_time.get(), occupyTimerHandler.get(),
+                         {kSparkZ, remaining, std::clamp(percent, 0.0f, 100.0f)});
 }
 
 void UserOccupyLeave::removeOccupyTimer() {
     if (occupyTimerHandler && lbl_occupy_time)
         Display::get().removeCountDown(lbl_occupy_time.get(), occupyTimerHandler.get());
     occupyTimerHandler = nullptr;
+    // The spark is the turn ring's, lent to the away ring; it goes with the ring.
+    auto seat = _seat.lock();
+    if (SeatTurnRing* ring = seat ? seat->getTurnRing() : nullptr) {
+        ring->removeParticle();
+        ring->collectStartFlag = false;
+    }
 }
 
 void UserOccupyLeave::hideOccupyLeave() {

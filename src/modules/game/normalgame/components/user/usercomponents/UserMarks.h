@@ -2,7 +2,8 @@
 // - `UserAllIn`: the all-in sprite over the bet stack, shown only after the player's bets were
 //   swept into the pot, and its looping animation over the head, shown at once;
 // - `UserOccupyLeave`: the countdown ring of a player who is away with the seat kept (a full
-//   ring is 180 s), with the back button on my own seat and the away picture on the others;
+//   ring is 180 s) with the turn ring's spark running round it, the back button on my own seat
+//   and the away picture on the others;
 // - `UserRankMark`: the elimination place (2 to 9) of sit-and-go and tournament tables, with the
 //   greyed name and chips of an eliminated player.
 #pragma once
@@ -52,6 +53,8 @@ public:
     static constexpr int kFullRing = 180;
     static constexpr int kRingZ = 2;
     static constexpr std::uint8_t kInnerOpacity = 120;
+    // The turn ring's spark rides the away ring at this z-order in the time label.
+    static constexpr int kSparkZ = 200;
 
     // The seat's "lbl_occupy_time" (where the ring goes), "btn_occupy_leave" (my way back) and
     // "img_occupy_leave" (the others' away picture).
@@ -67,6 +70,8 @@ public:
     int occupy_time = 0;
 
 private:
+    void moveSpark(float remaining, float percent);
+
     std::weak_ptr<SeatHost> _seat;
     std::shared_ptr<eng::ui::Widget> lbl_occupy_time;
     std::shared_ptr<eng::ui::Widget> btn_occupy_leave;
