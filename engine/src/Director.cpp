@@ -13,6 +13,7 @@
 #include "eng/Scheduler.h"
 #include "eng/Skeleton.h"
 #include "eng/SpriteFrameCache.h"
+#include "eng/TextCache.h"
 #include "eng/Texture.h"
 #include "eng/ui/LayoutReader.h"
 
@@ -202,6 +203,7 @@ void Director::purgeResourceCaches() {
     _textureCache->removeAllTextures();
     SkeletonDataCache::getInstance()->purge();
     FontRegistry::getInstance()->purge();
+    TextCache::getInstance()->clear();
     if (_audio) _audio->unloadAllEffects();
     _fileUtils->purgeCachedEntries();
 }

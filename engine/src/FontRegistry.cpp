@@ -62,7 +62,9 @@ void FontRegistry::setDefaultAliases() {
 void FontRegistry::closeAll() {
     for (auto& [key, font] : _fonts) TTF_CloseFont(font);
     _fonts.clear();
+    _byName.clear();
     _broken.clear();
+    ++_generation;
 }
 
 void FontRegistry::reset() {
@@ -70,7 +72,10 @@ void FontRegistry::reset() {
     setDefaultAliases();
 }
 
-void FontRegistry::registerAlias(const std::string& name, const std::string& file) { _aliases[lower(name)] = file; }
+void FontRegistry::registerAlias(const std::string& name, const std::string& file) {
+    _aliases[lower(name)] = file;
+    _byName.clear();
+}
 
 std::string FontRegistry::resolveFontFile(const std::string& name) const {
     auto it = _aliases.find(lower(name));
@@ -106,10 +111,16 @@ TTF_Font* FontRegistry::openPath(const std::string& fullPath, int pixelSize, int
 }
 
 TTF_Font* FontRegistry::openFont(const std::string& name, int pixelSize, int outline) {
-    if (pixelSize <= 0 || !ensureInit()) return nullptr;
+    if (pixelSize <= 0) return nullptr;
     outline = std::max(outline, 0);
-    if (TTF_Font* f = openPath(findFile(resolveFontFile(name)), pixelSize, outline)) return f;
-    return openPath(findFile(kDefaultFontFile), pixelSize, outline);
+    auto known = _byName.find(std::tie(name, pixelSize, outline));
+    if (known != _byName.end()) return known->second;
+    if (!ensureInit()) return nullptr;
+    TTF_Font* f = openPath(findFile(resolveFontFile(name)), pixelSize, outline);
+    if (!f) f = openPath(findFile(kDefaultFontFile), pixelSize, outline);
+    // A miss is not kept: the font may be there when next asked for.
+    if (f) _byName.emplace(std::make_tuple(name, pixelSize, outline), f);
+    return f;
 }
 
 }  // namespace eng

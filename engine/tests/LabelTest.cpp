@@ -191,6 +191,7 @@ TEST_F(LabelTest, SettersMeasureAtOnce) {
     Size shortSize = label->getContentSize();
     ASSERT_GT(shortSize.width, 0);
     ASSERT_GT(shortSize.height, 0);
+    EXPECT_EQ(label->getRenderCount(), 0u);
     EXPECT_EQ(label->getContentSize(), label->getTexture()->getContentSize());
     EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
 
@@ -368,32 +369,37 @@ TEST_F(LabelTest, TextureIsReusedUntilSomethingChanges) {
     ASSERT_EQ(r.draws.size(), 3u);
     for (const auto& d : r.draws) EXPECT_EQ(d.texture, texture);
 
+    // Nothing is rasterised until the label is drawn; a colour, or a string rasterised before,
+    // only colours the masks again.
     struct Change {
         const char* what;
         std::function<void(Label&)> apply;
+        int rasterises;
     };
     const Change changes[] = {
-        {"string", [](Label& l) { l.setString("Pot: 2.000"); }},
-        {"font size", [](Label& l) { l.setFontSize(30); }},
-        {"font name", [](Label& l) { l.setFontName("Arial"); }},
-        {"text colour", [](Label& l) { l.setTextColor(Color4B(0, 255, 0, 255)); }},
-        {"dimensions", [](Label& l) { l.setDimensions(Size(300, 0)); }},
-        {"alignment", [](Label& l) { l.setHorizontalAlignment(TextHAlignment::Right); }},
-        {"outline", [](Label& l) { l.enableOutline(Color4B(0, 0, 0, 255), 2); }},
-        {"no outline", [](Label& l) { l.disableOutline(); }},
-        {"shadow", [](Label& l) { l.enableShadow(Color4B(0, 0, 0, 128), Vec2(2, -2)); }},
+        {"string", [](Label& l) { l.setString("Pot: 2.000"); }, 1},
+        {"font size", [](Label& l) { l.setFontSize(30); }, 1},
+        {"font name", [](Label& l) { l.setFontName("Arial"); }, 1},
+        {"text colour", [](Label& l) { l.setTextColor(Color4B(0, 255, 0, 255)); }, 0},
+        {"dimensions", [](Label& l) { l.setDimensions(Size(300, 0)); }, 1},
+        {"alignment", [](Label& l) { l.setHorizontalAlignment(TextHAlignment::Right); }, 1},
+        {"outline", [](Label& l) { l.enableOutline(Color4B(0, 0, 0, 255), 2); }, 1},
+        {"no outline", [](Label& l) { l.disableOutline(); }, 0},
+        {"shadow", [](Label& l) { l.enableShadow(Color4B(0, 0, 0, 128), Vec2(2, -2)); }, 1},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
         uint64_t before = label->getRenderCount();
         uint64_t v = label->getTexture()->getVersion();
         c.apply(*label);
-        EXPECT_EQ(label->getRenderCount(), before + 1);
+        EXPECT_EQ(label->getRenderCount(), before);
+        label->draw(r, AffineTransform::identity(), 255, Color3B::WHITE);
+        EXPECT_EQ(label->getRenderCount(), before + c.rasterises);
         // The same texture gets new pixels, so a renderer replaces its copy.
         EXPECT_EQ(label->getTexture(), texture);
         EXPECT_GT(label->getTexture()->getVersion(), v);
         label->draw(r, AffineTransform::identity(), 255, Color3B::WHITE);
-        EXPECT_EQ(label->getRenderCount(), before + 1);
+        EXPECT_EQ(label->getRenderCount(), before + c.rasterises);
     }
 }
 

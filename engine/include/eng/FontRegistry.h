@@ -2,11 +2,13 @@
 // not shipped, such as "Arial") to the free fonts that are, and keeps opened SDL_ttf fonts.
 //
 // One registry per process, reached by getInstance(); used from the game thread only. Fonts are
-// opened on demand and stay open until reset() or exit, so callers must not keep the returned
-// pointers across a reset().
+// opened on demand and stay open until reset(), purge() or exit, so callers must not keep the
+// returned pointers across those (getGeneration() tells when they were closed).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,10 +47,13 @@ public:
 
     // The font at `pixelSize` (em size in pixels) with an outline of `outline` pixels (0 for
     // none), opened once per (file, size, outline). Falls back to the default font when the
-    // named file is missing or cannot be opened; null when nothing can be opened.
+    // named file is missing or cannot be opened; null when nothing can be opened. The name is
+    // resolved once per (name, size, outline), until the fonts are closed.
     TTF_Font* openFont(const std::string& name, int pixelSize, int outline = 0);
 
     size_t getOpenFontCount() const { return _fonts.size(); }
+    // Changes whenever the open fonts are closed, so pointers and what was made with them go.
+    uint64_t getGeneration() const { return _generation; }
 
 private:
     FontRegistry();
@@ -58,10 +63,13 @@ private:
     bool ensureInit();
     TTF_Font* openPath(const std::string& fullPath, int pixelSize, int outline);
 
-    std::unordered_map<std::string, std::string> _aliases;  // keyed by lower-case name
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+    std::unordered_map<std::string, std::string> _aliases;          // keyed by lower-case name
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;  // by full path, size, outline
+    // Fonts by the name asked for: a text's font found without a file lookup.
+    std::map<std::tuple<std::string, int, int>, TTF_Font*, std::less<>> _byName;
     std::set<std::string> _broken;  // files that exist but failed to open; not retried until reset()
     bool _ttfInit = false;
+    uint64_t _generation = 0;
 };
 
 }  // namespace eng

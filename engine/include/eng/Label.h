@@ -1,8 +1,10 @@
 // A node that shows text rendered from a TrueType font.
 //
-// The text is rendered on the CPU into the label's own texture whenever the text or its style
-// changes, and that texture is drawn as is every frame. Because the content size depends on the
-// rendering, every setter renders at once, so the content size is right straight after it.
+// A setter measures the text from glyph metrics, so the content size (and the line count) is
+// right straight after it, and marks the picture stale. The glyphs are rasterised when the label
+// is first drawn, at most once a frame, into white masks shared through the TextCache by every
+// label that shows the same string; the label then colours them into its picture. A change of
+// colour only colours again, and a string that comes back is not rasterised again.
 //
 // The texture has a limit either way (kMaxTextureSide): what lies beyond it is not rendered, so
 // a huge text (from a server, say) costs no more to render and draw than a full texture.
@@ -19,6 +21,8 @@
 namespace eng {
 
 class Texture;
+struct TextColors;
+struct TextShape;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -46,7 +50,7 @@ public:
     void setFontSize(float size);
     float getFontSize() const { return _fontSize; }
 
-    // The colour of the glyphs, baked into the texture; the node colour tints on top of it.
+    // The colour of the glyphs in the label's picture; the node colour tints on top of it.
     void setTextColor(Color4B color);
     Color4B getTextColor() const { return _textColor; }
 
@@ -81,9 +85,10 @@ public:
     // Lines as rendered, wrapped lines included; 0 for empty text.
     int getLineCount() const { return _lineCount; }
 
-    // The rendered text; null when there is nothing to draw.
-    Texture* getTexture() const { return _texture.get(); }
-    // How many times the text has been rendered; for tests of the texture's reuse.
+    // The label's picture, made now when it is stale; null when there is nothing to draw.
+    Texture* getTexture() const;
+    // How many times this label has rasterised its text (strings served by the cache are not
+    // counted); for tests of the reuse.
     uint64_t getRenderCount() const { return _renderCount; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity, Color3B color) override;
@@ -93,7 +98,13 @@ protected:
 
 private:
     int pixelSize() const;
-    void render();
+    // Measures the text as it now is.
+    void relayout();
+    // Every change of the picture comes through here.
+    void textChanged();
+    void updatePicture();
+    void publishPicture(const TextColors& colors);
+    void unpublishPicture();
 
     std::string _text;
     std::string _fontName;
@@ -108,7 +119,12 @@ private:
     Color4B _shadowColor{0, 0, 0, 255};
     Vec2 _shadowOffset;
 
+    // The measured string; null without a font.
+    std::shared_ptr<TextShape> _shape;
     std::shared_ptr<Texture> _texture;
+    // The string the picture was made of and is offered to other labels in.
+    std::weak_ptr<TextShape> _pictureShape;
+    bool _pictureStale = true;
     // The text with its outline, without the shadow: its size and its top-left corner in the
     // texture, in pixels.
     Size _blockSize;
