@@ -176,7 +176,14 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     return !full.empty() && fs::is_directory(full, ec);
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) { return fs::path(path).is_absolute(); }
+bool FileUtils::isAbsolutePath(const std::string& path) {
+#ifdef _WIN32
+    return fs::path(path).is_absolute();
+#else
+    // What fs::path says here, without splitting the path into its parts on every lookup.
+    return !path.empty() && path.front() == '/';
+#endif
+}
 
 std::optional<std::vector<std::uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     const std::string full = fullPathForFilename(name);

@@ -178,6 +178,7 @@ bool KeyValueStore::close() {
                      " unsaved change(s)");
     }
     _pending.clear();
+    _known.clear();
     closeFile();
     return ok;
 }
@@ -196,7 +197,8 @@ bool KeyValueStore::flush() {
         return false;
     }
 
-    for (const auto& [key, pending] : _pending) {
+    for (const std::string& key : _pending) {
+        const Known& pending = _known.at(key);
         sqlite3_stmt* stmt = pending ? _upsert : _delete;
         StmtReset guard{stmt};
         bindText(stmt, 1, key);
@@ -245,38 +247,46 @@ bool KeyValueStore::flush() {
     return true;
 }
 
-std::optional<KeyValueStore::Value> KeyValueStore::lookup(const std::string& key) const {
-    if (auto it = _pending.find(key); it != _pending.end()) return it->second;
-    if (!_select) return std::nullopt;
+const KeyValueStore::Value* KeyValueStore::lookup(const std::string& key) const {
+    if (auto it = _known.find(key); it != _known.end()) return it->second ? &*it->second : nullptr;
+    if (!_select) return nullptr;
 
+    // Only an answer from the file is kept: a failed read is asked again next time.
+    auto known = [&](Known value) {
+        const Known& kept = _known.emplace(key, std::move(value)).first->second;
+        return kept ? &*kept : nullptr;
+    };
     StmtReset guard{_select};
     bindText(_select, 1, key);
     int rc = sqlite3_step(_select);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) logError("cannot read settings from " + _path + ": " + sqlite3_errmsg(_db));
-        return std::nullopt;
+        if (rc != SQLITE_DONE) {
+            logError("cannot read settings from " + _path + ": " + sqlite3_errmsg(_db));
+            return nullptr;
+        }
+        return known(std::nullopt);
     }
 
     std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(_select, 0)),
                           sqlite3_column_bytes(_select, 0));
     int stored = sqlite3_column_type(_select, 1);
     // A row whose value does not match its type (edited by hand, say) counts as missing.
-    if (type == kTypeBool && stored == SQLITE_INTEGER) return Value(sqlite3_column_int64(_select, 1) != 0);
+    if (type == kTypeBool && stored == SQLITE_INTEGER) return known(Value(sqlite3_column_int64(_select, 1) != 0));
     if (type == kTypeInt && stored == SQLITE_INTEGER)
-        return Value(std::in_place_type<std::int64_t>, sqlite3_column_int64(_select, 1));
-    if (type == kTypeFloat && stored == SQLITE_FLOAT) return Value(sqlite3_column_double(_select, 1));
-    if (type == kTypeFloat && stored == SQLITE_NULL) return Value(std::numeric_limits<double>::quiet_NaN());
+        return known(Value(std::in_place_type<std::int64_t>, sqlite3_column_int64(_select, 1)));
+    if (type == kTypeFloat && stored == SQLITE_FLOAT) return known(Value(sqlite3_column_double(_select, 1)));
+    if (type == kTypeFloat && stored == SQLITE_NULL) return known(Value(std::numeric_limits<double>::quiet_NaN()));
     if (type == kTypeText && stored == SQLITE_TEXT) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(_select, 1));
-        return Value(std::in_place_type<std::string>, text, sqlite3_column_bytes(_select, 1));
+        return known(Value(std::in_place_type<std::string>, text, sqlite3_column_bytes(_select, 1)));
     }
-    return std::nullopt;
+    return known(std::nullopt);
 }
 
 template <class T>
 T KeyValueStore::get(const std::string& key, T defaultValue) const {
-    std::optional<Value> v = lookup(key);
-    if (v && std::holds_alternative<T>(*v)) return std::get<T>(*v);
+    const Value* v = lookup(key);
+    if (const T* typed = v ? std::get_if<T>(v) : nullptr) return *typed;
     return defaultValue;
 }
 
@@ -296,9 +306,12 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     return get<std::string>(key, defaultValue);
 }
 
-bool KeyValueStore::hasKey(const std::string& key) const { return lookup(key).has_value(); }
+bool KeyValueStore::hasKey(const std::string& key) const { return lookup(key) != nullptr; }
 
-void KeyValueStore::set(const std::string& key, Value value) { _pending[key] = std::move(value); }
+void KeyValueStore::set(const std::string& key, Known value) {
+    _known.insert_or_assign(key, std::move(value));
+    _pending.insert(key);
+}
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) { set(key, Value(value)); }
 
@@ -314,6 +327,6 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     set(key, Value(std::in_place_type<std::string>, value));
 }
 
-void KeyValueStore::deleteValueForKey(const std::string& key) { _pending[key] = std::nullopt; }
+void KeyValueStore::deleteValueForKey(const std::string& key) { set(key, std::nullopt); }
 
 }  // namespace eng

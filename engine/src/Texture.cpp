@@ -60,6 +60,9 @@ Color4B Texture::getPixel(int x, int y) const {
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
+    // A picture already loaded by its full path needs no look at the disk.
+    if (FileUtils::isAbsolutePath(name))
+        if (auto it = _byPath.find(name); it != _byPath.end()) return it->second;
     std::string full = _files ? _files->fullPathForFilename(name) : name;
     if (full.empty()) return nullptr;
     auto it = _byPath.find(full);

@@ -217,6 +217,7 @@ TEST_F(KeyValueStoreTest, ASetterReplacesTheTypeOfAKey) {
     EXPECT_EQ(s->getIntegerForKey("k", -1), -1);
 }
 
+// Another store sees what was flushed when it first reads a key, never what is only pending.
 TEST_F(KeyValueStoreTest, OtherStoresSeeOnlyFlushedChanges) {
     auto writer = openStore();
     writer->setIntegerForKey("gone", 1);
@@ -227,17 +228,114 @@ TEST_F(KeyValueStoreTest, OtherStoresSeeOnlyFlushedChanges) {
     writer->deleteValueForKey("gone");
     EXPECT_EQ(writer->getStringForKey("name"), "ace");
     EXPECT_FALSE(writer->hasKey("gone"));
-    EXPECT_FALSE(reader->hasKey("name"));
-    EXPECT_TRUE(reader->hasKey("gone"));
+    EXPECT_FALSE(openStore()->hasKey("name"));
+    EXPECT_TRUE(openStore()->hasKey("gone"));
 
     ASSERT_TRUE(writer->flush());
     EXPECT_EQ(reader->getStringForKey("name"), "ace");
     EXPECT_FALSE(reader->hasKey("gone"));
 
     writer->setBoolForKey("sound", true);
-    EXPECT_FALSE(reader->hasKey("sound"));
+    EXPECT_FALSE(openStore()->hasKey("sound"));
     EXPECT_TRUE(writer->close());
     EXPECT_TRUE(reader->getBoolForKey("sound", false));
+    EXPECT_TRUE(logs_.empty());
+}
+
+// Another connection changes every key and then holds the file's exclusive lock: a read that
+// reached the file would wait out the busy time-out and log, and would see the new values.
+TEST_F(KeyValueStoreTest, AKeyKnownToTheStoreIsReadFromMemory) {
+    rawExec(
+        "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+        "INSERT INTO kv VALUES ('onDisk', 'int', 1), ('overwritten', 'int', 2), ('deleted', 'int', 3)");
+    auto s = openStore();
+    s->setStringForKey("mine", "set here");
+    s->setStringForKey("flushed", "and saved");
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(s->getIntegerForKey("onDisk"), 1);
+    EXPECT_FALSE(s->hasKey("missing"));
+    EXPECT_EQ(s->getIntegerForKey("overwritten"), 2);
+    EXPECT_EQ(s->getIntegerForKey("deleted"), 3);
+    // Writes after the first read go through to memory.
+    s->setStringForKey("overwritten", "two");
+    s->deleteValueForKey("deleted");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "BEGIN EXCLUSIVE;"
+                           "UPDATE kv SET value = 10 WHERE key = 'onDisk';"
+                           "UPDATE kv SET value = 'changed' WHERE key IN ('mine', 'flushed');"
+                           "INSERT INTO kv VALUES ('missing', 'int', 4)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(s->getIntegerForKey("onDisk"), 1);
+    EXPECT_FALSE(s->hasKey("missing"));
+    EXPECT_EQ(s->getStringForKey("mine"), "set here");
+    EXPECT_EQ(s->getStringForKey("flushed"), "and saved");
+    EXPECT_EQ(s->getStringForKey("overwritten"), "two");
+    EXPECT_EQ(s->getIntegerForKey("overwritten", -1), -1);
+    EXPECT_FALSE(s->hasKey("deleted"));
+    EXPECT_TRUE(logs_.empty());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    // The memory lasts as long as the file is open: opened again, the store reads the file anew.
+    ASSERT_TRUE(s->open(path_));
+    EXPECT_EQ(s->getIntegerForKey("onDisk"), 10);
+    EXPECT_EQ(s->getIntegerForKey("missing"), 4);
+    EXPECT_EQ(s->getStringForKey("overwritten"), "two") << "flushed by the reopening";
+    EXPECT_FALSE(s->hasKey("deleted"));
+    EXPECT_TRUE(logs_.empty());
+}
+
+// A read right after a setter or a delete sees it, whatever the store read of the key before,
+// and so does the file after the flush.
+TEST_F(KeyValueStoreTest, AReadAfterAWriteSeesTheWrite) {
+    struct Case {
+        const char* name;
+        bool storedBefore;
+        bool readBefore;
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"new key, set", false, false, false},
+        {"missing key read, then set", false, true, false},
+        {"stored key read, then set", true, true, false},
+        {"stored key unread, then set", true, false, false},
+        {"stored key read, then deleted", true, true, true},
+        {"stored key unread, then deleted", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(path_, ec);
+        auto s = openStore();
+        if (c.storedBefore) {
+            s->setIntegerForKey("k", 1);
+            ASSERT_TRUE(s->flush());
+            ASSERT_TRUE(s->open(path_));
+        }
+        if (c.readBefore) {
+            EXPECT_EQ(s->getIntegerForKey("k", -1), c.storedBefore ? 1 : -1);
+        }
+        auto check = [&](KeyValueStore& store) {
+            if (c.deletes) {
+                EXPECT_FALSE(store.hasKey("k"));
+            } else {
+                EXPECT_EQ(store.getStringForKey("k"), "two");
+                EXPECT_EQ(store.getIntegerForKey("k", -1), -1) << "the type went with the old value";
+            }
+        };
+        if (c.deletes)
+            s->deleteValueForKey("k");
+        else
+            s->setStringForKey("k", "two");
+        check(*s);
+        ASSERT_TRUE(s->flush());
+        check(*s);
+        check(*openStore());
+    }
     EXPECT_TRUE(logs_.empty());
 }
 

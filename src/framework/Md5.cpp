@@ -18,18 +18,30 @@ std::string hexOf(const unsigned char* digest, unsigned int length) {
     }
     return out;
 }
+
+// Fetched once: EVP_md5() makes OpenSSL look the algorithm up again on every digest begun, which
+// costs as much as hashing a table's fingerprint text.
+const EVP_MD* md5Algorithm() {
+    static const EVP_MD* const md = [] {
+        EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        if (!fetched) throw std::runtime_error("MD5 is not available");
+        return fetched;
+    }();
+    return md;
+}
 }  // namespace
 
 std::string md5Hex(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, md5Algorithm(), nullptr);
     return hexOf(digest, length);
 }
 
 struct Md5::Context {
     Context() : ctx(EVP_MD_CTX_new()) {
-        if (!ctx || EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 is not available");
+        if (!ctx || EVP_DigestInit_ex(ctx, md5Algorithm(), nullptr) != 1)
+            throw std::runtime_error("MD5 is not available");
     }
     ~Context() { EVP_MD_CTX_free(ctx); }
     EVP_MD_CTX* ctx;
@@ -48,7 +60,7 @@ std::string Md5::hex() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(_ctx->ctx, digest, &length);
-    EVP_DigestInit_ex(_ctx->ctx, EVP_md5(), nullptr);
+    EVP_DigestInit_ex(_ctx->ctx, md5Algorithm(), nullptr);
     return hexOf(digest, length);
 }
 

@@ -221,8 +221,8 @@ std::string NetSerializer::createSign(const Message& shell) const {
     _md5.add(_setup.signKey);
     for (std::size_t i = 0; i < std::size(kSignedFields); ++i) {
         _md5.add(kSeparator);
-        // By name: the message may come from a schema imported after this object resolved its own.
-        const FieldDescriptor* f = pb::field(type, kSignedFields[i]);
+        // By name when the message comes from a schema imported after this object resolved its own.
+        const FieldDescriptor* f = type == _shell->type ? _shell->signed_[i] : pb::field(type, kSignedFields[i]);
         if (!f || f->is_repeated()) continue;
         // Unset fields sign as their defaults, which is what the peer reads from them too.
         switch (f->cpp_type()) {
@@ -391,8 +391,8 @@ Box NetSerializer::packBox(int cmd, const json& body) {
 
 eng::ErrorOr<NetSerializer::Opened> NetSerializer::openShell(std::string_view body, int cmd) {
     if (_generation != pb::descriptorGeneration()) resolveSchema();
-    std::unique_ptr<Message> shell(_shell->prototype->New());
-    if (!shell->ParseFromArray(body.data(), static_cast<int>(body.size())))
+    std::shared_ptr<Message> shell = _setup.schema->reusableMessage(_pbAdapter.getSafeShellPBName());
+    if (!shell || !shell->ParseFromArray(body.data(), static_cast<int>(body.size())))
         return eng::fail("command " + cmdText(cmd) + ": the envelope does not parse");
     std::string expected = createSign(*shell);
     std::string scratch;
@@ -421,7 +421,7 @@ eng::ErrorOr<NetSerializer::Received> NetSerializer::unpackBox(const Box& box) {
     if (inner.empty()) return Received(std::move(reply));
     const std::string* name = _pbAdapter.findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
     if (!name) return eng::fail("command " + cmdText(cmd) + " has no message in the response table");
-    auto model = newMessage(*name);
+    std::shared_ptr<Message> model = _setup.schema->reusableMessage(*name);
     if (!model) return eng::fail("the schema has no " + *name + " for command " + cmdText(cmd));
     if (!model->ParseFromString(inner))
         return eng::fail("command " + cmdText(cmd) + ": the body does not parse as " + *name);

@@ -15,13 +15,16 @@ public:
 ProtoSchema::ProtoSchema() = default;
 
 ProtoSchema::~ProtoSchema() {
-    // Messages made by the factory refer to the importer's pool: the factory goes first.
+    // Messages made by the factory refer to the importer's pool: the factory goes first, and the
+    // messages before it.
+    _reusable.clear();
     _factory.reset();
     _importer.reset();
     pb::forgetDescriptors();
 }
 
 eng::ErrorOr<void> ProtoSchema::import(const std::string& folder, const std::string& fileName) {
+    _reusable.clear();
     _factory.reset();
     _importer.reset();
     pb::forgetDescriptors();
@@ -44,6 +47,19 @@ std::unique_ptr<google::protobuf::Message> ProtoSchema::newMessage(const std::st
     if (!d || !_factory) return nullptr;
     const google::protobuf::Message* prototype = _factory->GetPrototype(d);
     return prototype ? std::unique_ptr<google::protobuf::Message>(prototype->New()) : nullptr;
+}
+
+std::shared_ptr<google::protobuf::Message> ProtoSchema::reusableMessage(const std::string& fullName) const {
+    auto it = _reusable.find(fullName);
+    if (it != _reusable.end() && it->second.use_count() == 1) return it->second;
+    std::shared_ptr<google::protobuf::Message> made = newMessage(fullName);
+    if (!made) return nullptr;
+    // One still held elsewhere stays with its holder; this one is kept instead.
+    if (it != _reusable.end())
+        it->second = made;
+    else
+        _reusable.emplace(fullName, made);
+    return made;
 }
 
 }  // namespace rarov

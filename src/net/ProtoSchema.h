@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "eng/ErrorOr.h"
 
@@ -23,6 +24,11 @@ public:
     const google::protobuf::Descriptor* findMessage(const std::string& fullName) const;
     // A new empty message of that full name, or null when the schema has none.
     std::unique_ptr<google::protobuf::Message> newMessage(const std::string& fullName) const;
+    // A message of that full name to parse into (parsing clears it first). The schema keeps one
+    // of each type and hands the same one out again once nobody else holds it, so a stream of
+    // pushes decodes without building its messages anew; null when the schema has none. Kept
+    // here because a message must not outlive the factory that made it.
+    std::shared_ptr<google::protobuf::Message> reusableMessage(const std::string& fullName) const;
     const google::protobuf::FileDescriptor* file() const { return _file; }
 
 private:
@@ -32,6 +38,7 @@ private:
     std::unique_ptr<google::protobuf::compiler::Importer> _importer;
     std::unique_ptr<google::protobuf::DynamicMessageFactory> _factory;
     const google::protobuf::FileDescriptor* _file = nullptr;
+    mutable std::unordered_map<std::string, std::shared_ptr<google::protobuf::Message>> _reusable;
 };
 
 }  // namespace rarov

@@ -3,6 +3,12 @@
 // the end-of-hand effects.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "chrome/ChromeFixture.h"
 #include "common/Display.h"
 #include "common/Util.h"
@@ -346,6 +352,46 @@ TEST_F(SeatMarksTest, ThePlaceMarkOfAnEliminatedPlayer) {
     ann->updateRankMark();
     EXPECT_EQ(rank.shownFile(), rt->gameRes->getPattern("sng_user_rank", {4}).value_or("?")) << "4th is not paid";
     rt->cache->desk = ordinary;
+}
+
+// The name panel and the rank mark both colour the name: every push that reaches a seat passes
+// both, and must leave the name as it was, rendered once.
+TEST_F(SeatMarksTest, PushesToTheSeatsLeaveTheirNamesAsTheyWere) {
+    othersAtTwoAndSeven();
+    const auto plain = rt->gameColor->get("defaultColor_name_User").value();
+    auto name = [&](std::int64_t uin) { return seatOf(uin)->userNickAndCountry->label(); };
+    std::map<std::int64_t, std::uint64_t> renders;
+    for (std::int64_t uin : {1001, 1006}) renders[uin] = name(uin)->getVirtualRenderer()->getRenderCount();
+
+    const std::string hand = user(1001, 1, "ann", GC::USER_STATE_INGAME) + user(1006, 6, "fay", GC::USER_STATE_INGAME);
+    const std::vector<std::pair<const char*, std::function<void()>>> pushes = {
+        {"the same entry again", [&] { othersAtTwoAndSeven(); }},
+        {"a hand starts",
+         [&] {
+             pushMessage(ET::NET_GAME_STAR_EVT, CMD::GAME_STAR_EVT, "EvtGameStart",
+                         "status: 1 dealer_seatid: 1 next_uin: 1006 " + hand);
+         }},
+        {"Fay bets",
+         [&] {
+             pushMessage(ET::NET_FOLLOW_RESPONSE_EVT, CMD::FOLLOW_RESPONSE_EVT, "EvtUserFollowBet",
+                         "next_uin: 1001 op_user { uin: 1006 bet_chips: 100 chips: 900 bet_type: 0 }");
+         }},
+        {"Ann folds",
+         [&] {
+             pushMessage(ET::NET_GIVEUP_RESPONSE_EVT, CMD::GIVEUP_RESPONSE_EVT, "EvtUserGiveUp",
+                         "next_uin: -1 op_user { uin: 1001 status: 1050 }");
+         }},
+    };
+    for (const auto& [what, push] : pushes) {
+        SCOPED_TRACE(what);
+        push();
+        director->step(1.0f / 60);
+        for (const auto& [uin, count] : renders) {
+            SCOPED_TRACE(uin);
+            EXPECT_EQ(name(uin)->getTextColor(), eng::Color4B(plain.r, plain.g, plain.b, 255));
+            EXPECT_EQ(name(uin)->getVirtualRenderer()->getRenderCount(), count);
+        }
+    }
 }
 
 // ---- chat over the seat -------------------------------------------------------------------------------------------------

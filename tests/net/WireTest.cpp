@@ -385,6 +385,35 @@ TEST_F(WireTest, UnpackingReplies) {
     }
 }
 
+// Replies decode into messages that are used again once nobody holds them: one a handler keeps
+// is never written over, and one used again carries nothing of the push before.
+TEST_F(WireTest, ADecodedMessageIsUsedAgainOnlyOnceReleased) {
+    auto reply = [&](const json& record) {
+        auto received = serializer->unpackBox(serverBox(CMD::PERIOD_STAT, serialised("PeriodStatRsp", record)));
+        EXPECT_TRUE(received);
+        return std::get<NetReply>(std::move(*received));
+    };
+    NetReply kept = reply({{"uuid", "u-1"}});
+    NetReply next = reply({{"uuid", "u-2"}, {"round_count", 3}, {"data_list", {{{"uin", 5}}}}});
+    ASSERT_TRUE(kept.model && next.model);
+    EXPECT_NE(kept.model, next.model);
+    EXPECT_EQ(pb::getString(*kept.model, "uuid"), "u-1");
+    EXPECT_FALSE(pb::has(*kept.model, "round_count"));
+    EXPECT_EQ(pb::getString(*next.model, "uuid"), "u-2");
+    EXPECT_EQ(pb::size(*next.model, "data_list"), 1);
+
+    const google::protobuf::Message* released = next.model.get();
+    kept.model.reset();
+    next.model.reset();
+    NetReply again = reply({{"remain_time", 9}});
+    ASSERT_TRUE(again.model);
+    EXPECT_EQ(again.model.get(), released) << "a released message is parsed into again";
+    EXPECT_FALSE(pb::has(*again.model, "uuid"));
+    EXPECT_FALSE(pb::has(*again.model, "round_count"));
+    EXPECT_EQ(pb::size(*again.model, "data_list"), 0);
+    EXPECT_EQ(pb::getInt(*again.model, "remain_time").value_or(-1), 9);
+}
+
 TEST_F(WireTest, UnpackSafeShellGivesTheInnerBody) {
     const std::string inner("\x0a\x02hi", 4);
     auto mine = serializer->unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT);

@@ -2,10 +2,15 @@
 // a read with another type than the stored one gives the caller's default, so an int is never
 // read as a float or a bool, and text is never parsed as a number.
 //
-// Writes are explicit: setters and deletes only change an in-memory pending set that reads see at
-// once; flush() writes the whole set in one durable transaction, and close() (and the destructor)
-// flush. Reads not covered by the pending set go to the file, so a store sees what other stores on
-// the same file have flushed.
+// Writes are explicit: setters and deletes change the store's memory at once and mark the key
+// pending; flush() writes the pending keys in one durable transaction, and close() (and the
+// destructor) flush.
+//
+// Reads are served from memory: the store keeps every value it has read or set (a missing key
+// too), so the file is asked about a key at most once while it is open, and a read after a setter
+// sees the new value without a database step. The memory belongs to this store object: another
+// store on the same file sees what was flushed for keys it has not read yet, and all of it once it
+// opens the file again. The director holds one store per file, so its readers share one memory.
 //
 // A damaged file (not SQLite, or failing its integrity check) is renamed to
 // "<path>.corrupt-<UTC time>" and a new one is made. Log lines never carry keys or values.
@@ -15,9 +20,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "eng/ErrorOr.h"
@@ -76,13 +82,14 @@ public:
 
 private:
     using Value = std::variant<bool, std::int64_t, double, std::string>;
-    // nullopt marks a pending delete.
-    using Pending = std::optional<Value>;
+    // nullopt: the key holds nothing (never stored, or deleted).
+    using Known = std::optional<Value>;
 
-    std::optional<Value> lookup(const std::string& key) const;
+    // The key's value, null when it has none; read from the file on the key's first read.
+    const Value* lookup(const std::string& key) const;
     template <class T>
     T get(const std::string& key, T defaultValue) const;
-    void set(const std::string& key, Value value);
+    void set(const std::string& key, Known value);
 
     enum class OpenResult { Ok, Damaged, Failed };
     OpenResult openFile(const std::string& path, std::string& reason);
@@ -96,8 +103,12 @@ private:
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     std::string _path;
-    // Ordered so a flush writes keys in a stable order.
-    std::map<std::string, Pending> _pending;
+    // What this store has read from the open file or set since; reads only fill it while a file is
+    // open, so a file opened later is still asked. Setters and deletes write through.
+    mutable std::unordered_map<std::string, Known> _known;
+    // The keys set or deleted since the last flush, their values in _known; ordered so a flush
+    // writes keys in a stable order.
+    std::set<std::string> _pending;
     ErrorLogger _logger;
 };
 

@@ -13,6 +13,7 @@
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatTurnRing.h"
+#include "modules/game/normalgame/components/user/usercomponents/UserNickNameAndCountry.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
 #include "runtime/Runtime.h"
@@ -211,12 +212,12 @@ void UserRankMark::updateRank() {
         updateByRankMarkNum(rank);
         rankMark->setVisible(true);
         colourText(seat->getMoneyLabel(), widgets::color("loseColor_User", eng::Color3B(90, 90, 90)));
-        colourText(name, widgets::color("loseColor_name_User", eng::Color3B(160, 163, 158)));
+        colourText(name, UserNickNameAndCountry::nickColor(true));
         seat->show();
     } else {
         rankMark->setVisible(false);
         colourText(seat->getMoneyLabel(), widgets::color("statusColor_User", eng::Color3B(255, 255, 255)));
-        colourText(name, widgets::color("defaultNameColor_User", eng::Color3B(255, 255, 255)));
+        colourText(name, UserNickNameAndCountry::nickColor(false));
     }
 }
 

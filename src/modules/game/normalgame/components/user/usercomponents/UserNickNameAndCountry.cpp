@@ -4,9 +4,8 @@
 #include "common/Util.h"
 #include "eng/Node.h"
 #include "modules/game/TableContext.h"
+#include "modules/game/normalgame/components/WidgetSupport.h"
 #include "modules/game/normalgame/components/user/usercomponents/SeatHost.h"
-#include "res/GameColor.h"
-#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -32,12 +31,14 @@ eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::cr
 void UserNickNameAndCountry::setNickNameString(bool force) {
     auto seat = _seat.lock();
     if (!seat || (!force && seat->isStatusLocked())) return;
-    Runtime& rt = table::rt();
     const std::string name = table::remarkName(seat->getOpenid(), seat->getNick());
     lblName->setString(Util::getShortNick(name, kNickUnitWidth, kNickUnits));
-    const char* key = seat->isRankMarkVisible() ? "loseColor_name_User" : "defaultColor_name_User";
-    auto c = rt.gameColor ? rt.gameColor->get(key) : std::nullopt;
-    if (c) setNickColor(*c);
+    setNickColor(nickColor(seat->isRankMarkVisible()));
+}
+
+eng::Color3B UserNickNameAndCountry::nickColor(bool eliminated) {
+    return eliminated ? widgets::color("loseColor_name_User", eng::Color3B(160, 163, 158))
+                      : widgets::color("defaultColor_name_User", eng::Color3B(218, 224, 223));
 }
 
 void UserNickNameAndCountry::setOpacityStatus(std::uint8_t opacity) {

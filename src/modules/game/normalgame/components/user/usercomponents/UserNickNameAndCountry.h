@@ -35,6 +35,9 @@ public:
     void setVisible(bool visible);
     eng::Vec2 getImgNameBgPos() const;
     void setNickColor(eng::Color3B colour);
+    // The name's colour, plain or eliminated. The rank mark colours the name with it too, so a
+    // push that passes both leaves the label as it was.
+    static eng::Color3B nickColor(bool eliminated);
     // No flag is shown.
     void setUserCountry(int country);
 
