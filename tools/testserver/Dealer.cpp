@@ -86,22 +86,37 @@ std::optional<double> Dealer::nextDue() const {
     return _timers.begin()->first.first;
 }
 
-void Dealer::linkClosed() { _clients.at(_o.playerUin).linked = false; }
+void Dealer::linkClosed(ClientId client) {
+    if (auto it = _clients.find(client); it != _clients.end()) it->second.linked = false;
+}
+
+const DealtClient* Dealer::client(ClientId uin) const {
+    auto it = _clients.find(uin);
+    return it == _clients.end() ? nullptr : &it->second;
+}
+
+std::vector<Dealer::ClientId> Dealer::clientsAtTable() const {
+    std::vector<ClientId> out;
+    for (const auto& [uin, c] : _clients)
+        if (c.atTable) out.push_back(uin);
+    return out;
+}
 
 // ---- requests -----------------------------------------------------------------------------------
 
-Dealer::Reply Dealer::request(double now, int cmd, const Json& body) {
+Dealer::Reply Dealer::request(double now, ClientId client, int cmd, const Json& body) {
     poll(now);
     const auto asked = _o.kind.commands.requestOf(cmd);
     if (!asked) return {};
-    return handle(_clients.at(_o.playerUin), *asked, body);
+    if (*asked == TableRequest::Login) return {0, loginReply(clientFor(uinOfLogin(body)).uin)};
+    return handle(clientFor(client), *asked, body);
 }
 
 Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) {
     using R = TableRequest;
     switch (request) {
     case R::SpeedTest: return {};
-    case R::Login: return {0, loginReply()};
+    case R::Login: return {0, loginReply(c.uin)};
     case R::Enter: return enter(c);
     default: break;
     }
@@ -128,8 +143,9 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     }
 }
 
-Json Dealer::loginReply() const {
-    const Client& c = _clients.at(_o.playerUin);
+Json Dealer::loginReply(ClientId client) const {
+    const auto it = _clients.find(client);
+    const Client& c = it != _clients.end() ? it->second : _clients.at(_o.playerUin);
     Json errors = Json::array();
     for (const auto& [id, text] : kTexts) errors.push_back({{"id", id}, {"desc", text}});
     return {{"uin", c.uin},     {"nick", c.nick},  {"gold", c.gold},          {"diamond_amount", 120},

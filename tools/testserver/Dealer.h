@@ -119,14 +119,23 @@ public:
     // Every push goes here, in order, each with the client it goes to.
     void setPushSink(std::function<void(const Push&)> sink) { _sink = std::move(sink); }
 
-    // A request of the player; the pushes it causes reach the sink before this returns, so a
-    // server writes the reply first and the buffered pushes after it.
-    Reply request(double now, int cmd, const nlohmann::json& body);
+    // A request of one client, by the uin its login gave; the pushes it causes reach the sink
+    // before this returns, so a server writes the reply first and the buffered pushes after it.
+    // A client not known so far gets a record of its own (the options' gold and desk chips). A
+    // login, whoever sends it, is for the client its `openid` names (digits: that uin; none: the
+    // options' player; other text: a uin of its own), and its reply gives that uin.
+    Reply request(double now, ClientId client, int cmd, const nlohmann::json& body);
+    // A request of the options' player.
+    Reply request(double now, int cmd, const nlohmann::json& body) { return request(now, _o.playerUin, cmd, body); }
     // Runs what is due.
     void poll(double now);
     std::optional<double> nextDue() const;
-    // The player's connection closed: the seat stays, the turns time out.
-    void linkClosed();
+    // The client's connection closed: its seat stays, its turns time out.
+    void linkClosed(ClientId client);
+    void linkClosed() { linkClosed(_o.playerUin); }
+    // The clients known, by uin; none for a uin that never asked.
+    const DealtClient* client(ClientId uin) const;
+    std::vector<ClientId> clientsAtTable() const;
 
     const DealerOptions& options() const { return _o; }
     const TableKind& kind() const { return _o.kind; }
@@ -136,8 +145,9 @@ public:
     bool playerAtTable() const;
     // What a push of `cmd` would cover now, as the table stands.
     std::string checkText(int cmd) const;
-    // The login reply of the dealing mode: the player's record and the texts of the codes above.
-    nlohmann::json loginReply() const;
+    // The login reply of the dealing mode: the client's record and the texts of the codes above.
+    nlohmann::json loginReply(ClientId client) const;
+    nlohmann::json loginReply() const { return loginReply(_o.playerUin); }
 
 private:
     struct Bot {
@@ -176,6 +186,11 @@ private:
     void showCardsNow(Client& c);
 
     // The clients and their seats (DealerSeats.cpp).
+    Client& clientFor(ClientId uin);
+    ClientId uinOfLogin(const Json& body);
+    // The bots the table wants: a seat for each client at the table unless the count was given.
+    int botsWanted() const;
+    bool everyoneReady() const;
     Client* clientAt(int seat);
     const Client* clientAt(int seat) const;
     std::optional<int> seatOf(const Client& c) const;
@@ -240,7 +255,8 @@ private:
     std::map<std::int64_t, Bot> _bots;  // seated bots by uin
     int _botsMade = 0;
     std::function<void(const Push&)> _sink;
-    std::map<ClientId, Client> _clients;  // by uin; the options' player from the start
+    std::map<ClientId, Client> _clients;       // by uin; the options' player from the start
+    std::map<std::string, ClientId> _openids;  // logins by a text openid
 
     double _now = 0;
     std::uint64_t _timerSeq = 0;

@@ -35,7 +35,10 @@ void Dealer::botsBetweenHands() {
             if (isBot(s)) seats.push_back(s);
         botLeaves(seats[below(_churnRng, seats.size())]);
     }
-    const int want = _o.bots < 0 ? _o.seats - 1 : std::min(_o.bots, _o.seats);
+    // More clients at the table than seats for them: bots give theirs up, the last seated first.
+    const int want = botsWanted();
+    for (int s = _table.seatCount() - 1; s >= 0 && static_cast<int>(_bots.size()) > want; --s)
+        if (isBot(s) && _table.seatCount() - _table.occupiedCount() < seatsToKeep()) botLeaves(s);
     while (static_cast<int>(_bots.size()) < want) {
         const int free = _table.seatCount() - _table.occupiedCount();
         if (free <= seatsToKeep()) break;

@@ -92,10 +92,9 @@ void Dealer::tidyTable() {
     for (auto& [id, c] : _clients) {
         if (const auto s = seatOf(c)) {
             if (c.exitAfterHand) {
-                const std::int64_t stack = _table.seat(*s).stack;
-                _table.leave(*s);
-                c.gold += stack;
+                // The client left the table during the hand: the others hear that it is gone.
                 c.exitAfterHand = false;
+                leaveSeat(c, true);
             } else if (c.leaveAfterHand || _table.seat(*s).stack == 0) {
                 leaveSeat(c, false);
             }

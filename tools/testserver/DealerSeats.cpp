@@ -14,6 +14,48 @@ namespace GC = GameConstants;
 using Json = nlohmann::json;
 using dealer::whole;
 
+// ---- who is who ---------------------------------------------------------------------------------
+
+Dealer::Client& Dealer::clientFor(ClientId uin) {
+    if (auto it = _clients.find(uin); it != _clients.end()) return it->second;
+    Client& c = _clients[uin];
+    c.uin = uin;
+    c.nick = _o.playerNick + " " + std::to_string(_clients.size());
+    c.gold = _o.playerGold;
+    c.deskChips = _o.playerDeskChips;
+    return c;
+}
+
+Dealer::ClientId Dealer::uinOfLogin(const Json& body) {
+    const std::string openid = body.is_object() && body.contains("openid") && body["openid"].is_string()
+                                   ? body["openid"].get<std::string>()
+                                   : "";
+    if (openid.empty()) return _o.playerUin;
+    const bool digits = openid.size() <= 15 &&
+                        std::all_of(openid.begin(), openid.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (digits) {
+        const ClientId uin = std::stoll(openid);
+        // A bot's uin is not a client's.
+        if (uin > 0 && !_bots.count(uin) && (uin < dealer::kFirstBotUin || uin >= dealer::kFirstBotUin + 1000000))
+            return uin;
+    }
+    if (auto it = _openids.find(openid); it != _openids.end()) return it->second;
+    const ClientId uin = _o.playerUin + 1000 + static_cast<ClientId>(_openids.size());
+    _openids[openid] = uin;
+    return uin;
+}
+
+int Dealer::botsWanted() const {
+    if (_o.bots >= 0) return std::min(_o.bots, _o.seats);
+    const int clients = static_cast<int>(clientsAtTable().size());
+    return std::max(0, _o.seats - std::max(1, clients));
+}
+
+bool Dealer::everyoneReady() const {
+    return std::all_of(_clients.begin(), _clients.end(),
+                       [](const auto& e) { return !e.second.atTable || !e.second.linked || e.second.ready; });
+}
+
 // ---- who sits where -----------------------------------------------------------------------------
 
 Dealer::Client* Dealer::clientAt(int seat) {
@@ -87,6 +129,8 @@ void Dealer::leaveSeat(Client& c, bool exitTable) {
 Dealer::Reply Dealer::enter(Client& c) {
     c.atTable = true;
     c.linked = true;
+    // Nothing of a hand to see to its end yet.
+    c.ready = true;
     emit(CMD::INPUT_GAME_EVT, [&](const Client& viewer) { return deskJson(c.uin, viewer); });
     if (!_table.handRunning() && !_startPending) scheduleStart(_now + 1.0);
     return {0, {{"game_type", _o.kind.gameType}}};
@@ -101,7 +145,9 @@ Dealer::Reply Dealer::queryDesk(Client& c) {
 
 Dealer::Reply Dealer::notifyStart(Client& c) {
     c.ready = true;
-    if (!_table.handRunning() && _finished > 0) scheduleStart(std::max(_now + 0.3, _resultAt + 1.0));
+    // The next hand comes once every client at the table has seen this one end, or at the
+    // longest wait.
+    if (!_table.handRunning() && _finished > 0 && everyoneReady()) scheduleStart(std::max(_now + 0.3, _resultAt + 1.0));
     return {};
 }
 
