@@ -48,7 +48,7 @@ protected:
         serializer = std::make_unique<NetSerializer>(s);
     }
 
-    void serve(const json& scenario = json::object(), int bots = -1) {
+    void serve(const json& scenario = json::object(), int bots = -1, std::map<int, double> delays = {}) {
         TestServer::Options o;
         o.signKey = kKey;
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
@@ -61,6 +61,7 @@ protected:
         d.playerUin = kPlayer;
         d.bots = bots;
         o.deal = d;
+        o.delays = std::move(delays);
         server = std::make_unique<TestServer>(o);
         auto parsed = Scenario::fromJson(scenario);
         ASSERT_TRUE(parsed) << parsed.error().reason;
@@ -243,6 +244,49 @@ TEST_F(DealingServerTest, TwoLoginsPlayOneTableAndAThirdWatches) {
     EXPECT_EQ(watcher.pushes.size(), before);
     EXPECT_EQ(std::count(second.arrivals.begin(), second.arrivals.end(), "reply 8045"), 0);
     EXPECT_EQ(std::count(first.arrivals.begin(), first.arrivals.end(), "reply 8045"), 1);
+}
+
+TEST_F(DealingServerTest, AChatLineIsEchoedToTheSenderAfterItsReplyAndToTheOthers) {
+    serve(json::object(), 1);
+    Link& first = connect();
+    Link& second = connect();
+    ASSERT_TRUE(request(first, CMD::CMD_VOK_USER_REG, {{"openid", "20110042"}}));
+    ASSERT_TRUE(request(second, CMD::CMD_VOK_USER_REG, {{"openid", "20110043"}}));
+    ASSERT_EQ(request(first, CMD::INPUT)->ret, 0);
+    ASSERT_EQ(request(second, CMD::INPUT)->ret, 0);
+    first.arrivals.clear();
+    second.arrivals.clear();
+    first.pushes.clear();
+
+    auto said = request(first, CMD::CHAT, {{"content_type", 2}, {"content", "hello"}});
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->ret, 0);
+    run(0.2);
+    // The sender's reply, then its own line: the module shows the line only when the echo comes.
+    EXPECT_EQ(first.arrivals, (std::vector<std::string>{"reply 8070", "push 8071"}));
+    EXPECT_EQ(second.arrivals, (std::vector<std::string>{"push 8071"}));
+    auto echo = test::decodedReply(*serializer, first.pushes.at(0));
+    ASSERT_TRUE(echo && echo->model);
+    EXPECT_EQ(pb::getInt(*echo->model, "op_uin"), kPlayer);
+    EXPECT_EQ(pb::getString(*echo->model, "content"), "hello");
+    EXPECT_EQ(pb::getString(*echo->model, "nick"), "desktop");
+}
+
+TEST_F(DealingServerTest, ACommandGivenADelayIsAnsweredThatLate) {
+    serve(json::object(), -1, {{CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ, 1.5}});
+    Link& player = connect();
+    ASSERT_EQ(request(player, CMD::INPUT)->ret, 0);
+    auto* d = eng::Director::getInstance();
+    double asked = d->getProcessTime();
+    ASSERT_TRUE(request(player, CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}));
+    EXPECT_LT(d->getProcessTime() - asked, 0.5) << "other commands are answered at once";
+    asked = d->getProcessTime();
+    auto late = request(player, CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ);
+    ASSERT_TRUE(late && late->model);
+    EXPECT_GE(d->getProcessTime() - asked, 1.5);
+    EXPECT_LT(d->getProcessTime() - asked, 2.0);
+    EXPECT_EQ(pb::getInt(*late->model, "confirm_fold_flag"), 0);
+    EXPECT_EQ(server->requestsFor(CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ).at(0)["delay"], 1.5);
 }
 
 }  // namespace

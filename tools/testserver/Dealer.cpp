@@ -32,6 +32,10 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::NO_TIME_BANK, "No time extension now."},
     {Dealer::NO_CARDS, "You have no such cards to show."},
     {Dealer::NO_STRADDLE, "No straddle is offered to you now."},
+    {Dealer::NO_SPECTATOR_CHAT, "Take a seat to chat at this table."},
+    {Dealer::BAD_CHAT, "Say something of at most 120 characters."},
+    {Dealer::NO_SUCH_PLAYER, "Nobody sits there."},
+    {Dealer::NO_SUCH_EXPRESSION, "There is no such expression."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
 };
 
@@ -41,7 +45,8 @@ Dealer::Dealer(DealerOptions options)
     : _o(std::move(options)),
       _table({_o.seats, _o.smallBlind, _o.bigBlind, _o.ante, _o.kind.holeCards}),
       _botRng(_o.seed * 0xD1B54A32D192ED03ULL + 2),
-      _churnRng(_o.seed * 0x94D049BB133111EBULL + 3) {
+      _churnRng(_o.seed * 0x94D049BB133111EBULL + 3),
+      _chatRng(_o.seed * 0x9FB21C651E98DF25ULL + 4) {
     Client& player = _clients[_o.playerUin];
     player.uin = _o.playerUin;
     player.nick = _o.playerNick;
@@ -137,6 +142,8 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::ExchangeChips: return exchangeChips(c, body);
     case R::SupplyInfo: return supplyInfo(c);
     case R::Straddle: return setStraddle(c, body);
+    case R::Chat: return chat(c, body);
+    case R::Expression: return expression(c, body);
     default:
         // The statistics and the settlement check: nothing to tell.
         return {};
@@ -148,8 +155,14 @@ Json Dealer::loginReply(ClientId client) const {
     const Client& c = it != _clients.end() ? it->second : _clients.at(_o.playerUin);
     Json errors = Json::array();
     for (const auto& [id, text] : kTexts) errors.push_back({{"id", id}, {"desc", text}});
-    return {{"uin", c.uin},     {"nick", c.nick},  {"gold", c.gold},          {"diamond_amount", 120},
-            {"card_amount", 3}, {"chips_rate", 1}, {"viewer_chat_config", 1}, {"error_list", errors}};
+    return {{"uin", c.uin},
+            {"nick", c.nick},
+            {"gold", c.gold},
+            {"diamond_amount", 120},
+            {"card_amount", 3},
+            {"chips_rate", 1},
+            {"viewer_chat_config", _o.spectatorChat ? 1 : 0},
+            {"error_list", errors}};
 }
 
 }  // namespace rarov::testserver

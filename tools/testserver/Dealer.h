@@ -13,6 +13,7 @@
 //   DealerSeats.cpp    the connections: entering, sitting, buying chips, standing, leaving
 //   DealerHand.cpp     the hand's flow: start, turns, time-outs, streets, the result
 //   DealerPushes.cpp   the pushes and the records they carry, per receiving client
+//   DealerChat.cpp     chat lines and expressions, the bots' among them
 //   DealerBots.cpp     the bots' seats and turns
 //   DealerStraddle.cpp the straddle offer
 //
@@ -26,7 +27,9 @@
 // minimum bet or raise, 1106 more than the stack, 1107 the betting is not open to a raise,
 // 1108 not seated, 1109 already seated, 1110 no such seat, 1111 a buy-in out of range, 1112 not
 // enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show, 1116
-// no straddle offered to the player now; a taken seat is the module's OTHER_ALREADY_SITDOWN.
+// no straddle offered to the player now, 1117 no chat for a client watching without a seat, 1118 a
+// chat line empty or too long, 1119 an expression at nobody seated, 1120 no such expression; a
+// taken seat is the module's OTHER_ALREADY_SITDOWN.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +98,14 @@ public:
     static constexpr int NO_TIME_BANK = 1114;
     static constexpr int NO_CARDS = 1115;
     static constexpr int NO_STRADDLE = 1116;
+    static constexpr int NO_SPECTATOR_CHAT = 1117;
+    static constexpr int BAD_CHAT = 1118;
+    static constexpr int NO_SUCH_PLAYER = 1119;
+    static constexpr int NO_SUCH_EXPRESSION = 1120;
+    // The longest chat text, in characters (the module cuts longer ones).
+    static constexpr std::size_t kChatChars = 120;
+    // Expressions are numbered from 1.
+    static constexpr int kExpressions = 10;
     // From the start push to the straddle's question on the player's table: the dealer button's
     // move, the blinds' flight and the pause after them.
     static constexpr double kStraddleLead = 1.5;
@@ -232,6 +243,13 @@ private:
     Reply setStraddle(Client& c, const Json& body);
     Json straddleRecord(int available, int reason, int setting) const;
 
+    // Chat and expressions (DealerChat.cpp).
+    Reply chat(Client& c, const Json& body);
+    Reply expression(Client& c, const Json& body);
+    void sayAtTable(std::int64_t uin, const std::string& nick, int type, const std::string& content);
+    void throwExpression(std::int64_t from, const std::string& nick, std::int64_t to, int id);
+    void botChatter(int seat);
+
     // Pushes (DealerPushes.cpp): to every client at the table, each message built for its receiver.
     void emit(int cmd, const Build& build);
     void emit(int cmd, Json message);
@@ -252,6 +270,7 @@ private:
     PokerTable _table;
     std::mt19937_64 _botRng;
     std::mt19937_64 _churnRng;
+    std::mt19937_64 _chatRng;           // the bots' chat, apart from their play
     std::map<std::int64_t, Bot> _bots;  // seated bots by uin
     int _botsMade = 0;
     std::function<void(const Push&)> _sink;

@@ -69,7 +69,10 @@ void Dealer::botAct(int seat) {
         folded(seat, false);
         return;
     }
+    const std::int64_t uin = st.uin;
     acted(seat, _table.act(seat, *chips), false);
+    // The bot may have left the seat meanwhile (the hand ended and the churn took it).
+    if (const auto now = _table.seatOf(uin)) botChatter(*now);
 }
 
 void Dealer::churnMidHand() {

@@ -369,6 +369,8 @@ void Dealer::showCardsNow(Client& c) {
 Dealer::Reply Dealer::follow(Client& c, const Json& body) {
     const auto s = seatOf(c);
     if (!s) return {NOT_SEATED};
+    // While the straddle is asked for, nobody acts.
+    if (_straddleSeat) return {_table.handRunning() && _table.seat(*s).live() ? NOT_YOUR_TURN : NO_HAND};
     const std::int64_t chips = whole(body, "chips");
     if (auto refused = _table.check(*s, chips)) return {dealer::codeOf(*refused)};
     const auto bet = _table.act(*s, chips);
@@ -380,7 +382,7 @@ Dealer::Reply Dealer::giveUp(Client& c) {
     const auto s = seatOf(c);
     if (!s) return {NOT_SEATED};
     if (!_table.handRunning() || !_table.seat(*s).live()) return {NO_HAND};
-    if (_table.toAct() != s) return {NOT_YOUR_TURN};
+    if (_table.toAct() != s || _straddleSeat) return {NOT_YOUR_TURN};
     _table.fold(*s);
     folded(*s, false);
     return {};
@@ -388,7 +390,7 @@ Dealer::Reply Dealer::giveUp(Client& c) {
 
 Dealer::Reply Dealer::callTime(Client& c) {
     const auto s = seatOf(c);
-    if (!s || _table.toAct() != s || c.callTimeCount >= _o.callTimeLimit) return {NO_TIME_BANK};
+    if (!s || _table.toAct() != s || _straddleSeat || c.callTimeCount >= _o.callTimeLimit) return {NO_TIME_BANK};
     ++c.callTimeCount;
     c.onTimeBank = true;
     const double left = std::max(0.0, _deadline - 1 - _now) + _o.callTime;

@@ -49,6 +49,11 @@ struct DealerOptions {
     // the straddle request; a bot decides by its style. The deal waits for the answer or the time.
     bool straddle = false;
     double straddleWait = 6;
+    // Chat: whether a client that watches without a seat may chat (and throw expressions); the
+    // login reply's `viewer_chat_config` says so. After each of its turns a bot says a line with
+    // this chance, and throws an expression at a seated player with the same chance.
+    bool spectatorChat = true;
+    double botChat = 0;
 
     // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
     // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on

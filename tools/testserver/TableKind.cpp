@@ -29,6 +29,8 @@ const char* tableRequestName(TableRequest r) {
     case TableRequest::PeriodStat: return "period stat";
     case TableRequest::CheckAction: return "check action";
     case TableRequest::Straddle: return "straddle";
+    case TableRequest::Chat: return "chat";
+    case TableRequest::Expression: return "expression";
     }
     return "?";
 }
@@ -79,6 +81,8 @@ TableKind TableKind::holdem() {
         {CMD::PERIOD_STAT, R::PeriodStat},
         {CMD::CMD_CHECK_ACTION, R::CheckAction},
         {CMD::CMD_SET_STRUDDLE, R::Straddle},
+        {CMD::CHAT, R::Chat},
+        {CMD::CMD_INTERACT_PHIZ, R::Expression},
     };
     return k;
 }

@@ -36,6 +36,8 @@ enum class TableRequest {
     PeriodStat,     // the room's statistics
     CheckAction,    // the settlement check
     Straddle,       // the answer to a straddle offer
+    Chat,           // a line said at the table, echoed to all of it
+    Expression,     // an expression thrown at a seated player
 };
 
 const char* tableRequestName(TableRequest request);

@@ -199,6 +199,17 @@ void TestServer::onRequest(std::uint64_t id, const Box& box) {
     if (it == _scenario.commands.end()) {
         if (_dealer && _dealer->handles(cmd)) {
             line["dealt"] = true;
+            const auto delay = _options.delays.find(cmd);
+            if (delay != _options.delays.end() && delay->second > 0) {
+                line["delay"] = delay->second;
+                log(line);
+                const std::uint32_t seq = box.seq;
+                const nlohmann::json request = line["request"];
+                at(now() + delay->second, [this, id, cmd, seq, request] {
+                    if (_impl->conns.count(id)) dealerAnswer(id, cmd, seq, request);
+                });
+                return;
+            }
             log(line);
             dealerAnswer(id, cmd, box.seq, line["request"]);
             return;

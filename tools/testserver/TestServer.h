@@ -54,6 +54,9 @@ public:
         bool keepLog = true;
         // The dealing mode.
         std::optional<DealerOptions> deal;
+        // Seconds by which the dealer answers a command late, by command: the request waits that
+        // long, then is handled and answered (its pushes after the reply, as always).
+        std::map<int, double> delays;
     };
 
     explicit TestServer(Options options);
