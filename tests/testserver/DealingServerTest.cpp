@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "common/CMD.h"
 #include "eng/Director.h"
@@ -46,7 +48,7 @@ protected:
         serializer = std::make_unique<NetSerializer>(s);
     }
 
-    void serve(const json& scenario = json::object()) {
+    void serve(const json& scenario = json::object(), int bots = -1, std::map<int, double> delays = {}) {
         TestServer::Options o;
         o.signKey = kKey;
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
@@ -57,7 +59,9 @@ protected:
         d.seats = 3;
         d.botStyle = BotStyle::Passive;
         d.playerUin = kPlayer;
+        d.bots = bots;
         o.deal = d;
+        o.delays = std::move(delays);
         server = std::make_unique<TestServer>(o);
         auto parsed = Scenario::fromJson(scenario);
         ASSERT_TRUE(parsed) << parsed.error().reason;
@@ -179,6 +183,110 @@ TEST_F(DealingServerTest, TheScenarioStillAnswersWhatItScripts) {
     auto entered = request(player, CMD::INPUT);
     ASSERT_TRUE(entered);
     EXPECT_EQ(entered->ret, 0) << "the table command still goes to the dealer";
+}
+
+// The cards of each player in a start push, by uin.
+std::map<std::int64_t, std::vector<std::int64_t>> cardsIn(const pb::Message& start) {
+    std::map<std::int64_t, std::vector<std::int64_t>> out;
+    for (const auto* u : pb::repeated(start, "users"))
+        out[pb::getInt(*u, "uin").value_or(0)] = pb::repeatedInts(*u, "cards");
+    return out;
+}
+
+TEST_F(DealingServerTest, TwoLoginsPlayOneTableAndAThirdWatches) {
+    serve(json::object(), 1);
+    Link& first = connect();
+    Link& second = connect();
+    Link& watcher = connect();
+    auto login = request(second, CMD::CMD_VOK_USER_REG, {{"openid", "20110043"}});
+    ASSERT_TRUE(login && login->model);
+    EXPECT_EQ(pb::getInt(*login->model, "uin"), 20110043);
+    ASSERT_TRUE(request(first, CMD::CMD_VOK_USER_REG, {{"openid", "20110042"}}));
+    ASSERT_TRUE(request(watcher, CMD::CMD_VOK_USER_REG, {{"openid", "20110044"}}));
+
+    ASSERT_EQ(request(first, CMD::INPUT)->ret, 0);
+    ASSERT_EQ(request(second, CMD::INPUT)->ret, 0);
+    ASSERT_EQ(request(first, CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}})->ret, 0);
+    ASSERT_EQ(request(second, CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 2}, {"carry_chips", 2000}})->ret, 0);
+    ASSERT_EQ(request(watcher, CMD::INPUT)->ret, 0);
+    run(3);
+
+    // Each connection got the start push of the hand, with its own cards only.
+    auto startOf = [&](Link& l) -> std::optional<NetReply> {
+        for (const Box& b : l.pushes)
+            if (b.cmd == CMD::GAME_STAR_EVT) return test::decodedReply(*serializer, b);
+        return std::nullopt;
+    };
+    const auto a = startOf(first), b = startOf(second), w = startOf(watcher);
+    ASSERT_TRUE(a && a->model && b && b->model && w && w->model);
+    const auto seenByA = cardsIn(*a->model), seenByB = cardsIn(*b->model), seenByW = cardsIn(*w->model);
+    const std::vector<std::int64_t> down{-1, -1};
+    ASSERT_EQ(seenByA.size(), 3u);
+    EXPECT_NE(seenByA.at(kPlayer), down);
+    EXPECT_EQ(seenByA.at(20110043), down);
+    EXPECT_EQ(seenByB.at(kPlayer), down);
+    EXPECT_NE(seenByB.at(20110043), down);
+    EXPECT_NE(seenByB.at(20110043), seenByA.at(kPlayer));
+    EXPECT_EQ(seenByW.at(kPlayer), down);
+    EXPECT_EQ(seenByW.at(20110043), down);
+    const auto* infoA = pb::getMessage(*a->model, "play_info");
+    const auto* infoW = pb::getMessage(*w->model, "play_info");
+    ASSERT_TRUE(infoA && infoW);
+    EXPECT_EQ(pb::size(*infoA, "cards"), 2);
+    EXPECT_EQ(pb::size(*infoW, "cards"), 0);
+    // The same fingerprint reaches all three.
+    EXPECT_EQ(pb::getString(*a->model, "fingerprint"), pb::getString(*b->model, "fingerprint"));
+    EXPECT_EQ(pb::getString(*a->model, "fingerprint"), pb::getString(*w->model, "fingerprint"));
+
+    // A request of one client is answered to it alone and moves nothing at the table.
+    const std::size_t before = watcher.pushes.size();
+    ASSERT_TRUE(request(first, CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ));
+    EXPECT_EQ(watcher.pushes.size(), before);
+    EXPECT_EQ(std::count(second.arrivals.begin(), second.arrivals.end(), "reply 8045"), 0);
+    EXPECT_EQ(std::count(first.arrivals.begin(), first.arrivals.end(), "reply 8045"), 1);
+}
+
+TEST_F(DealingServerTest, AChatLineIsEchoedToTheSenderAfterItsReplyAndToTheOthers) {
+    serve(json::object(), 1);
+    Link& first = connect();
+    Link& second = connect();
+    ASSERT_TRUE(request(first, CMD::CMD_VOK_USER_REG, {{"openid", "20110042"}}));
+    ASSERT_TRUE(request(second, CMD::CMD_VOK_USER_REG, {{"openid", "20110043"}}));
+    ASSERT_EQ(request(first, CMD::INPUT)->ret, 0);
+    ASSERT_EQ(request(second, CMD::INPUT)->ret, 0);
+    first.arrivals.clear();
+    second.arrivals.clear();
+    first.pushes.clear();
+
+    auto said = request(first, CMD::CHAT, {{"content_type", 2}, {"content", "hello"}});
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->ret, 0);
+    run(0.2);
+    // The sender's reply, then its own line: the module shows the line only when the echo comes.
+    EXPECT_EQ(first.arrivals, (std::vector<std::string>{"reply 8070", "push 8071"}));
+    EXPECT_EQ(second.arrivals, (std::vector<std::string>{"push 8071"}));
+    auto echo = test::decodedReply(*serializer, first.pushes.at(0));
+    ASSERT_TRUE(echo && echo->model);
+    EXPECT_EQ(pb::getInt(*echo->model, "op_uin"), kPlayer);
+    EXPECT_EQ(pb::getString(*echo->model, "content"), "hello");
+    EXPECT_EQ(pb::getString(*echo->model, "nick"), "desktop");
+}
+
+TEST_F(DealingServerTest, ACommandGivenADelayIsAnsweredThatLate) {
+    serve(json::object(), -1, {{CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ, 1.5}});
+    Link& player = connect();
+    ASSERT_EQ(request(player, CMD::INPUT)->ret, 0);
+    auto* d = eng::Director::getInstance();
+    double asked = d->getProcessTime();
+    ASSERT_TRUE(request(player, CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}}));
+    EXPECT_LT(d->getProcessTime() - asked, 0.5) << "other commands are answered at once";
+    asked = d->getProcessTime();
+    auto late = request(player, CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ);
+    ASSERT_TRUE(late && late->model);
+    EXPECT_GE(d->getProcessTime() - asked, 1.5);
+    EXPECT_LT(d->getProcessTime() - asked, 2.0);
+    EXPECT_EQ(pb::getInt(*late->model, "confirm_fold_flag"), 0);
+    EXPECT_EQ(server->requestsFor(CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ).at(0)["delay"], 1.5);
 }
 
 }  // namespace

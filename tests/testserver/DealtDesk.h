@@ -3,7 +3,9 @@
 // order the table controller applies it, and gets the fingerprint check the controller makes. The
 // end of each hand's display is played at once: the view's end-of-display changes of the model,
 // then the report to the server. The player acts on every turn by a seeded rule that reads the
-// amounts as the action panel does.
+// amounts as the action panel does. More clients can join the table (`addClient`), each with a
+// desk model of its own that gets the pushes the dealer sends to it, checks their fingerprints,
+// ends each hand's display and calls on every turn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +50,7 @@ protected:
     }
 
     void TearDown() override {
+        others.clear();
         dealer.reset();
         serializer.reset();
         DeskFixture::TearDown();
@@ -87,6 +90,9 @@ protected:
             if (due) next = std::min(next, *due);
             for (double t : {actAt, displayEndsAt, rebuyAt, straddleAt})
                 if (t >= 0) next = std::min(next, t);
+            for (const auto& o : others)
+                for (double t : {o->actAt, o->displayEndsAt})
+                    if (t >= 0) next = std::min(next, t);
             if (next >= limit) return false;
             now = std::max(now, next);
             dealer->poll(now);
@@ -107,6 +113,17 @@ protected:
                 straddleAt = -1;
                 answerStraddle();
             }
+            for (auto& o : others) {
+                if (o->actAt >= 0 && o->actAt <= now) {
+                    o->actAt = -1;
+                    if (o->plays) otherTurn(*o);
+                }
+                if (o->displayEndsAt >= 0 && o->displayEndsAt <= now) {
+                    o->displayEndsAt = -1;
+                    endDisplayOf(*o->desk);
+                    EXPECT_EQ(sendAs(*o, CMD::CMD_NOTIFY_SERVER_START).ret, 0);
+                }
+            }
         }
         return true;
     }
@@ -123,12 +140,20 @@ protected:
         while (!inbox.empty()) {
             const Dealer::Push p = inbox.front();
             inbox.erase(inbox.begin());
+            if (p.to != myUin) {
+                Other* o = otherOf(p.to);
+                ASSERT_TRUE(o) << "push " << p.cmd << " for " << p.to << ", a client nobody plays";
+                o->pushes.push_back(p);
+                receive(p, [&](int cmd, const pb::Message& msg) { applyOther(*o, cmd, msg); });
+                continue;
+            }
             pushes.push_back(p);
-            receive(p);
+            receive(p, [&](int cmd, const pb::Message& msg) { apply(cmd, msg); });
         }
     }
 
-    void receive(const Dealer::Push& p) {
+    template <class Apply>
+    void receive(const Dealer::Push& p, Apply&& applyIt) {
         const std::string* name = serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, p.cmd);
         ASSERT_TRUE(name) << "no response message for push " << p.cmd;
         auto msg = test::shippedSchema().newMessage(*name);
@@ -146,33 +171,103 @@ protected:
         // An empty message (the second start push) arrives without a body to decode.
         const bool empty = msg->ByteSizeLong() == 0;
         ASSERT_TRUE(reply && (reply->model || empty)) << "push " << p.cmd << " did not decode";
-        apply(p.cmd, reply->model ? *reply->model : *msg);
+        applyIt(p.cmd, reply->model ? *reply->model : *msg);
     }
 
-    // The table controller's order for each push: model, check, then what the view would do.
-    void apply(int cmd, const pb::Message& msg) {
+    // The table controller's order for each push: model, then check, for one client's desk
+    // model; false when the client ignores the push.
+    bool applyModel(cache::Desk& d, std::int64_t me, bool& isIn, std::vector<Check>& into, std::map<int, int>& counts,
+                    int cmd, const pb::Message& msg) {
         const auto fingerprint = pb::getString(msg, "fingerprint");
-        ++received[cmd];
+        auto judgeIt = [&](int c, std::optional<std::int64_t> leaveOut = std::nullopt) {
+            judgeOn(d, into, c, fingerprint, leaveOut);
+        };
+        ++counts[cmd];
         switch (cmd) {
         case CMD::INPUT_GAME_EVT: {
-            const bool mine = pb::getInt(msg, "op_uin") == myUin;
+            const bool mine = pb::getInt(msg, "op_uin") == me;
             if (mine) {
-                desk->setIsMyGameSettling(false);
-                desk->setIsGameOverSettling(false);
-                entered = true;
-            } else if (!entered) {
-                return;
+                d.setIsMyGameSettling(false);
+                d.setIsGameOverSettling(false);
+                isIn = true;
+            } else if (!isIn) {
+                return false;
             }
-            desk->updateCacheByInput(msg);
-            if (mine && desk->getStatus() != 0) desk->setIsGameSettling(false);
-            if (!mine) judge(cmd, fingerprint);
+            d.updateCacheByInput(msg);
+            if (mine && d.getStatus() != 0) d.setIsGameSettling(false);
+            if (!mine) judgeIt(cmd);
             break;
         }
+        case CMD::GAME_STAR_EVT:
+            d.setIsGameSettling(false);
+            d.setIsMyGameSettling(false);
+            d.updateCacheByStart(msg);
+            judgeIt(cmd);
+            break;
+        case CMD::CMD_STRUDDLE_NOTIFY:
+            // The controller's order: the model as for a bet, then the check of a bet push.
+            d.updateCacheByBet(msg);
+            judgeIt(CMD::FOLLOW_RESPONSE_EVT);
+            break;
+        case CMD::CMD_NOTIFY_SET_STRADDLE: d.updateMyStraddle(pb::getMessage(msg, "straddle")); break;
+        case CMD::OPEN_SHARE_CARDS_EVT:
+            if (d.getStatus() != GameConstants::GAME_STATE_INGAME) return false;
+            d.updateByShareCards(msg);
+            d.updatePlayInfo(pb::getMessage(msg, "play_info"));
+            d.updateTotalChipsDetails(msg);
+            judgeIt(cmd);
+            d.setReverseShowCardsOrder(pb::getInt(msg, "reverse_show_cards_order"));
+            d.updateCardsFormation(msg, "users");
+            break;
+        case CMD::FOLLOW_RESPONSE_EVT:
+            d.updateCacheByBet(msg);
+            judgeIt(cmd);
+            break;
+        case CMD::GIVEUP_RESPONSE_EVT:
+            d.updateCacheByGiveUp(&msg);
+            judgeIt(cmd);
+            break;
+        case CMD::SIT_DOWN_EVT:
+            d.updateCacheBySitDown(msg);
+            judgeIt(cmd);
+            break;
+        case CMD::STAND_UP_RESPONSE_EVT:
+            d.updateCacheByStandUp(msg);
+            judgeIt(cmd);
+            break;
+        case CMD::EXIT_RESPONSE_EVT: {
+            const auto* op = pb::getMessage(msg, "op_user");
+            const auto leaver = op ? pb::getInt(*op, "uin") : std::nullopt;
+            if (d.getIsSelfExit() && leaver == me) return false;
+            if (auto n = pb::getInt(msg, "seated_num")) d.setSeatedNum(static_cast<int>(*n));
+            if (leaver == me) return false;
+            d.updateUserByExit(msg);
+            judgeIt(cmd, leaver);
+            d.removeExitUser(leaver);
+            break;
+        }
+        case CMD::RESULT_EVT:
+            d.setIsGameOverSettling(true);
+            d.updateCacheByOver(msg);
+            d.updateCardsFormation(msg, "multi_user_cards");
+            d.setIsGameSettling(true);
+            d.setIsMyGameSettling(true);
+            break;
+        case CMD::CMD_INVALID_POOL_NTF: d.updateInvalidPool(msg); break;
+        default: break;
+        }
+        return true;
+    }
+
+    // The player's push: the model, then what the view would do.
+    void apply(int cmd, const pb::Message& msg) {
+        if (cmd == CMD::RESULT_EVT) {
+            results.push_back(pushes.back().message);
+            results.back()["total_before"] = desk->getTotalChips();
+        }
+        if (!applyModel(*desk, myUin.value_or(0), entered, checks, received, cmd, msg)) return;
+        switch (cmd) {
         case CMD::GAME_STAR_EVT: {
-            desk->setIsGameSettling(false);
-            desk->setIsMyGameSettling(false);
-            desk->updateCacheByStart(msg);
-            judge(cmd, fingerprint);
             // A straddle offer holds the deal back until the second start push.
             straddleHeld = desk->getStraddleDelayTime().value_or(0) > 0;
             const auto& mine = desk->getStraddleMy();
@@ -180,102 +275,68 @@ protected:
                 straddleAt = now + thinkTime;
             break;
         }
-        case CMD::CMD_STRUDDLE_NOTIFY:
-            // The controller's order: the model as for a bet, then the check of a bet push.
-            desk->updateCacheByBet(msg);
-            judge(CMD::FOLLOW_RESPONSE_EVT, fingerprint);
-            ++straddles;
-            break;
-        case CMD::CMD_NOTIFY_SET_STRADDLE: desk->updateMyStraddle(pb::getMessage(msg, "straddle")); break;
+        case CMD::CMD_STRUDDLE_NOTIFY: ++straddles; break;
         case CMD::GAME_STAR_REALY_EVT: straddleHeld = false; break;
-        case CMD::OPEN_SHARE_CARDS_EVT:
-            if (desk->getStatus() != GameConstants::GAME_STATE_INGAME) return;
-            desk->updateByShareCards(msg);
-            desk->updatePlayInfo(pb::getMessage(msg, "play_info"));
-            desk->updateTotalChipsDetails(msg);
-            judge(cmd, fingerprint);
-            desk->setReverseShowCardsOrder(pb::getInt(msg, "reverse_show_cards_order"));
-            desk->updateCardsFormation(msg, "users");
-            break;
-        case CMD::FOLLOW_RESPONSE_EVT:
-            desk->updateCacheByBet(msg);
-            judge(cmd, fingerprint);
-            break;
-        case CMD::GIVEUP_RESPONSE_EVT:
-            desk->updateCacheByGiveUp(&msg);
-            judge(cmd, fingerprint);
-            break;
-        case CMD::SIT_DOWN_EVT:
-            desk->updateCacheBySitDown(msg);
-            judge(cmd, fingerprint);
-            break;
         case CMD::STAND_UP_RESPONSE_EVT:
-            desk->updateCacheByStandUp(msg);
-            judge(cmd, fingerprint);
             if (pb::getInt(msg, "op_uin") == myUin && pb::getInt(msg, "lack_money").value_or(0) == 1) rebuyAt = now + 1;
             break;
-        case CMD::EXIT_RESPONSE_EVT: {
-            const auto* op = pb::getMessage(msg, "op_user");
-            const auto leaver = op ? pb::getInt(*op, "uin") : std::nullopt;
-            if (desk->getIsSelfExit() && leaver == myUin) return;
-            if (auto n = pb::getInt(msg, "seated_num")) desk->setSeatedNum(static_cast<int>(*n));
-            if (leaver == myUin) return;
-            desk->updateUserByExit(msg);
-            judge(cmd, fingerprint, leaver);
-            desk->removeExitUser(leaver);
-            break;
-        }
-        case CMD::RESULT_EVT:
-            results.push_back(pushes.back().message);
-            results.back()["total_before"] = desk->getTotalChips();
-            desk->setIsGameOverSettling(true);
-            desk->updateCacheByOver(msg);
-            desk->updateCardsFormation(msg, "multi_user_cards");
-            desk->setIsGameSettling(true);
-            desk->setIsMyGameSettling(true);
-            displayEndsAt = now + displayTime;
-            break;
-        case CMD::CMD_INVALID_POOL_NTF: desk->updateInvalidPool(msg); break;
+        case CMD::RESULT_EVT: displayEndsAt = now + displayTime; break;
         default: break;
         }
         // The turn shows after the deal or the board card has been animated; a straddle hand deals
         // on its second start push.
         if (cmd != CMD::RESULT_EVT && !straddleHeld && desk->getNextUin() == myUin && playing) {
-            const auto& o = dealer->options();
-            const double dealt = o.dealPause + (o.ante > 0 ? 2.0 : 0.0);
-            actAt = now + thinkTime +
-                    (cmd == CMD::GAME_STAR_EVT          ? dealt
-                     : cmd == CMD::GAME_STAR_REALY_EVT  ? o.dealPause
-                     : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause
-                                                        : 0);
+            actAt = now + thinkTime + turnDelay(cmd);
         }
+    }
+
+    // From a push to the turn it shows, as the view animates it.
+    double turnDelay(int cmd) const {
+        const auto& o = dealer->options();
+        const double dealt = o.dealPause + (o.ante > 0 ? 2.0 : 0.0);
+        return cmd == CMD::GAME_STAR_EVT          ? dealt
+               : cmd == CMD::GAME_STAR_REALY_EVT  ? o.dealPause
+               : cmd == CMD::OPEN_SHARE_CARDS_EVT ? o.boardPause
+                                                  : 0;
     }
 
     void judge(int cmd, const std::optional<std::string>& fingerprint,
                std::optional<std::int64_t> leaveOut = std::nullopt) {
-        Check c;
-        c.cmd = cmd;
-        c.passed = desk->judgeMD5Checksum(cmd, fingerprint, leaveOut);
-        if (fingerprint && !desk->getIsGameOverSettling()) {
-            const auto hash = fingerprint->find('#');
-            c.server = hash == std::string::npos ? "" : fingerprint->substr(hash + 1);
-            c.model = checkText(cmd, leaveOut);
-            c.compared = true;
-        }
-        checks.push_back(std::move(c));
+        judgeOn(*desk, checks, cmd, fingerprint, leaveOut);
     }
 
-    // What the view does when the hand's display ends, then the report to the server.
+    void judgeOn(cache::Desk& d, std::vector<Check>& into, int cmd, const std::optional<std::string>& fingerprint,
+                 std::optional<std::int64_t> leaveOut) {
+        Check c;
+        c.cmd = cmd;
+        c.passed = d.judgeMD5Checksum(cmd, fingerprint, leaveOut);
+        if (fingerprint && !d.getIsGameOverSettling()) {
+            const auto hash = fingerprint->find('#');
+            c.server = hash == std::string::npos ? "" : fingerprint->substr(hash + 1);
+            auto content = d.getMD5CheckContent(cmd, leaveOut);
+            auto text = content ? cache::Desk::getMD5CheckString(*content) : std::nullopt;
+            c.model = text ? *text : "<none>";
+            c.compared = true;
+        }
+        into.push_back(std::move(c));
+    }
+
+    // What the view does when the hand's display ends.
+    static void endDisplayOf(cache::Desk& d) {
+        d.setIsGameOverSettling(false);
+        d.setSettleStatus(GameConstants::SETTLE_STATUS::SETTLE_NOT);
+        d.setReverseShowCardsOrder(0);
+        d.getPlayInfo()->status = GameConstants::USER_STATE_READY;
+        d.setIsMyGameSettling(false);
+        d.clearShareCard();
+        d.clearMultiCards();
+        d.setUsersStatus(GameConstants::USER_STATE_READY);
+        d.readyForNextRound();
+    }
+
+    // The end of the display, then the report to the server.
     void endDisplay() {
-        desk->setIsGameOverSettling(false);
-        desk->setSettleStatus(GameConstants::SETTLE_STATUS::SETTLE_NOT);
-        desk->setReverseShowCardsOrder(0);
-        desk->getPlayInfo()->status = GameConstants::USER_STATE_READY;
-        desk->setIsMyGameSettling(false);
-        desk->clearShareCard();
-        desk->clearMultiCards();
-        desk->setUsersStatus(GameConstants::USER_STATE_READY);
-        desk->readyForNextRound();
+        endDisplayOf(*desk);
         EXPECT_EQ(send(CMD::CMD_NOTIFY_SERVER_START).ret, 0);
     }
 
@@ -326,17 +387,80 @@ protected:
         ++rebuys;
     }
 
-    std::size_t failedChecks() const {
+    static std::size_t failedIn(const std::vector<Check>& list) {
         std::size_t n = 0;
-        for (const auto& c : checks) n += !c.passed || (c.compared && c.model != c.server);
+        for (const auto& c : list) n += !c.passed || (c.compared && c.model != c.server);
         return n;
     }
-    std::string describeFailures() const {
+    static std::string failuresIn(const std::vector<Check>& list) {
         std::string out;
-        for (const auto& c : checks)
+        for (const auto& c : list)
             if (!c.passed || (c.compared && c.model != c.server))
                 out += "push " + std::to_string(c.cmd) + ": model " + c.model + " server " + c.server + "\n";
         return out;
+    }
+    std::size_t failedChecks() const { return failedIn(checks); }
+    std::string describeFailures() const { return failuresIn(checks); }
+
+    // ---- more clients at the table ---------------------------------------------------------------
+
+    // Another client: its own uin, its own desk model, what it received and checked.
+    struct Other {
+        std::int64_t uin = 0;
+        std::shared_ptr<cache::Desk> desk;
+        bool entered = false;
+        bool plays = true;  // calls (or checks) on every turn
+        std::vector<Dealer::Push> pushes;
+        std::vector<Check> checks;
+        std::map<int, int> received;
+        double actAt = -1, displayEndsAt = -1;
+        int actions = 0;
+    };
+
+    // Logs a client in by its openid (the uin, as digits) and gives it a desk model of its own.
+    Other& addClient(std::int64_t uin) {
+        others.push_back(std::make_unique<Other>());
+        Other& o = *others.back();
+        o.uin = uin;
+        cache::DeskContext c = context();
+        c.myUin = [uin] { return std::optional<std::int64_t>(uin); };
+        o.desk = cache::Desk::create(c);
+        const auto login = dealer->request(now, 0, CMD::CMD_VOK_USER_REG, {{"openid", std::to_string(uin)}});
+        EXPECT_EQ(login.message.value("uin", std::int64_t{0}), uin);
+        return o;
+    }
+
+    Other* otherOf(std::int64_t uin) {
+        for (auto& o : others)
+            if (o->uin == uin) return o.get();
+        return nullptr;
+    }
+
+    Dealer::Reply sendAs(Other& o, int cmd, const nlohmann::json& body = nlohmann::json::object()) {
+        auto reply = dealer->request(now, o.uin, cmd, body);
+        if (reply.ret == 0 && cmd == CMD::EXIT) o.desk->setIsSelfExit(true);
+        drain();
+        return reply;
+    }
+
+    void applyOther(Other& o, int cmd, const pb::Message& msg) {
+        if (!applyModel(*o.desk, o.uin, o.entered, o.checks, o.received, cmd, msg)) return;
+        if (cmd == CMD::RESULT_EVT) {
+            o.displayEndsAt = now + displayTime;
+            return;
+        }
+        if (o.desk->getNextUin() == o.uin && o.plays) o.actAt = now + thinkTime + turnDelay(cmd);
+    }
+
+    // Another client's turn: a call or a check, all in when the call takes the stack.
+    void otherTurn(Other& o) {
+        if (o.desk->getNextUin() != o.uin) return;
+        const std::int64_t c = o.desk->getPlayInfo()->min_bet.value_or(0);
+        const auto me = o.desk->getUserByUin(o.uin);
+        ASSERT_TRUE(me);
+        const std::int64_t stack = me->chips.value_or(0);
+        EXPECT_EQ(sendAs(o, CMD::FOLLOW, {{"chips", std::min(c, stack)}}).ret, 0) << "client " << o.uin;
+        ++o.actions;
     }
 
     std::unique_ptr<NetSerializer> serializer;
@@ -364,6 +488,7 @@ protected:
     int straddles = 0;
     double actAt = -1, displayEndsAt = -1, rebuyAt = -1, straddleAt = -1;
     std::mt19937 rng{20240611};
+    std::vector<std::unique_ptr<Other>> others;
 };
 
 }  // namespace rarov::testserver

@@ -2,6 +2,7 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -196,8 +197,19 @@ void TestServer::onRequest(std::uint64_t id, const Box& box) {
     }
     auto it = _scenario.commands.find(cmd);
     if (it == _scenario.commands.end()) {
-        if (_dealer && Dealer::handles(cmd)) {
+        if (_dealer && _dealer->handles(cmd)) {
             line["dealt"] = true;
+            const auto delay = _options.delays.find(cmd);
+            if (delay != _options.delays.end() && delay->second > 0) {
+                line["delay"] = delay->second;
+                log(line);
+                const std::uint32_t seq = box.seq;
+                const nlohmann::json request = line["request"];
+                at(now() + delay->second, [this, id, cmd, seq, request] {
+                    if (_impl->conns.count(id)) dealerAnswer(id, cmd, seq, request);
+                });
+                return;
+            }
             log(line);
             dealerAnswer(id, cmd, box.seq, line["request"]);
             return;
@@ -257,11 +269,21 @@ void TestServer::writePush(std::uint64_t id, int cmd, int ret, const nlohmann::j
     log(std::move(line));
 }
 
+std::int64_t TestServer::clientOf(std::uint64_t conn) const {
+    const auto it = _connUin.find(conn);
+    return it != _connUin.end() ? it->second : _dealer->options().playerUin;
+}
+
 void TestServer::dealerAnswer(std::uint64_t id, int cmd, std::uint32_t seq, const nlohmann::json& body) {
+    const auto asked = _dealer->kind().commands.requestOf(cmd);
     _holdPushes = true;
-    Dealer::Reply reply = _dealer->request(now(), cmd, body.is_object() ? body : nlohmann::json::object());
+    Dealer::Reply reply =
+        _dealer->request(now(), clientOf(id), cmd, body.is_object() ? body : nlohmann::json::object());
     _holdPushes = false;
-    if (reply.ret == 0 && (cmd == CMD::INPUT || cmd == CMD::QUERY_DESK_ON_SHOW)) _dealConns.insert(id);
+    // The login says who the connection is from now on.
+    if (reply.ret == 0 && asked == TableRequest::Login && reply.message.contains("uin"))
+        _connUin[id] = reply.message["uin"].get<std::int64_t>();
+    if (reply.ret == 0 && (asked == TableRequest::Enter || asked == TableRequest::QueryDesk)) _dealConns.insert(id);
     // A refusal carries no body, nor does the reply of a command without a response message.
     const bool hasBody = reply.ret == 0 && _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
     if (auto bytes = frame(cmd, reply.ret, seq, hasBody ? reply.message : nlohmann::json(), Fault::None))
@@ -270,12 +292,12 @@ void TestServer::dealerAnswer(std::uint64_t id, int cmd, std::uint32_t seq, cons
     _held.clear();
     for (const auto& p : held) deliver(p);
     // After leaving, the connection hears no more of the table.
-    if (reply.ret == 0 && cmd == CMD::EXIT) _dealConns.erase(id);
+    if (reply.ret == 0 && asked == TableRequest::Exit) _dealConns.erase(id);
 }
 
 void TestServer::deliver(const Dealer::Push& p) {
     for (auto id : std::vector<std::uint64_t>(_dealConns.begin(), _dealConns.end()))
-        if (_impl->conns.count(id)) writePush(id, p.cmd, 0, p.message, Fault::None);
+        if (_impl->conns.count(id) && clientOf(id) == p.to) writePush(id, p.cmd, 0, p.message, Fault::None);
 }
 
 std::string TestServer::envelope(int cmd, const std::string& inner, bool wrongKey) {
@@ -362,7 +384,13 @@ void TestServer::readFrom(std::uint64_t id, const std::shared_ptr<Conn>& conn) {
 void TestServer::close(std::uint64_t id) {
     auto it = _impl->conns.find(id);
     if (it == _impl->conns.end()) return;
-    if (_dealConns.erase(id) && _dealConns.empty() && _dealer) _dealer->linkClosed();
+    if (_dealConns.erase(id) && _dealer) {
+        // The client's link is down once none of its connections is at the table.
+        const std::int64_t uin = clientOf(id);
+        if (std::none_of(_dealConns.begin(), _dealConns.end(), [&](std::uint64_t c) { return clientOf(c) == uin; }))
+            _dealer->linkClosed(uin);
+    }
+    _connUin.erase(id);
     asio::error_code ignored;
     it->second->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     it->second->socket.close(ignored);

@@ -5,8 +5,10 @@
 // the client.
 //
 // In its dealing mode (`Options::deal`) a Dealer keeps a table of its own: the commands it answers
-// go to it unless the scenario scripts them, and its pushes go to every connection that entered
-// the table, after the reply of the request that caused them.
+// go to it unless the scenario scripts them, each as the request of the connection's client (the
+// uin the dealer's login reply gave it; the options' player before any login), and each of its
+// pushes goes to the connections of the client it is for that entered the table, after the reply
+// of the request that caused it. Several connections, each with its own login, play at one table.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,9 @@ public:
         bool keepLog = true;
         // The dealing mode.
         std::optional<DealerOptions> deal;
+        // Seconds by which the dealer answers a command late, by command: the request waits that
+        // long, then is handled and answered (its pushes after the reply, as always).
+        std::map<int, double> delays;
     };
 
     explicit TestServer(Options options);
@@ -99,6 +104,7 @@ private:
     void sendPush(std::uint64_t conn, const Push& push);
     void writePush(std::uint64_t conn, int cmd, int ret, const nlohmann::json& message, Fault fault);
     void dealerAnswer(std::uint64_t conn, int cmd, std::uint32_t seq, const nlohmann::json& body);
+    std::int64_t clientOf(std::uint64_t conn) const;
     void deliver(const Dealer::Push& push);
     // The box for a message, with its fault; nothing when no box is to go out.
     std::optional<std::string> frame(int cmd, int ret, std::uint32_t seq, const nlohmann::json& message, Fault fault);
@@ -122,8 +128,9 @@ private:
     std::vector<nlohmann::json> _requests;
     std::vector<nlohmann::json> _pushes;
     std::unique_ptr<Dealer> _dealer;
-    std::set<std::uint64_t> _dealConns;  // connections that entered the dealer's table
-    bool _holdPushes = false;            // while a request is answered, its pushes wait for the reply
+    std::set<std::uint64_t> _dealConns;              // connections that entered the dealer's table
+    std::map<std::uint64_t, std::int64_t> _connUin;  // each connection's client, from its login
+    bool _holdPushes = false;                        // while a request is answered, its pushes wait for the reply
     std::vector<Dealer::Push> _held;
     std::size_t _accepted = 0;
     int _port = 0;

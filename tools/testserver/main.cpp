@@ -2,16 +2,18 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 5]
-//                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
-//                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--desk-chips 2000] [--player-uin 20110042]
-//                    [--straddle] [--straddle-wait 6] ...
+//   rarov-testserver --deal [--scenario FILE] [--variant holdem] [--seats 6] [--blinds 10/20] [--ante 0]
+//                    [--seed 5] [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
+//                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
+//                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
+//                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
 //
-// --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above); each
-// dealing flag changes one thing of it.
+// --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
+// that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
 //
 // In the dealing mode the scenario, when given, answers the commands it scripts; the dealer the
-// rest of the login and every table command.
+// rest of the login and every table command. Several connections, each with its own login, play
+// at the one table.
 //
 // The signing key is the desktop host's setting: "native.signKey" of the host settings file,
 // else the RAROV_SIGN_KEY environment variable. It is never printed.
@@ -19,10 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "TestServer.h"
+#include "common/CMD.h"
 
 namespace {
 
@@ -32,17 +36,47 @@ void onSignal(int) {
     if (g_server) g_server->requestStop();
 }
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [--port N] "
-                 "[--host-settings FILE] [--log FILE] [--push-log FILE] [--schema FILE] [--seconds N] "
-                 "[--port-file FILE]\n"
-                 "dealing options: --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
-                 "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
-                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN, --straddle (a "
-                 "straddle room: the seat first to act may straddle after the blinds), --straddle-wait SECONDS\n"
-                 "--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5, mixed bots in every "
-                 "seat but one, 2000 of the player's chips at the table, no end\n");
+void usage(std::FILE* to) {
+    std::string variants;
+    for (const auto& name : rarov::testserver::tableKindNames()) variants += (variants.empty() ? "" : ", ") + name;
+    std::fprintf(to,
+                 "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [options]\n"
+                 "\n"
+                 "  --scenario FILE        answer by a scenario file (with --deal: the commands it scripts)\n"
+                 "  --port N               the loopback port (7010; 0: any free port)\n"
+                 "  --port-file FILE       write the port listened on to FILE\n"
+                 "  --host-settings FILE   the desktop host settings, for native.signKey (else RAROV_SIGN_KEY)\n"
+                 "  --schema FILE          the message schema (the module's res/rarov_net.proto)\n"
+                 "  --log FILE             append every request, decoded, as JSON lines\n"
+                 "  --push-log FILE        append every push sent, as JSON lines\n"
+                 "  --seconds N            stop after N seconds (default: run until stopped)\n"
+                 "  --help, -h             this text\n"
+                 "\n"
+                 "dealing options (--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5,\n"
+                 "mixed bots in every seat but one, 2000 of each player's chips at the table, no end):\n"
+                 "  --deal                 deal real hands\n"
+                 "  --variant NAME         the kind of table: %s (holdem)\n"
+                 "  --seats N              seats at the table, 2 to 9 (6)\n"
+                 "  --blinds SB/BB         the blinds (10/20)\n"
+                 "  --ante N               the ante (0)\n"
+                 "  --seed N               the seed of the decks and the bots (5)\n"
+                 "  --bots STYLE           mixed, passive, aggressive, random or allin (mixed)\n"
+                 "  --bot-count N          bots at the table (default: a seat kept for each client)\n"
+                 "  --hands N              hands to deal, 0 for no end (0)\n"
+                 "  --buy-in CHIPS         a bot's stack and the usual buy-in (100 big blinds)\n"
+                 "  --churn P              per hand, the chance that a bot leaves and another comes (0)\n"
+                 "  --think SECONDS        a bot's time to act (1)\n"
+                 "  --turn-time SECONDS    a client's time to act before the server acts for it (12)\n"
+                 "  --desk-chips CHIPS     each client's chips already at the table, 0 for a buy-in (2000)\n"
+                 "  --player-uin UIN       the uin of a login without an openid (20110042)\n"
+                 "  --player-gold GOLD     each client's gold outside the table (100000)\n"
+                 "  --straddle             a straddle room: the seat first to act may straddle after the blinds\n"
+                 "  --straddle-wait SECONDS  how long the straddle offer stays open (6)\n"
+                 "  --no-spectator-chat    refuse chat and expressions to a client without a seat\n"
+                 "  --bot-chat P           after each of its turns a bot says a line, and throws an expression,\n"
+                 "                         each with this chance (0.02)\n"
+                 "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n",
+                 variants.c_str());
 }
 
 std::string signKeyFrom(const std::string& settingsPath) {
@@ -65,6 +99,9 @@ int main(int argc, char** argv) {
     bool deal = false;
     // --deal starts from the demo's table; the dealing flags change it.
     auto dealing = rarov::testserver::DealerOptions::demoTable();
+    // The program's bots chat now and then; the in-process table's stay quiet unless asked.
+    dealing.botChat = 0.02;
+    std::map<int, double> delays;
     std::string schemaPath = RAROV_TESTSERVER_SCHEMA;
     int port = 7010;
     double seconds = -1;
@@ -89,6 +126,14 @@ int main(int argc, char** argv) {
             pushLogPath = value();
         } else if (a == "--deal") {
             deal = true;
+        } else if (a == "--variant") {
+            const std::string v = value();
+            auto kind = rarov::testserver::tableKindFromName(v);
+            if (!kind) {
+                std::fprintf(stderr, "rarov-testserver: unknown variant %s\n", v.c_str());
+                return 2;
+            }
+            dealing.kind = std::move(*kind);
         } else if (a == "--seats") {
             dealing.seats = std::atoi(value().c_str());
         } else if (a == "--blinds") {
@@ -130,6 +175,26 @@ int main(int argc, char** argv) {
             dealing.straddle = true;
         } else if (a == "--straddle-wait") {
             dealing.straddleWait = std::atof(value().c_str());
+        } else if (a == "--turn-time") {
+            dealing.turnTime = std::atof(value().c_str());
+        } else if (a == "--player-gold") {
+            dealing.playerGold = std::atoll(value().c_str());
+        } else if (a == "--no-spectator-chat") {
+            dealing.spectatorChat = false;
+        } else if (a == "--bot-chat") {
+            dealing.botChat = std::atof(value().c_str());
+        } else if (a == "--delay") {
+            const std::string v = value();
+            const auto colon = v.rfind(':');
+            const std::string name = colon == std::string::npos ? "" : v.substr(0, colon);
+            const rarov::CMD::Row* row = rarov::CMD::byName(name);
+            const int cmd = row ? row->number : std::atoi(name.c_str());
+            const double late = colon == std::string::npos ? -1 : std::atof(v.substr(colon + 1).c_str());
+            if (cmd <= 0 || late < 0) {
+                std::fprintf(stderr, "rarov-testserver: --delay takes CMD:SECONDS\n");
+                return 2;
+            }
+            delays[cmd] = late;
         } else if (a == "--schema") {
             schemaPath = value();
         } else if (a == "--seconds") {
@@ -137,16 +202,16 @@ int main(int argc, char** argv) {
         } else if (a == "--port-file") {
             portFile = value();
         } else if (a == "--help" || a == "-h") {
-            usage();
+            usage(stdout);
             return 0;
         } else {
             std::fprintf(stderr, "rarov-testserver: unknown flag %s\n", a.c_str());
-            usage();
+            usage(stderr);
             return 2;
         }
     }
     if ((scenarioPath.empty() && !deal) || port < 0 || port > 65535) {
-        usage();
+        usage(stderr);
         return 2;
     }
     rarov::testserver::Scenario scenario;
@@ -165,6 +230,7 @@ int main(int argc, char** argv) {
     options.logPath = logPath;
     options.pushLogPath = pushLogPath;
     if (deal) options.deal = dealing;
+    options.delays = delays;
     try {
         rarov::testserver::TestServer server(options);
         server.setScenario(std::move(scenario));
@@ -174,8 +240,8 @@ int main(int argc, char** argv) {
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
         if (deal) {
-            std::printf("rarov-testserver: dealing at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
-                        dealing.seats, static_cast<long long>(dealing.smallBlind),
+            std::printf("rarov-testserver: dealing %s at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
+                        dealing.kind.name.c_str(), dealing.seats, static_cast<long long>(dealing.smallBlind),
                         static_cast<long long>(dealing.bigBlind), static_cast<unsigned long long>(dealing.seed),
                         dealing.straddle ? ", straddles" : "", server.port());
         } else {
