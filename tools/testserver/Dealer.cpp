@@ -114,7 +114,8 @@ Dealer::Reply Dealer::request(double now, ClientId client, int cmd, const Json& 
     const auto asked = _o.kind.commands.requestOf(cmd);
     if (!asked) return {};
     if (*asked == TableRequest::Login) return {0, loginReply(clientFor(uinOfLogin(body)).uin)};
-    return handle(clientFor(client), *asked, body);
+    // Uin 0 is nobody's (a free seat's): such a request is the options' player's.
+    return handle(clientFor(client != 0 ? client : _o.playerUin), *asked, body);
 }
 
 Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) {

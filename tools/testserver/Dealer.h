@@ -132,9 +132,10 @@ public:
 
     // A request of one client, by the uin its login gave; the pushes it causes reach the sink
     // before this returns, so a server writes the reply first and the buffered pushes after it.
-    // A client not known so far gets a record of its own (the options' gold and desk chips). A
-    // login, whoever sends it, is for the client its `openid` names (digits: that uin; none: the
-    // options' player; other text: a uin of its own), and its reply gives that uin.
+    // A client not known so far gets a record of its own (the options' gold and desk chips); 0
+    // stands for the options' player. A login, whoever sends it, is for the client its `openid`
+    // names (digits: that uin; none: the options' player; other text: a uin of its own), and its
+    // reply gives that uin.
     Reply request(double now, ClientId client, int cmd, const nlohmann::json& body);
     // A request of the options' player.
     Reply request(double now, int cmd, const nlohmann::json& body) { return request(now, _o.playerUin, cmd, body); }
