@@ -223,6 +223,17 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (const auto& [node, el] : _elements) {
+        if (el->removed || el->paused || el->handle.expired()) continue;
+        for (const auto& a : el->actions)
+            if (!a->_cancelled) return true;
+        for (const auto& a : el->pending)
+            if (!a->_cancelled) return true;
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = _elements.find(target);
     if (it != _elements.end()) it->second->paused = true;

@@ -177,48 +177,56 @@ std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::
 
 void Label::setString(const std::string& text) {
     if (text == _text) return;
+    Redraw::mark();
     _text = text;
     render();
 }
 
 void Label::setFontName(const std::string& font) {
     if (font == _fontName) return;
+    Redraw::mark();
     _fontName = font;
     render();
 }
 
 void Label::setFontSize(float size) {
     if (size == _fontSize) return;
+    Redraw::mark();
     _fontSize = size;
     render();
 }
 
 void Label::setTextColor(Color4B color) {
     if (color == _textColor) return;
+    Redraw::mark();
     _textColor = color;
     render();
 }
 
 void Label::setDimensions(Size dimensions) {
     if (dimensions == _dimensions) return;
+    Redraw::mark();
     _dimensions = dimensions;
     render();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
     if (a == _hAlign) return;
+    Redraw::mark();
     _hAlign = a;
     render();
 }
 
 void Label::setVerticalAlignment(TextVAlignment a) {
     // Only the placement in the box changes (see draw()), not the pixels.
+    Redraw::mark();
     _vAlign = a;
 }
 
 void Label::enableOutline(Color4B color, int size) {
     size = std::max(size, 0);
     if (color == _outlineColor && size == _outlineSize) return;
+    Redraw::mark();
     _outlineColor = color;
     _outlineSize = size;
     render();
@@ -228,6 +236,7 @@ void Label::disableOutline() { enableOutline(_outlineColor, 0); }
 
 void Label::enableShadow(Color4B color, Vec2 offset) {
     if (_shadowEnabled && color == _shadowColor && offset == _shadowOffset) return;
+    Redraw::mark();
     _shadowEnabled = true;
     _shadowColor = color;
     _shadowOffset = offset;
@@ -236,6 +245,7 @@ void Label::enableShadow(Color4B color, Vec2 offset) {
 
 void Label::disableShadow() {
     if (!_shadowEnabled) return;
+    Redraw::mark();
     _shadowEnabled = false;
     render();
 }

@@ -103,6 +103,9 @@ public:
     std::shared_ptr<Action> getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // Whether an action of a node that is not paused has a step to take: the frame loop then runs
+    // the next frame.
+    bool hasActiveActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
