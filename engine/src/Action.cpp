@@ -223,15 +223,19 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
-bool ActionManager::hasActiveActions() const {
+double ActionManager::secondsUntilChange() const {
+    double soonest = FrameWait::kNever;
     for (const auto& [node, el] : _elements) {
         if (el->removed || el->paused || el->handle.expired()) continue;
-        for (const auto& a : el->actions)
-            if (!a->_cancelled) return true;
         for (const auto& a : el->pending)
-            if (!a->_cancelled) return true;
+            if (!a->_cancelled) return 0;
+        for (const auto& a : el->actions) {
+            if (a->_cancelled) continue;
+            soonest = std::min(soonest, a->secondsUntilChange());
+            if (soonest <= 0) return 0;
+        }
     }
-    return false;
+    return soonest;
 }
 
 void ActionManager::pauseTarget(Node* target) {

@@ -198,7 +198,7 @@ FrameWait Director::planFrameWait() {
     _requested = FrameWait{};
     // A draw owed without a renderer is never paid: it asks for nothing.
     if ((_renderer && Redraw::isPending()) || !_sceneOps.empty() || _endRequested) wait.within(0);
-    if (_actionManager->hasActiveActions()) wait.within(0);
+    wait.within(_actionManager->secondsUntilChange());
     _scheduler->planWait(wait);
     return wait;
 }

@@ -271,7 +271,7 @@ TEST_F(FrameWaitTest, TheNextFrameIsDueAtOnceWhileAnythingMovesOrIsOwed) {
     };
     const std::vector<Case> cases = {
         {"a draw owed", [](Node& n) { n.setPosition(5, 5); }},
-        {"an action", [](Node& n) { n.runAction(DelayTime::create(3)); }},
+        {"a moving action", [](Node& n) { n.runAction(MoveBy::create(3, Vec2(30, 0))); }},
         {"an update slot", [](Node& n) { n.setUpdateCallback([](float) {}); }},
         {"a timer of every frame", [](Node& n) { n.schedule([](float) {}, 0); }},
         {"a scene change", [this](Node&) { dir->replaceScene(Scene::create()); }},
@@ -305,6 +305,26 @@ TEST_F(FrameWaitTest, TheEarliestTimerSetsTheWait) {
     node->resume();
     dir->advance(1.5);
     EXPECT_NEAR(dir->planFrameWait().seconds, 0.5, 1e-4) << "the repeating timer, after the one-shot fired";
+}
+
+// A delayed call (a wait, then the call) is a timer too: the loop sleeps through the wait.
+TEST_F(FrameWaitTest, AnActionThatWaitsIsDueWhenItsWaitEnds) {
+    auto node = Node::create();
+    scene->addChild(node);
+    int calls = 0;
+    node->runAction(Sequence::create(DelayTime::create(2), CallFunc::create([&] { ++calls; })));
+    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] {}))));
+    EXPECT_TRUE(dir->planFrameWait().nextFrame()) << "an action that has not taken its first step";
+    dir->step(0.1f);
+    EXPECT_NEAR(dir->planFrameWait().seconds, 0.4, 1e-4) << "the repeating wait ends first";
+    dir->step(0.4f);
+    dir->step(0.1f);
+    EXPECT_NEAR(dir->planFrameWait().seconds, 0.4, 1e-4) << "and starts again";
+    dir->step(1.4f);
+    EXPECT_EQ(calls, 1) << "the delayed call came on time";
+    node->runAction(MoveBy::create(1, Vec2(5, 0)));
+    dir->step(kFrame);
+    EXPECT_TRUE(dir->planFrameWait().nextFrame()) << "beside a move, the waits count for nothing";
 }
 
 TEST_F(FrameWaitTest, PausedActionsAndSpentSystemsAskForNothing) {
