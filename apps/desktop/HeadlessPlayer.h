@@ -37,6 +37,9 @@ public:
     static constexpr double kTurnSettle = 0.5;
     // A tap that changed nothing is tried again after this long.
     static constexpr double kRetry = 3.0;
+    // A paced loop sleeps while the table is still; the player looks at it at least this often
+    // (whatever changes on the table brings a frame at once).
+    static constexpr double kLookEvery = 0.1;
 
     struct Options {
         bool play = false;

@@ -1,7 +1,9 @@
 #include "TouchScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "eng/EventDispatcher.h"
@@ -99,6 +101,14 @@ eng::ErrorOr<std::vector<ScriptedTouch>> readTouchScript(const std::string& path
     auto script = parseTouchScript(in);
     if (!script) return eng::fail(path + ", " + script.error().reason);
     return script;
+}
+
+double TouchReplay::secondsUntilDue(double now) const {
+    if (done()) return std::numeric_limits<double>::infinity();
+    const ScriptedTouch& t = _touches[_next];
+    if (!_downAt) return std::max(0.0, t.at - now);
+    if (t.kind != ScriptedTouch::Kind::Hold) return 0;
+    return std::max(0.0, *_downAt + t.duration - now);
 }
 
 void TouchReplay::frame(double now, eng::EventDispatcher& touches) {

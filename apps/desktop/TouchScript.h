@@ -63,6 +63,9 @@ public:
     // dispatcher what is due by then.
     void frame(double now, eng::EventDispatcher& touches);
     bool done() const { return _next >= _touches.size(); }
+    // Seconds after `now` until a frame must hand the dispatcher something: 0 while a tap or a
+    // swipe is down (it lifts or moves on the next frames), infinity once the script is done.
+    double secondsUntilDue(double now) const;
 
 private:
     std::vector<ScriptedTouch> _touches;

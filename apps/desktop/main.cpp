@@ -352,6 +352,11 @@ int main(int argc, char** argv) {
             const bool scripted = replay || !shotsAt.empty();
             if (endAfterScript && scripted && (!replay || replay->done()) && nextShot >= shotsAt.size())
                 director->end();
+            // A paced loop sleeps while nothing moves: the script's next touch and picture wake
+            // it, and the test player's looks at the table.
+            if (replay) director->requestFrame(replay->secondsUntilDue(clock));
+            if (nextShot < shotsAt.size()) director->requestFrame(shotsAt[nextShot].first - clock);
+            if (player) director->requestFrame(rarov::desktop::HeadlessPlayer::kLookEvery);
         });
         // The module's start put up its own scene (the start screen over the global layer) and
         // opened the link; the other two modes show their own scene instead.

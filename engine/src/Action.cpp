@@ -223,6 +223,21 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+double ActionManager::secondsUntilChange() const {
+    double soonest = FrameWait::kNever;
+    for (const auto& [node, el] : _elements) {
+        if (el->removed || el->paused || el->handle.expired()) continue;
+        for (const auto& a : el->pending)
+            if (!a->_cancelled) return 0;
+        for (const auto& a : el->actions) {
+            if (a->_cancelled) continue;
+            soonest = std::min(soonest, a->secondsUntilChange());
+            if (soonest <= 0) return 0;
+        }
+    }
+    return soonest;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = _elements.find(target);
     if (it != _elements.end()) it->second->paused = true;

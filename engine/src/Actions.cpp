@@ -128,6 +128,8 @@ void TintTo::update(float t) {
 
 std::shared_ptr<DelayTime> DelayTime::create(float d) { return std::shared_ptr<DelayTime>(new DelayTime(d)); }
 
+double DelayTime::secondsUntilChange() const { return std::max(0.0, static_cast<double>(_duration) - _elapsed); }
+
 // ---- Bezier ------------------------------------------------------------------------------------
 
 std::shared_ptr<BezierBy> BezierBy::create(float d, const BezierConfig& c) {
@@ -245,6 +247,14 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::stop() {
     if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
     ActionInterval::stop();
+}
+
+double Sequence::secondsUntilChange() const {
+    if (_current >= _actions.size() || !_currentStarted) return 0;
+    const FiniteTimeAction* a = _actions[_current].get();
+    // Only a wait's own time is known here: the inner steps are driven by progress, not by time.
+    if (!dynamic_cast<const DelayTime*>(a)) return 0;
+    return std::max(0.0, _starts[_current] + a->getDuration() - _elapsed);
 }
 
 void Sequence::update(float t) {

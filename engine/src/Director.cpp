@@ -65,6 +65,7 @@ void Director::runWithScene(std::shared_ptr<Scene> scene) {
     scene->setContentSize(_winSize);
     _runningScene = std::move(scene);
     _runningScene->onEnter();
+    Redraw::mark();
 }
 
 void Director::replaceScene(std::shared_ptr<Scene> scene) {
@@ -78,6 +79,8 @@ void Director::pushScene(std::shared_ptr<Scene> scene) {
 void Director::popScene() { _sceneOps.push_back({SceneOp::Pop, nullptr}); }
 
 void Director::applySceneChange() {
+    if (_sceneOps.empty()) return;
+    Redraw::mark();
     auto ops = std::move(_sceneOps);
     _sceneOps.clear();
     for (auto& [op, scene] : ops) {
@@ -145,6 +148,7 @@ void Director::updateResolution() {
     }
     _visibleSize = _winSize;
     _visibleOrigin = Vec2(0, 0);
+    Redraw::mark();
     if (_runningScene) _runningScene->setContentSize(_winSize);
 }
 
@@ -185,7 +189,19 @@ void Director::step(float dt) {
     _actionManager->update(dt);
     _scheduler->runFrame(dt);
     if (_audio) _audio->update();
-    if (_renderer) drawScene();
+    if (_renderer && (!_drawOnlyOnChange || Redraw::isPending())) drawScene();
+}
+
+void Director::requestFrame(double seconds) { _requested.within(seconds); }
+
+FrameWait Director::planFrameWait() {
+    FrameWait wait = std::move(_requested);
+    _requested = FrameWait{};
+    // A draw owed without a renderer is never paid: it asks for nothing.
+    if ((_renderer && Redraw::isPending()) || !_sceneOps.empty() || _endRequested) wait.within(0);
+    wait.within(_actionManager->secondsUntilChange());
+    _scheduler->planWait(wait);
+    return wait;
 }
 
 AudioEngine* Director::getAudioEngine() {
@@ -234,6 +250,9 @@ void Director::drawScene() {
     _renderer->beginFrame(_clearColor);
     if (_runningScene) _runningScene->visit(*_renderer, getDesignToFrameTransform(), DrawInherit{});
     _renderer->endFrame();
+    // Cleared after the traversal: what the drawing itself set (a layout done on the way) is in
+    // the picture already.
+    Redraw::clear();
 }
 
 // ---- reset -------------------------------------------------------------------------------------
@@ -281,6 +300,9 @@ void Director::reset() {
     _renderer = nullptr;
     _clearColor = Color4B(0, 0, 0, 255);
     _endRequested = false;
+    _drawOnlyOnChange = false;
+    _requested = FrameWait{};
+    Redraw::mark();
     _frameSize = Size(750, 1334);
     _designSize = kDesignSize;
     _policy = ResolutionPolicy::ShowAll;

@@ -9,6 +9,7 @@
 
 #include "TextShape.h"
 #include "eng/FontRegistry.h"
+#include "eng/Redraw.h"
 #include "eng/Renderer.h"
 #include "eng/TextCache.h"
 #include "eng/Texture.h"
@@ -71,24 +72,28 @@ std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::
 
 void Label::setString(const std::string& text) {
     if (text == _text) return;
+    Redraw::mark();
     _text = text;
     relayout();
 }
 
 void Label::setFontName(const std::string& font) {
     if (font == _fontName) return;
+    Redraw::mark();
     _fontName = font;
     relayout();
 }
 
 void Label::setFontSize(float size) {
     if (size == _fontSize) return;
+    Redraw::mark();
     _fontSize = size;
     relayout();
 }
 
 void Label::setTextColor(Color4B color) {
     if (color == _textColor) return;
+    Redraw::mark();
     // The alpha is in the masks (see TextKey).
     const bool alpha = color.a != _textColor.a;
     _textColor = color;
@@ -101,24 +106,29 @@ void Label::setTextColor(Color4B color) {
 
 void Label::setDimensions(Size dimensions) {
     if (dimensions == _dimensions) return;
+    Redraw::mark();
     _dimensions = dimensions;
     relayout();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
     if (a == _hAlign) return;
+    Redraw::mark();
     _hAlign = a;
     relayout();
 }
 
 void Label::setVerticalAlignment(TextVAlignment a) {
+    if (a == _vAlign) return;
     // Only the placement in the box changes (see draw()), not the pixels.
+    Redraw::mark();
     _vAlign = a;
 }
 
 void Label::enableOutline(Color4B color, int size) {
     size = std::max(size, 0);
     if (color == _outlineColor && size == _outlineSize) return;
+    Redraw::mark();
     const bool shape = size != _outlineSize || (size > 0 && color.a != _outlineColor.a);
     _outlineColor = color;
     _outlineSize = size;
@@ -133,6 +143,7 @@ void Label::disableOutline() { enableOutline(_outlineColor, 0); }
 
 void Label::enableShadow(Color4B color, Vec2 offset) {
     if (_shadowEnabled && color == _shadowColor && offset == _shadowOffset) return;
+    Redraw::mark();
     const bool shape = !_shadowEnabled || offset != _shadowOffset;
     _shadowEnabled = true;
     _shadowColor = color;
@@ -146,6 +157,7 @@ void Label::enableShadow(Color4B color, Vec2 offset) {
 
 void Label::disableShadow() {
     if (!_shadowEnabled) return;
+    Redraw::mark();
     _shadowEnabled = false;
     relayout();
 }

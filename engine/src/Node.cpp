@@ -39,16 +39,22 @@ Node::~Node() {
 // ---- transform ---------------------------------------------------------------------------------
 
 void Node::setPosition(Vec2 p) {
+    if (p == _position) return;
+    Redraw::mark();
     _position = p;
     _transformDirty = true;
 }
 
 void Node::setAnchorPoint(Vec2 a) {
+    if (a == _anchor) return;
+    Redraw::mark();
     _anchor = a;
     _transformDirty = true;
 }
 
 void Node::setContentSize(Size s) {
+    if (s == _contentSize) return;
+    Redraw::mark();
     _contentSize = s;
     _transformDirty = true;
 }
@@ -56,27 +62,37 @@ void Node::setContentSize(Size s) {
 void Node::setScale(float s) { setScale(s, s); }
 
 void Node::setScale(float sx, float sy) {
+    if (sx == _scaleX && sy == _scaleY) return;
+    Redraw::mark();
     _scaleX = sx;
     _scaleY = sy;
     _transformDirty = true;
 }
 
 void Node::setScaleX(float sx) {
+    if (sx == _scaleX) return;
+    Redraw::mark();
     _scaleX = sx;
     _transformDirty = true;
 }
 
 void Node::setScaleY(float sy) {
+    if (sy == _scaleY) return;
+    Redraw::mark();
     _scaleY = sy;
     _transformDirty = true;
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == _rotation) return;
+    Redraw::mark();
     _rotation = degrees;
     _transformDirty = true;
 }
 
 void Node::setFlipScale(float f) {
+    if (f == _flipScale) return;
+    Redraw::mark();
     _flipScale = f;
     _transformDirty = true;
 }
@@ -175,6 +191,7 @@ void Node::insertChild(const std::shared_ptr<Node>& child, int z, bool isProtect
     if (child->_parent) throw std::logic_error("Node::addChild: the child already has a parent");
     for (const Node* p = this; p; p = p->_parent)
         if (p == child.get()) throw std::logic_error("Node::addChild: a node cannot hold its ancestor");
+    Redraw::mark();
     child->_localZOrder = z;
     child->_orderOfArrival = g_orderOfArrival++;
     child->_parent = this;
@@ -196,6 +213,7 @@ void Node::removeProtectedChild(const std::shared_ptr<Node>& child, bool doClean
     if (!child || child->_parent != this) return;
     auto it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
     if (it == _protectedChildren.end()) return;
+    Redraw::mark();
     std::shared_ptr<Node> keep = child;
     if (keep->_running) keep->onExit();
     if (doCleanup) keep->cleanup();
@@ -206,6 +224,7 @@ void Node::removeProtectedChild(const std::shared_ptr<Node>& child, bool doClean
 }
 
 void Node::removeAllProtectedChildren(bool doCleanup) {
+    if (!_protectedChildren.empty()) Redraw::mark();
     auto children = _protectedChildren;
     for (auto& c : children) {
         if (c->_running) c->onExit();
@@ -229,6 +248,7 @@ const std::vector<std::shared_ptr<Node>>& Node::getProtectedChildren() const {
 
 void Node::setLocalZOrder(int z) {
     if (z == _localZOrder) return;
+    Redraw::mark();
     _localZOrder = z;
     _orderOfArrival = g_orderOfArrival++;
     if (_parent) (_isProtected ? _parent->_protectedReorderDirty : _parent->_reorderDirty) = true;
@@ -271,6 +291,7 @@ std::shared_ptr<Node> Node::findDescendantByName(const std::string& name) const 
 void Node::detachChild(size_t index, bool doCleanup) {
     // Hold the child: it may be destroyed by the erase, and its exit hooks may run code.
     std::shared_ptr<Node> child = _children[index];
+    Redraw::mark();
     if (child->_running) child->onExit();
     if (doCleanup) child->cleanup();
     // Exit hooks may have changed the list; find the child again.
@@ -300,6 +321,7 @@ void Node::removeChildByName(const std::string& name, bool doCleanup) {
 }
 
 void Node::removeAllChildren(bool doCleanup) {
+    if (!_children.empty()) Redraw::mark();
     auto children = _children;
     for (auto& c : children) {
         if (c->_running) c->onExit();
@@ -377,7 +399,7 @@ void Node::notify(NodeEvent e) {
 
 // ---- update slot, actions, timers --------------------------------------------------------------
 
-void Node::setUpdateCallback(std::function<void(float)> fn) {
+void Node::setUpdateCallback(std::function<void(float)> fn, FramePlan plan) {
     if (!fn) {
         if (_hasUpdate) scheduler()->unscheduleUpdate(this);
         _hasUpdate = false;
@@ -385,7 +407,7 @@ void Node::setUpdateCallback(std::function<void(float)> fn) {
     }
     _hasTimersOrActions = true;
     _hasUpdate = true;
-    scheduler()->scheduleUpdate(this, std::move(fn), isEffectivelyPaused(), weak_from_this());
+    scheduler()->scheduleUpdate(this, std::move(fn), isEffectivelyPaused(), weak_from_this(), std::move(plan));
 }
 
 std::shared_ptr<Action> Node::runAction(std::shared_ptr<Action> action) {

@@ -167,6 +167,7 @@ ErrorOr<std::shared_ptr<ParticleSystem>> ParticleSystem::createWithJson(const st
 }
 
 void ParticleSystem::setTexture(std::shared_ptr<Texture> texture) {
+    Redraw::mark();
     _texture = std::move(texture);
     _uv = Rect(0, 0, 1, 1);
 }
@@ -180,6 +181,7 @@ bool ParticleSystem::setTexture(const std::string& file) {
 
 void ParticleSystem::setSpriteFrame(const std::shared_ptr<SpriteFrame>& frame) {
     if (!frame || !frame->getTexture()) return;
+    Redraw::mark();
     _texture = frame->getTexture();
     float w = static_cast<float>(_texture->getPixelsWide()), h = static_cast<float>(_texture->getPixelsHigh());
     const Rect& r = frame->getRect();
@@ -211,6 +213,7 @@ std::shared_ptr<Texture> ParticleSystem::getDefaultTexture() {
 }
 
 void ParticleSystem::resetSystem() {
+    Redraw::mark();
     _particles.clear();
     _active = true;
     _elapsed = 0;
@@ -259,6 +262,8 @@ void ParticleSystem::emitOne() {
 
 void ParticleSystem::update(float dt) {
     if (dt < 0) dt = 0;
+    // Living particles move, and the last ones vanish, with every step.
+    if (!_particles.empty()) Redraw::mark();
     for (Particle& p : _particles) {
         p.timeToLive -= dt;
         if (p.timeToLive <= kLifeEpsilon) continue;
@@ -299,7 +304,12 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::onEnter() {
     Node::onEnter();
     // The slot goes with cleanup(); a system added again after it needs it back.
-    if (!hasUpdateCallback()) setUpdateCallback([this](float dt) { update(dt); });
+    // It wants frames while it emits or has particles; a spent system waits still.
+    if (!hasUpdateCallback())
+        setUpdateCallback([this](float dt) { update(dt); },
+                          [this](FrameWait& w) {
+                              if (_active || !_particles.empty()) w.within(0);
+                          });
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& t, uint8_t opacity, Color3B color) {

@@ -18,15 +18,25 @@ std::shared_ptr<ProgressTimer> ProgressTimer::create(std::shared_ptr<Sprite> spr
 }
 
 void ProgressTimer::setSprite(std::shared_ptr<Sprite> sprite) {
+    Redraw::mark();
     _sprite = std::move(sprite);
     setContentSize(_sprite ? _sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percentage) { _percentage = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) {
+    percentage = std::clamp(percentage, 0.0f, 100.0f);
+    if (percentage == _percentage) return;
+    Redraw::mark();
+    _percentage = percentage;
+}
 
-void ProgressTimer::setMidpoint(Vec2 m) { _midpoint = Vec2(std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)); }
+void ProgressTimer::setMidpoint(Vec2 m) {
+    Redraw::mark();
+    _midpoint = Vec2(std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f));
+}
 
 void ProgressTimer::setBarChangeRate(Vec2 r) {
+    Redraw::mark();
     _barChangeRate = Vec2(std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f));
 }
 

@@ -43,6 +43,7 @@ void Scale9Sprite::setContentSize(Size preferred) {
 }
 
 void Scale9Sprite::setCapInsets(const Rect& capInsets) {
+    Redraw::mark();
     _requestedInsets = capInsets;
     float w = _rect.size.width, h = _rect.size.height;
     if (capInsets == Rect()) {

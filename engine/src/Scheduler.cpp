@@ -153,7 +153,7 @@ bool Scheduler::isTargetPaused(const void* target) const {
 }
 
 void Scheduler::scheduleUpdate(const void* target, std::function<void(float)> fn, bool paused,
-                               std::weak_ptr<void> guard) {
+                               std::weak_ptr<void> guard, FramePlan plan) {
     TargetInfo& info = _targets[target];
     if (info.slot) {
         info.slot->cancelled = true;
@@ -166,6 +166,7 @@ void Scheduler::scheduleUpdate(const void* target, std::function<void(float)> fn
     s->guard = std::move(guard);
     s->paused = paused || info.paused;
     s->minFrame = _frame + 1;
+    s->plan = std::move(plan);
     info.slot = s;
     _slots.push_back(s);
     if (!_updating) compactSlots();
@@ -179,6 +180,31 @@ void Scheduler::unscheduleUpdate(const void* target) {
     _slotsDirty = true;
     if (it->second.ids.empty() && !it->second.paused) _targets.erase(it);
     if (!_updating) compactSlots();
+}
+
+void Scheduler::planWait(FrameWait& wait) {
+    for (const auto& s : _slots) {
+        if (s->cancelled || s->paused) continue;
+        std::shared_ptr<void> hold;
+        if (s->guarded) {
+            hold = s->guard.lock();
+            if (!hold) continue;
+        }
+        if (!s->plan) {
+            wait.within(0);
+        } else {
+            guardedCall([&] { s->plan(wait); });
+        }
+    }
+    // Firings made stale by a pause or a cancel wait at the top until runFrame drops them.
+    while (!_queue.empty()) {
+        const Item& top = _queue.top();
+        if (top.gen == top.entry->gen && !top.entry->cancelled && !top.entry->paused) {
+            wait.within(top.due - _time);
+            break;
+        }
+        _queue.pop();
+    }
 }
 
 void Scheduler::compactSlots() {

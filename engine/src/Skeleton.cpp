@@ -414,7 +414,12 @@ void Armature::applyPose(double t) {
 void Armature::onEnter() {
     Node::onEnter();
     // The slot goes with cleanup(); an armature added again after it needs it back.
-    if (!hasUpdateCallback()) setUpdateCallback([this](float dt) { update(dt); });
+    // Frames while a movement plays; a stopped armature waits still.
+    if (!hasUpdateCallback())
+        setUpdateCallback([this](float dt) { update(dt); },
+                          [this](FrameWait& w) {
+                              if (_playing) w.within(0);
+                          });
 }
 
 }  // namespace eng

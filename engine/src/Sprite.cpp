@@ -53,12 +53,14 @@ bool Sprite::setTexture(const std::string& file) {
 bool Sprite::setTexture(std::shared_ptr<Texture> texture) {
     if (!texture) return false;
     Rect r = wholeTexture(*texture);
+    if (texture != _texture) Redraw::mark();
     _texture = std::move(texture);
     setTextureRect(r);
     return true;
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
+    if (rect != _rect) Redraw::mark();
     _rect = rect;
     _frame.reset();
     setContentSize(rect.size);
@@ -66,6 +68,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
     if (!frame) return;
+    if (frame->getTexture() != _texture) Redraw::mark();
     _texture = frame->getTexture();
     setTextureRect(frame->getRect());
     // Kept so that getSpriteFrame() hands back the very frame that was set.

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "eng/FileUtils.h"
+#include "eng/Redraw.h"
 
 namespace eng {
 
@@ -50,6 +51,8 @@ void Texture::setSurface(SDL_Surface* surface) {
     if (_surface) SDL_FreeSurface(_surface);
     _surface = surface;
     ++_version;
+    // Whatever draws this texture now shows other pixels.
+    Redraw::mark();
 }
 
 Color4B Texture::getPixel(int x, int y) const {

@@ -50,8 +50,12 @@ Downloader::Downloader(std::string folder, int maxFiles, int maxParallel)
     if (!_directory.empty() && _directory.back() != '/') _directory += '/';
     if (!_directory.empty()) files()->createDirectory(_directory);
     readList();
+    // Polled every frame while transfers are under way or their answers wait to be handled.
     scheduler()->scheduleUpdate(
-        this, [this](float) { update(); }, false);
+        this, [this](float) { update(); }, false, {},
+        [this](eng::FrameWait& w) {
+            if (!_finished.empty() || _http->pendingCount() > 0) w.within(0);
+        });
 }
 
 Downloader::~Downloader() {

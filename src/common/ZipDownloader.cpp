@@ -57,8 +57,12 @@ ZipPackageUpdater::ZipPackageUpdater(eng::KeyValueStore& store, std::string pack
       _versionFileUrl(std::move(versionFileUrl)),
       _http(std::make_unique<eng::HttpClient>()) {
     setStoragePath(std::move(storagePath));
+    // Polled every frame while a transfer is under way or an outcome waits to be reported.
     eng::Director::getInstance()->getScheduler()->scheduleUpdate(
-        this, _weak.bind([](ZipPackageUpdater& u, float) { u.poll(); }), false, _weak.guard());
+        this, _weak.bind([](ZipPackageUpdater& u, float) { u.poll(); }), false, _weak.guard(),
+        _weak.bind([](ZipPackageUpdater& u, eng::FrameWait& w) {
+            if (u._progress || u._result || u._http->pendingCount() > 0) w.within(0);
+        }));
 }
 
 ZipPackageUpdater::~ZipPackageUpdater() {

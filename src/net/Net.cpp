@@ -56,7 +56,8 @@ Net::Net(Services s)
     _client->resumeEventPump();
     listen();
     // The client's pump runs once a frame for as long as this link lives.
-    scheduler()->scheduleUpdate(this, _weak.bind([](Net& n, float) { n._client->poll(); }), false, _weak.guard());
+    scheduler()->scheduleUpdate(this, _weak.bind([](Net& n, float) { n._client->poll(); }), false, _weak.guard(),
+                                _weak.bind([](Net& n, eng::FrameWait& wait) { n._client->planWait(wait); }));
 }
 
 Net::~Net() {

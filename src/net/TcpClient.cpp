@@ -328,6 +328,25 @@ std::size_t TcpClient::poll() {
     return ran;
 }
 
+void TcpClient::planWait(eng::FrameWait& wait) const {
+    if (_pausedAt) {
+        // Only the socket work goes on; nothing is delivered or timed out until the pump resumes.
+        if (_state == State::Open) wait.wakeOnReadable(static_cast<int>(_io->socket.native_handle()));
+        return;
+    }
+    // The resolver answers from a thread of asio's own and a connect completes in poll(): both
+    // are looked for every frame, as are writes under way.
+    if (!_queue.empty() || _state == State::Resolving || _state == State::Connecting || _writing || !_writes.empty()) {
+        wait.within(0);
+        return;
+    }
+    if (_state == State::Open) wait.wakeOnReadable(static_cast<int>(_io->socket.native_handle()));
+    if (_pending.empty()) return;
+    const double now = _clock();
+    for (const auto& [seq, p] : _pending)
+        if (!p.answered) wait.within(p.deadline - now);
+}
+
 std::shared_ptr<TcpClient> processTcpClient() {
     ProcessState& ps = ProcessState::get();
     if (!ps.tcpClient) ps.tcpClient = std::make_shared<TcpClient>();

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/FrameWait.h"
 #include "eng/WeakFactory.h"
 #include "net/Box.h"
 
@@ -106,6 +107,10 @@ public:
     // Does the socket work that is ready, raises due time-outs, and, unless paused, runs the
     // callbacks of the events queued before this call. Returns how many handlers and callbacks ran.
     std::size_t poll();
+    // What the next poll() waits for, for a frame loop that sleeps between frames: the next frame
+    // while events wait to be delivered, a connection is being made or bytes are being written;
+    // else data on the open socket, and the earliest reply time-out.
+    void planWait(eng::FrameWait& wait) const;
 
     std::size_t pendingReplyCount() const { return _pending.size(); }
     std::size_t queuedEventCount() const { return _queue.size(); }

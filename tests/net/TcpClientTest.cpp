@@ -3,6 +3,8 @@
 // stop() nothing calls back.
 #include "net/TcpClient.h"
 
+#include <poll.h>
+
 #include "net/GameNetRig.h"
 
 namespace rarov::test {
@@ -101,6 +103,43 @@ TEST_F(TcpClientTest, NothingCallsBackAfterStop) {
     EXPECT_EQ(count(events, TcpEvent::Recv), 0);
     EXPECT_FALSE(client->isRunning());
     EXPECT_FALSE(client->isConnected());
+}
+
+// A frame loop that sleeps between frames learns from the client what to wake for: data on the
+// open socket while all is quiet, the next frame while a write is under way, and the time-out of a
+// reply still waited for.
+TEST_F(TcpClientTest, PlansTheLoopsWaitOnItsSocket) {
+    runFor(0.1);
+    eng::FrameWait quiet;
+    client->planWait(quiet);
+    EXPECT_EQ(quiet.seconds, eng::FrameWait::kNever);
+    ASSERT_EQ(quiet.readable.size(), 1u);
+
+    server->push(148, nlohmann::json::object());
+    pollfd watched{quiet.readable[0], POLLIN, 0};
+    for (int i = 0; i < 100 && ::poll(&watched, 1, 0) == 0; ++i) {
+        server->poll();
+        ::poll(&watched, 1, 10);
+    }
+    EXPECT_TRUE(watched.revents & POLLIN) << "a push makes the watched descriptor readable";
+    client->poll();
+    EXPECT_EQ(count(events, TcpEvent::Recv), 1);
+
+    send(5);  // answered after 2 s
+    eng::FrameWait writing;
+    client->planWait(writing);
+    EXPECT_TRUE(writing.nextFrame()) << "a write under way";
+    runFor(0.5);
+    eng::FrameWait waiting;
+    client->planWait(waiting);
+    EXPECT_NEAR(waiting.seconds, 4.5, 0.05) << "the reply's time-out";
+    EXPECT_EQ(waiting.readable.size(), 1u);
+
+    client->disconnect();
+    eng::FrameWait closed;
+    client->planWait(closed);
+    EXPECT_TRUE(closed.nextFrame()) << "the Close event waits to be delivered";
+    EXPECT_TRUE(closed.readable.empty());
 }
 
 }  // namespace

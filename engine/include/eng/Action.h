@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eng/FrameWait.h"
 #include "eng/Node.h"
 
 namespace eng {
@@ -24,6 +25,9 @@ public:
     virtual void update(float t);
     virtual bool isDone() const = 0;
     virtual std::shared_ptr<Action> clone() const = 0;
+    // How long from now the action changes nothing on its target (a wait); 0 for one that may
+    // change it with every step. The frame loop sleeps until the soonest of them.
+    virtual double secondsUntilChange() const { return 0; }
 
     Node* getTarget() const { return _target; }
     void setTag(int tag) { _tag = tag; }
@@ -103,6 +107,9 @@ public:
     std::shared_ptr<Action> getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // The soonest any action of a node that is not paused changes its target (0 for one that
+    // moves, or has not taken its first step); FrameWait::kNever without such actions.
+    double secondsUntilChange() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

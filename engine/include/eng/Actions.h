@@ -147,6 +147,7 @@ public:
     static std::shared_ptr<DelayTime> create(float duration);
     void update(float) override {}
     ActionPtr clone() const override { return create(_duration); }
+    double secondsUntilChange() const override;
 
 private:
     explicit DelayTime(float d) : ActionInterval(d) {}
@@ -275,6 +276,8 @@ public:
     void stop() override;
     void update(float t) override;
     ActionPtr clone() const override;
+    // The rest of a wait that is the current step.
+    double secondsUntilChange() const override;
 
 private:
     explicit Sequence(std::vector<FiniteActionPtr> actions);
@@ -327,6 +330,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     ActionPtr clone() const override;
+    double secondsUntilChange() const override { return _inner ? _inner->secondsUntilChange() : FrameWait::kNever; }
 
 private:
     explicit RepeatForever(std::shared_ptr<ActionInterval> a) : _inner(std::move(a)) {}

@@ -2,9 +2,11 @@
 // target, the input pump and the frame loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eng/Math.h"
 
@@ -21,10 +23,13 @@ struct AppConfig {
     int height = 667;
     // No window and no video subsystem: draws into a software surface.
     bool headless = false;
-    // Frames follow real time, a window's or not: each steps by the time it took, about 60 a
-    // second. Off (for scripted runs), frames run back to back at a fixed 1/60 s step and the
-    // engine's wall and process clocks move with them, so whatever reads those clocks (time-outs
-    // of a network link, say) keeps the frames' time: one clock for everything.
+    // Frames follow real time, a window's or not: each steps by the time since the last, at most
+    // 60 a second while anything moves; while nothing does, the loop sleeps until the next timer,
+    // input or data on a watched socket (see Director::planFrameWait) and draws only when the
+    // picture may have changed. Off (for scripted runs), frames run back to back at a fixed 1/60 s
+    // step, each drawn, and the engine's wall and process clocks move with them, so whatever reads
+    // those clocks (time-outs of a network link, say) keeps the frames' time: one clock for
+    // everything.
     bool paced = true;
     // Where the shipped resources are; relative search paths resolve against it.
     std::string resourceRoot;
@@ -43,7 +48,9 @@ public:
     const std::string& lastError() const { return _error; }
 
     // Runs frames until the Director is asked to end, the window closes, or `maxFrames` frames
-    // have run (negative: no limit); paced or not as configured.
+    // have run (negative: no limit); paced or not as configured. A paced frame is a 1/60 s tick of
+    // the run's time whether or not anything was due in it, so paced, `maxFrames` ends the run
+    // after maxFrames / 60 s.
     void run(long maxFrames = -1);
     // One frame: input, logic and drawing. Returns false when the loop should stop.
     bool runFrame(float dt);
@@ -56,7 +63,11 @@ public:
     void shutdown();
 
 private:
+    class SocketWatch;
+
     bool pumpEvents();
+    // Sleeps up to `seconds`; input (in a window) or data on one of `readable` ends it sooner.
+    void wait(double seconds, const std::vector<int>& readable);
 
     AppConfig _config;
     SDL_Window* _window = nullptr;
@@ -65,6 +76,9 @@ private:
     float _pixelScale = 1;
     std::function<void(float)> _frame;
     std::string _error;
+    // In a window the wait is SDL's; sockets are watched beside it by a thread of its own.
+    std::unique_ptr<SocketWatch> _watch;
+    uint32_t _wakeEvent = 0;
 };
 
 }  // namespace eng

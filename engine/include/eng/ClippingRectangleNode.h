@@ -14,9 +14,15 @@ public:
     static std::shared_ptr<ClippingRectangleNode> create();
     static std::shared_ptr<ClippingRectangleNode> create(const Rect& clippingRegion);
 
-    void setClippingRegion(const Rect& r) { _region = r; }
+    void setClippingRegion(const Rect& r) {
+        if (r != _region) Redraw::mark();
+        _region = r;
+    }
     const Rect& getClippingRegion() const { return _region; }
-    void setClippingEnabled(bool on) { _enabled = on; }
+    void setClippingEnabled(bool on) {
+        if (on != _enabled) Redraw::mark();
+        _enabled = on;
+    }
     bool isClippingEnabled() const { return _enabled; }
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform, const DrawInherit& inherit) override;

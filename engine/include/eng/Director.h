@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eng/Clock.h"
+#include "eng/FrameWait.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 
@@ -100,7 +101,8 @@ public:
 
     // --- clock -----------------------------------------------------------------------------
     // Runs one frame of dt seconds: scene change, actions, update slots, timers, then drawing
-    // when a renderer is attached.
+    // when a renderer is attached (only when the picture may have changed, see Redraw, if the
+    // director draws only on change).
     void step(float dt);
     // Runs frames of at most `frameStep` seconds until `seconds` have passed.
     void advance(double seconds, double frameStep = 1.0 / 60.0);
@@ -115,10 +117,30 @@ public:
     // Installs manual wall and process clocks that step() moves along with the frame clock.
     void useManualClocks(double wallStart);
 
+    // --- pacing ----------------------------------------------------------------------------
+    // A paced loop needs neither a draw nor a frame while nothing changes. Off (the default, and
+    // the tests' manual clock) every step draws.
+    void setDrawOnlyOnChange(bool on) { _drawOnlyOnChange = on; }
+    bool isDrawingOnlyOnChange() const { return _drawOnlyOnChange; }
+    // Something outside the scene (a host's timer, a scripted touch) wants a frame within
+    // `seconds` (0: the next one). It holds for the coming wait only: ask again each frame.
+    void requestFrame(double seconds = 0);
+    // What the loop may wait for after this frame: the next frame at once while a draw is owed, a
+    // scene change is queued, the end is asked for, an action runs or a slot animates; else the
+    // earliest timer, frame request or slot plan (sockets included). Clears the frame requests.
+    FrameWait planFrameWait();
+
     // --- drawing ---------------------------------------------------------------------------
-    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    void setRenderer(Renderer* renderer) {
+        _renderer = renderer;
+        Redraw::mark();
+    }
     Renderer* getRenderer() const { return _renderer; }
-    void setClearColor(Color4B c) { _clearColor = c; }
+    void setClearColor(Color4B c) {
+        if (c != _clearColor) Redraw::mark();
+        _clearColor = c;
+    }
+    // Draws whether or not anything changed (a screenshot's picture), and clears Redraw.
     void drawScene();
 
     // Asks a real-time loop to stop after this frame.
@@ -168,6 +190,8 @@ private:
 
     Renderer* _renderer = nullptr;
     Color4B _clearColor{0, 0, 0, 255};
+    bool _drawOnlyOnChange = false;
+    FrameWait _requested;
     bool _endRequested = false;
 };
 

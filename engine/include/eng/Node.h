@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "eng/FrameWait.h"
 #include "eng/Math.h"
+#include "eng/Redraw.h"
 
 namespace eng {
 
@@ -76,22 +78,42 @@ public:
     float getFlipScale() const { return _flipScale; }
 
     // --- appearance ------------------------------------------------------------------------
-    virtual void setVisible(bool v) { _visible = v; }
+    virtual void setVisible(bool v) {
+        if (v == _visible) return;
+        _visible = v;
+        Redraw::mark();
+    }
     bool isVisible() const { return _visible; }
     // Visible itself and every ancestor too.
     bool isVisibleInTree() const;
 
-    virtual void setOpacity(uint8_t o) { _opacity = o; }
+    virtual void setOpacity(uint8_t o) {
+        if (o == _opacity) return;
+        _opacity = o;
+        Redraw::mark();
+    }
     uint8_t getOpacity() const { return _opacity; }
     // Own opacity times what cascading ancestors hand down.
     uint8_t getDisplayedOpacity() const;
-    void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
+    void setCascadeOpacityEnabled(bool on) {
+        if (on == _cascadeOpacity) return;
+        _cascadeOpacity = on;
+        Redraw::mark();
+    }
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
 
-    virtual void setColor(Color3B c) { _color = c; }
+    virtual void setColor(Color3B c) {
+        if (c == _color) return;
+        _color = c;
+        Redraw::mark();
+    }
     Color3B getColor() const { return _color; }
     Color3B getDisplayedColor() const;
-    void setCascadeColorEnabled(bool on) { _cascadeColor = on; }
+    void setCascadeColorEnabled(bool on) {
+        if (on == _cascadeColor) return;
+        _cascadeColor = on;
+        Redraw::mark();
+    }
     bool isCascadeColorEnabled() const { return _cascadeColor; }
 
     // --- identity --------------------------------------------------------------------------
@@ -156,7 +178,8 @@ public:
     // --- per-frame update slot -------------------------------------------------------------
     // One slot per node; setting it again replaces it, an empty function clears it. Called with
     // the frame's delta while the node runs.
-    void setUpdateCallback(std::function<void(float)> fn);
+    // With a plan, the slot asks for frames only as the plan says (see Scheduler::scheduleUpdate).
+    void setUpdateCallback(std::function<void(float)> fn, FramePlan plan = {});
     bool hasUpdateCallback() const { return _hasUpdate; }
 
     // --- actions ---------------------------------------------------------------------------

@@ -26,7 +26,10 @@ public:
     void setSprite(std::shared_ptr<Sprite> sprite);
     const std::shared_ptr<Sprite>& getSprite() const { return _sprite; }
 
-    void setType(Type t) { _type = t; }
+    void setType(Type t) {
+        if (t != _type) Redraw::mark();
+        _type = t;
+    }
     Type getType() const { return _type; }
 
     // Clamped to 0..100.
@@ -34,7 +37,10 @@ public:
     float getPercentage() const { return _percentage; }
 
     // Radial: counter-clockwise. Bar: grows from the other end (the midpoint mirrored).
-    void setReverseDirection(bool reverse) { _reverse = reverse; }
+    void setReverseDirection(bool reverse) {
+        if (reverse != _reverse) Redraw::mark();
+        _reverse = reverse;
+    }
     bool isReverseDirection() const { return _reverse; }
 
     // As fractions of the content size (0..1, y up). Radial: the centre of the sweep. Bar: where

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "eng/FrameWait.h"
 #include "eng/Node.h"
 
 namespace eng {
@@ -42,8 +43,11 @@ public:
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
 
-    // One per-frame slot per target: called every frame with the frame's delta.
-    void scheduleUpdate(const void* target, std::function<void(float)> fn, bool paused, std::weak_ptr<void> guard = {});
+    // One per-frame slot per target: called every frame with the frame's delta. Without a plan the
+    // slot wants every frame (it animates); with one, it runs in every frame that runs but asks for
+    // frames only as its plan says (a poll of outside work that is idle most of the time).
+    void scheduleUpdate(const void* target, std::function<void(float)> fn, bool paused, std::weak_ptr<void> guard = {},
+                        FramePlan plan = {});
     void unscheduleUpdate(const void* target);
 
     // A frame in two halves, so that whatever runs between them (the actions) schedules into the
@@ -55,6 +59,10 @@ public:
         beginFrame(dt);
         runFrame(dt);
     }
+
+    // Adds what the timers and slots need to `wait`: the next frame while a slot animates or a
+    // timer is due, else the time to the earliest timer; paused and cancelled ones count for nothing.
+    void planWait(FrameWait& wait);
 
     double getTime() const { return _time; }
     uint64_t getFrame() const { return _frame; }
@@ -86,6 +94,7 @@ private:
         bool paused = false;
         bool cancelled = false;
         uint64_t minFrame = 0;
+        FramePlan plan;
     };
     struct TargetInfo {
         bool paused = false;

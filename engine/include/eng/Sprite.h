@@ -57,8 +57,14 @@ public:
     // The frame last set, or one describing the current texture and rectangle.
     std::shared_ptr<SpriteFrame> getSpriteFrame() const;
 
-    void setFlippedX(bool f) { _flippedX = f; }
-    void setFlippedY(bool f) { _flippedY = f; }
+    void setFlippedX(bool f) {
+        if (f != _flippedX) Redraw::mark();
+        _flippedX = f;
+    }
+    void setFlippedY(bool f) {
+        if (f != _flippedY) Redraw::mark();
+        _flippedY = f;
+    }
     bool isFlippedX() const { return _flippedX; }
     bool isFlippedY() const { return _flippedY; }
 

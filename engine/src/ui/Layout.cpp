@@ -143,6 +143,7 @@ void Layout::updateBackground() {
 void Layout::setLayoutType(Type type) {
     _layoutType = type;
     _layoutDirty = true;
+    Redraw::mark();
 }
 
 void Layout::addChild(const std::shared_ptr<Node>& child, int localZOrder) {

@@ -187,6 +187,8 @@ void Widget::setHighlighted(bool highlighted) {
 }
 
 void Widget::updatePressState() {
+    // A state's look may live in the widget's own parts or in what a subclass draws from it.
+    Redraw::mark();
     if (!_enabled || !_bright) {
         onPressStateChangedToDisabled();
     } else if (_highlighted) {

@@ -237,7 +237,11 @@ void HotUpdateController::request(RequestKind kind, const std::string& url, std:
     cancelTimer();
     if (!_http) {
         _http = std::make_unique<eng::HttpClient>();
-        scheduler().scheduleUpdate(this, with<Self>([](Self& c, float) { c.poll(); }), false, weak_from_this());
+        // Polled every frame while a transfer is under way or its answer waits to be handled.
+        scheduler().scheduleUpdate(this, with<Self>([](Self& c, float) { c.poll(); }), false, weak_from_this(),
+                                   with<Self>([](Self& c, eng::FrameWait& w) {
+                                       if (c._done || (c._http && c._http->pendingCount() > 0)) w.within(0);
+                                   }));
     }
     eng::HttpOptions o;
     o.maxBodyBytes = maxBytes;

@@ -80,7 +80,10 @@ public:
     void doLayout();
     // Marks the layout stale (after an item changed size); it is redone before the next draw,
     // touch, scroll or jump.
-    void requestDoLayout() { _layoutDirty = true; }
+    void requestDoLayout() {
+        _layoutDirty = true;
+        Redraw::mark();
+    }
 
     // --- selection -------------------------------------------------------------------------
     // The index of the item last tapped, -1 before any.

@@ -109,7 +109,10 @@ protected:
 
 private:
     void formatIfNeeded();
-    void markDirty() { _formatDirty = true; }
+    void markDirty() {
+        _formatDirty = true;
+        Redraw::mark();
+    }
 
     std::vector<std::shared_ptr<RichElement>> _elements;
     bool _ignoreSize = true;

@@ -82,7 +82,10 @@ public:
 
     // --- clipping --------------------------------------------------------------------------
     // A widget that clips hides the parts of its children outside its content rectangle.
-    virtual void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+    virtual void setClippingEnabled(bool enabled) {
+        if (enabled != _clippingEnabled) Redraw::mark();
+        _clippingEnabled = enabled;
+    }
     bool isClippingEnabled() const { return _clippingEnabled; }
 
     // --- identity from layout files --------------------------------------------------------
