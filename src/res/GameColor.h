@@ -3,12 +3,12 @@
 // key + "_" + style; keys without such entries are the same in every style.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "eng/Math.h"
+#include "res/StringMap.h"
 
 namespace rarov {
 
@@ -24,7 +24,7 @@ public:
     std::optional<eng::Color3B> getStyled(std::string_view key, int style) const;
 
 private:
-    std::map<std::string, eng::Color3B, std::less<>> _colors;
+    StringMap<eng::Color3B> _colors;
 };
 
 }  // namespace rarov

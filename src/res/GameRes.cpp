@@ -317,13 +317,13 @@ constexpr Entry kMusic[] = {
 constexpr std::array<const char*, 10> kPhizNames = {"xihongshi", "zhuaji", "bingtong", "niubei",  "dayu",
                                                     "dianzan",   "meigui", "qinwen",   "xiaotou", "zhadan"};
 
-void add(std::map<std::string, std::string, std::less<>>& table, std::string key, std::string path) {
+void add(StringMap<std::string>& table, std::string key, std::string path) {
     // Two paths for one key is a slip in the tables above, not something to settle at run time.
     if (!table.emplace(key, path).second) throw std::logic_error("GameRes: key listed twice: " + key);
 }
 
 template <std::size_t N>
-void addAll(std::map<std::string, std::string, std::less<>>& table, const Entry (&entries)[N]) {
+void addAll(StringMap<std::string>& table, const Entry (&entries)[N]) {
     for (const auto& [key, path] : entries) add(table, key, path);
 }
 

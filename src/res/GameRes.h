@@ -8,13 +8,13 @@
 #pragma once
 
 #include <initializer_list>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "framework/TextFormat.h"
+#include "res/StringMap.h"
 #include "res/Styles.h"
 
 namespace eng {
@@ -52,13 +52,13 @@ public:
     // any other picture.
     std::optional<std::string> getStyledKeyOf(std::string_view picture) const;
 
-    const std::map<std::string, std::string, std::less<>>& entries() const { return _paths; }
-    const std::map<std::string, std::string, std::less<>>& allMusic() const { return _music; }
+    const StringMap<std::string>& entries() const { return _paths; }
+    const StringMap<std::string>& allMusic() const { return _music; }
 
 private:
-    std::map<std::string, std::string, std::less<>> _paths;
-    std::map<std::string, std::string, std::less<>> _music;
-    std::map<std::string, std::string, std::less<>> _styledByPicture;
+    StringMap<std::string> _paths;
+    StringMap<std::string> _music;
+    StringMap<std::string> _styledByPicture;
 };
 
 }  // namespace rarov

@@ -47,7 +47,9 @@ bool Button::loadTextureDisabled(const std::string& file, TextureResType type) {
 }
 
 bool Button::loadState(State& state, const std::string& file, TextureResType type, int z) {
-    if (!state.load(file, type, true)) return false;
+    const auto loaded = state.reload(file, type, true);
+    if (loaded == State::Loaded::Failed) return false;
+    if (loaded == State::Loaded::Same) return true;
     rebuildRenderer(state, z);
     layoutRenderers();
     showState();

@@ -50,16 +50,29 @@ bool setRendererCapInsets(Node* renderer, const Rect& capInsets) {
     return true;
 }
 
-bool WidgetPicture::load(const std::string& name, TextureResType type, bool emptyClears) {
+namespace {
+
+bool sameFrame(const SpriteFrame* a, const SpriteFrame* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->getTexture() == b->getTexture() && a->getRect() == b->getRect() &&
+           a->getOriginalSize() == b->getOriginalSize();
+}
+
+}  // namespace
+
+WidgetPicture::Loaded WidgetPicture::reload(const std::string& name, TextureResType type, bool emptyClears) {
     std::shared_ptr<SpriteFrame> loaded;
     if (!name.empty() || !emptyClears) {
         loaded = loadWidgetPicture(name, type);
-        if (!loaded) return false;
+        if (!loaded) return Loaded::Failed;
     }
+    const bool same = renderer && name == file && type == resType && sameFrame(loaded.get(), frame.get());
     file = name;
     resType = type;
+    if (same) return Loaded::Same;
     frame = std::move(loaded);
-    return true;
+    return Loaded::Changed;
 }
 
 void WidgetPicture::rebuild(Node& owner, bool scale9, const Rect& capInsets, int z) {
@@ -147,8 +160,9 @@ std::shared_ptr<ImageView> ImageView::create(const std::string& file, TextureRes
 std::shared_ptr<Widget> ImageView::createCloneInstance() const { return create(); }
 
 bool ImageView::loadTexture(const std::string& file, TextureResType type) {
-    if (!_picture.load(file, type)) return false;
-    rebuildRenderer();
+    const auto loaded = _picture.reload(file, type);
+    if (loaded == detail::WidgetPicture::Loaded::Failed) return false;
+    if (loaded == detail::WidgetPicture::Loaded::Changed) rebuildRenderer();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,6 +487,57 @@ TEST_F(BasicWidgetsTest, ImageViewKeepsItsPictureWhenANewOneIsMissing) {
     EXPECT_EQ(view->getVirtualRenderer(), before);
     EXPECT_EQ(view->getContentSize(), Size(40, 20));
     EXPECT_EQ(view->getChildrenCount(), 0u) << "the picture is a protected child";
+}
+
+// The same picture given again keeps the renderer it has; another picture, or the same file read
+// again after the texture cache was emptied (a resource update), draws anew.
+TEST_F(BasicWidgetsTest, PictureGivenAgainKeepsItsRendererUntilThePictureChanges) {
+    writePng("pic.png", 40, 20, kRed);
+    writePng("other.png", 40, 20, kGreen);
+    auto view = ImageView::create("pic.png");
+    auto button = Button::create("pic.png", "pic.png");
+    struct Widget {
+        const char* name;
+        std::function<bool(const std::string&)> load;
+        std::function<Node*()> renderer;
+    };
+    const Widget widgets[] = {
+        {"image view", [&](const std::string& f) { return view->loadTexture(f); },
+         [&] { return view->getVirtualRenderer(); }},
+        {"button", [&](const std::string& f) { return button->loadTextureNormal(f); },
+         [&] { return button->getNormalRenderer(); }},
+    };
+    view->setPosition(100, 100);
+    button->setPosition(300, 100);
+    scene_->addChild(view);
+    scene_->addChild(button);
+    for (const auto& w : widgets) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(w.load("pic.png"));
+        Node* first = w.renderer();
+        ASSERT_TRUE(w.load("pic.png"));
+        EXPECT_EQ(w.renderer(), first);
+        ASSERT_TRUE(w.load("other.png"));
+        EXPECT_NE(w.renderer(), first);
+        Node* second = w.renderer();
+        ASSERT_TRUE(w.load("pic.png"));
+        EXPECT_NE(w.renderer(), second) << "back to the first picture";
+    }
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kRed));
+    EXPECT_TRUE(near(at(300, 100), kRed));
+    // The file changes on disk and the cache is emptied: the same name is a new picture.
+    Node* viewBefore = view->getVirtualRenderer();
+    Node* buttonBefore = button->getNormalRenderer();
+    writePng("pic.png", 40, 20, kBlue);
+    Director::getInstance()->getTextureCache()->removeAllTextures();
+    ASSERT_TRUE(view->loadTexture("pic.png"));
+    ASSERT_TRUE(button->loadTextureNormal("pic.png"));
+    EXPECT_NE(view->getVirtualRenderer(), viewBefore);
+    EXPECT_NE(button->getNormalRenderer(), buttonBefore);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kBlue));
+    EXPECT_TRUE(near(at(300, 100), kBlue));
 }
 
 TEST_F(BasicWidgetsTest, ImageViewLoadsNamedSpriteFrames) {

@@ -40,9 +40,15 @@ struct WidgetPicture {
     std::shared_ptr<SpriteFrame> frame;
     std::shared_ptr<Node> renderer;
 
-    // False when the picture cannot be had, and all stays as it was. With `emptyClears`, an empty
-    // name drops the picture instead.
-    bool load(const std::string& file, TextureResType type, bool emptyClears = false);
+    enum class Loaded { Failed, Same, Changed };
+    // Failed when the picture cannot be had, and all stays as it was. With `emptyClears`, an empty
+    // name drops the picture instead. Same when the source gives the very frame (texture and
+    // rectangle) already shown, so the renderer can stay; a purged texture cache gives a new
+    // texture, and so a change.
+    Loaded reload(const std::string& file, TextureResType type, bool emptyClears = false);
+    bool load(const std::string& file, TextureResType type, bool emptyClears = false) {
+        return reload(file, type, emptyClears) != Loaded::Failed;
+    }
     // Replaces the renderer, a protected child of `owner` at `z`, with one for the frame.
     void rebuild(Node& owner, bool scale9, const Rect& capInsets, int z);
     // Takes another picture's source and frame; the renderer is left to rebuild().
