@@ -127,7 +127,7 @@ bool PokerTable::startHand(std::vector<int> deck) {
     _currentBet = _config.bigBlind;
     _minRaise = _config.bigBlind;
 
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < _config.holeCards; ++round)
         for (int s : clockwiseAfter(_button))
             if (_seats[static_cast<std::size_t>(s)].inHand)
                 _seats[static_cast<std::size_t>(s)].cards.push_back(_deck[_next++]);

@@ -22,6 +22,7 @@ public:
         std::int64_t smallBlind = 10;
         std::int64_t bigBlind = 20;
         std::int64_t ante = 0;
+        int holeCards = 2;  // the variant's cards per player
     };
 
     enum class Street { Preflop = 0, Flop = 1, Turn = 2, River = 3 };
@@ -92,7 +93,8 @@ public:
     bool handRunning() const { return _running; }
     // Seats with chips; a hand needs two.
     int dealableCount() const;
-    // Moves the button, posts antes and blinds and deals two cards each from the deck (52 codes).
+    // Moves the button, posts antes and blinds and deals `holeCards` cards each from the deck (52
+    // codes).
     bool startHand(std::vector<int> deck);
     int button() const { return _button; }
     int smallBlindSeat() const { return _sb; }
