@@ -32,6 +32,9 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::NO_TIME_BANK, "No time extension now."},
     {Dealer::NO_CARDS, "You have no such cards to show."},
     {Dealer::NO_STRADDLE, "No straddle is offered to you now."},
+    {HandLedger::NO_SUCH_PAGE, "There is no such hand in the records."},
+    {HandLedger::NO_SUCH_HAND, "There is no such hand to mark."},
+    {HandLedger::FAVOURITES_FULL, "Your favourite hands are full."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
 };
 
@@ -47,6 +50,8 @@ Dealer::Dealer(DealerOptions options)
     player.nick = _o.playerNick;
     player.gold = _o.playerGold;
     player.deskChips = _o.playerDeskChips;
+    // Chips already at the table were bought in before.
+    if (player.deskChips > 0) _ledger.boughtIn(player.uin, player.nick, player.deskChips);
     seatFirstBots();
     if (_o.dealWithoutPlayer) scheduleStart(0);
 }
@@ -86,7 +91,10 @@ std::optional<double> Dealer::nextDue() const {
     return _timers.begin()->first.first;
 }
 
-void Dealer::linkClosed() { _clients.at(_o.playerUin).linked = false; }
+void Dealer::linkClosed() {
+    _clients.at(_o.playerUin).linked = false;
+    _ledger.online(_o.playerUin, false);
+}
 
 // ---- requests -----------------------------------------------------------------------------------
 
@@ -122,8 +130,11 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::ExchangeChips: return exchangeChips(c, body);
     case R::SupplyInfo: return supplyInfo(c);
     case R::Straddle: return setStraddle(c, body);
+    case R::PeriodStat: return statistics();
+    case R::HandRecord: return handRecord(c, body);
+    case R::CollectHand: return collectHand(c, body);
     default:
-        // The statistics and the settlement check: nothing to tell.
+        // The settlement check: nothing to tell.
         return {};
     }
 }

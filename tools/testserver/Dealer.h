@@ -27,6 +27,7 @@
 // 1108 not seated, 1109 already seated, 1110 no such seat, 1111 a buy-in out of range, 1112 not
 // enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show, 1116
 // no straddle offered to the player now; a taken seat is the module's OTHER_ALREADY_SITDOWN.
+// The hand records' codes are the ledger's (HandLedger.h).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,7 @@
 #include "Bots.h"
 #include "DealerOptions.h"
 #include "HandEvaluator.h"
+#include "HandLedger.h"
 #include "PokerTable.h"
 #include "TableKind.h"
 
@@ -129,6 +131,8 @@ public:
     void linkClosed();
 
     const DealerOptions& options() const { return _o; }
+    // The hands dealt and the players' books.
+    const HandLedger& ledger() const { return _ledger; }
     const TableKind& kind() const { return _o.kind; }
     const PokerTable& table() const { return _table; }
     int handsStarted() const { return _hands; }
@@ -217,6 +221,16 @@ private:
     Reply setStraddle(Client& c, const Json& body);
     Json straddleRecord(int available, int reason, int setting) const;
 
+    // The books of the table (DealerRecords.cpp): each hand as it was dealt and played, the
+    // players' money and whereabouts, and the requests that read them.
+    void recordHandStart();
+    // A seat that leaves while the hand runs: what it put in stays in the hand.
+    void recordLeaver(int seat);
+    void recordHandEnd(const PokerTable::Result& result);
+    Reply handRecord(const Client& c, const Json& body) const;
+    Reply collectHand(const Client& c, const Json& body);
+    Reply statistics() const;
+
     // Pushes (DealerPushes.cpp): to every client at the table, each message built for its receiver.
     void emit(int cmd, const Build& build);
     void emit(int cmd, Json message);
@@ -257,6 +271,9 @@ private:
     double _resultAt = 0;
     // The seat the straddle is offered to, while the offer is open; the turns wait for it.
     std::optional<int> _straddleSeat;
+
+    HandLedger _ledger{kDeskId};
+    HandLedger::Hand _handRecord;  // the hand being played
 };
 
 }  // namespace rarov::testserver

@@ -41,6 +41,7 @@ void Dealer::startHand() {
     if (!_table.startHand(dealer::deckFor(_o.seed, _hands))) return;
     ++_hands;
     _reverse = false;
+    recordHandStart();
     for (auto& [id, c] : _clients) {
         c.shortcut = 0;
         c.ready = false;
@@ -96,6 +97,7 @@ void Dealer::tidyTable() {
                 _table.leave(*s);
                 c.gold += stack;
                 c.exitAfterHand = false;
+                _ledger.left(c.uin);
             } else if (c.leaveAfterHand || _table.seat(*s).stack == 0) {
                 leaveSeat(c, false);
             }
@@ -348,6 +350,7 @@ void Dealer::endHand() {
         v["play_info"] = playInfo(viewer);
         return v;
     });
+    recordHandEnd(r);
     ++_finished;
     _resultAt = _now;
     _reverse = false;
@@ -359,6 +362,7 @@ void Dealer::endHand() {
 
 void Dealer::showCardsNow(Client& c) {
     if (c.showCards.empty()) return;
+    _ledger.showCards(c.uin, c.showCards);
     emit(CMD::SHOW_CARDS_EVT,
          Json{{"user_cards",
                Json::array({{{"uin", c.uin}, {"cards", c.showCards}, {"max_card_type", c.lastFormation}}})}});

@@ -41,6 +41,7 @@ public:
         std::vector<int> cards;  // two, or four at an Omaha table
         bool folded = false;
         bool showdown = false;  // turned face up at the showdown
+        bool left = false;      // left its seat while the hand ran
         int formation = -1;     // the best hand type made with the board; -1: none
         std::int64_t put = 0;   // into the pots, antes and blinds included, uncalled chips not
         std::int64_t won = 0;   // out of the pots
