@@ -36,6 +36,9 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::BAD_CHAT, "Say something of at most 120 characters."},
     {Dealer::NO_SUCH_PLAYER, "Nobody sits there."},
     {Dealer::NO_SUCH_EXPRESSION, "There is no such expression."},
+    {HandLedger::NO_SUCH_PAGE, "There is no such hand in the records."},
+    {HandLedger::NO_SUCH_HAND, "There is no such hand to mark."},
+    {HandLedger::FAVOURITES_FULL, "Your favourite hands are full."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
 };
 
@@ -92,7 +95,11 @@ std::optional<double> Dealer::nextDue() const {
 }
 
 void Dealer::linkClosed(ClientId client) {
-    if (auto it = _clients.find(client); it != _clients.end()) it->second.linked = false;
+    auto it = _clients.find(client);
+    if (it == _clients.end()) return;
+    it->second.linked = false;
+    // Only somebody at the table is in the books.
+    if (it->second.atTable) _ledger.online(client, false);
 }
 
 const DealtClient* Dealer::client(ClientId uin) const {
@@ -144,8 +151,11 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::Straddle: return setStraddle(c, body);
     case R::Chat: return chat(c, body);
     case R::Expression: return expression(c, body);
+    case R::PeriodStat: return statistics();
+    case R::HandRecord: return handRecord(c, body);
+    case R::CollectHand: return collectHand(c, body);
     default:
-        // The statistics and the settlement check: nothing to tell.
+        // The settlement check: nothing to tell.
         return {};
     }
 }

@@ -196,7 +196,8 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
     m["total_chips_detail"] = potsJson();
     m["cm_data"] = {{"name", "The dealer's table"},    {"master_uin", 0}, {"remain_time", dealer::kRoomClock},
                     {"last_time", dealer::kRoomClock}, {"is_paused", 0},  {"is_ready", 0}};
-    m["total_buyin_chips"] = viewer.totalBuyIn;
+    m["total_buyin_chips"] = totalBuyIn(viewer);
+    m.update(_ledger.deskCounters(viewer.uin));
     m["invite_code"] = "004521";
     m["round_id"] = _hands;
     m["op_time"] = static_cast<int>(_o.turnTime);

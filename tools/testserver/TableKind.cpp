@@ -27,6 +27,8 @@ const char* tableRequestName(TableRequest r) {
     case TableRequest::ExchangeChips: return "exchange chips";
     case TableRequest::SupplyInfo: return "supply info";
     case TableRequest::PeriodStat: return "period stat";
+    case TableRequest::HandRecord: return "hand record";
+    case TableRequest::CollectHand: return "collect hand";
     case TableRequest::CheckAction: return "check action";
     case TableRequest::Straddle: return "straddle";
     case TableRequest::Chat: return "chat";
@@ -79,6 +81,8 @@ TableKind TableKind::holdem() {
         {CMD::EXCAHNGE_CHIPS, R::ExchangeChips},
         {CMD::CMD_GET_SUPPLY_CHIPS_INFO, R::SupplyInfo},
         {CMD::PERIOD_STAT, R::PeriodStat},
+        {CMD::CMD_GAME_LAST_RECORD, R::HandRecord},
+        {CMD::CMD_HANDS_CARD_COLLECT_REQ, R::CollectHand},
         {CMD::CMD_CHECK_ACTION, R::CheckAction},
         {CMD::CMD_SET_STRUDDLE, R::Straddle},
         {CMD::CHAT, R::Chat},

@@ -34,6 +34,8 @@ enum class TableRequest {
     ExchangeChips,  // buy chips
     SupplyInfo,     // what a buy may add
     PeriodStat,     // the room's statistics
+    HandRecord,     // a page of the hand records
+    CollectHand,    // mark a recorded hand as a favourite, or unmark it
     CheckAction,    // the settlement check
     Straddle,       // the answer to a straddle offer
     Chat,           // a line said at the table, echoed to all of it
