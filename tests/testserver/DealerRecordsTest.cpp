@@ -14,6 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::int64_t kPlayer = 20110042;
+constexpr std::int64_t kSecond = 20110043;
+constexpr std::int64_t kWatcher = 20110044;
 
 DealerOptions busyTable() {
     DealerOptions o;
@@ -38,9 +40,10 @@ struct SeenHand {
 
 class DealerRecordsTest : public DealtDesk {
 protected:
-    std::vector<SeenHand> seenHands() const {
+    // The hands a client's pushes told, the first of them the table's hand `from` + 1.
+    std::vector<SeenHand> seenHands(const std::vector<Dealer::Push>& list, int from = 0) const {
         std::vector<SeenHand> hands;
-        for (const auto& p : pushes) {
+        for (const auto& p : list) {
             const json& m = p.message;
             if (p.cmd == CMD::GAME_STAR_EVT) {
                 SeenHand h;
@@ -61,7 +64,7 @@ protected:
             }
         }
         // A hand still running has no record yet.
-        if (!hands.empty() && static_cast<int>(hands.size()) > dealer->handsFinished()) hands.pop_back();
+        if (!hands.empty() && from + static_cast<int>(hands.size()) > dealer->handsFinished()) hands.pop_back();
         return hands;
     }
 
@@ -75,8 +78,10 @@ protected:
         return msg;
     }
 
-    Record::PagePtr page(Record& store, int index, int type) {
-        const auto reply = send(CMD::CMD_GAME_LAST_RECORD, {{"hands_index", index}, {"hand_type", type}});
+    // A page as the player, or another client, asks for it.
+    Record::PagePtr page(Record& store, int index, int type, Other* as = nullptr) {
+        const json body = {{"hands_index", index}, {"hand_type", type}};
+        const auto reply = as ? sendAs(*as, CMD::CMD_GAME_LAST_RECORD, body) : send(CMD::CMD_GAME_LAST_RECORD, body);
         EXPECT_EQ(reply.ret, 0) << "page " << index << " of list " << type;
         if (reply.ret != 0) return nullptr;
         auto msg = asReply(CMD::CMD_GAME_LAST_RECORD, reply.message);
@@ -89,7 +94,7 @@ TEST_F(DealerRecordsTest, EveryPageTellsTheHandAsItWasDealt) {
     enterAndSit(2000);
     playHands(20);
     ASSERT_GE(dealer->handsFinished(), 20);
-    const auto hands = seenHands();
+    const auto hands = seenHands(pushes);
     ASSERT_EQ(static_cast<int>(hands.size()), dealer->handsFinished());
 
     // A counter push after every result, counting the table's hands and mine.
@@ -310,6 +315,93 @@ TEST_F(DealerRecordsTest, TheStatisticsBalanceWithTheTable) {
     EXPECT_EQ(mine["just_view"], 1);
     EXPECT_EQ(mine["remain_chips"], 0);
     EXPECT_EQ(mine["win_chips"], result);
+}
+
+TEST_F(DealerRecordsTest, EachClientAtTheTableSeesItsOwnCardsInThePagesAndTheOthersOnlyShownDown) {
+    DealerOptions o = busyTable();
+    o.churn = 0;
+    // Chips already at the table count as bought in, for the pushes and the statistics alike.
+    o.playerDeskChips = 2000;
+    deal(o);
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(send(CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", *dealer->table().freeSeat()}}).ret, 0);
+    Other& second = addClient(kSecond);
+    ASSERT_EQ(sendAs(second, CMD::INPUT).ret, 0);
+    const int secondFrom = dealer->handsStarted();
+    // A bot gives up its seat before the next hand, so the second client finds one.
+    ASSERT_TRUE(runUntil([&] { return dealer->table().freeSeat().has_value(); }, 60));
+    ASSERT_EQ(sendAs(second, CMD::CMD_GAME_USER_SIT_DOWN, {{"seat_id", *dealer->table().freeSeat()}}).ret, 0);
+    Other& watcher = addClient(kWatcher);
+    watcher.plays = false;
+    ASSERT_EQ(sendAs(watcher, CMD::INPUT).ret, 0);
+    const int watcherFrom = dealer->handsStarted();
+    playHands(16);
+    ASSERT_TRUE(runUntil([&] { return !dealer->table().handRunning(); }, now + 600));
+
+    // Each client's pages against the hands its own pushes told.
+    struct Viewer {
+        std::int64_t uin;
+        Other* as;
+        std::vector<SeenHand> hands;
+        int from;
+    };
+    std::vector<Viewer> viewers = {{kPlayer, nullptr, seenHands(pushes), 0},
+                                   {kSecond, &second, seenHands(second.pushes, secondFrom), secondFrom},
+                                   {kWatcher, &watcher, seenHands(watcher.pushes, watcherFrom), watcherFrom}};
+    std::size_t bothDealt = 0, otherShown = 0, otherHidden = 0;
+    for (auto& v : viewers) {
+        SCOPED_TRACE("viewer " + std::to_string(v.uin));
+        ASSERT_GE(v.hands.size(), 10u);
+        Record store;
+        for (std::size_t i = 0; i < v.hands.size(); ++i) {
+            SCOPED_TRACE("hand " + std::to_string(v.from + static_cast<int>(i) + 1));
+            const SeenHand& seen = v.hands[i];
+            const auto p = page(store, v.from + static_cast<int>(i) + 1, Record::deskRecordType, v.as);
+            ASSERT_TRUE(p);
+            bothDealt += seen.dealt.count(kPlayer) && seen.dealt.count(kSecond);
+            for (const RecordRow& r : p->record_list) {
+                const std::int64_t uin = r.uin.value_or(0);
+                EXPECT_TRUE(seen.dealt.count(uin)) << uin;
+                if (uin == v.uin) {
+                    EXPECT_EQ(r.cards, seen.dealt.at(uin));
+                } else if (seen.shown.count(uin)) {
+                    EXPECT_EQ(r.cards, seen.shown.at(uin)) << uin;
+                    otherShown += uin == kPlayer || uin == kSecond;
+                } else {
+                    EXPECT_TRUE(r.cards.empty() && r.showcards.empty()) << uin << " was never shown";
+                    otherHidden += uin == kPlayer || uin == kSecond;
+                }
+            }
+        }
+    }
+    EXPECT_GT(bothDealt, 0u);
+    EXPECT_GT(otherShown, 0u) << "a client's cards shown down are on the other's page";
+    EXPECT_GT(otherHidden, 0u);
+    EXPECT_EQ(sendAs(watcher, CMD::CMD_GAME_LAST_RECORD, {{"hands_index", 1}, {"hand_type", Record::myRecordType}}).ret,
+              HandLedger::NO_SUCH_PAGE)
+        << "the watcher was dealt no hand";
+
+    // The statistics have a row for each client; its buy-in is the one the desk tells that client.
+    const json stats = send(CMD::PERIOD_STAT).message;
+    std::map<std::int64_t, json> rows;
+    for (const auto& r : stats["data_list"]) rows[r["uin"]] = r;
+    for (Other* as : {static_cast<Other*>(nullptr), &second, &watcher}) {
+        const std::int64_t uin = as ? as->uin : kPlayer;
+        SCOPED_TRACE(uin);
+        ASSERT_TRUE(rows.count(uin));
+        const auto desk = as ? sendAs(*as, CMD::QUERY_DESK_ON_SHOW) : send(CMD::QUERY_DESK_ON_SHOW);
+        EXPECT_EQ(rows[uin]["exchange_chips"], desk.message["total_buyin_chips"]);
+    }
+    EXPECT_EQ(rows[kPlayer]["exchange_chips"], 2000 + rebuys * rebuyChips);
+    EXPECT_EQ(rows[kSecond]["exchange_chips"], 2000);
+    EXPECT_EQ(rows[kWatcher]["just_view"], 1);
+    EXPECT_EQ(rows[kWatcher]["win_chips"], 0);
+    EXPECT_EQ(rows[kWatcher]["status"], 1);
+    dealer->linkClosed(kWatcher);
+    for (const auto& r : send(CMD::PERIOD_STAT).message["data_list"])
+        if (r["uin"] == kWatcher) {
+            EXPECT_EQ(r["status"], 0) << "the watcher's link is down";
+        }
 }
 
 }  // namespace
