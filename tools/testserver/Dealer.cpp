@@ -63,6 +63,7 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::NO_TIME_BANK, "No time extension now."},
     {Dealer::NO_CARDS, "You have no such cards to show."},
     {Dealer::NO_STRADDLE, "No straddle is offered to you now."},
+    {Dealer::ABOVE_POT_LIMIT, "That is more than the pot limit."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
 };
 
@@ -74,6 +75,7 @@ int codeOf(PokerTable::Refusal r) {
     case PokerTable::Refusal::BelowMinimum: return Dealer::BELOW_MINIMUM;
     case PokerTable::Refusal::AboveStack: return Dealer::ABOVE_STACK;
     case PokerTable::Refusal::RaiseClosed: return Dealer::RAISE_CLOSED;
+    case PokerTable::Refusal::AbovePotLimit: return Dealer::ABOVE_POT_LIMIT;
     }
     return Dealer::NO_HAND;
 }
@@ -531,6 +533,8 @@ void Dealer::botAct(int seat) {
     v.roundBet = st.roundBet;
     v.currentBet = _table.currentBet();
     v.minRaiseTo = _table.minRaiseTo();
+    v.maxRaiseTo = _table.maxRaiseTo(seat);
+    v.variant = _table.config().variant;
     v.pot = _table.totalOnTable();
     v.mayRaise = _table.mayRaise(seat);
     const auto it = _bots.find(st.uin);

@@ -15,7 +15,8 @@
 // minimum bet or raise, 1106 more than the stack, 1107 the betting is not open to a raise,
 // 1108 not seated, 1109 already seated, 1110 no such seat, 1111 a buy-in out of range, 1112 not
 // enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show, 1116
-// no straddle offered to the player now; a taken seat is the module's OTHER_ALREADY_SITDOWN.
+// no straddle offered to the player now, 1117 above the pot limit; a taken seat is the module's
+// OTHER_ALREADY_SITDOWN.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +115,7 @@ public:
     static constexpr int NO_TIME_BANK = 1114;
     static constexpr int NO_CARDS = 1115;
     static constexpr int NO_STRADDLE = 1116;
+    static constexpr int ABOVE_POT_LIMIT = 1117;
     // From the start push to the straddle's question on the player's table: the dealer button's
     // move, the blinds' flight and the pause after them.
     static constexpr double kStraddleLead = 1.5;
