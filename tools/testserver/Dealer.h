@@ -1,9 +1,20 @@
-// The dealing mode of the test server: a hold'em table of its own that deals real hands to one
-// player (the module) and fills the other seats with seeded bots. It answers the player's table
-// requests (enter, desk query, sit, buy chips, bet, fold, stand, exit, show cards, pre-selected
-// actions, the time bank, the straddle, the end of the hand's display) as the game server would, refuses
-// illegal ones with a return code, and pushes every hand push as the player sees it (own cards
-// only, until a showdown), each stamped with the fingerprint of the table as the dealer holds it.
+// The dealing mode of the test server: a table of its own that deals real hands to its clients
+// (the module's connections) and fills the other seats with seeded bots. It answers the clients'
+// table requests (enter, desk query, sit, buy chips, bet, fold, stand, exit, show cards,
+// pre-selected actions, the time bank, the straddle, the end of the hand's display) as the game
+// server would, refuses illegal ones with a return code, and pushes every hand push to each client
+// as that client sees it (its own cards only, until a showdown), each stamped with the fingerprint
+// of the table as the dealer holds it.
+//
+// The dealer's parts, each in its own file:
+//   Dealer.cpp         time, the requests by the kind's command map, the login, the codes' texts
+//   DealerRules.cpp    the deck, hand values and the room's buy-in range: the rules the table
+//                      (PokerTable, Pots, HandEvaluator) leaves to the dealer
+//   DealerSeats.cpp    the connections: entering, sitting, buying chips, standing, leaving
+//   DealerHand.cpp     the hand's flow: start, turns, time-outs, streets, the result
+//   DealerPushes.cpp   the pushes and the records they carry, per receiving client
+//   DealerBots.cpp     the bots' seats and turns
+//   DealerStraddle.cpp the straddle offer
 //
 // No sockets and no clock of its own: the caller passes the time in seconds with every call and
 // polls it; `nextDue` says when something is next to happen, so tests can jump from step to step.
@@ -30,74 +41,44 @@
 #include <vector>
 
 #include "Bots.h"
+#include "DealerOptions.h"
+#include "HandEvaluator.h"
 #include "PokerTable.h"
+#include "TableKind.h"
 
 namespace rarov::testserver {
 
-struct DealerOptions {
-    int seats = 6;
-    std::int64_t smallBlind = 10;
-    std::int64_t bigBlind = 20;
-    std::int64_t ante = 0;
-    std::uint64_t seed = 1;
-    BotStyle botStyle = BotStyle::Mixed;
-    int bots = -1;           // -1: one fewer than the seats, so a seat stays free for the player
-    int hands = 0;           // hands to deal; 0: no end
-    std::int64_t buyIn = 0;  // a bot's stack and the usual buy-in; 0: 100 big blinds
-    // Per hand, the chance that a bot leaves and another comes; half of it again mid-hand.
-    double churn = 0;
-
-    // The player: the uin the login reply gives and the gold outside the table.
-    std::int64_t playerUin = 20110042;
-    std::string playerNick = "desktop";
-    std::int64_t playerGold = 100000;
-    // Chips the player already has at the table (a seat tap then sits without buying).
-    std::int64_t playerDeskChips = 0;
-
-    // Seconds.
-    double think = 1.0;         // a bot's turn
-    double dealPause = 4.0;     // from the hand start to the first turn (antes add two seconds)
-    double collectPause = 1.0;  // from the last action of a round to the next board card
-    double boardPause = 2.0;    // from a board card to the next turn
-    double turnTime = 12;       // the player's turn (`op_time`); the server acts one second later
-    double callTime = 20;       // what one time extension adds
-    int callTimeLimit = 3;      // extensions per turn
-    double handGap = 3;         // from a result to the next hand when nobody has to see it end
-    double resultWait = 15;     // the longest wait for the player's end of display
-    // Deal while the player has not entered; otherwise the first hand waits for the player.
-    bool dealWithoutPlayer = false;
-    // A straddle room: after the blinds the seat first to act may straddle (twice the big blind)
-    // within `straddleWait` seconds. The player is asked through its start push and answers with
-    // the straddle request; a bot decides by its style. The deal waits for the answer or the time.
-    bool straddle = false;
-    double straddleWait = 6;
-
-    // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
-    // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on
-    // the free seat sits down without a buy-in.
-    static DealerOptions demoTable();
+// One client of the table, by its connection: who it is and what it has at the table. A client
+// that entered and holds no seat watches.
+struct DealtClient {
+    std::int64_t uin = 0;
+    std::string nick;
+    bool atTable = false;  // entered, seated or watching
+    bool linked = false;   // its connection is open
+    bool ready = false;    // it reported the end of the last hand's display
+    std::int64_t gold = 0;
+    std::int64_t deskChips = 0;  // kept by the table while the client stands
+    std::int64_t pending = 0;    // bought chips waiting for the next hand
+    std::int64_t totalBuyIn = 0;
+    int confirmFold = 1;
+    int shortcut = 0;  // the action chosen before the turn
+    int callTimeCount = 0;
+    bool onTimeBank = false;
+    bool leaveAfterHand = false;
+    bool exitAfterHand = false;
+    std::vector<int> showCards;  // what the client asked to show of the last hand
+    std::vector<int> lastCards;  // its cards of the hand being played or just played
+    int lastFormation = -1;
 };
-
-inline DealerOptions DealerOptions::demoTable() {
-    DealerOptions o;
-    o.seats = 6;
-    o.smallBlind = 10;
-    o.bigBlind = 20;
-    o.ante = 0;
-    // A first hand that goes to the river on checks and calls, and leaves a caller chips to play on.
-    o.seed = 5;
-    o.botStyle = BotStyle::Mixed;
-    o.bots = -1;
-    o.hands = 0;
-    o.playerDeskChips = 2000;
-    return o;
-}
 
 class Dealer {
 public:
     static constexpr const char* TAG = "Dealer";
     static constexpr std::int64_t kRoomId = 7;
     static constexpr std::int64_t kDeskId = 4521;
+
+    // A client of the dealer, by its uin: the connections of one login are one client.
+    using ClientId = std::int64_t;
 
     static constexpr int NOT_AT_TABLE = 1101;
     static constexpr int NOT_YOUR_TURN = 1102;
@@ -127,6 +108,7 @@ public:
     struct Push {
         int cmd = 0;
         nlohmann::json message;
+        ClientId to = 0;  // the uin of the client it goes to
     };
 
     explicit Dealer(DealerOptions options);
@@ -134,9 +116,9 @@ public:
     Dealer(const Dealer&) = delete;
     Dealer& operator=(const Dealer&) = delete;
 
-    // The commands the dealer answers.
-    static bool handles(int cmd);
-    // Every push goes here, in order, as the player's connection would get it.
+    // The commands the dealer answers: those of the table kind's command map.
+    bool handles(int cmd) const;
+    // Every push goes here, in order, each with the client it goes to.
     void setPushSink(std::function<void(const Push&)> sink) { _sink = std::move(sink); }
 
     // A request of the player; the pushes it causes reach the sink before this returns, so a
@@ -149,10 +131,11 @@ public:
     void linkClosed();
 
     const DealerOptions& options() const { return _o; }
+    const TableKind& kind() const { return _o.kind; }
     const PokerTable& table() const { return _table; }
     int handsStarted() const { return _hands; }
     int handsFinished() const { return _finished; }
-    bool playerAtTable() const { return _atTable; }
+    bool playerAtTable() const;
     // What a push of `cmd` would cover now, as the table stands.
     std::string checkText(int cmd) const;
     // The login reply of the dealing mode: the player's record and the texts of the codes above.
@@ -163,18 +146,27 @@ private:
         BotStyle style = BotStyle::Passive;
     };
     using Json = nlohmann::json;
+    using Client = DealtClient;
+    // A push's message as one receiving client sees it.
+    using Build = std::function<Json(const Client& viewer)>;
 
-    // Time and steps.
+    // Time and steps (Dealer.cpp).
     void at(double due, std::function<void()> fn);
     void runDue();
+    Reply handle(Client& c, TableRequest request, const Json& body);
 
-    // The hand.
+    // The rules the dealer applies beside the table's (DealerRules.cpp).
+    HandValue handValue(const std::vector<int>& hole, const std::vector<int>& board) const;
+    std::int64_t carryMin() const { return 40 * _o.bigBlind; }
+    std::int64_t carryMax() const { return 4 * buyIn(); }
+    std::int64_t buyIn() const { return _o.buyIn > 0 ? _o.buyIn : 100 * _o.bigBlind; }
+
+    // The hand (DealerHand.cpp).
     void scheduleStart(double due);
     void startHand();
     void tidyTable();
     void beginTurn(double pause);
-    void botAct(int seat);
-    void playerTimeout();
+    void clientTimeout();
     void shortcutAct();
     void acted(int seat, const PokerTable::Bet& bet, bool serverOp);
     void folded(int seat, bool serverOp);
@@ -183,52 +175,65 @@ private:
     void runOut();
     void endHand();
     void giveBackUncalled();
-    void showCardsNow();
-    void churnMidHand();
+    void showCardsNow(Client& c);
 
-    // Players.
+    // The clients and their seats (DealerSeats.cpp).
+    Client* clientAt(int seat);
+    const Client* clientAt(int seat) const;
+    std::optional<int> seatOf(const Client& c) const;
+    bool anyoneAtTable() const;
+    bool anyoneWatching() const;
+    // Seats kept free for the clients at the table without one.
+    int seatsToKeep() const;
+    void leaveSeat(Client& c, bool exitTable);
+    Reply enter(Client& c);
+    Reply queryDesk(Client& c);
+    Reply notifyStart(Client& c);
+    Reply sitDown(Client& c, const Json& body);
+    Reply exchangeChips(Client& c, const Json& body);
+    Reply supplyInfo(const Client& c) const;
+    Reply standUp(Client& c);
+    Reply exitTable(Client& c);
+
+    // The client's requests in a hand (DealerHand.cpp).
+    Reply follow(Client& c, const Json& body);
+    Reply giveUp(Client& c);
+    Reply callTime(Client& c);
+    Reply showCards(Client& c, const Json& body);
+    Reply setShortcut(Client& c, const Json& body);
+
+    // The bots (DealerBots.cpp).
+    void seatFirstBots();
+    void botAct(int seat);
     void botEnters();
     void botLeaves(int seat);
-    std::optional<int> playerSeat() const;
-    void playerLeavesSeat(bool exitTable);
-
-    // Requests.
-    Reply enter();
-    Reply follow(const Json& body);
-    Reply giveUp();
-    Reply sitDown(const Json& body);
-    Reply exchangeChips(const Json& body);
-    Reply supplyInfo() const;
-    Reply standUp();
-    Reply exitTable();
-    Reply callTime();
-    Reply showCards(const Json& body);
-    Reply setShortcut(const Json& body);
-    Reply notifyStart();
-    Reply setStraddle(const Json& body);
+    void botsBetweenHands();
+    void churnMidHand();
+    bool isBot(int seat) const;
+    bool botStraddles(int seat);
 
     // The straddle offer of the hand (DealerStraddle.cpp).
     enum class StraddleAnswer { TimedOut, Straddle, Pass };
     void openStraddle(int seat);
     void decideStraddle(StraddleAnswer answer);
-    bool botStraddles(int seat);
+    Reply setStraddle(Client& c, const Json& body);
     Json straddleRecord(int available, int reason, int setting) const;
 
-    // Pushes.
+    // Pushes (DealerPushes.cpp): to every client at the table, each message built for its receiver.
+    void emit(int cmd, const Build& build);
     void emit(int cmd, Json message);
+    // A push to one client alone.
+    void emitTo(const Client& c, int cmd, Json message);
     Json base() const;
-    Json userJson(int seat, bool reveal = false) const;
-    Json usersJson(bool reveal = false) const;
-    Json playInfo() const;
+    Json userJson(int seat, const Client& viewer, bool reveal = false) const;
+    Json usersJson(const Client& viewer, bool reveal = false) const;
+    Json playInfo(const Client& viewer) const;
     Json potsJson() const;
-    Json deskJson(std::int64_t opUin) const;
+    Json deskJson(std::int64_t opUin, const Client& viewer) const;
+    Json sitJson(std::int64_t opUin, const Client& viewer) const;
     Json opUser(int seat) const;
     std::int64_t nextUin() const;
     int playerOpPastTime() const;
-    std::int64_t carryMin() const { return 40 * _o.bigBlind; }
-    std::int64_t carryMax() const { return 4 * buyIn(); }
-    std::int64_t buyIn() const { return _o.buyIn > 0 ? _o.buyIn : 100 * _o.bigBlind; }
-    bool isPlayer(int seat) const;
 
     DealerOptions _o;
     PokerTable _table;
@@ -237,6 +242,7 @@ private:
     std::map<std::int64_t, Bot> _bots;  // seated bots by uin
     int _botsMade = 0;
     std::function<void(const Push&)> _sink;
+    std::map<ClientId, Client> _clients;  // by uin; the options' player from the start
 
     double _now = 0;
     std::uint64_t _timerSeq = 0;
@@ -248,28 +254,9 @@ private:
     int _hands = 0;
     int _finished = 0;
     bool _reverse = false;  // the hands are shown face up while the board runs out
-    bool _uncalledGiven = false;
     double _turnStart = 0;
-    double _deadline = 0;
+    double _deadline = 0;  // when the server acts for the client whose turn it is
     double _resultAt = 0;
-
-    // The player.
-    bool _atTable = false;
-    bool _linked = false;
-    bool _ready = false;
-    std::int64_t _gold = 0;
-    std::int64_t _deskChips = 0;  // kept by the table while the player stands
-    std::int64_t _pending = 0;    // bought chips waiting for the next hand
-    std::int64_t _totalBuyIn = 0;
-    int _confirmFold = 1;
-    int _shortcut = 0;
-    int _callTimeCount = 0;
-    bool _onTimeBank = false;
-    bool _leaveAfterHand = false;
-    bool _exitAfterHand = false;
-    std::vector<int> _showCards;  // what the player asked to show of the last hand
-    std::vector<int> _lastCards;  // the player's cards of the hand being played or just played
-    int _lastFormation = -1;
     // The seat the straddle is offered to, while the offer is open; the turns wait for it.
     std::optional<int> _straddleSeat;
 };

@@ -1,5 +1,5 @@
 // The straddle of a straddle room: the offer to the seat first to act once the blinds are in,
-// its answer (the player's request, a bot's style, or the time running out), the straddle push
+// its answer (the client's request, a bot's style, or the time running out), the straddle push
 // and the second start push, after which the turns go on.
 #include <cmath>
 
@@ -22,21 +22,11 @@ void Dealer::openStraddle(int seat) {
     at(_now + kStraddleLead + _o.straddleWait, [this, hand] {
         if (hand == _hands) decideStraddle(StraddleAnswer::TimedOut);
     });
-    if (isPlayer(seat)) return;
+    if (clientAt(seat)) return;
     at(_now + kStraddleLead + _o.think, [this, hand, seat] {
         if (hand != _hands || _straddleSeat != seat) return;
         decideStraddle(botStraddles(seat) ? StraddleAnswer::Straddle : StraddleAnswer::Pass);
     });
-}
-
-bool Dealer::botStraddles(int seat) {
-    const auto it = _bots.find(_table.seat(seat).uin);
-    switch (it == _bots.end() ? BotStyle::Passive : it->second.style) {
-    case BotStyle::Aggressive:
-    case BotStyle::AllIn: return true;
-    case BotStyle::Random: return uniform01(_botRng) < 0.5;
-    default: return false;
-    }
 }
 
 void Dealer::decideStraddle(StraddleAnswer answer) {
@@ -57,22 +47,26 @@ void Dealer::decideStraddle(StraddleAnswer answer) {
         op["bet_chips"] = _table.straddleAmount();
         op["pot_chips"] = st.handBet;
         m["op_user"] = std::move(op);
-        m["play_info"] = playInfo();
-        emit(CMD::CMD_STRUDDLE_NOTIFY, std::move(m));
+        emit(CMD::CMD_STRUDDLE_NOTIFY, [&](const Client& viewer) {
+            Json v = m;
+            v["play_info"] = playInfo(viewer);
+            return v;
+        });
     }
-    if (isPlayer(seat)) {
+    if (const Client* c = clientAt(seat)) {
         const int setting = taken                                ? GC::STRADDLE_SETTING::STRADDLED
                             : answer == StraddleAnswer::TimedOut ? GC::STRADDLE_SETTING::NONE
                                                                  : GC::STRADDLE_SETTING::PASSED;
-        emit(CMD::CMD_NOTIFY_SET_STRADDLE, {{"straddle", straddleRecord(0, GC::STRADDLE_REASON::NONE, setting)}});
+        // Only the client asked hears of its answer.
+        emitTo(*c, CMD::CMD_NOTIFY_SET_STRADDLE, {{"straddle", straddleRecord(0, GC::STRADDLE_REASON::NONE, setting)}});
     }
     emit(CMD::GAME_STAR_REALY_EVT, Json::object());
     // The client deals now and hands the first turn over after the deal.
     beginTurn(_o.dealPause);
 }
 
-Dealer::Reply Dealer::setStraddle(const Json& body) {
-    const auto s = playerSeat();
+Dealer::Reply Dealer::setStraddle(Client& c, const Json& body) {
+    const auto s = seatOf(c);
     if (!s) return {NOT_SEATED};
     if (_straddleSeat != s) return {NO_STRADDLE};
     const bool yes = body.is_object() && body.contains("straddle") && body["straddle"].is_number() &&

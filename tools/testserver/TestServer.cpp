@@ -196,7 +196,7 @@ void TestServer::onRequest(std::uint64_t id, const Box& box) {
     }
     auto it = _scenario.commands.find(cmd);
     if (it == _scenario.commands.end()) {
-        if (_dealer && Dealer::handles(cmd)) {
+        if (_dealer && _dealer->handles(cmd)) {
             line["dealt"] = true;
             log(line);
             dealerAnswer(id, cmd, box.seq, line["request"]);

@@ -2,7 +2,7 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 5]
+//   rarov-testserver --deal [--scenario FILE] [--variant holdem] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 5]
 //                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--desk-chips 2000] [--player-uin 20110042]
 //                    [--straddle] [--straddle-wait 6] ...
@@ -33,16 +33,20 @@ void onSignal(int) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [--port N] "
-                 "[--host-settings FILE] [--log FILE] [--push-log FILE] [--schema FILE] [--seconds N] "
-                 "[--port-file FILE]\n"
-                 "dealing options: --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
-                 "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
-                 "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN, --straddle (a "
-                 "straddle room: the seat first to act may straddle after the blinds), --straddle-wait SECONDS\n"
-                 "--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5, mixed bots in every "
-                 "seat but one, 2000 of the player's chips at the table, no end\n");
+    std::string variants;
+    for (const auto& name : rarov::testserver::tableKindNames()) variants += (variants.empty() ? "" : ", ") + name;
+    std::fprintf(
+        stderr,
+        "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [--port N] "
+        "[--host-settings FILE] [--log FILE] [--push-log FILE] [--schema FILE] [--seconds N] "
+        "[--port-file FILE]\n"
+        "dealing options: --variant NAME (the kind of table: %s), --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
+        "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
+        "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN, --straddle (a "
+        "straddle room: the seat first to act may straddle after the blinds), --straddle-wait SECONDS\n"
+        "--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5, mixed bots in every "
+        "seat but one, 2000 of the player's chips at the table, no end\n",
+        variants.c_str());
 }
 
 std::string signKeyFrom(const std::string& settingsPath) {
@@ -89,6 +93,14 @@ int main(int argc, char** argv) {
             pushLogPath = value();
         } else if (a == "--deal") {
             deal = true;
+        } else if (a == "--variant") {
+            const std::string v = value();
+            auto kind = rarov::testserver::tableKindFromName(v);
+            if (!kind) {
+                std::fprintf(stderr, "rarov-testserver: unknown variant %s\n", v.c_str());
+                return 2;
+            }
+            dealing.kind = std::move(*kind);
         } else if (a == "--seats") {
             dealing.seats = std::atoi(value().c_str());
         } else if (a == "--blinds") {
@@ -174,8 +186,8 @@ int main(int argc, char** argv) {
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
         if (deal) {
-            std::printf("rarov-testserver: dealing at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
-                        dealing.seats, static_cast<long long>(dealing.smallBlind),
+            std::printf("rarov-testserver: dealing %s at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
+                        dealing.kind.name.c_str(), dealing.seats, static_cast<long long>(dealing.smallBlind),
                         static_cast<long long>(dealing.bigBlind), static_cast<unsigned long long>(dealing.seed),
                         dealing.straddle ? ", straddles" : "", server.port());
         } else {

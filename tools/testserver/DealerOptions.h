@@ -1,0 +1,74 @@
+// What the dealing test server deals: the table's kind, size, blinds and seed, its bots, the
+// player the options describe, and the pauses of a hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Bots.h"
+#include "TableKind.h"
+
+namespace rarov::testserver {
+
+struct DealerOptions {
+    // The kind of table: its command numbers, game type and hole cards.
+    TableKind kind = TableKind::holdem();
+    int seats = 6;
+    std::int64_t smallBlind = 10;
+    std::int64_t bigBlind = 20;
+    std::int64_t ante = 0;
+    std::uint64_t seed = 1;
+    BotStyle botStyle = BotStyle::Mixed;
+    int bots = -1;           // -1: one fewer than the seats, so a seat stays free for the player
+    int hands = 0;           // hands to deal; 0: no end
+    std::int64_t buyIn = 0;  // a bot's stack and the usual buy-in; 0: 100 big blinds
+    // Per hand, the chance that a bot leaves and another comes; half of it again mid-hand.
+    double churn = 0;
+
+    // The player: the uin the login reply gives and the gold outside the table.
+    std::int64_t playerUin = 20110042;
+    std::string playerNick = "desktop";
+    std::int64_t playerGold = 100000;
+    // Chips the player already has at the table (a seat tap then sits without buying).
+    std::int64_t playerDeskChips = 0;
+
+    // Seconds.
+    double think = 1.0;         // a bot's turn
+    double dealPause = 4.0;     // from the hand start to the first turn (antes add two seconds)
+    double collectPause = 1.0;  // from the last action of a round to the next board card
+    double boardPause = 2.0;    // from a board card to the next turn
+    double turnTime = 12;       // the player's turn (`op_time`); the server acts one second later
+    double callTime = 20;       // what one time extension adds
+    int callTimeLimit = 3;      // extensions per turn
+    double handGap = 3;         // from a result to the next hand when nobody has to see it end
+    double resultWait = 15;     // the longest wait for the player's end of display
+    // Deal while the player has not entered; otherwise the first hand waits for the player.
+    bool dealWithoutPlayer = false;
+    // A straddle room: after the blinds the seat first to act may straddle (twice the big blind)
+    // within `straddleWait` seconds. The player is asked through its start push and answers with
+    // the straddle request; a bot decides by its style. The deal waits for the answer or the time.
+    bool straddle = false;
+    double straddleWait = 6;
+
+    // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
+    // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on
+    // the free seat sits down without a buy-in.
+    static DealerOptions demoTable();
+};
+
+inline DealerOptions DealerOptions::demoTable() {
+    DealerOptions o;
+    o.seats = 6;
+    o.smallBlind = 10;
+    o.bigBlind = 20;
+    o.ante = 0;
+    // A first hand that goes to the river on checks and calls, and leaves a caller chips to play on.
+    o.seed = 5;
+    o.botStyle = BotStyle::Mixed;
+    o.bots = -1;
+    o.hands = 0;
+    o.playerDeskChips = 2000;
+    return o;
+}
+
+}  // namespace rarov::testserver

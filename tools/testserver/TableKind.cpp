@@ -1,0 +1,93 @@
+#include "TableKind.h"
+
+#include <algorithm>
+
+#include "common/CMD.h"
+#include "common/GameConstants.h"
+
+namespace rarov::testserver {
+
+const char* tableRequestName(TableRequest r) {
+    switch (r) {
+    case TableRequest::SpeedTest: return "speed test";
+    case TableRequest::Login: return "login";
+    case TableRequest::Enter: return "enter";
+    case TableRequest::QueryDesk: return "query desk";
+    case TableRequest::NotifyStart: return "notify start";
+    case TableRequest::Exit: return "exit";
+    case TableRequest::GiveUp: return "give up";
+    case TableRequest::Follow: return "follow";
+    case TableRequest::StandUp: return "stand up";
+    case TableRequest::SitDown: return "sit down";
+    case TableRequest::CallTime: return "call time";
+    case TableRequest::ConfirmFold: return "confirm fold";
+    case TableRequest::ShowCards: return "show cards";
+    case TableRequest::SetShortcut: return "set shortcut";
+    case TableRequest::CheckChips: return "check chips";
+    case TableRequest::ExchangeChips: return "exchange chips";
+    case TableRequest::SupplyInfo: return "supply info";
+    case TableRequest::PeriodStat: return "period stat";
+    case TableRequest::CheckAction: return "check action";
+    case TableRequest::Straddle: return "straddle";
+    }
+    return "?";
+}
+
+std::optional<TableRequest> CommandMap::requestOf(int cmd) const {
+    for (const auto& [c, r] : _rows)
+        if (c == cmd) return r;
+    return std::nullopt;
+}
+
+std::optional<int> CommandMap::cmdOf(TableRequest request) const {
+    for (const auto& [c, r] : _rows)
+        if (r == request) return c;
+    return std::nullopt;
+}
+
+void CommandMap::set(int cmd, TableRequest request) {
+    _rows.erase(std::remove_if(_rows.begin(), _rows.end(),
+                               [&](const Row& row) { return row.first == cmd || row.second == request; }),
+                _rows.end());
+    _rows.emplace_back(cmd, request);
+}
+
+TableKind TableKind::holdem() {
+    using R = TableRequest;
+    TableKind k;
+    k.name = "holdem";
+    k.gameType = GameConstants::GAME_TYPE_UNION_HALL;
+    k.variant = Variant::Holdem;
+    k.commands = CommandMap{
+        {CMD::CMD_NETWORK_SPEED_TEST, R::SpeedTest},
+        {CMD::CMD_VOK_USER_REG, R::Login},
+        {CMD::INPUT, R::Enter},
+        {CMD::QUERY_DESK_ON_SHOW, R::QueryDesk},
+        {CMD::CMD_NOTIFY_SERVER_START, R::NotifyStart},
+        {CMD::EXIT, R::Exit},
+        {CMD::GIVEUP, R::GiveUp},
+        {CMD::FOLLOW, R::Follow},
+        {CMD::STAND_UP, R::StandUp},
+        {CMD::CMD_GAME_USER_SIT_DOWN, R::SitDown},
+        {CMD::CMD_USER_CALL_TIME, R::CallTime},
+        {CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ, R::ConfirmFold},
+        {CMD::SHOW_CARDS_REQ, R::ShowCards},
+        {CMD::CMD_SET_SHORTCUT_REQ, R::SetShortcut},
+        {CMD::CHECK_CHIP_TO_SET_DOWN, R::CheckChips},
+        {CMD::EXCAHNGE_CHIPS, R::ExchangeChips},
+        {CMD::CMD_GET_SUPPLY_CHIPS_INFO, R::SupplyInfo},
+        {CMD::PERIOD_STAT, R::PeriodStat},
+        {CMD::CMD_CHECK_ACTION, R::CheckAction},
+        {CMD::CMD_SET_STRUDDLE, R::Straddle},
+    };
+    return k;
+}
+
+std::optional<TableKind> tableKindFromName(std::string_view name) {
+    if (name == "holdem") return TableKind::holdem();
+    return std::nullopt;
+}
+
+std::vector<std::string> tableKindNames() { return {"holdem"}; }
+
+}  // namespace rarov::testserver

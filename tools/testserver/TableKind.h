@@ -1,0 +1,84 @@
+// The kinds of table the dealing server serves, as the connection side sees them: each kind's
+// request numbers (which command asks for what), the `game_type` its enter reply gives, and its
+// variant's hole cards per player. The dealer reads every request through the kind's command map,
+// so one dealer serves every kind and a new kind is one more entry here.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "HandEvaluator.h"
+
+namespace rarov::testserver {
+
+// What a request asks the dealer for, whatever its number at the kind of table.
+enum class TableRequest {
+    SpeedTest,      // the link's speed test
+    Login,          // the login; its reply gives the client's uin
+    Enter,          // enter the table (watching until a seat is taken)
+    QueryDesk,      // the table as it stands, for a client that comes back
+    NotifyStart,    // the client's end of the hand's display
+    Exit,           // leave the table
+    GiveUp,         // fold
+    Follow,         // check, call, bet or raise
+    StandUp,        // leave the seat, stay at the table
+    SitDown,        // take a seat
+    CallTime,       // a time extension
+    ConfirmFold,    // the confirm-fold switch
+    ShowCards,      // show cards after the hand
+    SetShortcut,    // an action chosen before the turn
+    CheckChips,     // the chips the table keeps for a client standing
+    ExchangeChips,  // buy chips
+    SupplyInfo,     // what a buy may add
+    PeriodStat,     // the room's statistics
+    CheckAction,    // the settlement check
+    Straddle,       // the answer to a straddle offer
+};
+
+const char* tableRequestName(TableRequest request);
+
+// Request numbers of one kind of table: each number asks for one thing.
+class CommandMap {
+public:
+    using Row = std::pair<int, TableRequest>;
+
+    CommandMap() = default;
+    CommandMap(std::initializer_list<Row> rows) : _rows(rows) {}
+
+    // What a command asks for; none when the kind does not serve it.
+    std::optional<TableRequest> requestOf(int cmd) const;
+    // The number a request has at this kind; none when it has none.
+    std::optional<int> cmdOf(TableRequest request) const;
+    bool handles(int cmd) const { return requestOf(cmd).has_value(); }
+    // Adds a row or gives a request another number.
+    void set(int cmd, TableRequest request);
+    const std::vector<Row>& rows() const { return _rows; }
+
+private:
+    std::vector<Row> _rows;
+};
+
+struct TableKind {
+    std::string name;                   // as the command line names it
+    int gameType = 0;                   // `game_type` of the enter reply
+    Variant variant = Variant::Holdem;  // the rules of the hand: hole cards, limit, showdown
+    CommandMap commands;
+
+    // Cards dealt to each player.
+    int holeCards() const { return holeCardCount(variant); }
+
+    // The ordinary hold'em table: game type 50, two hole cards, the ordinary numbers.
+    static TableKind holdem();
+};
+
+// The kind a name gives ("holdem"); none for a name no kind has.
+std::optional<TableKind> tableKindFromName(std::string_view name);
+// The names there are, for the usage text.
+std::vector<std::string> tableKindNames();
+
+}  // namespace rarov::testserver
