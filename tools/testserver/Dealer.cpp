@@ -3,6 +3,7 @@
 #include "Dealer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "TableRecord.h"
 #include "common/CMD.h"
@@ -43,6 +44,9 @@ Dealer::Dealer(DealerOptions options)
       _table({_o.seats, _o.smallBlind, _o.bigBlind, _o.ante, _o.kind.variant}),
       _botRng(_o.seed * 0xD1B54A32D192ED03ULL + 2),
       _churnRng(_o.seed * 0x94D049BB133111EBULL + 3) {
+    // The offer needs an answer the kind's clients can send.
+    if (_o.straddle && !_o.kind.commands.cmdOf(TableRequest::Straddle))
+        throw std::invalid_argument("the " + _o.kind.name + " table has no straddle");
     Client& player = _clients[_o.playerUin];
     player.uin = _o.playerUin;
     player.nick = _o.playerNick;

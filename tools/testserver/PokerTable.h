@@ -1,8 +1,8 @@
 // The dealing test server's table, hold'em (no limit, two cards) or Omaha (pot limit, four cards):
 // seats and stacks, the dealer button, antes and blinds, a hand's betting rounds (minimum bets and
 // raises, all-ins for less that do not reopen the betting, the pot limit), the board from a given
-// deck, the uncalled bet, side pots and the showdown with its odd chips. It knows no wire and no clock: the dealer asks it what is legal, applies actions and
-// turns what happened into pushes.
+// deck, the uncalled bet, side pots and the showdown with its odd chips. It knows no wire and no
+// clock: the dealer asks it what is legal, applies actions and turns what happened into pushes.
 #pragma once
 
 #include <cstdint>

@@ -74,9 +74,12 @@ struct TableKind {
 
     // The ordinary hold'em table: game type 50, two hole cards, the ordinary numbers.
     static TableKind holdem();
+    // The Omaha table: game type 52, four hole cards and the pot limit, every table request by
+    // its Omaha number; no straddle.
+    static TableKind omaha();
 };
 
-// The kind a name gives ("holdem"); none for a name no kind has.
+// The kind a name gives ("holdem", "omaha"); none for a name no kind has.
 std::optional<TableKind> tableKindFromName(std::string_view name);
 // The names there are, for the usage text.
 std::vector<std::string> tableKindNames();

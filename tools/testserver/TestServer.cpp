@@ -261,7 +261,9 @@ void TestServer::dealerAnswer(std::uint64_t id, int cmd, std::uint32_t seq, cons
     _holdPushes = true;
     Dealer::Reply reply = _dealer->request(now(), cmd, body.is_object() ? body : nlohmann::json::object());
     _holdPushes = false;
-    if (reply.ret == 0 && (cmd == CMD::INPUT || cmd == CMD::QUERY_DESK_ON_SHOW)) _dealConns.insert(id);
+    // What the command asks for at this kind of table: the numbers differ from kind to kind.
+    const auto asked = _dealer->kind().commands.requestOf(cmd);
+    if (reply.ret == 0 && (asked == TableRequest::Enter || asked == TableRequest::QueryDesk)) _dealConns.insert(id);
     // A refusal carries no body, nor does the reply of a command without a response message.
     const bool hasBody = reply.ret == 0 && _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
     if (auto bytes = frame(cmd, reply.ret, seq, hasBody ? reply.message : nlohmann::json(), Fault::None))
@@ -270,7 +272,7 @@ void TestServer::dealerAnswer(std::uint64_t id, int cmd, std::uint32_t seq, cons
     _held.clear();
     for (const auto& p : held) deliver(p);
     // After leaving, the connection hears no more of the table.
-    if (reply.ret == 0 && cmd == CMD::EXIT) _dealConns.erase(id);
+    if (reply.ret == 0 && asked == TableRequest::Exit) _dealConns.erase(id);
 }
 
 void TestServer::deliver(const Dealer::Push& p) {

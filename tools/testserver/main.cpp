@@ -2,8 +2,8 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--variant holdem] [--seats 6] [--blinds 10/20] [--ante 0] [--seed 5]
-//                    [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
+//   rarov-testserver --deal [--scenario FILE] [--variant holdem|omaha] [--seats 6] [--blinds 10/20]
+//                    [--ante 0] [--seed 5] [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--desk-chips 2000] [--player-uin 20110042]
 //                    [--straddle] [--straddle-wait 6] ...
 //
@@ -40,10 +40,12 @@ void usage() {
         "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [--port N] "
         "[--host-settings FILE] [--log FILE] [--push-log FILE] [--schema FILE] [--seconds N] "
         "[--port-file FILE]\n"
-        "dealing options: --variant NAME (the kind of table: %s), --seats 2..9, --blinds SB/BB, --ante N, --seed N, --bots STYLE "
-        "(mixed, passive, aggressive, random, allin), --bot-count N, --hands N (0: no end), "
-        "--buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN, --straddle (a "
-        "straddle room: the seat first to act may straddle after the blinds), --straddle-wait SECONDS\n"
+        "dealing options: --variant NAME (the kind of table: %s; omaha deals four hole cards at pot limit, "
+        "with its own command numbers and game type 52, and has no straddle), --seats 2..9, --blinds SB/BB, "
+        "--ante N, --seed N, --bots STYLE (mixed, passive, aggressive, random, allin), --bot-count N, "
+        "--hands N (0: no end), --buy-in CHIPS, --churn P, --think SECONDS, --desk-chips CHIPS, --player-uin UIN, "
+        "--straddle (a straddle room: the seat first to act may straddle after the blinds), --straddle-wait "
+        "SECONDS\n"
         "--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5, mixed bots in every "
         "seat but one, 2000 of the player's chips at the table, no end\n",
         variants.c_str());
