@@ -29,9 +29,9 @@
 // 1108 not seated, 1109 already seated, 1110 no such seat, 1111 a buy-in out of range, 1112 not
 // enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show, 1116
 // no straddle offered to the player now, 1117 no chat for a client watching without a seat, 1118 a
-// chat line empty or too long, 1119 an expression at nobody seated, 1120 no such expression; a
-// taken seat is the module's OTHER_ALREADY_SITDOWN. The hand records' codes (1130 to 1132) are
-// the ledger's (HandLedger.h).
+// chat line empty or too long, 1119 an expression at nobody seated, 1120 no such expression, 1121
+// a bet above the pot limit; a taken seat is the module's OTHER_ALREADY_SITDOWN. The hand records'
+// codes (1130 to 1132) are the ledger's (HandLedger.h).
 #pragma once
 
 #include <cstdint>
@@ -104,6 +104,7 @@ public:
     static constexpr int BAD_CHAT = 1118;
     static constexpr int NO_SUCH_PLAYER = 1119;
     static constexpr int NO_SUCH_EXPRESSION = 1120;
+    static constexpr int ABOVE_POT_LIMIT = 1121;
     // The longest chat text, in characters (the module cuts longer ones).
     static constexpr std::size_t kChatChars = 120;
     // Expressions are numbered from 1.

@@ -60,6 +60,8 @@ void Dealer::botAct(int seat) {
     v.roundBet = st.roundBet;
     v.currentBet = _table.currentBet();
     v.minRaiseTo = _table.minRaiseTo();
+    v.maxRaiseTo = _table.maxRaiseTo(seat);
+    v.variant = _table.config().variant;
     v.pot = _table.totalOnTable();
     v.mayRaise = _table.mayRaise(seat);
     const auto it = _bots.find(st.uin);

@@ -132,7 +132,8 @@ Json Dealer::playInfo(const Client& viewer) const {
     p["max_share_cards"] = std::move(shared);
     p["max_cards_formation"] = static_cast<int>(v.category);
     p["min_bet"] = owed;
-    p["max_bet"] = st.stack;
+    // The most the seat may put in now: its stack, or less under the pot limit.
+    p["max_bet"] = _table.maxRaiseTo(*s) - st.roundBet;
     p["dft_improve_bet"] = owed + _table.minRaise();
     p["round_bet_chips"] = _table.currentBet();
     p["max_round_chips_delt"] = _table.minRaise();
@@ -218,7 +219,9 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
         gold.push_back(10 * i * _o.bigBlind);
         diamonds.push_back(i);
     }
-    m["conf"] = {{"normal_room_conf",
+    // An Omaha desk reads its room from a record of its own.
+    const char* room = _o.kind.variant == Variant::Omaha ? "omaha_room_conf" : "normal_room_conf";
+    m["conf"] = {{room,
                   {{"carry_base_min", carryMin()},
                    {"carry_base_max", carryMax()},
                    {"small_blind", _o.smallBlind},
