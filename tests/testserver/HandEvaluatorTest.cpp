@@ -5,23 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Cards.h"
+
 #include <array>
 #include <map>
-#include <sstream>
 
 namespace rarov::testserver {
 namespace {
 
-std::vector<int> cards(const std::string& text) {
-    std::vector<int> out;
-    std::istringstream in(text);
-    for (std::string c; in >> c;) {
-        auto code = card::parse(c);
-        EXPECT_TRUE(code) << c;
-        if (code) out.push_back(*code);
-    }
-    return out;
-}
+using testcards::cards;
 
 std::string names(const std::vector<int>& codes) {
     std::string out;

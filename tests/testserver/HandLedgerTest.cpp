@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Cards.h"
 #include "HandEvaluator.h"
 #include "common/GameConstants.h"
 
@@ -17,12 +18,7 @@ constexpr std::int64_t kDesk = 4521;
 constexpr std::int64_t kAnn = 101, kBen = 102, kCid = 103, kDot = 104, kEve = 105;
 constexpr std::int64_t kWatcher = 999;
 
-int c(const char* text) { return *card::parse(text); }
-std::vector<int> cs(std::initializer_list<const char*> texts) {
-    std::vector<int> out;
-    for (const char* t : texts) out.push_back(c(t));
-    return out;
-}
+using testcards::cards;
 
 HandLedger::Seat seat(std::int64_t uin, int s, std::vector<int> cards, std::int64_t put, std::int64_t won) {
     HandLedger::Seat st;
@@ -43,23 +39,23 @@ protected:
         HandLedger::Hand h;
         h.started = 10;
         h.ended = 40;
-        h.board = cs({"2h", "7d", "9c", "Js", "Kd"});
-        h.seats = {seat(kAnn, 0, cs({"3c", "4c"}), 10, 0), seat(kBen, 1, cs({"Ah", "Qs"}), 20, 0),
-                   seat(kCid, 2, cs({"9h", "9s"}), 200, 0), seat(kDot, 3, cs({"Kh", "Kc"}), 200, 430)};
+        h.board = cards("2h 7d 9c Js Kd");
+        h.seats = {seat(kAnn, 0, cards("3c 4c"), 10, 0), seat(kBen, 1, cards("Ah Qs"), 20, 0),
+                   seat(kCid, 2, cards("9h 9s"), 200, 0), seat(kDot, 3, cards("Kh Kc"), 200, 430)};
         h.seats[0].folded = h.seats[1].folded = true;
         h.seats[2].showdown = h.seats[3].showdown = true;
         for (auto& s : h.seats) s.formation = formationOf(s.cards, h.board);
         h.pot = 430;
         ledger.record(h);
-        ledger.showCards(kBen, {c("Qs"), c("2c")});  // only a card it held counts
+        ledger.showCards(kBen, cards("Qs 2c"));  // only a card it held counts
 
         HandLedger::Hand g;
         g.started = 50;
         g.ended = 60;
-        g.seats = {seat(kBen, 1, cs({"5d", "6d"}), 10, 0), seat(kCid, 2, cs({"Ac", "Ad"}), 60, 80),
-                   seat(kDot, 3, cs({"8h", "8d"}), 10, 0)};
+        g.seats = {seat(kBen, 1, cards("5d 6d"), 10, 0), seat(kCid, 2, cards("Ac Ad"), 60, 80),
+                   seat(kDot, 3, cards("8h 8d"), 10, 0)};
         g.seats[0].folded = g.seats[2].folded = true;
-        g.board = cs({"Th", "Tc", "3s"});
+        g.board = cards("Th Tc 3s");
         for (auto& s : g.seats) s.formation = formationOf(s.cards, g.board);
         g.pot = 80;
         ledger.record(g);
@@ -93,17 +89,17 @@ TEST_F(HandLedgerTest, APageShowsOnlyTheCardsTheViewerMaySee) {
     };
     const Case cases[] = {
         // Ann folded and showed nothing.
-        {1, kAnn, kAnn, cs({"3c", "4c"}), {}, GC::PLAY_TAG_TYPE::GIVEUP, true},
+        {1, kAnn, kAnn, cards("3c 4c"), {}, GC::PLAY_TAG_TYPE::GIVEUP, true},
         {1, kCid, kAnn, {}, {}, GC::PLAY_TAG_TYPE::GIVEUP, false},
         {1, kWatcher, kAnn, {}, {}, GC::PLAY_TAG_TYPE::GIVEUP, false},
         // Ben folded and showed his queen afterwards: the queen to all, the ace to himself.
-        {1, kBen, kBen, cs({"Ah", "Qs"}), cs({"Qs"}), GC::PLAY_TAG_TYPE::SHOWCARDS, true},
-        {1, kAnn, kBen, {}, cs({"Qs"}), GC::PLAY_TAG_TYPE::SHOWCARDS, false},
+        {1, kBen, kBen, cards("Ah Qs"), cards("Qs"), GC::PLAY_TAG_TYPE::SHOWCARDS, true},
+        {1, kAnn, kBen, {}, cards("Qs"), GC::PLAY_TAG_TYPE::SHOWCARDS, false},
         // The showdown is face up for everybody, spectators too.
-        {1, kWatcher, kCid, cs({"9h", "9s"}), cs({"9h", "9s"}), GC::PLAY_TAG_TYPE::SHOWDOWN, true},
-        {1, kAnn, kDot, cs({"Kh", "Kc"}), cs({"Kh", "Kc"}), GC::PLAY_TAG_TYPE::SHOWDOWN, true},
+        {1, kWatcher, kCid, cards("9h 9s"), cards("9h 9s"), GC::PLAY_TAG_TYPE::SHOWDOWN, true},
+        {1, kAnn, kDot, cards("Kh Kc"), cards("Kh Kc"), GC::PLAY_TAG_TYPE::SHOWDOWN, true},
         // Cid took hand 2 uncontested: his aces stay his.
-        {2, kCid, kCid, cs({"Ac", "Ad"}), {}, GC::PLAY_TAG_TYPE::BURIED, true},
+        {2, kCid, kCid, cards("Ac Ad"), {}, GC::PLAY_TAG_TYPE::BURIED, true},
         {2, kBen, kCid, {}, {}, GC::PLAY_TAG_TYPE::BURIED, false},
         {2, kWatcher, kDot, {}, {}, GC::PLAY_TAG_TYPE::GIVEUP, false},
     };
@@ -135,7 +131,7 @@ TEST_F(HandLedgerTest, APageTellsTheBoardAndEachResult) {
     EXPECT_FALSE(page.contains("rest_cards")) << "the undealt board is nobody's to see";
     std::int64_t net = 0;
     for (const auto& r : page["record_list"]) {
-        EXPECT_EQ(r["share_cards"].get<std::vector<int>>(), cs({"2h", "7d", "9c", "Js", "Kd"}));
+        EXPECT_EQ(r["share_cards"].get<std::vector<int>>(), cards("2h 7d 9c Js Kd"));
         EXPECT_TRUE(r["multi_share_cards"].empty());
         net += r["chips"].get<std::int64_t>();
     }
@@ -186,19 +182,18 @@ TEST_F(HandLedgerTest, PagesCountTheirOwnListAndRefuseWhatIsNotThere) {
 // cards go through whole.
 TEST_F(HandLedgerTest, ABoardRunTwiceAndFourHoleCards) {
     HandLedger::Hand h;
-    h.board = cs({"2h", "7d", "9c"});
-    h.runs = {cs({"Js", "Kd"}), cs({"3s", "4s"})};
-    h.seats = {seat(kAnn, 0, cs({"Ah", "As", "Kc", "Qd"}), 500, 250),
-               seat(kBen, 1, cs({"8h", "8s", "6c", "5d"}), 500, 750)};
+    h.board = cards("2h 7d 9c");
+    h.runs = {cards("Js Kd"), cards("3s 4s")};
+    h.seats = {seat(kAnn, 0, cards("Ah As Kc Qd"), 500, 250), seat(kBen, 1, cards("8h 8s 6c 5d"), 500, 750)};
     for (auto& s : h.seats) s.showdown = true;
     ledger.record(h);
     const auto a = ledger.page(kEve, 3, HandLedger::kDeskHands);
     ASSERT_EQ(a.ret, 0);
     const json& r = rowOf(a.message, kAnn);
-    EXPECT_EQ(r["hold_cards"].get<std::vector<int>>(), cs({"Ah", "As", "Kc", "Qd"}));
-    EXPECT_EQ(r["share_cards"].get<std::vector<int>>(), cs({"2h", "7d", "9c"}));
+    EXPECT_EQ(r["hold_cards"].get<std::vector<int>>(), cards("Ah As Kc Qd"));
+    EXPECT_EQ(r["share_cards"].get<std::vector<int>>(), cards("2h 7d 9c"));
     ASSERT_EQ(r["multi_share_cards"].size(), 2u);
-    EXPECT_EQ(r["multi_share_cards"][1]["share_card"].get<std::vector<int>>(), cs({"3s", "4s"}));
+    EXPECT_EQ(r["multi_share_cards"][1]["share_card"].get<std::vector<int>>(), cards("3s 4s"));
 }
 
 TEST_F(HandLedgerTest, FavouritesArePerPlayerAndBounded) {
@@ -229,7 +224,7 @@ TEST_F(HandLedgerTest, FavouritesArePerPlayerAndBounded) {
     HandLedger many{kDesk};
     for (int i = 0; i <= HandLedger::kCollectLimit; ++i) {
         HandLedger::Hand h;
-        h.seats = {seat(kAnn, 0, cs({"2h", "3h"}), 10, 10)};
+        h.seats = {seat(kAnn, 0, cards("2h 3h"), 10, 10)};
         many.record(h);
     }
     for (int i = 1; i <= HandLedger::kCollectLimit; ++i) ASSERT_EQ(many.collect(kAnn, many.handIdOf(i), true).ret, 0);
@@ -255,8 +250,8 @@ TEST(HandLedgerStatisticsTest, TheBooksFollowBuyInsHandsAndDepartures) {
     HandLedger::Hand h;
     h.started = 0;
     h.ended = 30;
-    h.seats = {seat(kAnn, 0, cs({"2h", "3h"}), 300, 0), seat(kBen, 1, cs({"4h", "5h"}), 300, 700),
-               seat(kCid, 2, cs({"6h", "7h"}), 100, 0)};
+    h.seats = {seat(kAnn, 0, cards("2h 3h"), 300, 0), seat(kBen, 1, cards("4h 5h"), 300, 700),
+               seat(kCid, 2, cards("6h 7h"), 100, 0)};
     h.pot = 700;
     ledger.record(h);
     // Ann buys more and loses again; Ben leaves with his winnings; Cid stands and watches.
@@ -264,7 +259,7 @@ TEST(HandLedgerStatisticsTest, TheBooksFollowBuyInsHandsAndDepartures) {
     HandLedger::Hand g;
     g.started = 40;
     g.ended = 50;
-    g.seats = {seat(kAnn, 0, cs({"2s", "3s"}), 1200, 0), seat(kBen, 1, cs({"4s", "5s"}), 1200, 2400)};
+    g.seats = {seat(kAnn, 0, cards("2s 3s"), 1200, 0), seat(kBen, 1, cards("4s 5s"), 1200, 2400)};
     g.pot = 2400;
     ledger.record(g);
     ledger.left(kBen);

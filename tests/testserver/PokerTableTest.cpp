@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "Cards.h"
 
 #include "common/GameConstants.h"
 
@@ -16,12 +16,7 @@ namespace {
 using Refusal = PokerTable::Refusal;
 namespace GC = GameConstants;
 
-std::vector<int> cards(const std::string& text) {
-    std::vector<int> out;
-    std::istringstream in(text);
-    for (std::string c; in >> c;) out.push_back(*card::parse(c));
-    return out;
-}
+using testcards::cards;
 
 // A deck that deals the given hole cards (per seat, in the dealing order: first cards from the
 // seat after the button round to the button, then the second cards, and so on) and then the board.
