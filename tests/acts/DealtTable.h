@@ -40,14 +40,15 @@ protected:
         return out;
     }
     // The table requests a player's taps make, with the chips of each bet: the ones the table
-    // makes on its own (statistics, settlement check, desk queries, the end of a hand's display)
-    // left out.
+    // makes on its own (statistics, settlement check, desk queries, the end of a hand's display,
+    // the record page it fetches after each hand) left out.
     std::vector<nlohmann::json> tapRequests() const {
         std::vector<nlohmann::json> got;
         for (const auto& s : tableRequests()) {
             const int cmd = s["cmd"];
             if (cmd == CMD::PERIOD_STAT || cmd == CMD::CMD_CHECK_ACTION || cmd == CMD::QUERY_DESK_ON_SHOW ||
-                cmd == CMD::CMD_QUERY_DESK_REQ || cmd == CMD::CMD_NOTIFY_SERVER_START)
+                cmd == CMD::CMD_QUERY_DESK_REQ || cmd == CMD::CMD_NOTIFY_SERVER_START ||
+                cmd == CMD::CMD_GAME_LAST_RECORD)
                 continue;
             nlohmann::json g = {{"cmd", cmd}};
             if (cmd == CMD::FOLLOW) g["chips"] = wireInt(s["request"]["chips"]);

@@ -478,5 +478,17 @@ TEST(DealerSeedTest, TheHandLimitEndsTheDealing) {
     EXPECT_FALSE(dealer.table().handRunning());
 }
 
+TEST(DealerLoginTest, EveryRefusalCodeHasOneTextInTheLoginReply) {
+    const Dealer dealer(sixSeats());
+    const json login = dealer.loginReply();
+    std::map<int, int> texts;
+    for (const auto& e : login["error_list"]) ++texts[e["id"].get<int>()];
+    for (const auto& [id, count] : texts) EXPECT_EQ(count, 1) << "code " << id << " has two meanings";
+    for (int code = Dealer::NOT_AT_TABLE; code <= Dealer::ABOVE_POT_LIMIT; ++code)
+        EXPECT_TRUE(texts.count(code)) << code;
+    for (int code = HandLedger::NO_SUCH_PAGE; code <= HandLedger::FAVOURITES_FULL; ++code)
+        EXPECT_TRUE(texts.count(code)) << code;
+}
+
 }  // namespace
 }  // namespace rarov::testserver

@@ -1,6 +1,7 @@
 // The test server in its dealing mode, on loopback with the shipped schema: the dealer answers
 // what the scenario does not script, a reply goes out before the pushes it causes, only the
-// connections that entered the table hear it, and every push is logged.
+// connections that entered the table hear it (by the numbers of the table's kind), and every push
+// is logged.
 #include "TestServer.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ protected:
         serializer = std::make_unique<NetSerializer>(s);
     }
 
-    void serve(const json& scenario = json::object(), int bots = -1, std::map<int, double> delays = {}) {
+    void serve(const json& scenario = json::object(), int bots = -1, std::map<int, double> delays = {},
+               TableKind kind = TableKind::holdem()) {
         TestServer::Options o;
         o.signKey = kKey;
         o.schemaPath = std::string(RAROV_TEST_RES_DIR) + "/rarov_net.proto";
@@ -60,6 +62,7 @@ protected:
         d.botStyle = BotStyle::Passive;
         d.playerUin = kPlayer;
         d.bots = bots;
+        d.kind = std::move(kind);
         o.deal = d;
         o.delays = std::move(delays);
         server = std::make_unique<TestServer>(o);
@@ -287,6 +290,34 @@ TEST_F(DealingServerTest, ACommandGivenADelayIsAnsweredThatLate) {
     EXPECT_LT(d->getProcessTime() - asked, 2.0);
     EXPECT_EQ(pb::getInt(*late->model, "confirm_fold_flag"), 0);
     EXPECT_EQ(server->requestsFor(CMD::CMD_STAT_POP_CONFIRM_FOLD_REQ).at(0)["delay"], 1.5);
+}
+
+TEST_F(DealingServerTest, AnOmahaTableTalksByTheOmahaNumbers) {
+    serve(json::object(), -1, {}, TableKind::omaha());
+    Link& player = connect();
+    auto entered = request(player, CMD::CMD_OMAHA_USER_ENTER_DESK);
+    ASSERT_TRUE(entered && entered->model);
+    EXPECT_EQ(pb::getInt(*entered->model, "game_type"), 52);
+    auto sat = request(player, CMD::CMD_OMAHA_GAME_USER_SIT_DOWN, {{"seat_id", 0}, {"carry_chips", 2000}});
+    ASSERT_TRUE(sat);
+    EXPECT_EQ(sat->ret, 0);
+    run(5);
+    const auto start = std::find_if(player.pushes.begin(), player.pushes.end(),
+                                    [](const Box& b) { return b.cmd == CMD::GAME_STAR_EVT; });
+    ASSERT_NE(start, player.pushes.end()) << "the hand started";
+    auto decoded = test::decodedReply(*serializer, *start);
+    ASSERT_TRUE(decoded && decoded->model);
+    const auto* info = pb::getMessage(*decoded->model, "play_info");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(pb::size(*info, "cards"), 4);
+
+    // Leaving by the Omaha number ends the pushes to the connection.
+    auto left = request(player, CMD::CMD_OMAHA_GAME_EXIT_DESK);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->ret, 0);
+    const auto heard = player.pushes.size();
+    run(10);
+    EXPECT_EQ(player.pushes.size(), heard);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // order the table controller applies it, and gets the fingerprint check the controller makes. The
 // end of each hand's display is played at once: the view's end-of-display changes of the model,
 // then the report to the server. The player acts on every turn by a seeded rule that reads the
-// amounts as the action panel does. More clients can join the table (`addClient`), each with a
-// desk model of its own that gets the pushes the dealer sends to it, checks their fingerprints,
-// ends each hand's display and calls on every turn.
+// amounts as the action panel does. At an Omaha table the model is the Omaha desk and every request
+// goes by the number that desk's command map gives. More clients can join the table (`addClient`),
+// each with a desk model of its own that gets the pushes the dealer sends to it, checks their
+// fingerprints, ends each hand's display and calls on every turn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "Dealer.h"
 #include "TableRecord.h"
 #include "cache/desk/DeskFixture.h"
+#include "cache/desk/OmahaDesk.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "net/NetSerializer.h"
@@ -58,15 +60,28 @@ protected:
 
     void deal(DealerOptions o) {
         myUin = o.playerUin;
+        omaha = o.kind.variant == Variant::Omaha;
+        if (omaha) desk = cache::Desk::create<cache::OmahaDesk>(context());
+        ordinary = cache::Desk::create(context());
         dealer = std::make_unique<Dealer>(o);
         dealer->setPushSink([this](const Dealer::Push& p) { inbox.push_back(p); });
     }
 
+    // A request, written with the ordinary table's number and sent with this table's.
     Dealer::Reply send(int cmd, const nlohmann::json& body = nlohmann::json::object()) {
-        auto reply = dealer->request(now, cmd, body);
+        auto reply = dealer->request(now, numberAtThisTable(cmd), body);
         if (reply.ret == 0 && cmd == CMD::EXIT) desk->setIsSelfExit(true);
         drain();
         return reply;
+    }
+
+    // The number the client sends here for an ordinary table's request: its desk model's number
+    // for the same key, the Omaha entry's own for the enter; other commands are the link's.
+    int numberAtThisTable(int cmd) const {
+        if (cmd == CMD::INPUT) return omaha ? CMD::CMD_OMAHA_USER_ENTER_DESK : cmd;
+        for (const auto& [key, number] : ordinary->getReqCmd().entries())
+            if (number == cmd) return desk->getReqCmd(key).value_or(-1);
+        return cmd;
     }
 
     // Enters and buys in at the first free seat.
@@ -353,10 +368,14 @@ protected:
         const std::int64_t stack = me->chips.value_or(0);
         const std::int64_t bb = desk->getBigBlind().value_or(0);
         const std::int64_t minRaiseTo = c == 0 ? (desk->getShareCards().empty() ? 2 * bb : bb) : c + r + d;
+        // The panel's top: all in, or at Omaha the ceiling of the pot limit, the least of the
+        // server's largest bet, the pot bet and all in (round totals).
+        std::int64_t top = stack;
+        if (omaha) top = std::min({info->max_bet.value_or(stack) + r, desk->getTotalChips() + 2 * c, stack + r}) - r;
         const double u = std::uniform_real_distribution<double>(0, 1)(rng);
         Dealer::Reply reply;
         if (stack <= c || u < allInRate) {
-            reply = send(CMD::FOLLOW, {{"chips", stack}});
+            reply = send(CMD::FOLLOW, {{"chips", top}});
         } else if (u < allInRate + raiseRate && canAdd && stack > minRaiseTo - r) {
             reply = send(CMD::FOLLOW, {{"chips", minRaiseTo - r}});
         } else if (c == 0) {
@@ -424,7 +443,7 @@ protected:
         o.uin = uin;
         cache::DeskContext c = context();
         c.myUin = [uin] { return std::optional<std::int64_t>(uin); };
-        o.desk = cache::Desk::create(c);
+        o.desk = omaha ? cache::Desk::create<cache::OmahaDesk>(c) : cache::Desk::create(c);
         const auto login = dealer->request(now, 0, CMD::CMD_VOK_USER_REG, {{"openid", std::to_string(uin)}});
         EXPECT_EQ(login.message.value("uin", std::int64_t{0}), uin);
         return o;
@@ -437,7 +456,7 @@ protected:
     }
 
     Dealer::Reply sendAs(Other& o, int cmd, const nlohmann::json& body = nlohmann::json::object()) {
-        auto reply = dealer->request(now, o.uin, cmd, body);
+        auto reply = dealer->request(now, o.uin, numberAtThisTable(cmd), body);
         if (reply.ret == 0 && cmd == CMD::EXIT) o.desk->setIsSelfExit(true);
         drain();
         return reply;
@@ -465,6 +484,8 @@ protected:
 
     std::unique_ptr<NetSerializer> serializer;
     std::unique_ptr<Dealer> dealer;
+    bool omaha = false;
+    std::shared_ptr<cache::Desk> ordinary;  // the ordinary table's command map, for the keys
     double now = 0;
     std::vector<Dealer::Push> inbox;
     std::vector<Dealer::Push> pushes;

@@ -1,26 +1,19 @@
 // The dealer's hand evaluator: known hands of every category, the order of close hands (kickers,
-// ties, the wheel, the board playing), and the category counts over every five-card hand.
+// ties, the wheel, the board playing), and the category counts over every five-card hand; for
+// Omaha, known hands under the rule of two hole cards and three board cards, and close hands.
 #include "HandEvaluator.h"
 
 #include <gtest/gtest.h>
 
+#include "Cards.h"
+
 #include <array>
 #include <map>
-#include <sstream>
 
 namespace rarov::testserver {
 namespace {
 
-std::vector<int> cards(const std::string& text) {
-    std::vector<int> out;
-    std::istringstream in(text);
-    for (std::string c; in >> c;) {
-        auto code = card::parse(c);
-        EXPECT_TRUE(code) << c;
-        if (code) out.push_back(*code);
-    }
-    return out;
-}
+using testcards::cards;
 
 std::string names(const std::vector<int>& codes) {
     std::string out;
@@ -114,6 +107,65 @@ TEST(HandEvaluatorTest, CloseHandsAreOrderedByTheirKickers) {
         auto a = cards(std::string(d.board) + " " + d.first);
         auto b = cards(std::string(d.board) + " " + d.second);
         const auto va = evaluate(a), vb = evaluate(b);
+        const int winner = va.score > vb.score ? 1 : vb.score > va.score ? 2 : 0;
+        EXPECT_EQ(winner, d.winner) << d.name << ": " << names(va.best) << " against " << names(vb.best);
+    }
+}
+
+struct OmahaKnown {
+    const char* name;
+    const char* hole;
+    const char* board;
+    HandCategory category;
+    const char* best;
+};
+
+TEST(OmahaEvaluatorTest, TwoHoleCardsAndThreeBoardCardsMakeTheHand) {
+    const OmahaKnown cases[] = {
+        {"a royal flush on the board does not play", "2c 3d 4s 5c", "Ah Kh Qh Jh Th", HandCategory::HighCard,
+         "Ah Kh Qh 5c 4s"},
+        {"four hearts in the hand and two on the board are no flush", "Ah Kh 7h 2h", "Qh 9h 3c 4d 8s",
+         HandCategory::HighCard, "Ah Kh Qh 9h 8s"},
+        {"two hearts in the hand and three on the board are", "Ah Kh 2h 5c", "Qh 9h 3h 4d 8s", HandCategory::Flush,
+         "Ah Kh Qh 9h 3h"},
+        {"five hearts on the board and none in the hand: the straight plays", "Jc Tc 2d 3s", "Ah Kh Qh 7h 6h",
+         HandCategory::Straight, "Ah Kh Qh Jc Tc"},
+        {"a straight on the board does not play", "Ah Ad Kc Ks", "5c 6d 7h 8s 9c", HandCategory::Pair,
+         "Ah Ad 9c 8s 7h"},
+        {"quads on the board play as trips", "Ah Qd 7c 8c", "Kc Kd Kh Ks 2c", HandCategory::Trips, "Kc Kd Kh Ah Qd"},
+        {"trips in the hand play as a pair", "7h 7d 7s 2c", "Kd Qc 4h 9s 3d", HandCategory::Pair, "7h 7d Kd Qc 9s"},
+        {"the wheel of two hole cards and three board cards", "Ah 2d Kc Ks", "3c 4h 5s 9d Jc", HandCategory::Straight,
+         "5s 4h 3c 2d Ah"},
+        {"a full house of a hole pair and board trips", "Ah Ad 7c 8c", "Kc Kd Ks 5h 2c", HandCategory::FullHouse,
+         "Kc Kd Ks Ah Ad"},
+        {"before the flop, the best two hole cards", "Ah 7c Ad 2s", "", HandCategory::Pair, "Ah Ad"},
+        {"before the flop, high cards", "Kh 7d 2c 3s", "", HandCategory::HighCard, "Kh 7d"},
+    };
+    for (const OmahaKnown& k : cases) {
+        const HandValue v = evaluateOmaha(cards(k.hole), cards(k.board));
+        EXPECT_EQ(v.category, k.category) << k.name;
+        EXPECT_EQ(names(v.best), k.best) << k.name;
+        EXPECT_EQ(bestHand(Variant::Omaha, cards(k.hole), cards(k.board)).score, v.score) << k.name;
+    }
+    EXPECT_THROW(evaluateOmaha(cards("Ah Kh 2c 3c"), cards("Ah 4d 5s")), std::invalid_argument);
+    EXPECT_THROW(evaluateOmaha(cards("Ah"), cards("Kh 4d 5s")), std::invalid_argument);
+}
+
+TEST(OmahaEvaluatorTest, CloseHandsAndSplits) {
+    const Duel cases[] = {
+        {"the same straight from different hands: a split", "As Kd Qh 7c 2s", "Jc Tc 3h 3d", "Jd Td 5h 6h", 0},
+        {"the same two and three though the other hole cards differ: a split", "Kc Qd 7h 4s 2c", "Kd Jh 3s 3d",
+         "Kh Js 9c 9h", 0},
+        {"the wheel beats two pairs", "Ah Ad 7c 5s 2h", "Kc Qc 3d 4d", "Kd Jd 3h 3c", 1},
+        {"the kicker comes from the hand", "Ah 9d 7c 4s 2h", "Ac Kc 3d 3h", "Ad Qd 5h 6h", 1},
+        {"a flush on the board plays for nobody: the higher pair wins", "2h 5h 8h Jh Kh", "Ac Ad 3c 4d", "Qs Qc 6s 7c",
+         1},
+        {"one heart in the hand makes no flush with the board's four, two do", "2h 5h 8h Jh 3c", "Ah Kc Kd 4s",
+         "Qh Th 6c 7c", 2},
+    };
+    for (const Duel& d : cases) {
+        const auto va = evaluateOmaha(cards(d.first), cards(d.board));
+        const auto vb = evaluateOmaha(cards(d.second), cards(d.board));
         const int winner = va.score > vb.score ? 1 : vb.score > va.score ? 2 : 0;
         EXPECT_EQ(winner, d.winner) << d.name << ": " << names(va.best) << " against " << names(vb.best);
     }

@@ -1,11 +1,12 @@
 // The dealer's betting rules on hands whose cards the test fixes: minimum bets and raises, an
 // all-in for less that does not reopen the betting, side pots of three all-ins of different sizes,
-// the uncalled bet, and the odd chip of a split pot.
+// the uncalled bet, and the odd chip of a split pot; at Omaha, four cards each, the pot limit and
+// the showdown by the rule of two hole cards.
 #include "PokerTable.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "Cards.h"
 
 #include "common/GameConstants.h"
 
@@ -15,21 +16,16 @@ namespace {
 using Refusal = PokerTable::Refusal;
 namespace GC = GameConstants;
 
-std::vector<int> cards(const std::string& text) {
-    std::vector<int> out;
-    std::istringstream in(text);
-    for (std::string c; in >> c;) out.push_back(*card::parse(c));
-    return out;
-}
+using testcards::cards;
 
 // A deck that deals the given hole cards (per seat, in the dealing order: first cards from the
-// seat after the button round to the button, then the second cards) and then the board.
+// seat after the button round to the button, then the second cards, and so on) and then the board.
 std::vector<int> stackedDeck(const std::vector<std::string>& holes, const std::string& board) {
     std::vector<int> deck;
     std::vector<std::vector<int>> hands;
     for (const auto& h : holes) hands.push_back(cards(h));
-    for (int round = 0; round < 2; ++round)
-        for (const auto& h : hands) deck.push_back(h[static_cast<std::size_t>(round)]);
+    for (std::size_t round = 0; round < hands.front().size(); ++round)
+        for (const auto& h : hands) deck.push_back(h[round]);
     for (int c : cards(board)) deck.push_back(c);
     for (int c = card::kFirst; c <= card::kLast; ++c)
         if (std::find(deck.begin(), deck.end(), c) == deck.end()) deck.push_back(c);
@@ -355,6 +351,110 @@ TEST_F(PokerTableTest, TheStraddleIsAThirdBlindWhoseSeatSpeaksLast) {
     seat({41, 1000, 1000});
     start();
     EXPECT_EQ(table->straddleSeat(), 0);
+}
+
+struct PotLimitCase {
+    const char* name;
+    std::int64_t pot, call, placed, stack;
+    std::int64_t raiseTo;
+};
+
+TEST(PotLimitTest, TheLargestRaiseIsThePotAfterTheCall) {
+    const PotLimitCase cases[] = {
+        {"the small blind facing the big blind, 5/10", 15, 5, 5, 995, 30},
+        {"the big blind's option after the small blind completes", 20, 0, 10, 990, 30},
+        {"the first to act before the flop, 5/10", 15, 10, 0, 1000, 35},
+        {"a re-raise of a raise to 35", 50, 35, 0, 1000, 120},
+        {"the first bet after the flop is the pot", 60, 0, 0, 1000, 60},
+        {"a raise of a flop bet of 40 into 60", 100, 40, 0, 1000, 180},
+        {"a short stack is capped at all in", 15, 5, 5, 20, 25},
+        {"a stack below the call goes all in for less", 100, 40, 0, 30, 30},
+    };
+    for (const auto& c : cases) EXPECT_EQ(potLimitRaiseTo(c.pot, c.call, c.placed, c.stack), c.raiseTo) << c.name;
+}
+
+class OmahaTableTest : public PokerTableTest {
+protected:
+    static PokerTable::Config omaha(std::int64_t sb, std::int64_t bb) {
+        PokerTable::Config config;
+        config.smallBlind = sb;
+        config.bigBlind = bb;
+        config.variant = Variant::Omaha;
+        return config;
+    }
+};
+
+TEST_F(OmahaTableTest, RaisesStopAtThePotLimitAndAnAllInAboveItIsRefused) {
+    seat({1000, 1000, 1000}, omaha(5, 10));
+    start({"2c 3c 4c 5c", "2d 3d 4d 5d", "2h 3h 4h 5h"}, "Kd Qs 9h Jc 6s");
+    EXPECT_EQ(table->seat(0).cards, cards("2h 3h 4h 5h")) << "four cards each, the button's last";
+    // Button 0 opens: the call of 10 and the pot of 25 after it.
+    EXPECT_EQ(table->maxRaiseTo(0), 35);
+    EXPECT_EQ(table->check(0, 36), Refusal::AbovePotLimit);
+    EXPECT_EQ(table->check(0, 1000), Refusal::AbovePotLimit) << "all in is above the limit too";
+    EXPECT_EQ(table->check(0, 19), Refusal::BelowMinimum);
+    act(0, 35);
+    // The small blind: 5 in, 30 to call, a pot of 80 after the call.
+    EXPECT_EQ(table->maxRaiseTo(1), 115);
+    EXPECT_EQ(table->check(1, 111), Refusal::AbovePotLimit);
+    EXPECT_EQ(act(1, 110).betType, 1);
+    EXPECT_EQ(table->maxRaiseTo(2), 10 + 105 + 265) << "160 in, 105 to call";
+    act(2, 105);
+    act(0, 80);
+    EXPECT_TRUE(table->roundComplete());
+    table->nextStreet();
+    // After the flop the first bet is at most the pot.
+    EXPECT_EQ(table->totalOnTable(), 345);
+    EXPECT_EQ(table->maxRaiseTo(1), 345);
+    EXPECT_EQ(table->check(1, 346), Refusal::AbovePotLimit);
+    EXPECT_EQ(table->check(1, 345), std::nullopt);
+
+    // A stack below the limit may go all in; hold'em has no limit.
+    seat({30, 1000, 1000}, omaha(5, 10));
+    start({"2c 3c 4c 5c", "2d 3d 4d 5d", "2h 3h 4h 5h"}, "Kd Qs 9h Jc 6s");
+    EXPECT_EQ(table->maxRaiseTo(0), 30);
+    EXPECT_EQ(act(0, 30).betType, 2);
+    seat({1000, 1000, 1000});
+    start();
+    EXPECT_EQ(table->seat(0).cards.size(), 2u);
+    EXPECT_EQ(table->maxRaiseTo(0), 1000);
+    EXPECT_EQ(table->check(0, 1000), std::nullopt);
+}
+
+TEST_F(OmahaTableTest, TheShowdownPlaysTwoHoleCardsAndThreeOfTheBoard) {
+    // At hold'em seat 0's ace of hearts would make the best flush and take both pots. At Omaha it
+    // plays a pair of queens; seat 2's two hearts make the flush and the main pot, seat 1's kings
+    // with the board's king the trips that take the side pot.
+    seat({1000, 1000, 100}, omaha(10, 20));
+    start({"Kd Ks 7c 6c", "Th 9h 4c 4s", "Ah Qs Qd 3c"}, "2h 5h 8h Jh Kc");
+    act(0, 70);
+    act(1, 60);
+    act(2, 80);  // all in for 100, short of a full raise
+    EXPECT_FALSE(table->mayRaise(0));
+    act(0, 30);
+    act(1, 30);
+    table->nextStreet();
+    act(1, 0);
+    act(0, 100);
+    act(1, 100);
+    for (int street = 0; street < 2; ++street) {
+        table->nextStreet();
+        act(1, 0);
+        act(0, 0);
+    }
+    const auto r = table->finish();
+    ASSERT_EQ(r.pots.size(), 2u);
+    EXPECT_EQ(r.pots[0].chips, 300);
+    EXPECT_EQ(r.pots[0].shares, (std::vector<std::pair<int, std::int64_t>>{{2, 300}}));
+    EXPECT_EQ(r.pots[1].chips, 200);
+    EXPECT_EQ(r.pots[1].shares, (std::vector<std::pair<int, std::int64_t>>{{1, 200}}));
+    EXPECT_EQ(r.values[2].category, HandCategory::Flush);
+    EXPECT_EQ(r.values[2].best, cards("Jh Th 9h 8h 5h"));
+    EXPECT_EQ(r.values[1].category, HandCategory::Trips);
+    EXPECT_EQ(r.values[0].category, HandCategory::Pair);
+    EXPECT_EQ(stack(2), 300);
+    EXPECT_EQ(stack(1), 1000);
+    EXPECT_EQ(stack(0), 800);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(TableKindTest, TheOrdinaryTableIsHoldemOfGameTypeFiftyWithTwoCards) {
     const TableKind k = TableKind::holdem();
     EXPECT_EQ(k.name, "holdem");
     EXPECT_EQ(k.gameType, 50);
-    EXPECT_EQ(k.holeCards, 2);
+    EXPECT_EQ(k.holeCards(), 2);
     EXPECT_EQ(k.commands.requestOf(CMD::INPUT), TableRequest::Enter);
     EXPECT_EQ(k.commands.requestOf(CMD::FOLLOW), TableRequest::Follow);
     EXPECT_EQ(k.commands.cmdOf(TableRequest::Straddle), CMD::CMD_SET_STRUDDLE);
@@ -68,7 +68,7 @@ TEST(TableKindTest, TheDealerAnswersByItsKindsNumbers) {
 TEST(TableKindTest, TheTableDealsTheKindsHoleCards) {
     PokerTable::Config c;
     c.seats = 3;
-    c.holeCards = 4;
+    c.variant = Variant::Omaha;
     PokerTable t(c);
     t.sit(0, 1, "a", 1000);
     t.sit(1, 2, "b", 1000);

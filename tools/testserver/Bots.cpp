@@ -40,25 +40,37 @@ std::uint64_t below(std::mt19937_64& rng, std::uint64_t n) {
     }
 }
 
-double handStrength(const std::vector<int>& hole, const std::vector<int>& board) {
+namespace {
+
+// Two cards before the flop.
+double startingStrength(int first, int second) {
+    const int a = card::rankOf(first), b = card::rankOf(second);
+    const int hi = std::max(a, b), lo = std::min(a, b);
+    double s = a == b ? 0.5 + (hi - 2) / 24.0 : (hi + lo - 8) / 36.0;
+    if (card::suitOf(first) == card::suitOf(second)) s += 0.05;
+    if (hi - lo == 1) s += 0.03;
+    return s;
+}
+
+}  // namespace
+
+double handStrength(Variant variant, const std::vector<int>& hole, const std::vector<int>& board) {
     if (hole.size() < 2) return 0;
     if (board.empty()) {
-        const int a = card::rankOf(hole[0]), b = card::rankOf(hole[1]);
-        const int hi = std::max(a, b), lo = std::min(a, b);
-        double s = a == b ? 0.5 + (hi - 2) / 24.0 : (hi + lo - 8) / 36.0;
-        if (card::suitOf(hole[0]) == card::suitOf(hole[1])) s += 0.05;
-        if (hi - lo == 1) s += 0.03;
+        // Omaha plays two of its four: the best pair of them, a little less for the wider field.
+        double s = 0;
+        for (std::size_t i = 0; i < hole.size(); ++i)
+            for (std::size_t j = i + 1; j < hole.size(); ++j) s = std::max(s, startingStrength(hole[i], hole[j]));
+        if (hole.size() > 2) s -= 0.05;
         return std::clamp(s, 0.0, 1.0);
     }
-    std::vector<int> all = hole;
-    all.insert(all.end(), board.begin(), board.end());
-    const HandValue v = evaluate(all);
+    const HandValue v = bestHand(variant, hole, board);
     static constexpr double kByCategory[] = {0.12, 0.35, 0.6, 0.7, 0.8, 0.85, 0.92, 0.97, 0.99, 1.0};
     double s = kByCategory[static_cast<int>(v.category)];
     // A pair or high card made only by the board is worth little.
     if (v.category <= HandCategory::Pair) {
         const bool usesHole = std::any_of(v.best.begin(), v.best.begin() + std::min<std::size_t>(2, v.best.size()),
-                                          [&](int c) { return c == hole[0] || c == hole[1]; });
+                                          [&](int c) { return std::find(hole.begin(), hole.end(), c) != hole.end(); });
         if (!usesHole) s -= 0.1;
         s += (card::rankOf(v.best.front()) - 2) / 120.0;
     }
@@ -75,12 +87,13 @@ BotStyle pickStyle(BotStyle style, std::mt19937_64& rng) {
 }
 
 std::optional<std::int64_t> botDecide(BotStyle style, const BotView& v, std::mt19937_64& rng) {
-    const double s = handStrength(v.hole, v.board);
+    const double s = handStrength(v.variant, v.hole, v.board);
     const double u = uniform01(rng);
     const bool free = v.toCall == 0;
     const std::int64_t call = v.toCall;
-    const std::int64_t allIn = v.stack;
-    // A raise to a round total, as chips to put in now; the whole stack when it reaches that far.
+    // As much as may go in now: the whole stack, or the pot limit below it.
+    const std::int64_t allIn = std::min(v.stack, v.maxRaiseTo - v.roundBet);
+    // A raise to a round total, as chips to put in now; the most allowed when it reaches that far.
     auto raiseTo = [&](std::int64_t total) -> std::int64_t {
         const std::int64_t chips = std::max(total, v.minRaiseTo) - v.roundBet;
         return std::min(chips, allIn);

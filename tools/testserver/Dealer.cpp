@@ -3,6 +3,7 @@
 #include "Dealer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "TableRecord.h"
 #include "common/CMD.h"
@@ -36,6 +37,10 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::BAD_CHAT, "Say something of at most 120 characters."},
     {Dealer::NO_SUCH_PLAYER, "Nobody sits there."},
     {Dealer::NO_SUCH_EXPRESSION, "There is no such expression."},
+    {HandLedger::NO_SUCH_PAGE, "There is no such hand in the records."},
+    {HandLedger::NO_SUCH_HAND, "There is no such hand to mark."},
+    {HandLedger::FAVOURITES_FULL, "Your favourite hands are full."},
+    {Dealer::ABOVE_POT_LIMIT, "That is more than the pot limit."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
 };
 
@@ -43,10 +48,13 @@ const std::pair<int, const char*> kTexts[] = {
 
 Dealer::Dealer(DealerOptions options)
     : _o(std::move(options)),
-      _table({_o.seats, _o.smallBlind, _o.bigBlind, _o.ante, _o.kind.holeCards}),
+      _table({_o.seats, _o.smallBlind, _o.bigBlind, _o.ante, _o.kind.variant}),
       _botRng(_o.seed * 0xD1B54A32D192ED03ULL + 2),
       _churnRng(_o.seed * 0x94D049BB133111EBULL + 3),
       _chatRng(_o.seed * 0x9FB21C651E98DF25ULL + 4) {
+    // The offer needs an answer the kind's clients can send.
+    if (_o.straddle && !_o.kind.commands.cmdOf(TableRequest::Straddle))
+        throw std::invalid_argument("the " + _o.kind.name + " table has no straddle");
     Client& player = _clients[_o.playerUin];
     player.uin = _o.playerUin;
     player.nick = _o.playerNick;
@@ -92,7 +100,11 @@ std::optional<double> Dealer::nextDue() const {
 }
 
 void Dealer::linkClosed(ClientId client) {
-    if (auto it = _clients.find(client); it != _clients.end()) it->second.linked = false;
+    auto it = _clients.find(client);
+    if (it == _clients.end()) return;
+    it->second.linked = false;
+    // Only somebody at the table is in the books.
+    if (it->second.atTable) _ledger.online(client, false);
 }
 
 const DealtClient* Dealer::client(ClientId uin) const {
@@ -145,8 +157,11 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::Straddle: return setStraddle(c, body);
     case R::Chat: return chat(c, body);
     case R::Expression: return expression(c, body);
+    case R::PeriodStat: return statistics();
+    case R::HandRecord: return handRecord(c, body);
+    case R::CollectHand: return collectHand(c, body);
     default:
-        // The statistics and the settlement check: nothing to tell.
+        // The settlement check: nothing to tell.
         return {};
     }
 }

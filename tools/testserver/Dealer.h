@@ -14,6 +14,7 @@
 //   DealerHand.cpp     the hand's flow: start, turns, time-outs, streets, the result
 //   DealerPushes.cpp   the pushes and the records they carry, per receiving client
 //   DealerChat.cpp     chat lines and expressions, the bots' among them
+//   DealerRecords.cpp  the books: the hands and the players' money, as the ledger keeps them
 //   DealerBots.cpp     the bots' seats and turns
 //   DealerStraddle.cpp the straddle offer
 //
@@ -28,8 +29,9 @@
 // 1108 not seated, 1109 already seated, 1110 no such seat, 1111 a buy-in out of range, 1112 not
 // enough gold, 1113 not enough chips to sit, 1114 no time extension, 1115 no cards to show, 1116
 // no straddle offered to the player now, 1117 no chat for a client watching without a seat, 1118 a
-// chat line empty or too long, 1119 an expression at nobody seated, 1120 no such expression; a
-// taken seat is the module's OTHER_ALREADY_SITDOWN.
+// chat line empty or too long, 1119 an expression at nobody seated, 1120 no such expression, 1121
+// a bet above the pot limit; a taken seat is the module's OTHER_ALREADY_SITDOWN. The hand records'
+// codes (1130 to 1132) are the ledger's (HandLedger.h).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,7 @@
 #include "Bots.h"
 #include "DealerOptions.h"
 #include "HandEvaluator.h"
+#include "HandLedger.h"
 #include "PokerTable.h"
 #include "TableKind.h"
 
@@ -61,7 +64,6 @@ struct DealtClient {
     std::int64_t gold = 0;
     std::int64_t deskChips = 0;  // kept by the table while the client stands
     std::int64_t pending = 0;    // bought chips waiting for the next hand
-    std::int64_t totalBuyIn = 0;
     int confirmFold = 1;
     int shortcut = 0;  // the action chosen before the turn
     int callTimeCount = 0;
@@ -102,6 +104,7 @@ public:
     static constexpr int BAD_CHAT = 1118;
     static constexpr int NO_SUCH_PLAYER = 1119;
     static constexpr int NO_SUCH_EXPRESSION = 1120;
+    static constexpr int ABOVE_POT_LIMIT = 1121;
     // The longest chat text, in characters (the module cuts longer ones).
     static constexpr std::size_t kChatChars = 120;
     // Expressions are numbered from 1.
@@ -150,6 +153,8 @@ public:
     std::vector<ClientId> clientsAtTable() const;
 
     const DealerOptions& options() const { return _o; }
+    // The hands dealt and the players' books.
+    const HandLedger& ledger() const { return _ledger; }
     const TableKind& kind() const { return _o.kind; }
     const PokerTable& table() const { return _table; }
     int handsStarted() const { return _hands; }
@@ -251,6 +256,18 @@ private:
     void throwExpression(std::int64_t from, const std::string& nick, std::int64_t to, int id);
     void botChatter(int seat);
 
+    // The books of the table (DealerRecords.cpp): each hand as it was dealt and played, the
+    // players' money and whereabouts, and the requests that read them.
+    void recordHandStart();
+    // A seat that leaves while the hand runs: what it put in stays in the hand.
+    void recordLeaver(int seat);
+    void recordHandEnd(const PokerTable::Result& result);
+    Reply handRecord(const Client& c, const Json& body) const;
+    Reply collectHand(const Client& c, const Json& body);
+    Reply statistics() const;
+    // Every chip the client brought to the table, as the statistics count it.
+    std::int64_t totalBuyIn(const Client& c) const;
+
     // Pushes (DealerPushes.cpp): to every client at the table, each message built for its receiver.
     void emit(int cmd, const Build& build);
     void emit(int cmd, Json message);
@@ -293,6 +310,9 @@ private:
     double _resultAt = 0;
     // The seat the straddle is offered to, while the offer is open; the turns wait for it.
     std::optional<int> _straddleSeat;
+
+    HandLedger _ledger{kDeskId};
+    HandLedger::Hand _handRecord;  // the hand being played
 };
 
 }  // namespace rarov::testserver

@@ -20,7 +20,10 @@ void Dealer::seatFirstBots() {
     for (int i = 0; i < want; ++i) {
         const int seat = want < _o.seats ? i + 1 : i;
         const std::int64_t uin = dealer::kFirstBotUin + _botsMade;
-        _table.sit(seat, uin, std::string(dealer::kBotNames[_botsMade % std::size(dealer::kBotNames)]), buyIn());
+        const std::string nick = dealer::kBotNames[_botsMade % std::size(dealer::kBotNames)];
+        _table.sit(seat, uin, nick, buyIn());
+        _ledger.boughtIn(uin, nick, buyIn());
+        _ledger.sat(uin, nick);
         _bots[uin] = Bot{pickStyle(_o.botStyle, _botRng)};
         ++_botsMade;
     }
@@ -57,6 +60,8 @@ void Dealer::botAct(int seat) {
     v.roundBet = st.roundBet;
     v.currentBet = _table.currentBet();
     v.minRaiseTo = _table.minRaiseTo();
+    v.maxRaiseTo = _table.maxRaiseTo(seat);
+    v.variant = _table.config().variant;
     v.pot = _table.totalOnTable();
     v.mayRaise = _table.mayRaise(seat);
     const auto it = _bots.find(st.uin);
@@ -103,13 +108,17 @@ void Dealer::botEnters() {
     ++_botsMade;
     emit(CMD::INPUT_GAME_EVT, [&](const Client& viewer) { return deskJson(uin, viewer); });
     _table.sit(*seat, uin, nick, buyIn());
+    _ledger.boughtIn(uin, nick, buyIn());
+    _ledger.sat(uin, nick);
     _bots[uin] = Bot{pickStyle(_o.botStyle, _botRng)};
     emit(CMD::SIT_DOWN_EVT, [&](const Client& viewer) { return sitJson(uin, viewer); });
 }
 
 void Dealer::botLeaves(int seat) {
     const auto st = _table.seat(seat);
+    recordLeaver(seat);
     _table.leave(seat);
+    _ledger.left(st.uin);
     _bots.erase(st.uin);
     Json m = base();
     m["dealer"] = _table.button() >= 0 ? _table.seat(_table.button()).uin : 0;

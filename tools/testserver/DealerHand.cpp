@@ -41,6 +41,7 @@ void Dealer::startHand() {
     if (!_table.startHand(dealer::deckFor(_o.seed, _hands))) return;
     ++_hands;
     _reverse = false;
+    recordHandStart();
     for (auto& [id, c] : _clients) {
         c.shortcut = 0;
         c.ready = false;
@@ -76,7 +77,7 @@ void Dealer::startHand() {
         }
         v["users"] = usersJson(viewer);
         v["play_info"] = playInfo(viewer);
-        v["total_buyin_chips"] = viewer.totalBuyIn;
+        v["total_buyin_chips"] = totalBuyIn(viewer);
         return v;
     });
     if (offered >= 0) {
@@ -95,6 +96,7 @@ void Dealer::tidyTable() {
                 // The client left the table during the hand: the others hear that it is gone.
                 c.exitAfterHand = false;
                 leaveSeat(c, true);
+                _ledger.left(c.uin);
             } else if (c.leaveAfterHand || _table.seat(*s).stack == 0) {
                 leaveSeat(c, false);
             }
@@ -347,6 +349,7 @@ void Dealer::endHand() {
         v["play_info"] = playInfo(viewer);
         return v;
     });
+    recordHandEnd(r);
     ++_finished;
     _resultAt = _now;
     _reverse = false;
@@ -358,6 +361,7 @@ void Dealer::endHand() {
 
 void Dealer::showCardsNow(Client& c) {
     if (c.showCards.empty()) return;
+    _ledger.showCards(c.uin, c.showCards);
     emit(CMD::SHOW_CARDS_EVT,
          Json{{"user_cards",
                Json::array({{{"uin", c.uin}, {"cards", c.showCards}, {"max_card_type", c.lastFormation}}})}});

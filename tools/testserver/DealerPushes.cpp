@@ -132,7 +132,8 @@ Json Dealer::playInfo(const Client& viewer) const {
     p["max_share_cards"] = std::move(shared);
     p["max_cards_formation"] = static_cast<int>(v.category);
     p["min_bet"] = owed;
-    p["max_bet"] = st.stack;
+    // The most the seat may put in now: its stack, or less under the pot limit.
+    p["max_bet"] = _table.maxRaiseTo(*s) - st.roundBet;
     p["dft_improve_bet"] = owed + _table.minRaise();
     p["round_bet_chips"] = _table.currentBet();
     p["max_round_chips_delt"] = _table.minRaise();
@@ -196,7 +197,8 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
     m["total_chips_detail"] = potsJson();
     m["cm_data"] = {{"name", "The dealer's table"},    {"master_uin", 0}, {"remain_time", dealer::kRoomClock},
                     {"last_time", dealer::kRoomClock}, {"is_paused", 0},  {"is_ready", 0}};
-    m["total_buyin_chips"] = viewer.totalBuyIn;
+    m["total_buyin_chips"] = totalBuyIn(viewer);
+    m.update(_ledger.deskCounters(viewer.uin));
     m["invite_code"] = "004521";
     m["round_id"] = _hands;
     m["op_time"] = static_cast<int>(_o.turnTime);
@@ -217,7 +219,9 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
         gold.push_back(10 * i * _o.bigBlind);
         diamonds.push_back(i);
     }
-    m["conf"] = {{"normal_room_conf",
+    // An Omaha desk reads its room from a record of its own.
+    const char* room = _o.kind.variant == Variant::Omaha ? "omaha_room_conf" : "normal_room_conf";
+    m["conf"] = {{room,
                   {{"carry_base_min", carryMin()},
                    {"carry_base_max", carryMax()},
                    {"small_blind", _o.smallBlind},

@@ -18,6 +18,7 @@ int codeOf(PokerTable::Refusal r) {
     case PokerTable::Refusal::BelowMinimum: return Dealer::BELOW_MINIMUM;
     case PokerTable::Refusal::AboveStack: return Dealer::ABOVE_STACK;
     case PokerTable::Refusal::RaiseClosed: return Dealer::RAISE_CLOSED;
+    case PokerTable::Refusal::AbovePotLimit: return Dealer::ABOVE_POT_LIMIT;
     }
     return Dealer::NO_HAND;
 }
@@ -34,9 +35,7 @@ std::vector<int> deckFor(std::uint64_t seed, int hand) {
 
 // The best hand of a player's cards with the board as far as it is dealt, by the variant's rule.
 HandValue Dealer::handValue(const std::vector<int>& hole, const std::vector<int>& board) const {
-    std::vector<int> cards = hole;
-    cards.insert(cards.end(), board.begin(), board.end());
-    return evaluate(cards);
+    return bestHand(_o.kind.variant, hole, board);
 }
 
 }  // namespace rarov::testserver

@@ -89,7 +89,9 @@ void Dealer::leaveSeat(Client& c, bool exitTable) {
     const auto s = seatOf(c);
     if (!s) return;
     const std::int64_t stack = _table.seat(*s).stack;
+    recordLeaver(*s);
     _table.leave(*s);
+    if (!exitTable) _ledger.stoodUp(c.uin);
     c.shortcut = 0;
     Json m = base();
     m["dealer"] = _table.button() >= 0 ? _table.seat(_table.button()).uin : 0;
@@ -131,6 +133,9 @@ Dealer::Reply Dealer::enter(Client& c) {
     c.linked = true;
     // Nothing of a hand to see to its end yet.
     c.ready = true;
+    // Chips the client has at the table when the books first meet it were bought in before.
+    if (!_ledger.account(c.uin)) _ledger.boughtIn(c.uin, c.nick, c.deskChips);
+    _ledger.entered(c.uin, c.nick);
     emit(CMD::INPUT_GAME_EVT, [&](const Client& viewer) { return deskJson(c.uin, viewer); });
     if (!_table.handRunning() && !_startPending) scheduleStart(_now + 1.0);
     return {0, {{"game_type", _o.kind.gameType}}};
@@ -138,6 +143,7 @@ Dealer::Reply Dealer::enter(Client& c) {
 
 Dealer::Reply Dealer::queryDesk(Client& c) {
     c.linked = true;
+    _ledger.online(c.uin, true);
     Json m = deskJson(c.uin, c);
     m["fingerprint"] = TableRecord::fingerprintOf(checkText(CMD::INPUT_GAME_EVT));
     return {0, std::move(m)};
@@ -162,13 +168,14 @@ Dealer::Reply Dealer::sitDown(Client& c, const Json& body) {
         if (carry < carryMin() || carry > carryMax()) return {BUY_IN_RANGE};
         if (c.gold < carry) return {NOT_ENOUGH_GOLD};
         c.gold -= carry;
-        c.totalBuyIn += carry;
+        _ledger.boughtIn(c.uin, c.nick, carry);
         stack += carry;
     } else if (stack < _o.bigBlind + _o.ante) {
         return {NOT_ENOUGH_CHIPS};
     }
     c.deskChips = 0;
     _table.sit(static_cast<int>(seat), c.uin, c.nick, stack);
+    _ledger.sat(c.uin, c.nick);
     emit(CMD::SIT_DOWN_EVT, [&](const Client& viewer) { return sitJson(c.uin, viewer); });
     if (!_table.handRunning() && !_startPending) scheduleStart(_now + 1.0);
     return {};
@@ -189,13 +196,13 @@ Dealer::Reply Dealer::exchangeChips(Client& c, const Json& body) {
         if (c.deskChips + amount < carryMin()) return {BUY_IN_RANGE};
         c.deskChips += amount;
         c.gold -= amount;
-        c.totalBuyIn += amount;
+        _ledger.boughtIn(c.uin, c.nick, amount);
         sitDown(c, {{"seat_id", seat}});
-        return {0, {{"total_buyin_chips", c.totalBuyIn}, {"exchanged", 1}}};
+        return {0, {{"total_buyin_chips", totalBuyIn(c)}, {"exchanged", 1}}};
     }
     c.gold -= amount;
-    c.totalBuyIn += amount;
-    return {0, {{"total_buyin_chips", c.totalBuyIn}, {"exchanged", 0}}};
+    _ledger.boughtIn(c.uin, c.nick, amount);
+    return {0, {{"total_buyin_chips", totalBuyIn(c)}, {"exchanged", 0}}};
 }
 
 Dealer::Reply Dealer::supplyInfo(const Client& c) const {
@@ -248,6 +255,8 @@ Dealer::Reply Dealer::exitTable(Client& c) {
     c.gold += c.deskChips + c.pending;
     c.deskChips = c.pending = 0;
     c.atTable = c.linked = false;
+    // A client all in leaves with the chips the hand leaves it.
+    if (!c.exitAfterHand) _ledger.left(c.uin);
     return {};
 }
 

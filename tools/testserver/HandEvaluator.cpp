@@ -155,4 +155,40 @@ HandValue evaluate(std::span<const int> cards) {
     return v;
 }
 
+HandValue evaluateOmaha(std::span<const int> hole, std::span<const int> board) {
+    if (hole.size() < 2 || hole.size() > 4) throw std::invalid_argument("Omaha holds 2 to 4 hole cards");
+    if (board.size() > 5) throw std::invalid_argument("a board is at most 5 cards");
+    std::vector<int> all(hole.begin(), hole.end());
+    all.insert(all.end(), board.begin(), board.end());
+    std::sort(all.begin(), all.end());
+    if (std::adjacent_find(all.begin(), all.end()) != all.end()) throw std::invalid_argument("a card twice");
+
+    const std::size_t fromBoard = std::min<std::size_t>(3, board.size());
+    // Every choice of `fromBoard` board cards, as bit masks.
+    std::vector<unsigned> boardPicks;
+    for (unsigned m = 0; m < (1u << board.size()); ++m)
+        if (static_cast<std::size_t>(std::popcount(m)) == fromBoard) boardPicks.push_back(m);
+    std::optional<HandValue> best;
+    std::vector<int> five;
+    for (std::size_t a = 0; a < hole.size(); ++a) {
+        for (std::size_t b = a + 1; b < hole.size(); ++b) {
+            for (unsigned m : boardPicks) {
+                five = {hole[a], hole[b]};
+                for (std::size_t i = 0; i < board.size(); ++i)
+                    if (m & (1u << i)) five.push_back(board[i]);
+                HandValue v = evaluate(five);
+                if (!best || v.score > best->score) best = std::move(v);
+            }
+        }
+    }
+    return *best;
+}
+
+HandValue bestHand(Variant variant, std::span<const int> hole, std::span<const int> board) {
+    if (variant == Variant::Omaha) return evaluateOmaha(hole, board);
+    std::vector<int> all(hole.begin(), hole.end());
+    all.insert(all.end(), board.begin(), board.end());
+    return evaluate(all);
+}
+
 }  // namespace rarov::testserver

@@ -1,6 +1,7 @@
-// Hold'em hand values for the dealing test server: the best five of up to seven cards, as the
-// client's hand type code (0 high card ... 8 straight flush, 9 royal flush; the client names type
-// t by its text list entry t + 1), a score that orders any two hands, and the cards that make it.
+// Hand values for the dealing test server: the best five of up to seven cards (hold'em), or of two
+// hole cards and three board cards (Omaha), as the client's hand type code (0 high card ... 8
+// straight flush, 9 royal flush; the client names type t by its text list entry t + 1), a score
+// that orders any two hands, and the cards that make it.
 //
 // Cards are the wire's codes: 4 x (rank - 1) + suit, rank 2 to 14 (14 the ace), suit 0 hearts,
 // 1 spades, 2 clubs, 3 diamonds; so the codes of a deck run from 4 to 55.
@@ -51,5 +52,15 @@ struct HandValue {
 // The best hand of 1 to 7 distinct valid cards. With fewer than five cards only pairs, trips and
 // quads count, and the kickers are the cards there are.
 HandValue evaluate(std::span<const int> cards);
+
+// The best hand of exactly two of the hole cards (two to four) and three of the board, or all of
+// the board while it has fewer than three: before the flop, the best pair of hole cards alone.
+HandValue evaluateOmaha(std::span<const int> hole, std::span<const int> board);
+
+enum class Variant { Holdem, Omaha };
+
+constexpr int holeCardCount(Variant variant) { return variant == Variant::Omaha ? 4 : 2; }
+// The hand a player's hole cards make with the board under the variant's rule.
+HandValue bestHand(Variant variant, std::span<const int> hole, std::span<const int> board);
 
 }  // namespace rarov::testserver

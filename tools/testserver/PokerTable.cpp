@@ -14,6 +14,10 @@ namespace {
 constexpr int kCall = 0, kRaise = 1, kAllIn = 2, kCheck = 3, kBet = 4;
 }  // namespace
 
+std::int64_t potLimitRaiseTo(std::int64_t pot, std::int64_t call, std::int64_t placed, std::int64_t stack) {
+    return std::min(placed + stack, placed + call + pot + call);
+}
+
 int PokerTable::Seat::status() const {
     if (!inHand) return GC::USER_STATE_READY;
     if (folded) return GC::USER_STATE_GIVEUP;
@@ -127,7 +131,7 @@ bool PokerTable::startHand(std::vector<int> deck) {
     _currentBet = _config.bigBlind;
     _minRaise = _config.bigBlind;
 
-    for (int round = 0; round < _config.holeCards; ++round)
+    for (int round = 0; round < holeCardCount(_config.variant); ++round)
         for (int s : clockwiseAfter(_button))
             if (_seats[static_cast<std::size_t>(s)].inHand)
                 _seats[static_cast<std::size_t>(s)].cards.push_back(_deck[_next++]);
@@ -166,6 +170,13 @@ bool PokerTable::mayRaise(int s) const {
     return !seat.acted || _currentBet - seat.levelAtAction >= _minRaise;
 }
 
+std::int64_t PokerTable::maxRaiseTo(int s) const {
+    const Seat& seat = _seats.at(static_cast<std::size_t>(s));
+    if (_config.variant != Variant::Omaha) return seat.roundBet + seat.stack;
+    const std::int64_t owed = std::max<std::int64_t>(0, _currentBet - seat.roundBet);
+    return potLimitRaiseTo(totalOnTable(), owed, seat.roundBet, seat.stack);
+}
+
 std::int64_t PokerTable::totalOnTable() const {
     std::int64_t total = _dead;
     for (const Seat& s : _seats) total += s.handBet;
@@ -179,15 +190,12 @@ std::optional<PokerTable::Refusal> PokerTable::check(int s, std::int64_t chips) 
     if (chips < 0 || chips > seat.stack) return Refusal::AboveStack;
     const std::int64_t owed = std::max<std::int64_t>(0, _currentBet - seat.roundBet);
     const bool raises = seat.roundBet + chips > _currentBet;
-    if (chips == seat.stack) {
-        // All in: always allowed as a call, as a raise only while the betting is open to the seat.
-        if (raises && !mayRaise(s)) return Refusal::RaiseClosed;
-        return std::nullopt;
-    }
-    if (chips < owed) return Refusal::BelowCall;
+    if (chips < seat.stack && chips < owed) return Refusal::BelowCall;
     if (!raises) return std::nullopt;
+    // All in is always allowed as a call, as a raise only while the betting is open to the seat.
     if (!mayRaise(s)) return Refusal::RaiseClosed;
-    if (seat.roundBet + chips < minRaiseTo()) return Refusal::BelowMinimum;
+    if (seat.roundBet + chips > maxRaiseTo(s)) return Refusal::AbovePotLimit;
+    if (chips < seat.stack && seat.roundBet + chips < minRaiseTo()) return Refusal::BelowMinimum;
     return std::nullopt;
 }
 
@@ -229,6 +237,10 @@ void PokerTable::fold(int s) {
     seat.acted = true;
     if (_toAct == s || (_toAct && !needsAction(*_toAct))) _toAct = nextToAct(_toAct ? *_toAct : s);
     if (liveCount() < 2) _toAct.reset();
+}
+
+HandValue PokerTable::handOf(int s) const {
+    return bestHand(_config.variant, _seats.at(static_cast<std::size_t>(s)).cards, _board);
 }
 
 int PokerTable::liveCount() const {
@@ -319,9 +331,7 @@ PokerTable::Result PokerTable::finish() {
         for (int s : order) {
             const Seat& seat = _seats[static_cast<std::size_t>(s)];
             if (!seat.live()) continue;
-            std::vector<int> cards = seat.cards;
-            cards.insert(cards.end(), _board.begin(), _board.end());
-            r.values[static_cast<std::size_t>(s)] = evaluate(cards);
+            r.values[static_cast<std::size_t>(s)] = handOf(s);
             r.shown.push_back(s);
         }
     }

@@ -1,8 +1,8 @@
-// The dealing test server's hold'em table: seats and stacks, the dealer button, antes and blinds,
-// a hand's betting rounds (minimum bets and raises, all-ins for less that do not reopen the
-// betting), the board from a given deck, the uncalled bet, side pots and the showdown with its
-// odd chips. It knows no wire and no clock: the dealer asks it what is legal, applies actions and
-// turns what happened into pushes.
+// The dealing test server's table, hold'em (no limit, two cards) or Omaha (pot limit, four cards):
+// seats and stacks, the dealer button, antes and blinds, a hand's betting rounds (minimum bets and
+// raises, all-ins for less that do not reopen the betting, the pot limit), the board from a given
+// deck, the uncalled bet, side pots and the showdown with its odd chips. It knows no wire and no
+// clock: the dealer asks it what is legal, applies actions and turns what happened into pushes.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@
 
 namespace rarov::testserver {
 
+// The pot limit: the most a seat's round total may reach, with `pot` every chip in the middle and
+// in front of the players, `call` what the seat owes, `placed` its chips in this round and `stack`
+// its chips behind. The call first, then a raise of the pot after the call; at most all in.
+std::int64_t potLimitRaiseTo(std::int64_t pot, std::int64_t call, std::int64_t placed, std::int64_t stack);
+
 class PokerTable {
 public:
     struct Config {
@@ -22,13 +27,13 @@ public:
         std::int64_t smallBlind = 10;
         std::int64_t bigBlind = 20;
         std::int64_t ante = 0;
-        int holeCards = 2;  // the variant's cards per player
+        Variant variant = Variant::Holdem;
     };
 
     enum class Street { Preflop = 0, Flop = 1, Turn = 2, River = 3 };
 
     // Why an action is refused.
-    enum class Refusal { NoHand, NotYourTurn, BelowCall, BelowMinimum, AboveStack, RaiseClosed };
+    enum class Refusal { NoHand, NotYourTurn, BelowCall, BelowMinimum, AboveStack, RaiseClosed, AbovePotLimit };
 
     // How an accepted bet went, with the wire's bet type (0 call, 1 raise, 2 all-in, 3 check, 4 bet).
     struct Bet {
@@ -93,8 +98,8 @@ public:
     bool handRunning() const { return _running; }
     // Seats with chips; a hand needs two.
     int dealableCount() const;
-    // Moves the button, posts antes and blinds and deals `holeCards` cards each from the deck (52
-    // codes).
+    // Moves the button, posts antes and blinds and deals the variant's hole cards from the deck (52
+    // codes), one card a seat a round.
     bool startHand(std::vector<int> deck);
     int button() const { return _button; }
     int smallBlindSeat() const { return _sb; }
@@ -120,6 +125,9 @@ public:
     bool mayRaise(int s) const;
     // The least a raise (or bet) may bring the seat's round total to.
     std::int64_t minRaiseTo() const { return _currentBet + _minRaise; }
+    // The most the seat's round total may reach: all in at no limit; under the pot limit the call
+    // and then the pot after the call (pots, bets in front and the call itself), at most all in.
+    std::int64_t maxRaiseTo(int s) const;
     // Everything in the middle: pots, current bets and dead money.
     std::int64_t totalOnTable() const;
 
@@ -130,6 +138,8 @@ public:
     void fold(int s);
 
     int liveCount() const;
+    // The hand a seat's cards make with the board as it stands, by the variant's rule.
+    HandValue handOf(int s) const;
     // No seat has to act in this betting round.
     bool roundComplete() const { return !_toAct; }
     // No more betting this hand: at most one live seat has chips behind.

@@ -27,6 +27,8 @@ const char* tableRequestName(TableRequest r) {
     case TableRequest::ExchangeChips: return "exchange chips";
     case TableRequest::SupplyInfo: return "supply info";
     case TableRequest::PeriodStat: return "period stat";
+    case TableRequest::HandRecord: return "hand record";
+    case TableRequest::CollectHand: return "collect hand";
     case TableRequest::CheckAction: return "check action";
     case TableRequest::Straddle: return "straddle";
     case TableRequest::Chat: return "chat";
@@ -59,7 +61,7 @@ TableKind TableKind::holdem() {
     TableKind k;
     k.name = "holdem";
     k.gameType = GameConstants::GAME_TYPE_UNION_HALL;
-    k.holeCards = 2;
+    k.variant = Variant::Holdem;
     k.commands = CommandMap{
         {CMD::CMD_NETWORK_SPEED_TEST, R::SpeedTest},
         {CMD::CMD_VOK_USER_REG, R::Login},
@@ -79,6 +81,8 @@ TableKind TableKind::holdem() {
         {CMD::EXCAHNGE_CHIPS, R::ExchangeChips},
         {CMD::CMD_GET_SUPPLY_CHIPS_INFO, R::SupplyInfo},
         {CMD::PERIOD_STAT, R::PeriodStat},
+        {CMD::CMD_GAME_LAST_RECORD, R::HandRecord},
+        {CMD::CMD_HANDS_CARD_COLLECT_REQ, R::CollectHand},
         {CMD::CMD_CHECK_ACTION, R::CheckAction},
         {CMD::CMD_SET_STRUDDLE, R::Straddle},
         {CMD::CHAT, R::Chat},
@@ -87,11 +91,48 @@ TableKind TableKind::holdem() {
     return k;
 }
 
+TableKind TableKind::omaha() {
+    using R = TableRequest;
+    TableKind k;
+    k.name = "omaha";
+    k.gameType = GameConstants::GAME_TYPE_UNION_OMAHA_HALL;
+    k.variant = Variant::Omaha;
+    // The link's own requests keep their numbers; the table's are all the Omaha ones.
+    k.commands = CommandMap{
+        {CMD::CMD_NETWORK_SPEED_TEST, R::SpeedTest},
+        {CMD::CMD_VOK_USER_REG, R::Login},
+        {CMD::CMD_OMAHA_USER_ENTER_DESK, R::Enter},
+        {CMD::CMD_OMAHA_QUERY_PLAYER_DESK, R::QueryDesk},
+        {CMD::CMD_OMAHA_CLIENT_NTF_START_GAME, R::NotifyStart},
+        {CMD::CMD_OMAHA_GAME_EXIT_DESK, R::Exit},
+        {CMD::CMD_OMAHA_GAME_USER_GIVE_UP, R::GiveUp},
+        {CMD::CMD_OMAHA_GAME_FOLLOW_BET, R::Follow},
+        {CMD::CMD_OMAHA_GAME_USER_STAND_UP, R::StandUp},
+        {CMD::CMD_OMAHA_GAME_USER_SIT_DOWN, R::SitDown},
+        {CMD::CMD_OMAHA_USE_CALL_TIME_REQ, R::CallTime},
+        {CMD::CMD_OMAHA_STAT_POP_CONFIRM_FOLD_REQ, R::ConfirmFold},
+        {CMD::CMD_OMAHA_SHOW_CARDS_REQ, R::ShowCards},
+        {CMD::CMD_OMAHA_SET_SHORTCUT_ACTION_REQ, R::SetShortcut},
+        {CMD::CMD_OMAHA_QUERY_EXCHANGE_CHIPS, R::CheckChips},
+        {CMD::CMD_OMAHA_GAME_EXCHANGE_CHIPS_CONFIG, R::ExchangeChips},
+        {CMD::CMD_OMAHA_SUPPLEMENT_CHIPS_INFO_REQ, R::SupplyInfo},
+        {CMD::CMD_OMAHA_PERIOD_STAT_REQ, R::PeriodStat},
+        {CMD::CMD_OMAHA_QUERY_LAST_RECORD_DETAIL, R::HandRecord},
+        {CMD::CMD_OMAHA_HANDS_CARD_COLLECT_REQ, R::CollectHand},
+        {CMD::CMD_OMAHA_CHECK_ACTION, R::CheckAction},
+        {CMD::CMD_OMAHA_GAME_DESK_CHAT, R::Chat},
+        // Expressions have no number of their own at the Omaha table.
+        {CMD::CMD_INTERACT_PHIZ, R::Expression},
+    };
+    return k;
+}
+
 std::optional<TableKind> tableKindFromName(std::string_view name) {
     if (name == "holdem") return TableKind::holdem();
+    if (name == "omaha") return TableKind::omaha();
     return std::nullopt;
 }
 
-std::vector<std::string> tableKindNames() { return {"holdem"}; }
+std::vector<std::string> tableKindNames() { return {"holdem", "omaha"}; }
 
 }  // namespace rarov::testserver

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "HandEvaluator.h"
+
 namespace rarov::testserver {
 
 // What a request asks the dealer for, whatever its number at the kind of table.
@@ -34,6 +36,8 @@ enum class TableRequest {
     ExchangeChips,  // buy chips
     SupplyInfo,     // what a buy may add
     PeriodStat,     // the room's statistics
+    HandRecord,     // a page of the hand records
+    CollectHand,    // mark a recorded hand as a favourite, or unmark it
     CheckAction,    // the settlement check
     Straddle,       // the answer to a straddle offer
     Chat,           // a line said at the table, echoed to all of it
@@ -64,16 +68,22 @@ private:
 };
 
 struct TableKind {
-    std::string name;   // as the command line names it
-    int gameType = 0;   // `game_type` of the enter reply
-    int holeCards = 2;  // cards dealt to each player
+    std::string name;                   // as the command line names it
+    int gameType = 0;                   // `game_type` of the enter reply
+    Variant variant = Variant::Holdem;  // the rules of the hand: hole cards, limit, showdown
     CommandMap commands;
+
+    // Cards dealt to each player.
+    int holeCards() const { return holeCardCount(variant); }
 
     // The ordinary hold'em table: game type 50, two hole cards, the ordinary numbers.
     static TableKind holdem();
+    // The Omaha table: game type 52, four hole cards and the pot limit, every table request by
+    // its Omaha number; no straddle.
+    static TableKind omaha();
 };
 
-// The kind a name gives ("holdem"); none for a name no kind has.
+// The kind a name gives ("holdem", "omaha"); none for a name no kind has.
 std::optional<TableKind> tableKindFromName(std::string_view name);
 // The names there are, for the usage text.
 std::vector<std::string> tableKindNames();

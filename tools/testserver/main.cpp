@@ -2,7 +2,7 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--variant holdem] [--seats 6] [--blinds 10/20] [--ante 0]
+//   rarov-testserver --deal [--scenario FILE] [--variant holdem|omaha] [--seats 6] [--blinds 10/20] [--ante 0]
 //                    [--seed 5] [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
@@ -55,7 +55,8 @@ void usage(std::FILE* to) {
                  "dealing options (--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5,\n"
                  "mixed bots in every seat but one, 2000 of each player's chips at the table, no end):\n"
                  "  --deal                 deal real hands\n"
-                 "  --variant NAME         the kind of table: %s (holdem)\n"
+                 "  --variant NAME         the kind of table: %s (holdem); omaha deals four hole cards\n"
+                 "                         at pot limit, by its own command numbers, game type 52, no straddle\n"
                  "  --seats N              seats at the table, 2 to 9 (6)\n"
                  "  --blinds SB/BB         the blinds (10/20)\n"
                  "  --ante N               the ante (0)\n"

@@ -1,0 +1,126 @@
+// The dealing table's books: every hand it dealt, as the hand-record pages tell it, and every
+// player's money at the table, as the room statistics tell it.
+//
+// The dealer hands over each finished hand whole (who was dealt in, their cards, who showed them,
+// the boards, what each put in and won) and tells of every buy-in, seat change and departure.
+// The ledger answers from its own books alone: a record page, a favourite, the hand counters and
+// the statistics, each built for the player who asks. A page shows a player's hole cards to that
+// player only, unless they were turned face up at the showdown (then all of them) or shown by
+// request afterwards (then the cards shown); a formation is named only where all the cards
+// behind it are shown.
+//
+// Return codes (the dealer lists their texts): 1130 no such hand page, 1131 no such hand to mark,
+// 1132 the favourites are full.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rarov::testserver {
+
+class HandLedger {
+public:
+    static constexpr int NO_SUCH_PAGE = 1130;
+    static constexpr int NO_SUCH_HAND = 1131;
+    static constexpr int FAVOURITES_FULL = 1132;
+    static constexpr int kCollectLimit = 20;
+    // The record types of a page request.
+    static constexpr int kDeskHands = 0;
+    static constexpr int kMyHands = 1;
+
+    // One player dealt into a hand.
+    struct Seat {
+        std::int64_t uin = 0;
+        std::string nick;
+        int seat = -1;
+        std::vector<int> cards;  // two, or four at an Omaha table
+        bool folded = false;
+        bool showdown = false;  // turned face up at the showdown
+        bool left = false;      // left its seat while the hand ran
+        int formation = -1;     // the best hand type made with the board; -1: none
+        std::int64_t put = 0;   // into the pots, antes and blinds included, uncalled chips not
+        std::int64_t won = 0;   // out of the pots
+    };
+
+    struct Hand {
+        double started = 0;  // seconds
+        double ended = 0;
+        std::vector<Seat> seats;
+        // The board all runs share; with the board run several times, each run's own cards.
+        std::vector<int> board;
+        std::vector<std::vector<int>> runs;
+        std::int64_t pot = 0;  // everything paid out
+    };
+
+    struct Answer {
+        int ret = 0;
+        nlohmann::json message = nlohmann::json::object();
+    };
+
+    explicit HandLedger(std::int64_t deskId) : _deskId(deskId) {}
+
+    // ---- hands ----------------------------------------------------------------------------------
+    // Files a finished hand as the next page and books each player's result; its hand id.
+    std::int64_t record(Hand hand);
+    // A player showed cards of the latest hand after it ended (only cards it held count).
+    void showCards(std::int64_t uin, const std::vector<int>& cards);
+    int handCount() const { return static_cast<int>(_hands.size()); }
+    int handsOf(std::int64_t uin) const;
+    const Hand* hand(int index) const;  // from 1
+    std::int64_t handIdOf(int index) const { return _deskId * 100000 + index; }
+
+    // The page `index` (from 1) of a record type as the player `uin` may see it.
+    Answer page(std::int64_t uin, std::int64_t index, std::int64_t type) const;
+    // Marks or unmarks a hand among the player's favourites.
+    Answer collect(std::int64_t uin, std::int64_t handId, bool set);
+    // The hand counters: the push after each hand, per player.
+    nlohmann::json handsIndex(std::int64_t uin) const;
+    // The counters and favourites that the enter push carries for the player.
+    nlohmann::json deskCounters(std::int64_t uin) const;
+
+    // ---- money and presence ---------------------------------------------------------------------
+    // The player came to the table (as a spectator until it sits).
+    void entered(std::int64_t uin, const std::string& nick);
+    void boughtIn(std::int64_t uin, const std::string& nick, std::int64_t chips);
+    void sat(std::int64_t uin, const std::string& nick);
+    // Left the seat and watches; or left the table, taking its chips.
+    void stoodUp(std::int64_t uin);
+    void left(std::int64_t uin);
+    // The player's link went or came back: a spectator is shown off or on line.
+    void online(std::int64_t uin, bool on);
+
+    // The room statistics.
+    nlohmann::json statistics(int remainTime) const;
+
+    struct Account {
+        std::int64_t uin = 0;
+        std::string nick;
+        std::int64_t buyIn = 0;
+        std::int64_t result = 0;  // the sum of its hands
+        std::int64_t cashed = 0;  // chips taken away from the table
+        enum class Where { Away, Watching, Seated } where = Where::Away;
+        bool online = true;
+        std::int64_t chips() const { return buyIn + result - cashed; }
+    };
+    const Account* account(std::int64_t uin) const;
+
+private:
+    Account& accountOf(std::int64_t uin, const std::string& nick);
+    nlohmann::json row(const Hand& hand, const Seat& seat, std::int64_t viewer, int index) const;
+    const std::vector<int>* shownByRequest(int index, std::int64_t uin) const;
+
+    std::int64_t _deskId;
+    std::vector<Hand> _hands;
+    // Per hand (from 1), per player: the cards shown after it ended.
+    std::map<int, std::map<std::int64_t, std::vector<int>>> _shown;
+    std::map<std::int64_t, std::set<std::int64_t>> _favourites;  // per player, hand ids
+    std::vector<Account> _accounts;                              // in the order they came
+    int _version = 0;                                            // every change of the statistics
+};
+
+}  // namespace rarov::testserver
