@@ -274,6 +274,8 @@ private:
     // A push to one client alone.
     void emitTo(const Client& c, int cmd, Json message);
     Json base() const;
+    // What a stand-up or an exit push says of the table after the seat is left.
+    Json leaveJson() const;
     Json userJson(int seat, const Client& viewer, bool reveal = false) const;
     Json usersJson(const Client& viewer, bool reveal = false) const;
     Json playInfo(const Client& viewer) const;

@@ -120,16 +120,9 @@ void Dealer::botLeaves(int seat) {
     _table.leave(seat);
     _ledger.left(st.uin);
     _bots.erase(st.uin);
-    Json m = base();
-    m["dealer"] = _table.button() >= 0 ? _table.seat(_table.button()).uin : 0;
-    m["dealer_seatid"] = std::max(0, _table.button());
-    m["next_uin"] = nextUin();
-    m["total_chips"] = _table.totalOnTable();
-    m["player_op_past_time"] = playerOpPastTime();
-    m["settle_status"] = GC::SETTLE_STATUS::SETTLE_NOT;
+    Json m = leaveJson();
     m["op_user"] = {
         {"uin", st.uin}, {"status", GC::USER_STATE_NORMAL}, {"gold", dealer::kBotGold}, {"chips", st.stack}};
-    m["total_chips_detail"] = potsJson();
     m["seated_num"] = _table.occupiedCount();
     emit(CMD::EXIT_RESPONSE_EVT, [&](const Client& viewer) {
         Json v = m;

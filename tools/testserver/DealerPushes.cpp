@@ -60,6 +60,18 @@ std::string Dealer::checkText(int cmd) const {
 
 Json Dealer::base() const { return {{"roomid", kRoomId}, {"deskid", kDeskId}}; }
 
+Json Dealer::leaveJson() const {
+    Json m = base();
+    m["dealer"] = _table.button() >= 0 ? _table.seat(_table.button()).uin : 0;
+    m["dealer_seatid"] = std::max(0, _table.button());
+    m["next_uin"] = nextUin();
+    m["total_chips"] = _table.totalOnTable();
+    m["player_op_past_time"] = playerOpPastTime();
+    m["settle_status"] = GC::SETTLE_STATUS::SETTLE_NOT;
+    m["total_chips_detail"] = potsJson();
+    return m;
+}
+
 Json Dealer::userJson(int s, const Client& viewer, bool reveal) const {
     const auto& st = _table.seat(s);
     const Client* c = clientAt(s);

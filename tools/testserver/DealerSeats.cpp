@@ -93,14 +93,7 @@ void Dealer::leaveSeat(Client& c, bool exitTable) {
     _table.leave(*s);
     if (!exitTable) _ledger.stoodUp(c.uin);
     c.shortcut = 0;
-    Json m = base();
-    m["dealer"] = _table.button() >= 0 ? _table.seat(_table.button()).uin : 0;
-    m["dealer_seatid"] = std::max(0, _table.button());
-    m["next_uin"] = nextUin();
-    m["total_chips"] = _table.totalOnTable();
-    m["player_op_past_time"] = playerOpPastTime();
-    m["settle_status"] = GC::SETTLE_STATUS::SETTLE_NOT;
-    m["total_chips_detail"] = potsJson();
+    Json m = leaveJson();
     if (exitTable) {
         c.gold += stack;
         m["op_user"] = {{"uin", c.uin}, {"status", GC::USER_STATE_NORMAL}, {"gold", c.gold}, {"chips", stack}};
