@@ -398,7 +398,8 @@ TEST_F(DealerRecordsTest, EachClientAtTheTableSeesItsOwnCardsInThePagesAndTheOth
     EXPECT_EQ(rows[kWatcher]["win_chips"], 0);
     EXPECT_EQ(rows[kWatcher]["status"], 1);
     dealer->linkClosed(kWatcher);
-    for (const auto& r : send(CMD::PERIOD_STAT).message["data_list"])
+    const auto afterLinkClosed = send(CMD::PERIOD_STAT);
+    for (const auto& r : afterLinkClosed.message["data_list"])
         if (r["uin"] == kWatcher) {
             EXPECT_EQ(r["status"], 0) << "the watcher's link is down";
         }

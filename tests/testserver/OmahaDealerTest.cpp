@@ -108,7 +108,8 @@ TEST_F(OmahaDealerTest, TheOmahaKindAnswersTheNumbersTheOmahaDeskSends) {
     const auto ordinaryDesk = cache::Desk::create(context());
     const auto omahaDesk = cache::Desk::create<cache::OmahaDesk>(context());
     std::size_t compared = 0;
-    for (const auto& [number, request] : TableKind::holdem().commands.rows()) {
+    const TableKind holdem = TableKind::holdem();
+    for (const auto& [number, request] : holdem.commands.rows()) {
         for (const auto& [key, ordinaryNumber] : ordinaryDesk->getReqCmd().entries()) {
             if (ordinaryNumber != number) continue;
             EXPECT_EQ(k.commands.cmdOf(request), omahaDesk->getReqCmd(key)) << key;
