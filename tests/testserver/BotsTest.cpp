@@ -9,23 +9,6 @@
 namespace rarov::testserver {
 namespace {
 
-BotView viewOf(const PokerTable& table, int s) {
-    const auto& seat = table.seat(s);
-    BotView v;
-    v.hole = seat.cards;
-    v.board = table.board();
-    v.toCall = table.toCall(s);
-    v.stack = seat.stack;
-    v.roundBet = seat.roundBet;
-    v.currentBet = table.currentBet();
-    v.minRaiseTo = table.minRaiseTo();
-    v.maxRaiseTo = table.maxRaiseTo(s);
-    v.pot = table.totalOnTable();
-    v.mayRaise = table.mayRaise(s);
-    v.variant = table.config().variant;
-    return v;
-}
-
 std::vector<int> shuffled(std::mt19937_64& rng) {
     std::vector<int> deck;
     for (int c = card::kFirst; c <= card::kLast; ++c) deck.push_back(c);
@@ -69,7 +52,7 @@ Tally playHands(Variant variant, int hands) {
                 continue;
             }
             const int s = *table.toAct();
-            const BotView v = viewOf(table, s);
+            const BotView v = botViewOf(table, s);
             const auto chips = botDecide(styles[s], v, rng);
             if (!chips) {
                 table.fold(s);

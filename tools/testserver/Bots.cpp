@@ -4,6 +4,7 @@
 #include <array>
 
 #include "HandEvaluator.h"
+#include "PokerTable.h"
 
 namespace rarov::testserver {
 
@@ -133,6 +134,23 @@ std::optional<std::int64_t> botDecide(BotStyle style, const BotView& v, std::mt1
     case BotStyle::Mixed: break;
     }
     return callOrFold(0.25);
+}
+
+BotView botViewOf(const PokerTable& table, int seat) {
+    const auto& st = table.seat(seat);
+    BotView v;
+    v.hole = st.cards;
+    v.board = table.board();
+    v.toCall = table.toCall(seat);
+    v.stack = st.stack;
+    v.roundBet = st.roundBet;
+    v.currentBet = table.currentBet();
+    v.minRaiseTo = table.minRaiseTo();
+    v.maxRaiseTo = table.maxRaiseTo(seat);
+    v.pot = table.totalOnTable();
+    v.mayRaise = table.mayRaise(seat);
+    v.variant = table.config().variant;
+    return v;
 }
 
 }  // namespace rarov::testserver

@@ -36,6 +36,10 @@ struct BotView {
     Variant variant = Variant::Holdem;
 };
 
+class PokerTable;
+// What the seat to act sees of the table.
+BotView botViewOf(const PokerTable& table, int seat);
+
 // Uniform in [0, 1), the same on every machine for the same generator state.
 double uniform01(std::mt19937_64& rng);
 // A whole number in [0, n), without the bias of a plain modulo.

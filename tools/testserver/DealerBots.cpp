@@ -52,18 +52,7 @@ void Dealer::botsBetweenHands() {
 void Dealer::botAct(int seat) {
     if (_table.toAct() != seat) return;
     const auto& st = _table.seat(seat);
-    BotView v;
-    v.hole = st.cards;
-    v.board = _table.board();
-    v.toCall = _table.toCall(seat);
-    v.stack = st.stack;
-    v.roundBet = st.roundBet;
-    v.currentBet = _table.currentBet();
-    v.minRaiseTo = _table.minRaiseTo();
-    v.maxRaiseTo = _table.maxRaiseTo(seat);
-    v.variant = _table.config().variant;
-    v.pot = _table.totalOnTable();
-    v.mayRaise = _table.mayRaise(seat);
+    const BotView v = botViewOf(_table, seat);
     const auto it = _bots.find(st.uin);
     const BotStyle style = it == _bots.end() ? BotStyle::Passive : it->second.style;
     auto chips = botDecide(style, v, _botRng);
