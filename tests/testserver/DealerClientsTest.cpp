@@ -3,6 +3,8 @@
 // sees its own cards only (until a showdown); a client that only watches sees no hole cards.
 #include "DealtDesk.h"
 
+#include <set>
+
 namespace rarov::testserver {
 namespace {
 
@@ -117,6 +119,37 @@ TEST_F(DealerClientsTest, TwoClientsPlayTheSameHandsAndEachSeesOnlyItsOwnCards) 
     for (const auto& p : watcher.pushes) {
         if (!p.message.contains("play_info")) continue;
         EXPECT_FALSE(p.message["play_info"].contains("cards")) << p.cmd;
+    }
+}
+
+// A seat that folded has dropped its cards: no later push of the hand lists any for it, to anyone,
+// so the table does not show backs there again when the hands are turned.
+TEST_F(DealerClientsTest, AFoldedSeatListsNoCardsForTheRestOfTheHand) {
+    deal(table());
+    enterAndSit(2000);
+    Other& watcher = addClient(kWatcher);
+    watcher.plays = false;
+    ASSERT_EQ(sendAs(watcher, CMD::INPUT).ret, 0);
+    playHands(8);
+    ASSERT_EQ(dealer->handsFinished(), 8);
+
+    for (const auto* list : {&pushes, &watcher.pushes}) {
+        std::set<std::int64_t> folded;
+        std::size_t foldsSeen = 0;
+        for (const auto& p : *list) {
+            if (p.cmd == CMD::GAME_STAR_EVT) folded.clear();
+            if (p.cmd == CMD::GIVEUP_RESPONSE_EVT) {
+                folded.insert(p.message["op_user"].value("uin", std::int64_t{0}));
+                ++foldsSeen;
+            }
+            if (!p.message.contains("users")) continue;
+            for (const auto& u : p.message["users"]) {
+                if (folded.count(u.value("uin", std::int64_t{0}))) {
+                    EXPECT_FALSE(u.contains("cards")) << "push " << p.cmd << ": " << u.dump();
+                }
+            }
+        }
+        EXPECT_GT(foldsSeen, 5u);
     }
 }
 

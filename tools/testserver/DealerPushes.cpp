@@ -90,7 +90,8 @@ Json Dealer::userJson(int s, const Client& viewer, bool reveal) const {
               {"occupy_status", GC::OCCUPY_STATUS::OCCUPY_NOT},
               {"is_novice", 0},
               {"in_desk", true}};
-    if (st.inHand) {
+    // A folded seat has dropped its cards: the table shows none there, not even backs.
+    if (st.inHand && !st.folded) {
         const bool own = st.uin == viewer.uin;
         u["cards"] = own || reveal ? Json(st.cards) : Json(std::vector<int>(st.cards.size(), -1));
     }
