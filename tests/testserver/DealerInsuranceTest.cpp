@@ -75,6 +75,15 @@ protected:
         return total;
     }
 
+    // A reply as the server's link would send it: every field one of the schema's.
+    void expectPacks(int cmd, const json& message) {
+        const std::string* name = serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
+        ASSERT_TRUE(name) << cmd;
+        auto msg = test::shippedSchema().newMessage(*name);
+        ASSERT_TRUE(msg);
+        EXPECT_TRUE(serializer->packPB(*msg, message)) << *name << ": " << message.dump();
+    }
+
     std::int64_t order = 0;
 };
 
@@ -116,6 +125,15 @@ TEST_F(DealerInsuranceTest, TheOfferGoesToTheLeaderAndTheNoticeToTheOthers) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]["delay_time"], 25);
     EXPECT_EQ(notices[0]["users"], o["users"]);
+    // Both clients' insurance stores hold the offer as the panels read it.
+    for (const cache::Desk* d : {desk.get(), watcher.desk.get()}) {
+        const auto info = d->getRiskNormalInfo();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->ahead_uid, kPlayer);
+        EXPECT_EQ(info->only_Out_list.size(), 2u);
+        EXPECT_EQ(info->pot_chips_list, std::vector<std::int64_t>{kStacks});
+        EXPECT_EQ(info->ahead_mynick, "desktop");
+    }
 
     // Only the leader answers, and only the open order.
     EXPECT_EQ(sendAs(watcher, CMD::CMD_USER_INSURANCE_TYPE_REQ, {{"type", 0}, {"order_id", o["order_id"]}}).ret,
@@ -168,6 +186,8 @@ TEST_F(DealerInsuranceTest, ThePurchaseIsTheServersOwnFigures) {
     EXPECT_EQ(bought[0]["bought"], 1);
     EXPECT_EQ(bought[0]["order_gold"], 133);
     EXPECT_EQ(bought[0]["payout_money64"], 133 * 30);
+    ASSERT_TRUE(desk->getBuyInsuranceInfo());
+    EXPECT_EQ(desk->getBuyInsuranceInfo()->payout_money64, 133 * 30);
     EXPECT_FALSE(dealer->openDecision());
     EXPECT_EQ(send(CMD::CMD_BUY_INSURANCE, {{"order_id", order}, {"order_gold", 1}, {"bought", true}}).ret,
               Dealer::NO_DECISION)
@@ -268,6 +288,8 @@ TEST_P(InsuredHandTest, AnInsuredOutPaysByTheOddsAndEveryChipIsAccountedFor) {
         }
     const auto detail = send(CMD::CMD_RISK_DETAIL_REQ, {{"hand_id", page.message["hand_id"]}, {"round_id", 1}});
     ASSERT_EQ(detail.ret, 0);
+    expectPacks(CMD::CMD_RISK_DETAIL_REQ, detail.message);
+    expectPacks(CMD::CMD_GAME_LAST_RECORD, page.message);
     const json& first = detail.message["insurance_detail"][0];
     EXPECT_EQ(first["risk_round"], 1);
     EXPECT_EQ(first["is_bomb"], c.paid > 0);
@@ -340,12 +362,23 @@ TEST_F(DealerInsuranceTest, TheLeaderRunsTheBoardTwice) {
     const auto page = send(CMD::CMD_GAME_LAST_RECORD, {{"hands_index", 1}, {"hand_type", 0}});
     EXPECT_EQ(page.message["record_list"][0]["multi_share_cards"].size(), 2u);
     const auto detail = send(CMD::CMD_RISK_DETAIL_REQ, {{"hand_id", page.message["hand_id"]}});
+    expectPacks(CMD::CMD_RISK_DETAIL_REQ, detail.message);
     ASSERT_EQ(detail.message["divide_multi_detail"].size(), 1u);
+    EXPECT_EQ(send(CMD::CMD_RISK_DETAIL_REQ, {{"hand_id", 1}}).ret, HandLedger::NO_SUCH_HAND);
     EXPECT_EQ(detail.message["divide_multi_detail"][0]["multi_settle"].size(), 2u);
 }
 
-TEST_F(DealerInsuranceTest, BotsOnlyHandsInAnInsuranceRoomKeepEveryChip) {
+struct BotsOnly {
+    const char* kind;
+    int hands;
+};
+
+class BotsOnlyInsuranceTest : public DealerInsuranceTest, public ::testing::WithParamInterface<BotsOnly> {};
+
+TEST_P(BotsOnlyInsuranceTest, LongRunsKeepEveryChip) {
+    const int hands = GetParam().hands;
     DealerOptions o;
+    o.kind = *tableKindFromName(GetParam().kind);
     o.seats = 6;
     o.bots = 6;
     o.botStyle = BotStyle::Mixed;
@@ -353,12 +386,12 @@ TEST_F(DealerInsuranceTest, BotsOnlyHandsInAnInsuranceRoomKeepEveryChip) {
     o.dealWithoutPlayer = true;
     o.insurance = true;
     o.runs = true;
-    o.hands = 300;
+    o.hands = hands;
     o.buyIn = 400;
     o.churn = 0.1;
     deal(o);
-    runUntil([&] { return dealer->handsFinished() >= 300; }, 1e6);
-    ASSERT_EQ(dealer->handsFinished(), 300);
+    runUntil([&] { return dealer->handsFinished() >= hands; }, 1e6);
+    ASSERT_EQ(dealer->handsFinished(), hands);
     const HandLedger& books = dealer->ledger();
     int decisions = 0, bought = 0, paid = 0, runs = 0;
     for (int i = 1; i <= books.handCount(); ++i) {
@@ -395,6 +428,11 @@ TEST_F(DealerInsuranceTest, BotsOnlyHandsInAnInsuranceRoomKeepEveryChip) {
         EXPECT_EQ(a->chips(), st.stack) << st.nick;
     }
 }
+
+// Omaha's hands cost more to weigh: fewer of them.
+INSTANTIATE_TEST_SUITE_P(Kinds, BotsOnlyInsuranceTest,
+                         ::testing::Values(BotsOnly{"holdem", 300}, BotsOnly{"omaha", 80}),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace
 }  // namespace rarov::testserver
