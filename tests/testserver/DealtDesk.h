@@ -269,6 +269,9 @@ protected:
             d.setIsMyGameSettling(true);
             break;
         case CMD::CMD_INVALID_POOL_NTF: d.updateInvalidPool(msg); break;
+        // The insurance controller's stores.
+        case CMD::CMD_INRSURANCE_ORDER_INFO: d.updateRiskInfo(msg); break;
+        case CMD::CMD_NOTIFY_BUY_INSURANCE: d.updateBuyInsuranceInfo(msg); break;
         default: break;
         }
         return true;

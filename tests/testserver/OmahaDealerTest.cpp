@@ -110,6 +110,8 @@ TEST_F(OmahaDealerTest, TheOmahaKindAnswersTheNumbersTheOmahaDeskSends) {
     std::size_t compared = 0;
     const TableKind holdem = TableKind::holdem();
     for (const auto& [number, request] : holdem.commands.rows()) {
+        // The insurance detail goes by one number at every table, not by the desk's map.
+        if (request == TableRequest::RiskDetail) continue;
         for (const auto& [key, ordinaryNumber] : ordinaryDesk->getReqCmd().entries()) {
             if (ordinaryNumber != number) continue;
             EXPECT_EQ(k.commands.cmdOf(request), omahaDesk->getReqCmd(key)) << key;
@@ -120,14 +122,16 @@ TEST_F(OmahaDealerTest, TheOmahaKindAnswersTheNumbersTheOmahaDeskSends) {
     EXPECT_EQ(k.commands.cmdOf(TableRequest::Enter), CMD::CMD_OMAHA_USER_ENTER_DESK);
     EXPECT_EQ(k.commands.cmdOf(TableRequest::Login), CMD::CMD_VOK_USER_REG);
     EXPECT_FALSE(k.commands.cmdOf(TableRequest::Straddle)) << "the Omaha desk sends no straddle";
-    // The link's requests, and the expression, which the module sends by one number at every table,
-    // are the only ones that keep their ordinary numbers.
+    // The link's requests, and the expression and the insurance detail, which the module sends by
+    // one number at every table, are the only ones that keep their ordinary numbers.
     for (const auto& [number, request] : k.commands.rows())
         EXPECT_FALSE(TableKind::holdem().commands.handles(number) && request != TableRequest::Login &&
-                     request != TableRequest::SpeedTest && request != TableRequest::Expression)
+                     request != TableRequest::SpeedTest && request != TableRequest::Expression &&
+                     request != TableRequest::RiskDetail)
             << tableRequestName(request) << " keeps the ordinary number";
     EXPECT_EQ(k.commands.cmdOf(TableRequest::Chat), CMD::CMD_OMAHA_GAME_DESK_CHAT);
     EXPECT_EQ(k.commands.cmdOf(TableRequest::Expression), CMD::CMD_INTERACT_PHIZ);
+    EXPECT_EQ(k.commands.cmdOf(TableRequest::RiskDetail), CMD::CMD_RISK_DETAIL_REQ);
 
     DealerOptions o = omahaTable();
     o.straddle = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "DealerInternal.h"
 #include "TableRecord.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
@@ -42,6 +43,13 @@ const std::pair<int, const char*> kTexts[] = {
     {HandLedger::FAVOURITES_FULL, "Your favourite hands are full."},
     {Dealer::ABOVE_POT_LIMIT, "That is more than the pot limit."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
+    {Dealer::NO_DECISION, "There is no such decision open."},
+    {Dealer::NOT_LEADER, "Only the player ahead decides."},
+    {Dealer::NO_DELAY, "No delay is left."},
+    {Dealer::NOT_ENOUGH_DIAMONDS, "Not enough diamonds for a delay."},
+    {Dealer::PREMIUM_RANGE, "That premium is outside the range."},
+    {Dealer::NOT_OUTS, "Insure some of the outs on offer."},
+    {Dealer::NO_SUCH_WAY, "The room does not offer that."},
 };
 
 }  // namespace
@@ -160,6 +168,17 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::PeriodStat: return statistics();
     case R::HandRecord: return handRecord(c, body);
     case R::CollectHand: return collectHand(c, body);
+    case R::RiskChoice: return riskChoice(c.uin, body);
+    case R::RiskDelay: return riskDelay(c, body);
+    case R::RiskAction: return riskAction(c.uin, body);
+    case R::RiskMain: return riskMain(c.uin, body);
+    case R::RiskRuns: return riskRuns(c.uin, body);
+    case R::RiskAgree: return riskAgree(c, body);
+    case R::BuyInsurance: return buyInsurance(c.uin, body);
+    case R::RiskDetail: {
+        auto a = _ledger.riskDetail(dealer::whole(body, "hand_id"));
+        return {a.ret, std::move(a.message)};
+    }
     default:
         // The settlement check: nothing to tell.
         return {};
@@ -174,7 +193,7 @@ Json Dealer::loginReply(ClientId client) const {
     return {{"uin", c.uin},
             {"nick", c.nick},
             {"gold", c.gold},
-            {"diamond_amount", 120},
+            {"diamond_amount", c.diamonds},
             {"card_amount", 3},
             {"chips_rate", 1},
             {"viewer_chat_config", _o.spectatorChat ? 1 : 0},

@@ -17,6 +17,8 @@
 //   DealerRecords.cpp  the books: the hands and the players' money, as the ledger keeps them
 //   DealerBots.cpp     the bots' seats and turns
 //   DealerStraddle.cpp the straddle offer
+//   DealerInsurance.cpp the all-in decision of an insurance room: the offer, its countdown, the
+//                      leader's answers, the runs and the insurance's settlement
 //
 // No sockets and no clock of its own: the caller passes the time in seconds with every call and
 // polls it; `nextDue` says when something is next to happen, so tests can jump from step to step.
@@ -31,7 +33,9 @@
 // no straddle offered to the player now, 1117 no chat for a client watching without a seat, 1118 a
 // chat line empty or too long, 1119 an expression at nobody seated, 1120 no such expression, 1121
 // a bet above the pot limit; a taken seat is the module's OTHER_ALREADY_SITDOWN. The hand records'
-// codes (1130 to 1132) are the ledger's (HandLedger.h).
+// codes (1130 to 1132) are the ledger's (HandLedger.h). The all-in decision's: 1140 no such
+// decision open, 1141 not the leader, 1142 no delay left, 1143 not enough diamonds, 1144 a premium
+// outside the range, 1145 outs that are not the offer's, 1146 a way the room does not offer.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +52,7 @@
 #include "DealerOptions.h"
 #include "HandEvaluator.h"
 #include "HandLedger.h"
+#include "Insurance.h"
 #include "PokerTable.h"
 #include "TableKind.h"
 
@@ -62,8 +67,9 @@ struct DealtClient {
     bool linked = false;   // its connection is open
     bool ready = false;    // it reported the end of the last hand's display
     std::int64_t gold = 0;
-    std::int64_t deskChips = 0;  // kept by the table while the client stands
-    std::int64_t pending = 0;    // bought chips waiting for the next hand
+    std::int64_t diamonds = 120;  // what the insurance's delays cost
+    std::int64_t deskChips = 0;   // kept by the table while the client stands
+    std::int64_t pending = 0;     // bought chips waiting for the next hand
     int confirmFold = 1;
     int shortcut = 0;  // the action chosen before the turn
     int callTimeCount = 0;
@@ -105,6 +111,15 @@ public:
     static constexpr int NO_SUCH_PLAYER = 1119;
     static constexpr int NO_SUCH_EXPRESSION = 1120;
     static constexpr int ABOVE_POT_LIMIT = 1121;
+    static constexpr int NO_DECISION = 1140;
+    static constexpr int NOT_LEADER = 1141;
+    static constexpr int NO_DELAY = 1142;
+    static constexpr int NOT_ENOUGH_DIAMONDS = 1143;
+    static constexpr int PREMIUM_RANGE = 1144;
+    static constexpr int NOT_OUTS = 1145;
+    static constexpr int NO_SUCH_WAY = 1146;
+    // From the offer to the leader's countdown on its table: the bets fly and the hands turn.
+    static constexpr double kRiskLead = 2.0;
     // The longest chat text, in characters (the module cuts longer ones).
     static constexpr std::size_t kChatChars = 120;
     // Expressions are numbered from 1.
@@ -155,6 +170,13 @@ public:
     const DealerOptions& options() const { return _o; }
     // The hands dealt and the players' books.
     const HandLedger& ledger() const { return _ledger; }
+    // The all-in decision open now: its order id, leader and when it times out.
+    struct OpenDecision {
+        std::int64_t orderId = 0;
+        std::int64_t leader = 0;
+        double deadline = 0;
+    };
+    std::optional<OpenDecision> openDecision() const;
     const TableKind& kind() const { return _o.kind; }
     const PokerTable& table() const { return _table; }
     int handsStarted() const { return _hands; }
@@ -249,6 +271,55 @@ private:
     Reply setStraddle(Client& c, const Json& body);
     Json straddleRecord(int available, int reason, int setting) const;
 
+    // The all-in decision (DealerInsurance.cpp). One a street at most; what it came to is settled
+    // with the hand.
+    struct RiskOrder {
+        std::int64_t id = 0;
+        int round = 1;       // 1 before the turn, 2 before the river
+        int boardCards = 3;  // the board when it was offered
+        int kind = 0;        // what the leader is offered: 0 a choice, 2 runs, 3 insurance
+        bool insurable = false;
+        int leaderSeat = -1;
+        std::int64_t leader = 0;
+        std::vector<int> contenders;  // seats
+        insurance::Spot spot;         // by contender
+        std::int64_t pot = 0;         // every pot the leader may win
+        std::int64_t stake = 0;       // the leader's chips in the hand
+        int delaysLeft = 0;
+        double deadline = 0;
+        // What was done.
+        int actionType = 0;
+        int runs = 0;
+        bool bought = false;
+        std::int64_t premium = 0;
+        std::int64_t claim = 0;  // what the purchase pays if one of its outs comes
+        std::vector<int> cards;  // the outs bought
+        // The settlement.
+        std::int64_t paid = 0;       // the pay-out
+        std::int64_t collected = 0;  // the premium taken
+        bool bomb = false;
+        std::vector<int> outsAll() const;
+    };
+    void nextBoardCard();
+    bool offerRisk();
+    Json offerJson(const RiskOrder& o) const;
+    Json riskUsers(const RiskOrder& o) const;
+    void riskTimedOut();
+    void closeRisk(int actionType, int runs);
+    void runTheBoard(int runs);
+    void botRisk();
+    int riskCheck(std::int64_t uin, const Json& body) const;
+    Reply riskChoice(std::int64_t uin, const Json& body);
+    Reply riskDelay(Client& c, const Json& body);
+    Reply riskAction(std::int64_t uin, const Json& body);
+    Reply riskMain(std::int64_t uin, const Json& body);
+    Reply riskRuns(std::int64_t uin, const Json& body);
+    Reply riskAgree(const Client& c, const Json& body) const;
+    Reply buyInsurance(std::int64_t uin, const Json& body);
+    // Pays the insured outs that came and takes the premiums, as the result push tells them.
+    Json settleInsurance();
+    void recordRisks(HandLedger::Hand& hand, const PokerTable::Result& result) const;
+
     // Chat and expressions (DealerChat.cpp).
     Reply chat(Client& c, const Json& body);
     Reply expression(Client& c, const Json& body);
@@ -312,6 +383,13 @@ private:
     double _resultAt = 0;
     // The seat the straddle is offered to, while the offer is open; the turns wait for it.
     std::optional<int> _straddleSeat;
+
+    std::optional<RiskOrder> _risk;        // open
+    std::vector<RiskOrder> _risksDone;     // this hand's, decided
+    std::vector<std::vector<int>> _runs;   // the boards of a hand run several times
+    std::map<int, std::int64_t> _insured;  // per seat, this hand's pay-outs less its premiums
+    std::int64_t _orders = 0;
+    std::uint64_t _riskToken = 0;
 
     HandLedger _ledger{kDeskId};
     HandLedger::Hand _handRecord;  // the hand being played

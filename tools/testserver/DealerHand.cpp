@@ -38,9 +38,14 @@ void Dealer::startHand() {
         }
     }
     tidyTable();
-    if (!_table.startHand(dealer::deckFor(_o.seed, _hands))) return;
+    if (!_table.startHand(_o.deck ? _o.deck(_hands) : dealer::deckFor(_o.seed, _hands))) return;
     ++_hands;
     _reverse = false;
+    _risk.reset();
+    ++_riskToken;
+    _risksDone.clear();
+    _runs.clear();
+    _insured.clear();
     recordHandStart();
     for (auto& [id, c] : _clients) {
         c.shortcut = 0;
@@ -239,7 +244,7 @@ void Dealer::runOut() {
     // Nobody can bet any more: the hands still in play are turned while the board runs out.
     _reverse = true;
     at(_now + _o.collectPause, [this, hand] {
-        if (hand == _hands && _table.handRunning()) dealStreet();
+        if (hand == _hands && _table.handRunning()) nextBoardCard();
     });
 }
 
@@ -284,7 +289,7 @@ void Dealer::dealStreet() {
             if (_table.street() == PokerTable::Street::River) {
                 endHand();
             } else {
-                dealStreet();
+                nextBoardCard();
             }
         });
         return;
@@ -304,29 +309,69 @@ void Dealer::giveBackUncalled() {
 }
 
 void Dealer::endHand() {
+    // A decision still open when the hand ends (its players left) came to nothing.
+    if (_risk) {
+        _risksDone.push_back(std::move(*_risk));
+        _risksDone.back().actionType = GC::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_CANCEL;
+        _risk.reset();
+        ++_riskToken;
+    }
     giveBackUncalled();
-    const std::vector<int> board = _table.board();
+    const bool runs = !_runs.empty();
+    const std::vector<int> board = runs ? _runs.front() : _table.board();
     for (auto& [id, c] : _clients)
         if (seatOf(c) && !c.lastCards.empty())
             c.lastFormation = static_cast<int>(handValue(c.lastCards, board).category);
-    const auto r = _table.finish();
+    const auto r = runs ? _table.finish(_runs) : _table.finish();
+    const Json claims = settleInsurance();
     Json m = base();
     m["next_uin"] = 0;
-    m["risk_type"] = GC::RISK_TYPE_NONE;
-    m["settle_status"] = GC::SETTLE_STATUS::SETTLE_NOT;
+    // The decision kinds as the client's settlement numbers them: 3 insurance, 2 runs.
+    m["risk_type"] = !claims.empty() ? 3 : runs ? 2 : 0;
+    m["settle_status"] = runs ? GC::SETTLE_STATUS::SETTLE_MULTI_CARD : GC::SETTLE_STATUS::SETTLE_NOT;
     m["show_rest_cards"] = 0;
+    m["claim_list"] = claims;
     Json winners = Json::array(), pots = Json::array(), net = Json::array();
     for (int s : _table.clockwiseAfter(_table.button()))
         if (r.won[static_cast<std::size_t>(s)] > 0) winners.push_back(_table.seat(s).uin);
-    for (const auto& pot : r.pots) {
+    auto potJson = [&](const PokerTable::PotResult& pot) {
         Json settle = Json::array();
         for (const auto& [s, chips] : pot.shares) settle.push_back({{"uin", _table.seat(s).uin}, {"chips", chips}});
-        pots.push_back({{"chips", pot.chips}, {"settle", settle}});
+        return Json{{"chips", pot.chips}, {"settle", settle}};
+    };
+    if (runs) {
+        // One entry a run: what that run paid, and to whom.
+        Json boards = Json::array();
+        for (std::size_t k = 0; k < r.runPots.size(); ++k) {
+            PokerTable::PotResult all;
+            Json runWinners = Json::array();
+            for (const auto& pot : r.runPots[k]) {
+                all.chips += pot.chips;
+                for (const auto& [s, chips] : pot.shares) {
+                    auto same = std::find_if(all.shares.begin(), all.shares.end(),
+                                             [s = s](const auto& e) { return e.first == s; });
+                    if (same == all.shares.end()) {
+                        all.shares.emplace_back(s, chips);
+                        runWinners.push_back(_table.seat(s).uin);
+                    } else {
+                        same->second += chips;
+                    }
+                }
+            }
+            pots.push_back(potJson(all));
+            const std::vector<int> added(_runs[k].begin() + static_cast<std::ptrdiff_t>(_table.board().size()),
+                                         _runs[k].end());
+            boards.push_back({{"share_card", added}, {"winners", runWinners}});
+        }
+        m["multi_share_cards"] = std::move(boards);
+    } else {
+        for (const auto& pot : r.pots) pots.push_back(potJson(pot));
     }
     for (int s = 0; s < _table.seatCount(); ++s) {
         const auto i = static_cast<std::size_t>(s);
-        if (_table.seat(s).occupied() && (r.put[i] > 0 || r.won[i] > 0))
-            net.push_back({{"uin", _table.seat(s).uin}, {"chips", r.won[i] - r.put[i]}});
+        const std::int64_t insured = _insured.count(s) ? _insured.at(s) : 0;
+        if (_table.seat(s).occupied() && (r.put[i] > 0 || r.won[i] > 0 || insured != 0))
+            net.push_back({{"uin", _table.seat(s).uin}, {"chips", r.won[i] - r.put[i] + insured}});
     }
     m["winners"] = std::move(winners);
     m["result"] = std::move(pots);
@@ -337,11 +382,19 @@ void Dealer::endHand() {
         Json users = Json::array();
         for (int s = 0; s < _table.seatCount(); ++s) {
             if (!_table.seat(s).occupied()) continue;
+            const auto i = static_cast<std::size_t>(s);
             const bool shown = std::find(r.shown.begin(), r.shown.end(), s) != r.shown.end();
             Json u = userJson(s, viewer, shown);
             if (shown) {
-                u["max_cards"] = r.values[static_cast<std::size_t>(s)].best;
-                u["max_cards_formation"] = static_cast<int>(r.values[static_cast<std::size_t>(s)].category);
+                u["max_cards"] = r.values[i].best;
+                u["max_cards_formation"] = static_cast<int>(r.values[i].category);
+                if (runs) {
+                    Json each = Json::array();
+                    for (const auto& values : r.runValues)
+                        each.push_back({{"max_cards", values[i].best},
+                                        {"max_cards_formation", static_cast<int>(values[i].category)}});
+                    u["multi_cards"] = std::move(each);
+                }
             }
             users.push_back(std::move(u));
         }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Bots.h"
 #include "TableKind.h"
@@ -54,6 +56,17 @@ struct DealerOptions {
     // this chance, and throws an expression at a seated player with the same chance.
     bool spectatorChat = true;
     double botChat = 0;
+    // An insurance room: when a street's betting closes with nobody left to bet before the river,
+    // the player ahead by equity may insure the pot against the others' outs (the room's odds
+    // table, `insurance::oddsSheet`), within `insuranceTime` seconds, each delay bought with the
+    // diamonds of the time-extension price list adding `insuranceDelay` seconds. `runs` lets the
+    // leader run the rest of the board two or three times instead.
+    bool insurance = false;
+    bool runs = false;
+    double insuranceTime = 25;
+    int insuranceDelay = 30;
+    // Tests stack the deck: when set, hand n (from 0) is dealt from the deck it gives.
+    std::function<std::vector<int>(int hand)> deck;
 
     // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
     // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on

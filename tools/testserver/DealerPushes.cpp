@@ -226,7 +226,12 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
     m["novice_join_type"] = GC::NEW_HAND_STATUS::NEW_BLIND;
     m["pot_chips"] = s ? _table.seat(*s).handBet : 0;
     m["gold"] = viewer.gold;
-    m["diamond_amount"] = 120;
+    m["diamond_amount"] = viewer.diamonds;
+    // The room's all-in options: insurance, the runs, and what one delay of the decision adds.
+    m["insurance"] = _o.insurance ? 1 : 0;
+    m["need_multiplecard"] = _o.runs ? 1 : 0;
+    m["need_protocolpool"] = 0;
+    m["insurance_delay_time"] = _o.insuranceDelay;
     Json gold = Json::array(), diamonds = Json::array();
     for (int i = 1; i <= _o.callTimeLimit; ++i) {
         gold.push_back(10 * i * _o.bigBlind);
@@ -244,6 +249,12 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
                    {"buyin_list", Json::array({carryMin(), buyIn(), carryMax()})},
                    {"call_time_gold_list", gold},
                    {"call_time_diamond_list", diamonds}}}};
+    if (_o.insurance) {
+        Json sheet = Json::array();
+        for (const auto& row : insurance::oddsSheet())
+            sheet.push_back({{"outs_num", row.outs}, {"claim_odds", row.odds}, {"game_type", _o.kind.gameType}});
+        m["conf"][room]["insurance_sheets"] = std::move(sheet);
+    }
     m["seated_num"] = _table.occupiedCount();
     m["location_limit"] = 0;
     m["is_audit"] = 0;

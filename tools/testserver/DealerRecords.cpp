@@ -42,6 +42,8 @@ void Dealer::recordHandEnd(const PokerTable::Result& r) {
     HandLedger::Hand& h = _handRecord;
     h.ended = _now;
     h.board = _table.board();
+    for (const auto& run : _runs)
+        h.runs.emplace_back(run.begin() + static_cast<std::ptrdiff_t>(h.board.size()), run.end());
     for (const auto& pot : r.pots) h.pot += pot.chips;
     for (auto& seat : h.seats) {
         if (!seat.left) {
@@ -51,10 +53,13 @@ void Dealer::recordHandEnd(const PokerTable::Result& r) {
             seat.won = r.won[i];
             seat.folded = st.folded;
             seat.showdown = std::find(r.shown.begin(), r.shown.end(), seat.seat) != r.shown.end();
+            if (const auto it = _insured.find(seat.seat); it != _insured.end()) seat.insurance = it->second;
         }
-        // A hand type needs the flop at least.
-        if (h.board.size() >= 3) seat.formation = static_cast<int>(handValue(seat.cards, h.board).category);
+        // A hand type needs the flop at least; a board run several times names the first run's.
+        const std::vector<int>& full = _runs.empty() ? h.board : _runs.front();
+        if (full.size() >= 3) seat.formation = static_cast<int>(handValue(seat.cards, full).category);
     }
+    recordRisks(h, r);
     _ledger.record(std::move(_handRecord));
     _handRecord = {};
     emit(CMD::CMD_DESK_HANDS_INDEX_NOTIFY, [&](const Client& viewer) { return _ledger.handsIndex(viewer.uin); });

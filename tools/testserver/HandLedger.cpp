@@ -27,7 +27,8 @@ std::int64_t HandLedger::record(Hand hand) {
         // The name the player came with stays; a hand names only somebody the books never met.
         Account& a = accountOf(s.uin, "");
         if (a.nick.empty()) a.nick = s.nick;
-        a.result += s.won - s.put;
+        a.result += s.won - s.put + s.insurance;
+        _house -= s.insurance;
     }
     _hands.push_back(std::move(hand));
     ++_version;
@@ -86,13 +87,15 @@ HandLedger::Answer HandLedger::page(std::int64_t uin, std::int64_t index, std::i
     const std::int64_t id = handIdOf(handIndex);
     const auto fav = _favourites.find(uin);
     const bool collected = fav != _favourites.end() && fav->second.count(id);
+    std::int64_t insured = 0;
+    for (const Seat& s : h.seats) insured += s.insurance;
     return {0,
             {{"record_list", std::move(rows)},
              {"op_uin", uin},
              {"hand_id", id},
-             {"insurance_num_one", 0},
+             {"insurance_num_one", insured},
              {"is_collected", collected},
-             {"risk_deal", 0}}};
+             {"risk_deal", h.risks.empty() ? 0 : 1}}};
 }
 
 Json HandLedger::row(const Hand& hand, const Seat& s, std::int64_t viewer, int index) const {
@@ -122,8 +125,8 @@ Json HandLedger::row(const Hand& hand, const Seat& s, std::int64_t viewer, int i
             {"nick", s.nick},
             {"win_chips", s.won},
             {"max_cards_formation", allSeen ? s.formation : -1},
-            {"insurance_num", 0},
-            {"chips", s.won - s.put},
+            {"insurance_num", s.insurance},
+            {"chips", s.won - s.put + s.insurance},
             {"openid", std::to_string(s.uin)},
             {"tag_type", tag},
             {"hold_cards", own || s.showdown ? s.cards : std::vector<int>{}},
@@ -147,6 +150,63 @@ HandLedger::Answer HandLedger::collect(std::int64_t uin, std::int64_t handId, bo
              {"collect_count", static_cast<int>(mine.size())},
              {"collect_limit", kCollectLimit},
              {"is_collected", set}}};
+}
+
+HandLedger::Answer HandLedger::riskDetail(std::int64_t handId) const {
+    const Hand* h = hand(static_cast<int>(handId - _deskId * 100000));
+    if (!h) return {NO_SUCH_HAND};
+    // The players of the decisions turned their cards face up for the table.
+    Json users = Json::array();
+    for (const Seat& s : h->seats) {
+        const bool inIt = std::any_of(h->risks.begin(), h->risks.end(), [&](const Risk& r) {
+            return std::find(r.players.begin(), r.players.end(), s.uin) != r.players.end();
+        });
+        if (inIt) users.push_back({{"openid", std::to_string(s.uin)}, {"nick_name", s.nick}, {"cards", s.cards}});
+    }
+    Json insured = Json::array(), multi = Json::array();
+    for (const Risk& r : h->risks) {
+        if (r.type == GC::RISK_TYPE_MULTI) {
+            Json settle = Json::array();
+            for (std::size_t k = 0; k < r.runs.size(); ++k) {
+                const auto chips = k < r.runChips.size() ? r.runChips[k] : std::pair<std::int64_t, std::int64_t>{};
+                settle.push_back(
+                    {{"ahead_chips", chips.first}, {"behind_chips", chips.second}, {"multi_share_cards", r.runs[k]}});
+            }
+            multi.push_back({{"risk_round", r.round},
+                             {"risk_type", r.type},
+                             {"action_type", r.actionType},
+                             {"ahead_openid", std::to_string(r.ahead)},
+                             {"behind_openid", std::to_string(r.behind)},
+                             {"pool_gold", r.pot},
+                             {"ahead_win_prob", r.aheadWin},
+                             {"behind_win_prob", r.behindWin},
+                             {"share_cards", h->board},
+                             {"multi_settle", std::move(settle)}});
+            continue;
+        }
+        insured.push_back({{"risk_round", r.round},
+                           {"risk_type", GC::RISK_TYPE_INSURANCE},
+                           {"order_gold", r.premium},
+                           {"claim_gold", r.paid},
+                           {"system_back", 0},
+                           {"system_back_cards", Json::array()},
+                           {"back_claim_gold", 0},
+                           {"is_bomb", r.bomb},
+                           {"bomb_type", 0},
+                           {"action_type", r.actionType},
+                           {"deduct_gold", r.bomb ? 0 : r.collected},
+                           {"ahead_openid", std::to_string(r.ahead)},
+                           {"behind_openid", std::to_string(r.behind)},
+                           {"pool_gold", r.pot},
+                           {"share_cards", h->board},
+                           {"equal_outs_list", r.tieOuts},
+                           {"outs_cards_list", r.outs},
+                           {"buy_cards", r.bought}});
+    }
+    return {0,
+            {{"users", std::move(users)},
+             {"insurance_detail", std::move(insured)},
+             {"divide_multi_detail", std::move(multi)}}};
 }
 
 Json HandLedger::handsIndex(std::int64_t uin) const {

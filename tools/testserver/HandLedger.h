@@ -9,6 +9,10 @@
 // request afterwards (then the cards shown); a formation is named only where all the cards
 // behind it are shown.
 //
+// An insurance room's premiums and pay-outs are the house's money: a seat's `insurance` is what
+// the insurance paid it less the premiums it paid, in its result beside the pots; the house keeps
+// the other side (`house`), so the players' results and the house's sum to nothing.
+//
 // Return codes (the dealer lists their texts): 1130 no such hand page, 1131 no such hand to mark,
 // 1132 the favourites are full.
 #pragma once
@@ -40,11 +44,36 @@ public:
         int seat = -1;
         std::vector<int> cards;  // two, or four at an Omaha table
         bool folded = false;
-        bool showdown = false;  // turned face up at the showdown
-        bool left = false;      // left its seat while the hand ran
-        int formation = -1;     // the best hand type made with the board; -1: none
-        std::int64_t put = 0;   // into the pots, antes and blinds included, uncalled chips not
-        std::int64_t won = 0;   // out of the pots
+        bool showdown = false;       // turned face up at the showdown
+        bool left = false;           // left its seat while the hand ran
+        int formation = -1;          // the best hand type made with the board; -1: none
+        std::int64_t put = 0;        // into the pots, antes and blinds included, uncalled chips not
+        std::int64_t won = 0;        // out of the pots
+        std::int64_t insurance = 0;  // pay-outs less premiums
+    };
+
+    // One all-in decision of a hand: who led, what was on offer, what was done, what it came to.
+    struct Risk {
+        int round = 1;       // 1 before the turn, 2 before the river
+        int type = 0;        // GameConstants::RISK_TYPE_*
+        int actionType = 0;  // RISK_ACTION_TYPE_*; 0 when the leader insured or ran the board
+        std::int64_t ahead = 0;
+        std::int64_t behind = 0;
+        std::vector<std::int64_t> players;  // everybody in the decision
+        std::int64_t pot = 0;
+        double aheadWin = 0;  // percent
+        double behindWin = 0;
+        std::vector<int> outs;  // every out, tie outs among them
+        std::vector<int> tieOuts;
+        std::vector<int> bought;
+        std::int64_t premium = 0;
+        std::int64_t paid = 0;       // the pay-out, when an insured out came
+        std::int64_t collected = 0;  // the premium taken
+        bool bomb = false;
+        // With the board run several times: each run's own cards and what the leader and the
+        // others took on it.
+        std::vector<std::vector<int>> runs;
+        std::vector<std::pair<std::int64_t, std::int64_t>> runChips;
     };
 
     struct Hand {
@@ -55,6 +84,7 @@ public:
         std::vector<int> board;
         std::vector<std::vector<int>> runs;
         std::int64_t pot = 0;  // everything paid out
+        std::vector<Risk> risks;
     };
 
     struct Answer {
@@ -78,6 +108,10 @@ public:
     Answer page(std::int64_t uin, std::int64_t index, std::int64_t type) const;
     // Marks or unmarks a hand among the player's favourites.
     Answer collect(std::int64_t uin, std::int64_t handId, bool set);
+    // The all-in decisions of a hand, by its id.
+    Answer riskDetail(std::int64_t handId) const;
+    // The insurance's own result: the premiums it took less what it paid.
+    std::int64_t house() const { return _house; }
     // The hand counters: the push after each hand, per player.
     nlohmann::json handsIndex(std::int64_t uin) const;
     // The counters and favourites that the enter push carries for the player.
@@ -121,6 +155,7 @@ private:
     std::map<std::int64_t, std::set<std::int64_t>> _favourites;  // per player, hand ids
     std::vector<Account> _accounts;                              // in the order they came
     int _version = 0;                                            // every change of the statistics
+    std::int64_t _house = 0;
 };
 
 }  // namespace rarov::testserver

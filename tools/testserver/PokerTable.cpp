@@ -319,6 +319,14 @@ std::vector<Pot> PokerTable::pots() const {
 }
 
 PokerTable::Result PokerTable::finish() {
+    Result r = finish(std::vector<std::vector<int>>{_board});
+    r.runPots.clear();
+    r.runValues.clear();
+    return r;
+}
+
+PokerTable::Result PokerTable::finish(const std::vector<std::vector<int>>& runs) {
+    const std::vector<std::vector<int>> boards = runs.empty() ? std::vector<std::vector<int>>{_board} : runs;
     Result r;
     r.won.assign(_seats.size(), 0);
     r.put.assign(_seats.size(), 0);
@@ -327,35 +335,53 @@ PokerTable::Result PokerTable::finish() {
         r.put[static_cast<std::size_t>(s)] = _seats[static_cast<std::size_t>(s)].handBet;
     r.showdown = liveCount() > 1;
     const auto order = clockwiseAfter(_button);
+    r.runValues.assign(boards.size(), std::vector<HandValue>(_seats.size()));
     if (r.showdown) {
         for (int s : order) {
             const Seat& seat = _seats[static_cast<std::size_t>(s)];
             if (!seat.live()) continue;
-            r.values[static_cast<std::size_t>(s)] = handOf(s);
+            for (std::size_t k = 0; k < boards.size(); ++k)
+                r.runValues[k][static_cast<std::size_t>(s)] = bestHand(_config.variant, seat.cards, boards[k]);
             r.shown.push_back(s);
         }
+        r.values = r.runValues.front();
     }
+    r.runPots.assign(boards.size(), {});
     for (const Pot& pot : pots()) {
         PotResult pr;
         pr.chips = pot.chips;
         pr.eligible = pot.eligible;
-        std::vector<int> winners;
-        std::uint32_t best = 0;
-        for (int s : order) {
-            if (std::find(pot.eligible.begin(), pot.eligible.end(), s) == pot.eligible.end()) continue;
-            const std::uint32_t score = r.showdown ? r.values[static_cast<std::size_t>(s)].score : 1;
-            if (winners.empty() || score > best) {
-                winners = {s};
-                best = score;
-            } else if (score == best) {
-                winners.push_back(s);
+        const auto parts = splitPot(pot.chips, boards.size());
+        for (std::size_t k = 0; k < boards.size(); ++k) {
+            PotResult part;
+            part.chips = parts[k];
+            part.eligible = pot.eligible;
+            std::vector<int> winners;
+            std::uint32_t best = 0;
+            for (int s : order) {
+                if (std::find(pot.eligible.begin(), pot.eligible.end(), s) == pot.eligible.end()) continue;
+                const std::uint32_t score = r.showdown ? r.runValues[k][static_cast<std::size_t>(s)].score : 1;
+                if (winners.empty() || score > best) {
+                    winners = {s};
+                    best = score;
+                } else if (score == best) {
+                    winners.push_back(s);
+                }
             }
-        }
-        const auto shares = splitPot(pot.chips, winners.size());
-        for (std::size_t i = 0; i < winners.size(); ++i) {
-            pr.shares.emplace_back(winners[i], shares[i]);
-            r.won[static_cast<std::size_t>(winners[i])] += shares[i];
-            _seats[static_cast<std::size_t>(winners[i])].stack += shares[i];
+            const auto shares = splitPot(parts[k], winners.size());
+            for (std::size_t i = 0; i < winners.size(); ++i) {
+                part.shares.emplace_back(winners[i], shares[i]);
+                auto same = std::find_if(pr.shares.begin(), pr.shares.end(),
+                                         [&](const auto& e) { return e.first == winners[i]; });
+                if (same == pr.shares.end()) {
+                    pr.shares.emplace_back(winners[i], shares[i]);
+                } else {
+                    same->second += shares[i];
+                }
+                r.won[static_cast<std::size_t>(winners[i])] += shares[i];
+                _seats[static_cast<std::size_t>(winners[i])].stack += shares[i];
+            }
+            r.runPots[k].push_back(std::move(part));
         }
         r.pots.push_back(std::move(pr));
     }
@@ -364,6 +390,11 @@ PokerTable::Result PokerTable::finish() {
     _toAct.reset();
     _running = false;
     return r;
+}
+
+std::vector<int> PokerTable::undealt() const {
+    if (_next >= _deck.size()) return {};
+    return {_deck.begin() + static_cast<std::ptrdiff_t>(_next), _deck.end()};
 }
 
 void PokerTable::clearHand() {

@@ -76,6 +76,9 @@ public:
         std::vector<std::int64_t> won;  // per seat
         std::vector<std::int64_t> put;  // per seat, what the seat put into the hand
         std::vector<HandValue> values;  // per seat (shown seats only)
+        // With the board run several times: per run, its pots and the shown seats' hands on it.
+        std::vector<std::vector<PotResult>> runPots;
+        std::vector<std::vector<HandValue>> runValues;
     };
 
     explicit PokerTable(Config config);
@@ -151,6 +154,12 @@ public:
     std::vector<Pot> pots() const;
     // Showdown (or the last live seat takes all): pays the pots.
     Result finish();
+    // The showdown with the rest of the board run once for each of `runs` (each a whole board):
+    // every pot is split evenly among the runs, the odd chips to the first, and each run's part
+    // goes to the best hands on that run's board.
+    Result finish(const std::vector<std::vector<int>>& runs);
+    // The cards of the deck not dealt so far, in the order they would come.
+    std::vector<int> undealt() const;
     // After the result: every seat waits for the next hand; the board is cleared.
     void clearHand();
 

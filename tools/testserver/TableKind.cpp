@@ -33,6 +33,14 @@ const char* tableRequestName(TableRequest r) {
     case TableRequest::Straddle: return "straddle";
     case TableRequest::Chat: return "chat";
     case TableRequest::Expression: return "expression";
+    case TableRequest::RiskChoice: return "risk choice";
+    case TableRequest::RiskDelay: return "risk delay";
+    case TableRequest::RiskAction: return "risk action";
+    case TableRequest::RiskMain: return "risk main";
+    case TableRequest::RiskRuns: return "risk runs";
+    case TableRequest::RiskAgree: return "risk agree";
+    case TableRequest::BuyInsurance: return "buy insurance";
+    case TableRequest::RiskDetail: return "risk detail";
     }
     return "?";
 }
@@ -87,6 +95,14 @@ TableKind TableKind::holdem() {
         {CMD::CMD_SET_STRUDDLE, R::Straddle},
         {CMD::CHAT, R::Chat},
         {CMD::CMD_INTERACT_PHIZ, R::Expression},
+        {CMD::CMD_USER_INSURANCE_TYPE_REQ, R::RiskChoice},
+        {CMD::CMD_USER_INSURANCE_DELAY_REQ, R::RiskDelay},
+        {CMD::CMD_USER_INSURANCE_ACTION_REQ, R::RiskAction},
+        {CMD::CMD_USER_INSURANCE_MAIN_REQ, R::RiskMain},
+        {CMD::CMD_USER_DIVIDE_OR_MULTICARD_REQ, R::RiskRuns},
+        {CMD::CMD_USER_AGREED_DIVIDE_REQ, R::RiskAgree},
+        {CMD::CMD_BUY_INSURANCE, R::BuyInsurance},
+        {CMD::CMD_RISK_DETAIL_REQ, R::RiskDetail},
     };
     return k;
 }
@@ -121,8 +137,16 @@ TableKind TableKind::omaha() {
         {CMD::CMD_OMAHA_HANDS_CARD_COLLECT_REQ, R::CollectHand},
         {CMD::CMD_OMAHA_CHECK_ACTION, R::CheckAction},
         {CMD::CMD_OMAHA_GAME_DESK_CHAT, R::Chat},
-        // Expressions have no number of their own at the Omaha table.
+        // Expressions have no number of their own at the Omaha table, nor the insurance detail.
         {CMD::CMD_INTERACT_PHIZ, R::Expression},
+        {CMD::CMD_OMAHA_USER_INSURANCE_TYPE_REQ, R::RiskChoice},
+        {CMD::CMD_OMAHA_USER_INSURANCE_DELAY_REQ, R::RiskDelay},
+        {CMD::CMD_OMAHA_USER_INSURANCE_ACTION_REQ, R::RiskAction},
+        {CMD::CMD_OMAHA_USER_INSURANCE_MAIN_REQ, R::RiskMain},
+        {CMD::CMD_OMAHA_USER_DIVIDE_OR_MULTICARD_REQ, R::RiskRuns},
+        {CMD::CMD_OMAHA_USER_AGREED_DIVIDE_REQ, R::RiskAgree},
+        {CMD::CMD_OMAHA_BUY_INSURANCE_REQ, R::BuyInsurance},
+        {CMD::CMD_RISK_DETAIL_REQ, R::RiskDetail},
     };
     return k;
 }

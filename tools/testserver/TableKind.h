@@ -42,6 +42,14 @@ enum class TableRequest {
     Straddle,       // the answer to a straddle offer
     Chat,           // a line said at the table, echoed to all of it
     Expression,     // an expression thrown at a seated player
+    RiskChoice,     // the all-in leader's choice: insurance, runs or deal now
+    RiskDelay,      // a paid delay of the all-in decision
+    RiskAction,     // the leader's live selection, relayed to the table
+    RiskMain,       // back to the choice
+    RiskRuns,       // the proposal to run the rest of the board several times
+    RiskAgree,      // another player's answer to that proposal
+    BuyInsurance,   // the leader's purchase of insurance, or its refusal
+    RiskDetail,     // the all-in decisions of a recorded hand
 };
 
 const char* tableRequestName(TableRequest request);

@@ -7,6 +7,7 @@
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
 //                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
+//                    [--insurance] [--runs] [--insurance-time 25] [--insurance-delay 30]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
 // that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
@@ -76,7 +77,12 @@ void usage(std::FILE* to) {
                  "  --no-spectator-chat    refuse chat and expressions to a client without a seat\n"
                  "  --bot-chat P           after each of its turns a bot says a line, and throws an expression,\n"
                  "                         each with this chance (0.02)\n"
-                 "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n",
+                 "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n"
+                 "  --insurance            an insurance room: an all-in before the river is offered to the\n"
+                 "                         player ahead, insured against the others' outs by the room's odds\n"
+                 "  --runs                 the all-in leader may run the rest of the board two or three times\n"
+                 "  --insurance-time SECONDS  the leader's countdown (25)\n"
+                 "  --insurance-delay SECONDS  what one bought delay of it adds (30)\n",
                  variants.c_str());
 }
 
@@ -184,6 +190,14 @@ int main(int argc, char** argv) {
             dealing.spectatorChat = false;
         } else if (a == "--bot-chat") {
             dealing.botChat = std::atof(value().c_str());
+        } else if (a == "--insurance") {
+            dealing.insurance = true;
+        } else if (a == "--runs") {
+            dealing.runs = true;
+        } else if (a == "--insurance-time") {
+            dealing.insuranceTime = std::atof(value().c_str());
+        } else if (a == "--insurance-delay") {
+            dealing.insuranceDelay = std::atoi(value().c_str());
         } else if (a == "--delay") {
             const std::string v = value();
             const auto colon = v.rfind(':');
@@ -241,10 +255,12 @@ int main(int argc, char** argv) {
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
         if (deal) {
-            std::printf("rarov-testserver: dealing %s at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
-                        dealing.kind.name.c_str(), dealing.seats, static_cast<long long>(dealing.smallBlind),
-                        static_cast<long long>(dealing.bigBlind), static_cast<unsigned long long>(dealing.seed),
-                        dealing.straddle ? ", straddles" : "", server.port());
+            std::printf(
+                "rarov-testserver: dealing %s at %d seats, blinds %lld/%lld, seed %llu%s%s%s, on 127.0.0.1:%d\n",
+                dealing.kind.name.c_str(), dealing.seats, static_cast<long long>(dealing.smallBlind),
+                static_cast<long long>(dealing.bigBlind), static_cast<unsigned long long>(dealing.seed),
+                dealing.straddle ? ", straddles" : "", dealing.insurance ? ", insurance" : "",
+                dealing.runs ? ", runs" : "", server.port());
         } else {
             std::printf("rarov-testserver: playing %s on 127.0.0.1:%d\n", scenarioPath.c_str(), server.port());
         }
