@@ -178,6 +178,71 @@ TEST_F(RiskRoadsTest, ADealNowChoiceAndTheServersTimeOutCloseEveryLayerWithAToas
     }
 }
 
+TEST_F(RiskRoadsTest, TheAnswerToAProposalResumesEndsOrGivesUp) {
+    struct Case {
+        const char* name;
+        json answer;
+        bool counting;
+        std::vector<std::string> toasts;
+        std::optional<int> tipKind;
+    };
+    const std::vector<Case> cases = {
+        {"refused, time left", {{"type", 2}, {"is_agree", 0}, {"left_time", 7}}, true, {}, std::nullopt},
+        {"refused, no time left",
+         {{"type", 2}, {"is_agree", 0}, {"left_time", 0}},
+         false,
+         {"risk_userchosefapai"},
+         std::nullopt},
+        {"agreed", {{"type", 2}, {"is_agree", 1}}, false, {}, RC::MULTICARD_TIP},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        enterRoom();
+        pushOffer(kAnn, 2);
+        ASSERT_TRUE(opened(RC::RiskTips));
+        push(8073, {{"type", 2}, {"enable_confirm_multicard", 1}, {"multicard_count", 3}, {"timer", 10}});
+        EXPECT_TRUE(risk()->isPaused());
+        EXPECT_EQ(desk()->getProtocolPollInfo()->multicard_count, 3);
+        push(8075, c.answer);
+        EXPECT_EQ(risk()->isCounting(), c.counting);
+        std::vector<std::string> expected;
+        for (const auto& k : c.toasts) expected.push_back(text(k));
+        EXPECT_EQ(toastTexts(), expected);
+        if (c.counting) {
+            EXPECT_EQ(risk()->countdownLeft(), 7);
+        }
+        if (c.tipKind) {
+            ASSERT_TRUE(tip());
+            EXPECT_EQ(tip()->kind(), *c.tipKind);
+            EXPECT_EQ(tip()->record().multicardcount, 3) << "the runs of the stored proposal";
+        } else if (!c.counting) {
+            EXPECT_TRUE(openLayers().empty());
+        }
+    }
+}
+
+TEST_F(RiskRoadsTest, ClaimsShowTheirTipASecondAfterTheNotice) {
+    enterRoom();
+    pushOffer(kAnn, 3);
+    ASSERT_TRUE(opened(RC::RiskTips));
+    push(8087,
+         {{"claim_list",
+           {{{"uin", kAnn}, {"claim_gold", 5000}, {"insurance_round", 0}, {"deduct_gold", 0}, {"pot_chips", 3600}}}}});
+    EXPECT_EQ(desk()->getClaimList().size(), 1u);
+    runFor(0.8);
+    EXPECT_NE(tip() ? tip()->kind() : 0, RC::PEIFU);
+    runFor(0.4);
+    ASSERT_TRUE(tip()) << dumpRisk();
+    EXPECT_EQ(tip()->kind(), RC::PEIFU);
+    EXPECT_EQ(tipText("tip3", "lbl_baofei2"), "5000");
+}
+
 TEST_F(RiskRoadsTest, ARefusedChoiceToastsTheServersTextAndIsOfferedAgainWhileTimeIsLeft) {
     enterRoom({{"8027", {{"ret", 1201}}}}, "en", {{1001, 2, "Ann", 1800}},
               {{"error_list", {{{"id", 1201}, {"desc", "Not now."}}}}});

@@ -105,6 +105,8 @@ void RiskView::beginCountDown(std::optional<int> seconds, bool restart) {
         auto offer = desk ? desk->getRiskNormalInfo() : nullptr;
         leftTime = offer && offer->delay_time ? *offer->delay_time : RC::DEFAULTTIME;
     }
+    // The server's seconds: a negative count is none left.
+    leftTime = std::max(0, leftTime);
     for (const auto& l : openLayers()) l->chanageTimeLabel(leftTime, restart);
     _timeNode->stopActionByTag(kTickTag);
     // Standing: the labels show the value and nothing counts until a resume.
