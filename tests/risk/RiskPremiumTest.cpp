@@ -186,6 +186,18 @@ TEST(RiskPremiumTest, TheServersHighestCapsEveryRecomputation) {
     EXPECT_EQ(r.premium(), 150);
 }
 
+TEST(RiskPremiumTest, APresetAboveTheRangeIsUnusableAndOneAtItsTopIsNot) {
+    auto o = turnOffer();
+    o.serverMax = 100;  // break-even 100 sits on the top, equal-profit 200 above it
+    auto r = rules(o, kTurn);
+    EXPECT_EQ(r.carryMax(), 100);
+    EXPECT_TRUE(r.baoBenUsable());
+    EXPECT_FALSE(r.dengLiUsable());
+    r.handlerBaoBenDenLi(r.baoBen());
+    EXPECT_EQ(r.fraction(), 1);
+    EXPECT_EQ(r.premium(), 100);
+}
+
 // The premium of a step counted exactly: min + floor(step x range / 10^8), and for a range of at
 // most 10 chips the whole chip its hundredths round to (.51 up).
 double exactChips(std::int64_t step, std::int64_t range, std::int64_t min) {

@@ -317,6 +317,33 @@ TEST_F(RiskRoadsTest, BackToTheChoiceReopensThePanelAndTheOthersTip) {
     }
 }
 
+TEST_F(RiskRoadsTest, TheHostKeepsOneLayerANameAndOpensNoUnknownName) {
+    enterRoom();
+    pushOffer(kAnn, 0, 15);
+    ASSERT_TRUE(opened(RC::RiskTips));
+    auto first = tip();
+    RiskLayerParams again;
+    again.name = RC::RiskTips;
+    again.type = RC::NOTIME;
+    rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(again);
+    EXPECT_EQ(tip(), first) << "a second open of an open name leaves the first";
+    EXPECT_EQ(tip()->kind(), RC::MAIN);
+    for (const char* name : {RC::RiskBuyInsurance, RC::RiskMultipleCard, RC::RiskMultipleSure, "NoSuchLayer"}) {
+        RiskLayerParams other;
+        other.name = name;
+        rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(other);
+    }
+    EXPECT_EQ(openLayers(), std::vector<std::string>{RC::RiskTips}) << "names this table cannot open open nothing";
+    RiskLayerParams close;
+    close.name = RC::RiskTips;
+    rt->zt.event.dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(close);
+    EXPECT_TRUE(openLayers().empty());
+    rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(again);
+    ASSERT_TRUE(tip());
+    EXPECT_EQ(tip()->kind(), RC::NOTIME);
+    EXPECT_EQ(tip()->record().leftTime, 15) << "the host hands the new layer the seconds left";
+}
+
 TEST_F(RiskRoadsTest, ARemovedTableViewLeavesNothingRunning) {
     enterRoom({{"8027", {{"message", json::object()}}}});
     pushOffer(kRigUin, 0, 6);
