@@ -63,8 +63,6 @@ std::shared_ptr<DialogController> GameController::createDialogController() {
     return IController::make<DialogController>();
 }
 
-std::shared_ptr<TableInsurance> GameController::createRiskControl() { return IController::make<InertInsurance>(); }
-
 std::shared_ptr<TableVoice> GameController::createVoiceControl() { return IController::make<InertVoice>(); }
 
 void GameController::initSubController(const std::shared_ptr<GameView>& v) {

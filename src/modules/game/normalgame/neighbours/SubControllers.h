@@ -1,6 +1,6 @@
 // The voice and insurance sub-controllers as the table controller makes them with every table
-// view. Until they are built, inert ones stand in: each puts an empty layer on the table view and
-// registers nothing, so the events that would reach them stay unhandled.
+// view. Until the voice is built an inert one stands in: it puts an empty layer on the table view
+// and registers nothing, so the events that would reach it stay unhandled.
 #pragma once
 
 #include <memory>
@@ -39,14 +39,6 @@ class InertVoice : public TableVoice {
 public:
     static constexpr const char* TAG = "InertVoice";
     void addVoice(const cache::VoiceData&) override {}
-
-protected:
-    std::shared_ptr<IView> onInitView() override { return inertSubControllerLayer(TAG); }
-};
-
-class InertInsurance : public TableInsurance {
-public:
-    static constexpr const char* TAG = "InertInsurance";
 
 protected:
     std::shared_ptr<IView> onInitView() override { return inertSubControllerLayer(TAG); }

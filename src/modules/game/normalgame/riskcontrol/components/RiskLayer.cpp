@@ -1,0 +1,37 @@
+#include "modules/game/normalgame/riskcontrol/components/RiskLayer.h"
+
+#include "cache/desk/Desk.h"
+#include "common/ET.h"
+#include "framework/log/Log.h"
+#include "modules/game/TableContext.h"
+#include "net/Net.h"
+#include "runtime/Runtime.h"
+
+namespace rarov {
+
+void RiskLayer::closeSelf() {
+    RiskLayerParams close;
+    close.name = params.name;
+    // An unnamed record would close every layer.
+    if (!close.name) return;
+    table::bus().dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(close);
+}
+
+bool RiskLayer::sendRequest(std::string_view key, nlohmann::json body, std::function<void(const NetReply&)> onReply) {
+    auto desk = table::desk();
+    Runtime& rt = table::rt();
+    const auto cmd = desk ? desk->getReqCmd(key) : std::nullopt;
+    if (!cmd || !rt.gameNet) {
+        logw("no command for the request '" + std::string(key) + "' at this table", TAG);
+        return false;
+    }
+    if (auto offer = desk->getRiskNormalInfo(); offer && offer->order_id) body["order_id"] = *offer->order_id;
+    NetRequest req;
+    req.cmd = *cmd;
+    req.body = std::move(body);
+    req.callback = std::move(onReply);
+    rt.gameNet->send(std::move(req));
+    return true;
+}
+
+}  // namespace rarov

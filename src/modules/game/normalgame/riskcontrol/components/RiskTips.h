@@ -1,0 +1,62 @@
+// The notice of the all-in decision ("RiskTips"): the players who do not decide see what the
+// leader is doing with the running countdown (`MAIN`); the table sees the purchase (`NOTIME`) and
+// each claim (`PEIFU`). The kind comes with the record; one notice is open at a time. A kind this
+// layer does not draw yet (the division, the agreed runs and a run's result) shows nothing; a kind
+// outside them shows the empty frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/game/normalgame/riskcontrol/components/RiskLayer.h"
+
+namespace eng::ui {
+class Widget;
+class Text;
+}  // namespace eng::ui
+
+namespace rarov {
+
+class RiskTips : public RiskLayer {
+public:
+    static constexpr const char* TAG = "RiskTips";
+    static constexpr int kNickWidth = 10;
+    static constexpr float kHeadWidth = 80;
+    static constexpr float kRowGap = 2;
+
+    void chanageTimeLabel(std::optional<int> seconds, bool restart) override;
+    void timeOutHandler() override;
+
+    int kind() const { return _kind; }
+    std::shared_ptr<eng::ui::Widget> widgetNamed(const std::string& name) const;
+    // A widget of one group (the groups share names).
+    std::shared_ptr<eng::ui::Widget> inGroup(const std::string& group, const std::string& name) const;
+    // Whether a tap on the waiting notice opens the leader's panel as a read-only copy.
+    bool opensCopy() const { return !_copyName.empty(); }
+
+protected:
+    RiskTips(const RiskLayerParams& p, std::weak_ptr<RiskLayerHost> host) : RiskLayer(p, std::move(host)) {}
+    friend class RiskLayer;
+    eng::ErrorOr<void> init() override;
+
+private:
+    void createHeadTips();
+    void createBuyInsuranceTips();
+    void createInsuranceResultTips();
+    void fillLeader();
+    void tapped();
+    std::shared_ptr<eng::ui::Widget> showGroup(const std::string& name);
+    // Sets each text and places the labels left to right from x = 2.
+    void row(const std::string& group, const std::vector<std::pair<std::string, std::string>>& labels,
+             std::optional<float> fontSize = std::nullopt);
+
+    std::shared_ptr<eng::ui::Widget> gui;
+    std::string guiFile;
+    std::shared_ptr<eng::ui::Widget> panel_tips;
+    std::shared_ptr<eng::ui::Text> lbl_time;
+    int _kind = 0;
+    std::string _copyName;
+};
+
+}  // namespace rarov
