@@ -7,7 +7,8 @@
 // Test tooling for runs nobody watches: --autoplay sits at the first free seat, checks or calls
 // every turn by tapping the table's own buttons and buys in again when its chips are gone;
 // --street-shots DIR saves demo-preflop.png, demo-flop.png, demo-turn.png, demo-river.png and
-// demo-result.png of the first hand played and then ends the run. --input FILE replays scripted
+// demo-result.png of the first hand played and then ends the run; --open-panel statistics opens
+// that side panel once seated and a hand has ended. --input FILE replays scripted
 // touches (TouchScript.h) and --screenshot-at SECONDS FILE saves a picture at a moment; a headless
 // run given them and no frame count ends once both are done.
 //

@@ -14,6 +14,7 @@
 #include "common/Util.h"
 #include "eng/ui/Button.h"
 #include "eng/ui/Layout.h"
+#include "eng/ui/RichText.h"
 #include "eng/ui/ScrollView.h"
 #include "eng/ui/Text.h"
 #include "modules/game/normalgame/dialog/DialogController.h"
@@ -237,20 +238,27 @@ TEST_F(ProfitInDeskTest, FiguresLeaveTheInsuranceRowOut) {
                 title->getPositionX() + (1 - title->getAnchorPoint().x) * title->getContentSize().width + 5, 0.01);
 }
 
-// Player names are text: mark-up characters in a settlement name or index show as they are,
-// and my own row's name takes the gold run of its format.
+// Player names are text: mark-up characters in a settlement name or index show as they are, my
+// own row keeps its format's gold run, and a long index is cut.
 TEST_F(ProfitInDeskTest, MarkupInNamesIsShownAsText) {
     const std::string sly = "<font color=#FF0000>x";
     const json settled = {{{"uin", 50001}, {"nick", sly}, {"nick_index", "</font>"}, {"settlement_chips", 10}},
-                          {{"uin", kRigUin}, {"nick", "M&amp;"}, {"settlement_chips", 20}}};
+                          {{"uin", kRigUin}, {"nick", "M&amp;"}, {"settlement_chips", 20}},
+                          {{"uin", 50003}, {"nick", "Ann"}, {"nick_index", std::string(300, '9')}}};
     enterWith({{"data_list", {player(30001, sly, 100, 0, 0)}}, {"s_data_list", settled}});
     auto p = open();
     ASSERT_TRUE(p);
     p->openOrClose();
-    ASSERT_EQ(p->settlementRows().size(), 2u);
+    ASSERT_EQ(p->settlementRows().size(), 3u);
     const std::string shortSly = Util::getShortNick(sly, 24, ProfitInDesk::kNickChars);
     EXPECT_EQ(ProfitInDesk::settlementName(*p->settlementRows()[0]), shortSly + " (</font>)");
     EXPECT_EQ(ProfitInDesk::settlementName(*p->settlementRows()[1]), "M&amp;");
+    auto mine = eng::ui::findWidget<eng::ui::RichText>(p->settlementRows()[1], "rich_nick");
+    ASSERT_TRUE(mine && !mine->getElements().empty());
+    EXPECT_EQ(mine->getElements()[0]->getColor(), eng::Color3B(255, 192, 0));
+    // An index from the server is cut before it is drawn.
+    EXPECT_EQ(ProfitInDesk::settlementName(*p->settlementRows()[2]),
+              "Ann (" + Util::cutText(std::string(300, '9'), ProfitInDesk::kIndexChars) + ")");
     EXPECT_EQ(textOf(p->playerRows()[0], "lbl_nick"), shortSly);
 }
 

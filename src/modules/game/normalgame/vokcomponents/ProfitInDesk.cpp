@@ -357,7 +357,7 @@ void ProfitInDesk::insertSettlement(const SettlementRow& row, float top) {
     // A name is text even where it holds mark-up characters.
     const std::string name = Util::escapeFontTag(
         Util::getShortNick(table::remarkName(row.openid, row.nick), nick->getFontSize(), kNickChars));
-    const std::string index = Util::escapeFontTag(row.nick_index.value_or(""));
+    const std::string index = Util::escapeFontTag(Util::cutText(row.nick_index.value_or(""), kIndexChars));
     const bool indexed = !index.empty();
     const char* format = mine ? (indexed ? "settlement_name_index_my" : "settlement_name_not_index_my")
                               : (indexed ? "settlement_name_index" : "settlement_name_not_index");

@@ -49,6 +49,8 @@ public:
     static constexpr std::size_t kMaxRows = 200;
     // Names are cut to the width of this many full-width characters.
     static constexpr int kNickChars = 5;
+    // A settlement's index is cut to this many characters.
+    static constexpr std::size_t kIndexChars = 10;
     static constexpr std::uint8_t kLeftOpacity = 120;
     static constexpr std::uint8_t kOfflineOpacity = 100;
 
