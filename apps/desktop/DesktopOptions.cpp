@@ -1,8 +1,10 @@
 #include "DesktopOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace rarov::desktop {
 
@@ -13,9 +15,12 @@ const char* const kUsage =
     "[--log-level debug|info|warn|error] [--verbose] (the same as --log-level debug)\n"
     "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn, buys in "
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
-    "-result of the first hand played, then ends)\n"
+    "-result of the first hand played, then ends) [--open-panel statistics] (opens that side panel once "
+    "seated and a hand has been played)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE]\n";
+
+const char* const kPanels[1] = {"statistics"};
 
 eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -67,6 +72,10 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
             } else {
                 return needs("takes debug, info, warn or error");
             }
+        } else if (a == "--open-panel") {
+            if (!value() || std::find(std::begin(kPanels), std::end(kPanels), v) == std::end(kPanels))
+                return needs("takes statistics");
+            o.openPanel = v;
         } else if (a == "--screenshot-at") {
             if (i + 2 >= argc) return needs("takes SECONDS FILE.png");
             const std::string& seconds = args[++i];

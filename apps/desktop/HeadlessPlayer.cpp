@@ -185,6 +185,34 @@ bool HeadlessPlayer::pictures() {
     return false;
 }
 
+void HeadlessPlayer::openPanel() {
+    if (_o.openPanel.empty()) return;
+    Runtime* rt = Runtime::peek();
+    auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    if (!desk || !view) return;
+    const bool seated = desk->getUserByUin(desk->myUin()) != nullptr;
+    const bool settling = desk->getIsGameOverSettling();
+    if (seated && settling && !_settlingSeen) ++_handsSeated;
+    _settlingSeen = settling;
+    // My turn hides every panel; it opens again once the turn is over.
+    if (_handsSeated < 1 || view->isMyselfOperator() || _now < _nextPanel) return;
+    const std::shared_ptr<BaseDeskLayer> shown = _o.openPanel == "statistics" ? view->profitInDesk() : nullptr;
+    if (shown && shown->node()->isVisible()) return;
+    // Each panel opens the way a person opens it.
+    const char* button = _o.openPanel == "statistics" ? "bnt_rt_record" : nullptr;
+    auto widget = button ? view->layoutRefs().find(button) : nullptr;
+    if (!widget || !widget->isVisible()) return;
+    tap(centreOf(*widget));
+    _nextPanel = _now + 1.0;
+    if (!_panelOpened) {
+        _panelOpened = true;
+        std::printf("rarov-desktop: opened the %s panel\n", _o.openPanel.c_str());
+        std::fflush(stdout);
+    }
+}
+
 bool HeadlessPlayer::frame(float dt) {
     _now += dt;
     if (_done) return !_failed;
@@ -197,6 +225,8 @@ bool HeadlessPlayer::frame(float dt) {
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
     // A seat tap would close an open buy-in: the buy-in is answered first.
     if (_o.play && !buyIn() && desk && !desk->getUserByUin(desk->myUin())) sitDown();
+
+    openPanel();
 
     auto* actions = view->turnControls().actionPanel();
     const bool myTurn = actions && view->isMyselfOperator() && actions->isVisible();

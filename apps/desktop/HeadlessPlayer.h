@@ -11,6 +11,10 @@
 // demo-river.png once each street has been dealt and turned, demo-result.png while the result
 // shows; after the result's picture the run ends. A street the hand never reached has no picture.
 //
+// With a panel to open (--open-panel) it opens that side panel once it is seated and a hand it sat
+// at has ended, as a person does (the statistics by the table's button); my turn hides every panel,
+// so after each of its turns it opens the panel again.
+//
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps.
 #pragma once
@@ -43,7 +47,8 @@ public:
 
     struct Options {
         bool play = false;
-        std::string shotsDir;  // empty: no pictures
+        std::string shotsDir;   // empty: no pictures
+        std::string openPanel;  // empty: none
     };
     using Save = std::function<bool(const std::string& path)>;
 
@@ -65,6 +70,8 @@ private:
     bool buyIn();
     void answerTurn();
     bool pictures();
+    // Opens the panel asked for when the time has come and it is not shown.
+    void openPanel();
 
     Options _o;
     Save _save;
@@ -84,6 +91,12 @@ private:
     std::optional<double> _boardUpAt;
     bool _streetShot = false;
     std::optional<double> _resultAt;
+
+    // The panel to open: results seen while seated, and whether it has been opened.
+    int _handsSeated = 0;
+    bool _settlingSeen = false;
+    bool _panelOpened = false;
+    double _nextPanel = 0;
 };
 
 }  // namespace rarov::desktop

@@ -7,7 +7,8 @@
 // Test tooling for runs nobody watches: --autoplay sits at the first free seat, checks or calls
 // every turn by tapping the table's own buttons and buys in again when its chips are gone;
 // --street-shots DIR saves demo-preflop.png, demo-flop.png, demo-turn.png, demo-river.png and
-// demo-result.png of the first hand played and then ends the run. --input FILE replays scripted
+// demo-result.png of the first hand played and then ends the run; --open-panel statistics opens
+// that side panel once seated and a hand has ended. --input FILE replays scripted
 // touches (TouchScript.h) and --screenshot-at SECONDS FILE saves a picture at a moment; a headless
 // run given them and no frame count ends once both are done.
 //
@@ -318,11 +319,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::optional<rarov::desktop::HeadlessPlayer> player;
-        if (options->autoplay || !options->streetShots.empty()) {
+        if (options->autoplay || !options->streetShots.empty() || !options->openPanel.empty()) {
             std::error_code ec;
             if (!options->streetShots.empty()) std::filesystem::create_directories(options->streetShots, ec);
-            player.emplace(rarov::desktop::HeadlessPlayer::Options{options->autoplay, options->streetShots},
-                           [&app](const std::string& path) { return app.saveScreenshot(path); });
+            player.emplace(
+                rarov::desktop::HeadlessPlayer::Options{options->autoplay, options->streetShots, options->openPanel},
+                [&app](const std::string& path) { return app.saveScreenshot(path); });
         }
         // A headless run given a script or moments and no frame count ends once they are done
         // (a run taking street pictures ends with the last of those instead).

@@ -25,7 +25,8 @@ const pb::CopyList<SettlementRow>& settlementRowFields() {
                                                   {"nick", &SettlementRow::nick},
                                                   {"settlement_chips", &SettlementRow::settlement_chips},
                                                   {"win_chips", &SettlementRow::win_chips},
-                                                  {"nick_index", &SettlementRow::nick_index}};
+                                                  {"nick_index", &SettlementRow::nick_index},
+                                                  {"openid", &SettlementRow::openid}};
     return list;
 }
 

@@ -36,6 +36,7 @@ struct SettlementRow {
     std::optional<std::int64_t> settlement_chips;
     std::optional<std::int64_t> win_chips;
     std::optional<std::string> nick_index;  // shown after the name when not empty
+    std::optional<std::string> openid;      // the remark store's key, when the row has one
 };
 
 // One player of a sit-and-go or tournament table, or of a tournament's ranking.

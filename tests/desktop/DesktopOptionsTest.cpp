@@ -41,6 +41,10 @@ TEST(DesktopOptionsTest, TheLogLevelAndTheMomentsTheFlagsSet) {
     EXPECT_EQ(o->screenshotsAt, (std::vector<std::pair<double, std::string>>{{2.5, "a.png"}, {0, "b.png"}}));
     EXPECT_EQ(o->width, 750);
     EXPECT_EQ(o->height, 1334);
+
+    auto panel = desktop::parseOptions({"--autoplay", "--open-panel", "statistics"});
+    ASSERT_TRUE(panel) << panel.error().reason;
+    EXPECT_EQ(panel->openPanel, "statistics");
 }
 
 TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
@@ -82,6 +86,8 @@ TEST(DesktopOptionsTest, RefusedFlagsSayWhy) {
         {{"--frames", "3x"}, "--frames takes a whole number"},
         {{"--size", "750"}, "--size takes WxH"},
         {{"--size", "750x1334x2"}, "--size takes WxH"},
+        {{"--open-panel"}, "--open-panel takes"},
+        {{"--open-panel", "chat"}, "--open-panel takes"},
         {{"--quiet"}, "unknown flag --quiet"},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,8 @@ TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = ""}, [](const std::string&) { return false; });
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = ""},
+                                   [](const std::string&) { return false; });
     bool seated = false, stoodUp = false;
     std::optional<int> handOfTheBuyIn;
     int dealtAfter = 0;
@@ -63,6 +64,44 @@ TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
     ASSERT_TRUE(handOfTheBuyIn) << "the buy-in did not seat me" << dump();
     EXPECT_GT(dealtAfter, 0) << "not dealt in after the buy-in" << dump();
     EXPECT_FALSE(player.failed());
+}
+
+// With a panel to open (--open-panel statistics) it opens the statistics by the table's button
+// once seated and a hand has ended, and again after each of its turns, which hide every panel.
+TEST_F(HeadlessPlayerTest, OpensTheStatisticsOnceAHandHasEndedAndAgainAfterItsTurns) {
+    testserver::DealerOptions options = testserver::DealerOptions::demoTable();
+    options.botStyle = testserver::BotStyle::Passive;
+    options.bots = 2;
+    options.think = 0.3;
+    options.dealPause = 1.5;
+    options.boardPause = 0.5;
+    options.collectPause = 0.3;
+    options.handGap = 1;
+    serve(scenario(json::object()), options);
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt()) << dump();
+    auto* dealer = server->dealer();
+    ASSERT_NE(dealer, nullptr);
+
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "statistics"},
+                                   [](const std::string&) { return false; });
+    std::optional<int> handsAtOpening;
+    bool hiddenByMyTurn = false, openedAgain = false;
+    const double until = now() + 180;
+    while (now() < until && !openedAgain) {
+        step();
+        ASSERT_TRUE(player.frame(kFrame));
+        const auto& panel = view()->profitInDesk();
+        const bool shown = panel && panel->node()->isVisible();
+        if (shown && !handsAtOpening) handsAtOpening = dealer->handsFinished();
+        if (handsAtOpening && view()->isMyselfOperator() && !shown) hiddenByMyTurn = true;
+        if (hiddenByMyTurn && shown) openedAgain = true;
+    }
+    ASSERT_TRUE(handsAtOpening) << "the panel never opened" << dump();
+    EXPECT_GE(*handsAtOpening, 1) << "opened before a hand had ended";
+    EXPECT_TRUE(dealer->table().seatOf(kRigUin).has_value());
+    EXPECT_TRUE(openedAgain) << "not opened again after my turn" << dump();
+    EXPECT_GE(requests(CMD::PERIOD_STAT), 2u) << "each opening fetches the statistics";
 }
 
 }  // namespace

@@ -273,7 +273,12 @@ TEST(HandLedgerStatisticsTest, TheBooksFollowBuyInsHandsAndDepartures) {
     EXPECT_EQ(s["average_time"], 20);
     EXPECT_EQ(s["average_pot_chips"], 1550);
     EXPECT_EQ(s["remain_time"], 6000);
-    EXPECT_TRUE(s["s_data_list"].empty());
+    // Ben's departure settled him; Eve, who bought nothing, was not.
+    ASSERT_EQ(s["s_data_list"].size(), 1u);
+    EXPECT_EQ(s["s_data_list"][0]["uin"], kBen);
+    EXPECT_EQ(s["s_data_list"][0]["settlement_chips"], 2600);
+    EXPECT_EQ(s["s_data_list"][0]["win_chips"], 1600);
+    EXPECT_EQ(s["s_data_list"][0]["nick_index"], "");
 
     struct Want {
         std::int64_t uin, buyIn, result;
@@ -312,6 +317,20 @@ TEST(HandLedgerStatisticsTest, TheBooksFollowBuyInsHandsAndDepartures) {
     EXPECT_EQ(ben.buyIn, 2000);
     EXPECT_EQ(ben.result, 1600);
     EXPECT_EQ(ben.chips(), 1000);
+
+    // Settled twice, each settlement is numbered and counts only its own stay.
+    HandLedger::Hand k;
+    k.seats = {seat(kBen, 1, cards("4d 5d"), 300, 0), seat(kCid, 2, cards("6d 7d"), 300, 600)};
+    ledger.sat(kCid, "Cid");
+    ledger.record(k);
+    ledger.left(kBen);
+    ledger.left(kBen);  // gone already: no second settlement
+    const json again = ledger.statistics(5000)["s_data_list"];
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]["nick_index"], "1");
+    EXPECT_EQ(again[1]["nick_index"], "2");
+    EXPECT_EQ(again[1]["settlement_chips"], 700);
+    EXPECT_EQ(again[1]["win_chips"], -300);
 }
 
 }  // namespace

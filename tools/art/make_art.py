@@ -362,6 +362,9 @@ class Writer:
         self.names = []
 
     def put(self, rel, text):
+        # One picture, one drawer: a second module drawing the same file would silently win.
+        if rel in self.names:
+            raise SystemExit(f'make_art: {rel} is drawn twice')
         path = os.path.join(self.res, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         self.total += 1

@@ -265,6 +265,10 @@ void HandLedger::stoodUp(std::int64_t uin) {
 
 void HandLedger::left(std::int64_t uin) {
     Account& a = accountOf(uin, "");
+    if (a.buyIn > 0 && a.where != Account::Where::Away) {
+        _settlements.push_back({a.uin, a.nick, std::max<std::int64_t>(0, a.chips()), a.result - a.settledResult});
+        a.settledResult = a.result;
+    }
     a.cashed += a.chips();
     a.where = Account::Where::Away;
     a.online = false;
@@ -301,6 +305,19 @@ Json HandLedger::statistics(int remainTime) const {
                         {"rank", rank},
                         {"remain_chips", a.where == Account::Where::Away ? 0 : a.chips()}});
     }
+    // A player settled more than once is told apart by the number of each settlement.
+    std::map<std::int64_t, int> times, seen;
+    for (const Settlement& st : _settlements) ++times[st.uin];
+    Json settled = Json::array();
+    for (const Settlement& st : _settlements) {
+        const int nth = ++seen[st.uin];
+        settled.push_back({{"uin", st.uin},
+                           {"nick", st.nick},
+                           {"openid", std::to_string(st.uin)},
+                           {"settlement_chips", st.chips},
+                           {"win_chips", st.result},
+                           {"nick_index", times[st.uin] > 1 ? std::to_string(nth) : ""}});
+    }
     double seconds = 0;
     std::int64_t pots = 0;
     for (const Hand& h : _hands) {
@@ -314,7 +331,7 @@ Json HandLedger::statistics(int remainTime) const {
             {"uuid", std::to_string(_deskId) + "-" + std::to_string(_version)},
             {"remain_time", remainTime},
             {"data_list", std::move(rows)},
-            {"s_data_list", Json::array()}};
+            {"s_data_list", std::move(settled)}};
 }
 
 }  // namespace rarov::testserver

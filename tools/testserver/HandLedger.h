@@ -122,7 +122,8 @@ public:
     void entered(std::int64_t uin, const std::string& nick);
     void boughtIn(std::int64_t uin, const std::string& nick, std::int64_t chips);
     void sat(std::int64_t uin, const std::string& nick);
-    // Left the seat and watches; or left the table, taking its chips.
+    // Left the seat and watches; or left the table, taking its chips: a player who bought in is
+    // settled then (the chips taken and the result since the last settlement), once a departure.
     void stoodUp(std::int64_t uin);
     void left(std::int64_t uin);
     // The player's link went or came back: a spectator is shown off or on line.
@@ -135,13 +136,23 @@ public:
         std::int64_t uin = 0;
         std::string nick;
         std::int64_t buyIn = 0;
-        std::int64_t result = 0;  // the sum of its hands
-        std::int64_t cashed = 0;  // chips taken away from the table
+        std::int64_t result = 0;         // the sum of its hands
+        std::int64_t cashed = 0;         // chips taken away from the table
+        std::int64_t settledResult = 0;  // the result up to the last settlement
         enum class Where { Away, Watching, Seated } where = Where::Away;
         bool online = true;
         std::int64_t chips() const { return buyIn + result - cashed; }
     };
     const Account* account(std::int64_t uin) const;
+
+    // One departure of a player who bought in.
+    struct Settlement {
+        std::int64_t uin = 0;
+        std::string nick;
+        std::int64_t chips = 0;   // taken away
+        std::int64_t result = 0;  // since the settlement before
+    };
+    const std::vector<Settlement>& settlements() const { return _settlements; }
 
 private:
     Account& accountOf(std::int64_t uin, const std::string& nick);
@@ -154,6 +165,7 @@ private:
     std::map<int, std::map<std::int64_t, std::vector<int>>> _shown;
     std::map<std::int64_t, std::set<std::int64_t>> _favourites;  // per player, hand ids
     std::vector<Account> _accounts;                              // in the order they came
+    std::vector<Settlement> _settlements;                        // in the order they were made
     int _version = 0;                                            // every change of the statistics
     std::int64_t _house = 0;
 };

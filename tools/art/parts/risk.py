@@ -1,4 +1,4 @@
-"""The all-in decision's pictures: the sheet behind the decision panels, the frame of the paid
+"""The all-in decision's pictures: the frame of the paid
 delay button and the arrow that marks a notice that opens the leader's panel.
 """
 
@@ -15,13 +15,6 @@ def vertical(gid, top, bottom):
             f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient>')
 
 
-def sheet():
-    # Stretched by nine-slice: the corners and the gold edge stay, the middle grows.
-    return svg(120, 120, [
-        rounded(1, 1, 118, 118, 26, fill='url(#sheet)', stroke=A.GOLD_DARK, stroke_width=2),
-        rounded(6, 6, 108, 108, 22, fill='none', stroke=A.TEAL_LINE, stroke_width=1.5, opacity=0.8),
-    ], [vertical('sheet', '#14363d', '#0a1d22')])
-
 
 def delay_frame():
     return svg(60, 52, [
@@ -37,6 +30,5 @@ def arrow():
 
 
 def make(w):
-    w.put('ui/global/img_global_bg.svg', sheet())
     w.put('ui/risk/img_delay_bg.svg', delay_frame())
     w.put('ui/risk/img_narow.svg', arrow())

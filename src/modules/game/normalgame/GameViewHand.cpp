@@ -25,6 +25,7 @@
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/components/user/usercomponents/UserLightCards.h"
+#include "modules/game/normalgame/vokcomponents/ProfitInDesk.h"
 #include "net/Net.h"
 #include "net/Pb.h"
 #include "platform/Platform.h"
@@ -410,6 +411,15 @@ void GameView::setBottomBtnVisible() { updatePlayerProfitRank(); }
 
 void GameView::handleAfterEnterDesk() {
     if (btnGoGameRecrod) btnGoGameRecrod->setVisible(!deskIsAudit());
+}
+
+std::shared_ptr<BaseDeskLayer> GameView::getProfitInDeskClass() {
+    auto made = ProfitInDesk::create<ProfitInDesk>();
+    if (!made) {
+        loge("the statistics panel cannot be built: " + made.error().reason, TAG);
+        return nullptr;
+    }
+    return *made;
 }
 
 void GameView::updateProfitData() {
