@@ -52,8 +52,10 @@ void Dealer::recordHandEnd(const PokerTable::Result& r) {
             seat.folded = st.folded;
             seat.showdown = std::find(r.shown.begin(), r.shown.end(), seat.seat) != r.shown.end();
         }
-        // A hand type needs the flop at least.
-        if (h.board.size() >= 3) seat.formation = static_cast<int>(handValue(seat.cards, h.board).category);
+        // A hand type needs the flop at least, and a hand still in at the end: a folded hand has
+        // none, whatever the board dealt after the fold would have made of it.
+        if (h.board.size() >= 3 && !seat.folded)
+            seat.formation = static_cast<int>(handValue(seat.cards, h.board).category);
     }
     _ledger.record(std::move(_handRecord));
     _handRecord = {};
