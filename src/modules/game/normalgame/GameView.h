@@ -235,7 +235,8 @@ public:
     virtual void resetMyselfHandCardsLight() {}
     virtual void lightShareCard() {}
     virtual void resetUserHandCardsLight() {}
-    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&, std::optional<int>) {}
+    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&,
+                                          std::optional<int>) {}
     virtual void processBatchResult(const BatchResultArgs& args);
     virtual void showLeftCardOnGameEnd();
     virtual void userCheckLeftCards();
@@ -303,6 +304,8 @@ public:
     virtual eng::ErrorOr<std::shared_ptr<User>> getMyselfUserClass(std::shared_ptr<eng::ui::Widget> node,
                                                                    SeatPlace index, int hashIndex, int total);
     std::shared_ptr<Menu> createMenu() override;
+    // The hand-record side panel (swiped in from the right or opened by the table's button).
+    std::shared_ptr<BaseDeskLayer> getRecordInDeskClass() override;
 
     // ---- what the seats, tests and the controller read ----
     int getSeatLimit() const;
