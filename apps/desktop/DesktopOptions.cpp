@@ -1,5 +1,6 @@
 #include "DesktopOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,12 @@ const char* const kUsage =
     "[--log-level debug|info|warn|error] [--verbose] (the same as --log-level debug)\n"
     "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn, buys in "
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
-    "-result of the first hand played, then ends)\n"
+    "-result of the first hand played, then ends) [--open-panel records] (opens that side panel once a hand "
+    "has been played and stops tapping)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE]\n";
+
+const std::vector<std::string> kPanelNames = {"records"};
 
 eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -67,6 +71,13 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
             } else {
                 return needs("takes debug, info, warn or error");
             }
+        } else if (a == "--open-panel") {
+            if (!value() || std::find(kPanelNames.begin(), kPanelNames.end(), v) == kPanelNames.end()) {
+                std::string names;
+                for (const auto& n : kPanelNames) names += (names.empty() ? "" : " or ") + n;
+                return needs(("takes " + names).c_str());
+            }
+            o.openPanel = v;
         } else if (a == "--screenshot-at") {
             if (i + 2 >= argc) return needs("takes SECONDS FILE.png");
             const std::string& seconds = args[++i];

@@ -26,6 +26,8 @@ struct Options {
     std::string writable;
     bool autoplay = false;
     std::string streetShots;
+    // A side panel the test player opens once a hand or more has been played (kPanelNames).
+    std::string openPanel;
     // Scripted touches (a file of JSON lines) and pictures at moments, in seconds after the first
     // frame, in the order given.
     std::string input;
@@ -36,6 +38,8 @@ struct Options {
 };
 
 extern const char* const kUsage;
+// The side panels --open-panel knows.
+extern const std::vector<std::string> kPanelNames;
 
 // The options, or why the flags are refused. A headless run given no frame count ends by itself:
 // after the last scripted touch and picture when it has any, after its street pictures (at most

@@ -5,6 +5,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ET.h"
 #include "common/GameConstants.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
@@ -185,12 +186,27 @@ bool HeadlessPlayer::pictures() {
     return false;
 }
 
+bool HeadlessPlayer::openPanel() {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->cache || rt->cache->record.getPageCountByType(Record::deskRecordType) < 1) return false;
+    if (_o.openPanel == "records") {
+        rt->zt.event.dispatch<ET::OPEN_VIEW_RECORD_IN_DESK>();
+        return true;
+    }
+    return false;
+}
+
 bool HeadlessPlayer::frame(float dt) {
     _now += dt;
     if (_done) return !_failed;
     auto game = gameController();
     auto view = game ? game->view() : nullptr;
     if (!game || !view || !game->desk_init_success) return true;
+    if (_panelOpen) return !_failed;
+    if (!_o.openPanel.empty() && openPanel()) {
+        _panelOpen = true;
+        return !_failed;
+    }
     if (_o.play && tapThroughGuide()) return true;
 
     Runtime* rt = Runtime::peek();

@@ -11,6 +11,9 @@
 // demo-river.png once each street has been dealt and turned, demo-result.png while the result
 // shows; after the result's picture the run ends. A street the hand never reached has no picture.
 //
+// With a panel name (--open-panel) it opens that side panel once a hand or more has been played
+// and from then on taps nothing, so that the panel stays up for a picture.
+//
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps.
 #pragma once
@@ -43,7 +46,8 @@ public:
 
     struct Options {
         bool play = false;
-        std::string shotsDir;  // empty: no pictures
+        std::string shotsDir;   // empty: no pictures
+        std::string openPanel;  // empty: none
     };
     using Save = std::function<bool(const std::string& path)>;
 
@@ -65,6 +69,8 @@ private:
     bool buyIn();
     void answerTurn();
     bool pictures();
+    // Opens the panel of the name once the table has a hand on record; false until then.
+    bool openPanel();
 
     Options _o;
     Save _save;
@@ -84,6 +90,7 @@ private:
     std::optional<double> _boardUpAt;
     bool _streetShot = false;
     std::optional<double> _resultAt;
+    bool _panelOpen = false;
 };
 
 }  // namespace rarov::desktop

@@ -37,7 +37,8 @@ TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = ""}, [](const std::string&) { return false; });
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = ""},
+                                   [](const std::string&) { return false; });
     bool seated = false, stoodUp = false;
     std::optional<int> handOfTheBuyIn;
     int dealtAfter = 0;
