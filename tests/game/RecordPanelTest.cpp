@@ -364,6 +364,8 @@ TEST_F(RecordPanelTest, BoardsRunsAndTheUndealtRest) {
         }
         EXPECT_EQ(panel()->cardPanelArr[2]->isVisible(), c.line3);
         EXPECT_FLOAT_EQ(panel()->widget("pan_public")->getContentSize().height, c.height);
+        runFor(0.1);
+        snapshot("record_board_" + std::to_string(&c - cases.data() + 1));
     }
 }
 
@@ -407,6 +409,7 @@ TEST_F(RecordPanelTest, RowsInOrderWithBuriedHandsFaceDown) {
     EXPECT_EQ(cardFile(2, 2), Card::faceFile(7).value_or("none"));
     EXPECT_EQ(cardFile(3, 1), Card::backFile());
     EXPECT_TRUE(eng::ui::findWidget(panel()->rowSlots()[0], "Img_me_flag")->isVisible());
+    snapshot("record_rows");
 }
 
 // ---- the favourite -----------------------------------------------------------------------------------------

@@ -31,7 +31,7 @@ def star_path(cx, cy, outer, inner):
 def make_panel(w):
     # The panel: a dark column with a gold rule on its left edge (nine-sliced, insets 20).
     w.put('ui/global/img_global_bg.svg', svg(100, 100, [
-        el('rect', x=0, y=0, width=100, height=100, fill='#0e1a1e', opacity=0.97),
+        el('rect', x=0, y=0, width=100, height=100, fill='#0e1a1e'),
         el('rect', x=0, y=0, width=3, height=100, fill=A.GOLD_DARK)]))
     w.put('ui/global/global_bg_title.svg', svg(100, 60, [
         el('rect', x=0, y=0, width=100, height=60, fill='#15303a'),

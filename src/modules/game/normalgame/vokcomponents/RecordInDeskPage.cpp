@@ -33,6 +33,8 @@ constexpr const char* kMarkName = "green_bg";
 constexpr eng::Color3B kWhite{255, 255, 255};
 constexpr eng::Color3B kStripe{31, 31, 39};
 constexpr float kTitleFontSize = 28;
+// Between a line's title and the board's first card.
+constexpr float kTitleRoom = 150;
 
 Record* store() {
     Runtime* r = Runtime::peek();
@@ -55,11 +57,14 @@ void style(const std::shared_ptr<eng::Node>& widget, const char* key) {
     table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(args);
 }
 
-std::shared_ptr<eng::ui::Text> lineTitle(const std::string& text, float x) {
+// A board line's title, shrunk when it would run into the line's first card.
+std::shared_ptr<eng::ui::Text> lineTitle(const std::string& text, float x, float room) {
     auto title = eng::ui::Text::create(text, table::resPath("font1"), kTitleFontSize);
     title->setTextColor(colour("lblTitle_RecordInDesk", {156, 156, 190}));
     title->setAnchorPoint({0, 0.5f});
     title->setPosition(x, RecordInDesk::kLineHeight / 2);
+    const float width = title->getContentSize().width;
+    if (width > room) title->setScale(room / width);
     return title;
 }
 
@@ -78,7 +83,7 @@ void RecordInDesk::buildPageView() {
     _pageViewBuilt = true;
     auto line1 = eng::ui::Layout::create();
     line1->setContentSize({kLineWidth, kLineHeight});
-    line1->addChild(lineTitle(table::text("record_in_desk_lbl_public"), 15));
+    line1->addChild(lineTitle(table::text("record_in_desk_lbl_public"), 15, kTitleRoom));
     const float scale = GC::CARD_SCALE::RECORD_BOARD;
     std::vector<float> xs;
     for (int n = 1; n <= kBoardCards; ++n) {
@@ -99,7 +104,7 @@ void RecordInDesk::buildPageView() {
         auto line = eng::ui::Layout::create();
         line->setName("panPublicMultiCard" + std::to_string(r));
         line->setContentSize({kLineWidth, kLineHeight});
-        line->addChild(lineTitle(table::text("record_in_desk_lbl_public" + std::to_string(r)), 30));
+        line->addChild(lineTitle(table::text("record_in_desk_lbl_public" + std::to_string(r)), 30, 2 * kTitleRoom));
         for (int k = 1; k <= 2; ++k) {
             auto card = CardImageView::create();
             card->setName("multiple_card_normal" + std::to_string(k));
