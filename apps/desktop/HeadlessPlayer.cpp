@@ -188,7 +188,13 @@ bool HeadlessPlayer::pictures() {
 
 bool HeadlessPlayer::openPanel() {
     Runtime* rt = Runtime::peek();
-    if (!rt || !rt->cache || rt->cache->record.getPageCountByType(Record::deskRecordType) < 1) return false;
+    if (!rt || !rt->cache) return false;
+    const Record& record = rt->cache->record;
+    const auto hands = record.getPageCountByType(Record::deskRecordType);
+    if (hands < 1) return false;
+    // The table fetches the latest page after a hand: the panel opens on it once it is there.
+    if (!_recordSince) _recordSince = _now;
+    if (!record.getDataByIndex(hands, Record::deskRecordType) && _now - *_recordSince < kPageWait) return false;
     if (_o.openPanel == "records") {
         rt->zt.event.dispatch<ET::OPEN_VIEW_RECORD_IN_DESK>();
         return true;

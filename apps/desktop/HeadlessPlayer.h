@@ -38,6 +38,8 @@ public:
     static constexpr double kResultSettle = 2.5;
     // A turn is answered once its panel has been up this long.
     static constexpr double kTurnSettle = 0.5;
+    // How long a panel to open waits for the table's latest page.
+    static constexpr double kPageWait = 2.0;
     // A tap that changed nothing is tried again after this long.
     static constexpr double kRetry = 3.0;
     // A paced loop sleeps while the table is still; the player looks at it at least this often
@@ -91,6 +93,7 @@ private:
     bool _streetShot = false;
     std::optional<double> _resultAt;
     bool _panelOpen = false;
+    std::optional<double> _recordSince;
 };
 
 }  // namespace rarov::desktop
