@@ -23,6 +23,7 @@
 #include "eng/ui/Text.h"
 #include "game/TableRig.h"
 #include "modules/game/normalgame/components/Card.h"
+#include "modules/game/normalgame/vokcomponents/InsuranceDetail.h"
 #include "modules/game/normalgame/vokcomponents/RecordInDesk.h"
 
 namespace rarov::test {
@@ -56,6 +57,8 @@ struct Page {
     std::int64_t opUin = kRigUin;
     std::vector<int> rest{};
     bool collected = false;
+    int riskDeal = 0;
+    std::int64_t insurance = 0;
 };
 
 json pageJson(const Page& p) {
@@ -75,8 +78,13 @@ json pageJson(const Page& p) {
                         {"share_cards", r.board},
                         {"multi_share_cards", runs}});
     }
-    return {{"record_list", rows},  {"op_uin", p.opUin},           {"hand_id", p.handId},
-            {"rest_cards", p.rest}, {"is_collected", p.collected}, {"risk_deal", 0}};
+    return {{"record_list", rows},
+            {"op_uin", p.opUin},
+            {"hand_id", p.handId},
+            {"rest_cards", p.rest},
+            {"is_collected", p.collected},
+            {"risk_deal", p.riskDeal},
+            {"insurance_num_one", p.insurance}};
 }
 
 // A plain page of hand n: me and player "P<n>", who is shown second.
@@ -410,6 +418,85 @@ TEST_F(RecordPanelTest, RowsInOrderWithBuriedHandsFaceDown) {
     EXPECT_EQ(cardFile(3, 1), Card::backFile());
     EXPECT_TRUE(eng::ui::findWidget(panel()->rowSlots()[0], "Img_me_flag")->isVisible());
     snapshot("record_rows");
+}
+
+// ---- the slider ------------------------------------------------------------------------------------------
+
+TEST_F(RecordPanelTest, ReleasingTheThumbSnapsToTheNearestPage) {
+    enterWith(5, 5);
+    for (int i = 1; i <= 5; ++i) store(Record::deskRecordType, i, handPage(i));
+    rt->cache->record.setSelIndexByType(5, Record::deskRecordType);
+    open();
+    auto thumb = panel()->widget("btn_slider");
+    ASSERT_TRUE(thumb->isTouchEnabled());
+    const auto trackAt = [&](double f) {
+        auto start = panel()->widget("point_slider_start");
+        auto from = start->getParent()->convertToWorldSpace(start->getPosition());
+        return eng::Vec2(from.x + static_cast<float>(f) * panel()->posxOff, from.y);
+    };
+    // Five pages: v = f x 4 + 1 rounds up only from a fraction of .51.
+    const std::vector<std::pair<double, std::string>> releases = {
+        {0.30, "2/5"}, {0.375, "2/5"}, {0.38, "3/5"}, {0.0, "1/5"}, {0.99, "5/5"}};
+    for (const auto& [f, page] : releases) {
+        SCOPED_TRACE(f);
+        touchDown(centreOf(*thumb));
+        touchMove(trackAt(f));
+        touchUp(trackAt(f));
+        step();
+        EXPECT_EQ(label(), page);
+        EXPECT_EQ(shownPage(), "P" + page.substr(0, 1));
+    }
+    EXPECT_TRUE(pagesAsked().empty());
+}
+
+// ---- the insurance bar -------------------------------------------------------------------------------------
+
+TEST_F(RecordPanelTest, TheInsuranceBarOpensTheDetailUntilAnotherPageShows) {
+    json detail = {{"users", json::array({{{"openid", "20110050"}, {"nick_name", "Bram"}}})}};
+    enterWith(2, 2, {{"8050", {{"message", detail}}}});
+    Page risky = handPage(2);
+    risky.riskDeal = 1;
+    store(Record::deskRecordType, 1, handPage(1));
+    store(Record::deskRecordType, 2, risky);
+    open();
+    EXPECT_TRUE(panel()->widget("lbl_insurance")->isVisible());
+    EXPECT_EQ(text("lbl_insurance"), ModuleHarness::text("record_risk_title"));
+    EXPECT_FALSE(panel()->widget("lbl_insurancecoin")->isVisible()) << "no amount without one";
+
+    tapWidget("btn_insurance_expand");
+    runFor(0.3);
+    ASSERT_TRUE(panel()->listview_risk);
+    EXPECT_TRUE(panel()->isInsuranceExpand);
+    EXPECT_FALSE(panel()->widget("listview")->isVisible());
+    EXPECT_TRUE(panel()->listview_risk->node()->isVisible());
+    const auto asked = server->requestsFor(CMD::CMD_RISK_DETAIL_REQ);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(wire(asked[0]["request"]["hand_id"]), handIdOf(2));
+    EXPECT_EQ(wire(asked[0]["request"]["round_id"]), 88);
+    ASSERT_EQ(rt->cache->record.getRiskUsers().size(), 1u) << "the reply went to the store";
+    EXPECT_EQ(rt->cache->record.getRiskUsers()[0].nick, "Bram");
+
+    // Another page closes the detail and brings the rows back; it has no insurance bar.
+    tapWidget("btn_record2");
+    EXPECT_EQ(label(), "1/2");
+    EXPECT_FALSE(panel()->listview_risk);
+    EXPECT_FALSE(panel()->isInsuranceExpand);
+    EXPECT_TRUE(panel()->widget("listview")->isVisible());
+    EXPECT_FALSE(panel()->widget("lbl_insurance")->isVisible());
+    EXPECT_FALSE(panel()->widget("btn_insurance_expand")->isVisible());
+
+    // A won amount shows with its sign in the win colour.
+    Page won = handPage(2);
+    won.riskDeal = 1;
+    won.insurance = 1500;
+    auto msg = packed(pageJson(won));
+    ASSERT_TRUE(msg);
+    Record scratch;
+    panel()->update(std::any(scratch.updateWithData(msg.get(), true, 0, 2)));
+    EXPECT_EQ(text("lbl_insurance"), ModuleHarness::text("record_in_desk_lbl_insurance"));
+    EXPECT_EQ(text("lbl_insurancecoin"), "+" + Util::getFormatNumber(1500));
+    const auto coin = std::dynamic_pointer_cast<eng::ui::Text>(panel()->widget("lbl_insurancecoin"))->getTextColor();
+    EXPECT_EQ((std::vector<int>{coin.r, coin.g, coin.b}), (std::vector<int>{39, 225, 137}));
 }
 
 // ---- the favourite -----------------------------------------------------------------------------------------
