@@ -159,6 +159,33 @@ protected:
     }
 };
 
+// ---- opening and closing ------------------------------------------------------------------------------------
+
+TEST_F(RecordPanelTest, ALeftSwipeOrTheTableButtonOpensItAndATapBesideItClosesIt) {
+    enterWith(1, 1);
+    store(Record::deskRecordType, 1, handPage(1));
+    const auto shown = [&] { return panel() && panel()->node()->isVisible() && panel()->node()->getPositionX() == 0; };
+
+    touchDown({600, 800});
+    for (float x = 580; x >= 400; x -= 20) touchMove({x, 800});
+    touchUp({400, 800});
+    runFor(0.3);
+    ASSERT_TRUE(shown()) << dump();
+    EXPECT_EQ(shownPage(), "P1");
+
+    // Beside the panel, on the table's side.
+    tapAt({120, 700});
+    runFor(0.3);
+    EXPECT_FALSE(panel()->node()->isVisible());
+
+    auto button = view()->gui() ? eng::ui::findWidget(view()->gui(), "bnt_go_game_recrod") : nullptr;
+    ASSERT_TRUE(button && button->isVisible());
+    tap(*button);
+    runFor(0.3);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(pagesAsked().empty()) << "the page came from the store";
+}
+
 // ---- new hands ------------------------------------------------------------------------------------------
 
 struct NewHandCase {
