@@ -41,6 +41,10 @@ TEST(DesktopOptionsTest, TheLogLevelAndTheMomentsTheFlagsSet) {
     EXPECT_EQ(o->screenshotsAt, (std::vector<std::pair<double, std::string>>{{2.5, "a.png"}, {0, "b.png"}}));
     EXPECT_EQ(o->width, 750);
     EXPECT_EQ(o->height, 1334);
+    EXPECT_TRUE(o->openPanel.empty());
+    o = desktop::parseOptions({"--open-panel", "records"});
+    ASSERT_TRUE(o) << o.error().reason;
+    EXPECT_EQ(o->openPanel, "records");
 }
 
 TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
@@ -83,6 +87,8 @@ TEST(DesktopOptionsTest, RefusedFlagsSayWhy) {
         {{"--size", "750"}, "--size takes WxH"},
         {{"--size", "750x1334x2"}, "--size takes WxH"},
         {{"--quiet"}, "unknown flag --quiet"},
+        {{"--open-panel"}, "--open-panel takes records"},
+        {{"--open-panel", "chat"}, "--open-panel takes records"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
