@@ -1,5 +1,7 @@
 #include "DesktopOptions.h"
 
+#include "HeadlessPlayer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,12 +17,10 @@ const char* const kUsage =
     "[--log-level debug|info|warn|error] [--verbose] (the same as --log-level debug)\n"
     "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn, buys in "
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
-    "-result of the first hand played, then ends) [--open-panel statistics] (opens that side panel once "
-    "seated and a hand has been played)\n"
+    "-result of the first hand played, then ends) [--open-panel statistics|records] (opens that side "
+    "panel once it has something to show, and again after each turn)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE]\n";
-
-const char* const kPanels[1] = {"statistics"};
 
 eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -73,8 +73,12 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
                 return needs("takes debug, info, warn or error");
             }
         } else if (a == "--open-panel") {
-            if (!value() || std::find(std::begin(kPanels), std::end(kPanels), v) == std::end(kPanels))
-                return needs("takes statistics");
+            const auto names = HeadlessPlayer::panelNames();
+            if (!value() || std::find(names.begin(), names.end(), v) == names.end()) {
+                std::string list;
+                for (const auto& n : names) list += (list.empty() ? "" : " or ") + n;
+                return needs(("takes " + list).c_str());
+            }
             o.openPanel = v;
         } else if (a == "--screenshot-at") {
             if (i + 2 >= argc) return needs("takes SECONDS FILE.png");

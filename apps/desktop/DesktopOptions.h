@@ -26,7 +26,7 @@ struct Options {
     std::string writable;
     bool autoplay = false;
     std::string streetShots;
-    // A side panel the test player opens once seated and a hand has been played (kPanels).
+    // A side panel the test player opens (HeadlessPlayer::panelNames()).
     std::string openPanel;
     // Scripted touches (a file of JSON lines) and pictures at moments, in seconds after the first
     // frame, in the order given.
@@ -38,8 +38,6 @@ struct Options {
 };
 
 extern const char* const kUsage;
-// The names --open-panel takes.
-extern const char* const kPanels[1];
 
 // The options, or why the flags are refused. A headless run given no frame count ends by itself:
 // after the last scripted touch and picture when it has any, after its street pictures (at most

@@ -5,6 +5,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ET.h"
 #include "common/GameConstants.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
@@ -39,6 +40,30 @@ std::shared_ptr<GameController> gameController() {
     return std::dynamic_pointer_cast<GameController>(rt->moduleManager->game);
 }
 
+// The side panels --open-panel knows: when each may open, the table's button that opens it (none:
+// the event its control raises) and the panel the view made for it.
+struct PanelOpener {
+    const char* name;
+    bool (*ready)(HeadlessPlayer& player);
+    const char* button;
+    void (*open)(GameEvent& bus);
+    const std::shared_ptr<BaseDeskLayer>& (*made)(const GameView& view);
+};
+const PanelOpener kPanels[] = {
+    {"statistics", [](HeadlessPlayer& p) { return p.handsSeated() >= 1; }, "bnt_rt_record",
+     [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_PROFIT_IN_DESK>(OpenProfitInDeskArgs{}); },
+     [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.profitInDesk(); }},
+    {"records", [](HeadlessPlayer& p) { return p.recordPageShown(); }, nullptr,
+     [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_RECORD_IN_DESK>(); },
+     [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.recordInDesk(); }},
+};
+
+const PanelOpener* opener(const std::string& name) {
+    for (const auto& p : kPanels)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
 // The board cards that lie face up in their places, done turning and sliding.
 std::size_t boardFacesUp(const GameView& view) {
     if (!view.deskCards()) return 0;
@@ -54,6 +79,12 @@ std::size_t boardFacesUp(const GameView& view) {
 }
 
 }  // namespace
+
+std::vector<std::string> HeadlessPlayer::panelNames() {
+    std::vector<std::string> out;
+    for (const auto& p : kPanels) out.emplace_back(p.name);
+    return out;
+}
 
 HeadlessPlayer::HeadlessPlayer(Options options, Save save) : _o(std::move(options)), _save(std::move(save)) {}
 
@@ -196,21 +227,37 @@ void HeadlessPlayer::openPanel() {
     const bool settling = desk->getIsGameOverSettling();
     if (seated && settling && !_settlingSeen) ++_handsSeated;
     _settlingSeen = settling;
+    const PanelOpener* p = opener(_o.openPanel);
+    if (!p || !p->ready(*this)) return;
     // My turn hides every panel; it opens again once the turn is over.
-    if (_handsSeated < 1 || view->isMyselfOperator() || _now < _nextPanel) return;
-    const std::shared_ptr<BaseDeskLayer> shown = _o.openPanel == "statistics" ? view->profitInDesk() : nullptr;
-    if (shown && shown->node()->isVisible()) return;
-    // Each panel opens the way a person opens it.
-    const char* button = _o.openPanel == "statistics" ? "bnt_rt_record" : nullptr;
-    auto widget = button ? view->layoutRefs().find(button) : nullptr;
-    if (!widget || !widget->isVisible()) return;
-    tap(centreOf(*widget));
+    if (view->isMyselfOperator() || _now < _nextPanel) return;
+    const auto& shown = p->made(*view);
+    if (shown && shown->node() && shown->node()->isVisible()) return;
+    // A panel with a button of its own on the table opens the way a person opens it.
+    auto widget = p->button ? view->layoutRefs().find(p->button) : nullptr;
+    if (p->button && (!widget || !widget->isVisible())) return;
+    if (widget) {
+        tap(centreOf(*widget));
+    } else {
+        p->open(rt->zt.event);
+    }
     _nextPanel = _now + 1.0;
     if (!_panelOpened) {
         _panelOpened = true;
         std::printf("rarov-desktop: opened the %s panel\n", _o.openPanel.c_str());
         std::fflush(stdout);
     }
+}
+
+bool HeadlessPlayer::recordPageShown() {
+    Runtime* rt = Runtime::peek();
+    if (!rt || !rt->cache) return false;
+    const Record& record = rt->cache->record;
+    const auto hands = record.getPageCountByType(Record::deskRecordType);
+    if (hands < 1) return false;
+    // The table fetches the latest page after a hand: the panel opens on it once it is there.
+    if (!_recordSince) _recordSince = _now;
+    return record.getDataByIndex(hands, Record::deskRecordType) || _now - *_recordSince >= kPageWait;
 }
 
 bool HeadlessPlayer::frame(float dt) {

@@ -11,9 +11,10 @@
 // demo-river.png once each street has been dealt and turned, demo-result.png while the result
 // shows; after the result's picture the run ends. A street the hand never reached has no picture.
 //
-// With a panel to open (--open-panel) it opens that side panel once it is seated and a hand it sat
-// at has ended, as a person does (the statistics by the table's button); my turn hides every panel,
-// so after each of its turns it opens the panel again.
+// With a panel to open (--open-panel) it opens that side panel once it has something to show (the
+// statistics once a hand it sat at has ended, the hand history once the latest page has come), as a
+// person does where the table has a button for it; my turn hides every panel, so after each of its
+// turns it opens the panel again.
 //
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps.
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "eng/Math.h"
 
@@ -73,6 +75,17 @@ private:
     // Opens the panel asked for when the time has come and it is not shown.
     void openPanel();
 
+public:
+    // The names --open-panel takes.
+    static std::vector<std::string> panelNames();
+    // When the panels may open: hands that ended while I sat, and the hand history's latest page
+    // stored (or waited for long enough).
+    int handsSeated() const { return _handsSeated; }
+    bool recordPageShown();
+
+private:
+    static constexpr double kPageWait = 2.0;
+
     Options _o;
     Save _save;
     double _now = 0;
@@ -97,6 +110,7 @@ private:
     bool _settlingSeen = false;
     bool _panelOpened = false;
     double _nextPanel = 0;
+    std::optional<double> _recordSince;
 };
 
 }  // namespace rarov::desktop

@@ -263,6 +263,9 @@ void Label::updatePicture() {
         if (auto shared = p.texture.lock()) {
             _texture = std::move(shared);
             _blockOrigin = p.blockOrigin;
+            // Listed under this string: should the texture later take another string's pixels in
+            // place, this is the list it must leave, or the next label of this string shows them.
+            _pictureShape = _shape;
             return;
         }
     }

@@ -690,6 +690,27 @@ TEST_F(LabelPictureTest, StringsThatComeBackAreServedFromTheCache) {
     EXPECT_LE(cache->getEntryCount(), TextCache::kMaxEntries);
 }
 
+TEST_F(LabelPictureTest, ASharedPictureRepaintedForAnotherStringLeavesItsOldString) {
+    // Two rows show one name, then both show others: the second row's texture, left to it alone,
+    // takes the new pixels in place. A third label of the first name must not get those.
+    auto first = Label::createWithTTF("Bima", "Arial", 24);
+    drawOnce(*first);
+    auto second = Label::createWithTTF("Bima", "Arial", 24);
+    drawOnce(*second);
+    ASSERT_EQ(second->getTexture(), first->getTexture());
+    first->setString("Sari");
+    drawOnce(*first);
+    second->setString("Dewi 1");
+    drawOnce(*second);
+    auto third = Label::createWithTTF("Bima", "Arial", 24);
+    drawOnce(*third);
+    ASSERT_NE(third->getTexture(), nullptr);
+    EXPECT_NE(third->getTexture(), second->getTexture());
+    reference::OldPicture old = reference::oldPicture(reference::styleOf(*third));
+    EXPECT_TRUE(samePixels(third->getTexture()->getSurface(), old.canvas));
+    SDL_FreeSurface(old.canvas);
+}
+
 TEST_F(LabelPictureTest, CacheStaysWithinItsBoundsUnderAStreamOfDistinctTexts) {
     auto* cache = TextCache::getInstance();
     auto label = Label::createWithTTF("", "Arial", 24);

@@ -41,10 +41,13 @@ TEST(DesktopOptionsTest, TheLogLevelAndTheMomentsTheFlagsSet) {
     EXPECT_EQ(o->screenshotsAt, (std::vector<std::pair<double, std::string>>{{2.5, "a.png"}, {0, "b.png"}}));
     EXPECT_EQ(o->width, 750);
     EXPECT_EQ(o->height, 1334);
+    EXPECT_TRUE(o->openPanel.empty());
 
-    auto panel = desktop::parseOptions({"--autoplay", "--open-panel", "statistics"});
-    ASSERT_TRUE(panel) << panel.error().reason;
-    EXPECT_EQ(panel->openPanel, "statistics");
+    for (const char* name : {"statistics", "records"}) {
+        auto panel = desktop::parseOptions({"--autoplay", "--open-panel", name});
+        ASSERT_TRUE(panel) << panel.error().reason;
+        EXPECT_EQ(panel->openPanel, name);
+    }
 }
 
 TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
@@ -87,7 +90,7 @@ TEST(DesktopOptionsTest, RefusedFlagsSayWhy) {
         {{"--size", "750"}, "--size takes WxH"},
         {{"--size", "750x1334x2"}, "--size takes WxH"},
         {{"--open-panel"}, "--open-panel takes"},
-        {{"--open-panel", "chat"}, "--open-panel takes"},
+        {{"--open-panel", "lobby"}, "--open-panel takes"},
         {{"--quiet"}, "unknown flag --quiet"},
     };
     for (const Case& c : cases) {

@@ -140,6 +140,10 @@ TEST_F(DealerRecordsTest, EveryPageTellsTheHandAsItWasDealt) {
             }
             if (uin == kPlayer) {
                 EXPECT_EQ(r.cards, seen.dealt.at(kPlayer));
+                // A folded hand names no best hand, however far the board went after the fold.
+                if (r.tag_type == GameConstants::PLAY_TAG_TYPE::GIVEUP) {
+                    EXPECT_EQ(r.max.value_or(-1), -1);
+                }
             } else if (seen.shown.count(uin)) {
                 EXPECT_EQ(r.cards, seen.shown.at(uin)) << uin;
                 EXPECT_EQ(r.tag_type, GameConstants::PLAY_TAG_TYPE::SHOWDOWN);
@@ -187,10 +191,10 @@ TEST_F(DealerRecordsTest, ShownCardsAndFavouritesReachThePage) {
     o.churn = 0;
     deal(o);
     enterAndSit(2000);
-    // Stop at the result of the first hand I folded, and show a card of it.
+    // Stop at the result of the first hand I folded that went on to the flop, and show a card of it.
     const auto myFold = [&]() -> const HandLedger::Seat* {
         const auto* h = dealer->ledger().hand(dealer->handsFinished());
-        if (!h) return nullptr;
+        if (!h || h->board.size() < 3) return nullptr;
         for (const auto& s : h->seats)
             if (s.uin == kPlayer && s.folded) return &s;
         return nullptr;
@@ -216,6 +220,7 @@ TEST_F(DealerRecordsTest, ShownCardsAndFavouritesReachThePage) {
         EXPECT_EQ(r.cards, mine);
         EXPECT_EQ(r.showcards, std::vector<int>{mine[1]});
         EXPECT_EQ(r.tag_type, GameConstants::PLAY_TAG_TYPE::SHOWCARDS);
+        EXPECT_EQ(r.max.value_or(-1), -1) << "a folded hand names no best hand";
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(p->is_collected, 0);

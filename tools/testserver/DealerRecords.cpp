@@ -55,9 +55,11 @@ void Dealer::recordHandEnd(const PokerTable::Result& r) {
             seat.showdown = std::find(r.shown.begin(), r.shown.end(), seat.seat) != r.shown.end();
             if (const auto it = _insured.find(seat.seat); it != _insured.end()) seat.insurance = it->second;
         }
-        // A hand type needs the flop at least; a board run several times names the first run's.
+        // A hand type needs the flop at least, and a hand still in at the end: a folded hand has
+        // none, whatever the board dealt after the fold would have made of it. A board run several
+        // times names the first run's.
         const std::vector<int>& full = _runs.empty() ? h.board : _runs.front();
-        if (full.size() >= 3) seat.formation = static_cast<int>(handValue(seat.cards, full).category);
+        if (full.size() >= 3 && !seat.folded) seat.formation = static_cast<int>(handValue(seat.cards, full).category);
     }
     recordRisks(h, r);
     _ledger.record(std::move(_handRecord));

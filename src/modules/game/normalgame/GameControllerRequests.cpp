@@ -448,6 +448,11 @@ void GameController::openRecordInDesk() {
         if (auto v = view()) v->openRecordInDesk(cached);
         return;
     }
+    // No hand yet: there is no page to ask for, and the panel opens on its empty tab.
+    if (page == 0) {
+        if (auto v = view()) v->openRecordInDesk();
+        return;
+    }
     sendRequest(cache::DeskCmdKey::gameLastRecordCmd, {{"hands_index", page}, {"hand_type", type}},
                 [type, page](GameController& c, const NetReply& reply) {
                     if (reply.ret != 0) {

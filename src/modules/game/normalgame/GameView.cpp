@@ -23,6 +23,7 @@
 #include "modules/game/normalgame/components/user/MySelfUser.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/neighbours/ExpressionThrower.h"
+#include "modules/game/normalgame/vokcomponents/RecordInDesk.h"
 #include "res/GameTxt.h"
 #include "runtime/Runtime.h"
 
@@ -90,6 +91,15 @@ std::unique_ptr<ExpressionThrower> GameView::makeExpressionThrower() {
 
 std::shared_ptr<Menu> GameView::createMenu() {
     return Menu::create<MenuNormal>({eng::bindWeak(weakSelf(), [](GameView& v) { v.hideMenu(); })});
+}
+
+std::shared_ptr<BaseDeskLayer> GameView::getRecordInDeskClass() {
+    auto made = RecordInDesk::create<RecordInDesk>();
+    if (!made) {
+        loge(made.error().reason, TAG);
+        return nullptr;
+    }
+    return *made;
 }
 
 eng::ErrorOr<std::shared_ptr<User>> GameView::getGameUserClass(std::shared_ptr<eng::ui::Widget> node, SeatPlace index,

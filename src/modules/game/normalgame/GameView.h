@@ -306,6 +306,8 @@ public:
     std::shared_ptr<Menu> createMenu() override;
     // The room statistics panel (also the Omaha table's).
     std::shared_ptr<BaseDeskLayer> getProfitInDeskClass() override;
+    // The hand-record side panel (swiped in from the right or opened by the table's button).
+    std::shared_ptr<BaseDeskLayer> getRecordInDeskClass() override;
 
     // ---- what the seats, tests and the controller read ----
     int getSeatLimit() const;

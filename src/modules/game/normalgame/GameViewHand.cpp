@@ -234,6 +234,8 @@ void GameView::updateRecordInDeskPageCounts() {
     if (!rt.cache || !desk || !rt.gameNet) return;
     auto [type, index] = rt.cache->record.getCurSelTypeAndIndex();
     const std::int64_t page = index.value_or(rt.cache->record.getPageCountByType(type));
+    // A page once had is not asked for again.
+    if (page == 0 || rt.cache->record.getDataByIndex(page, type)) return;
     auto cmd = desk->getReqCmd(cache::DeskCmdKey::gameLastRecordCmd);
     if (!cmd) return;
     NetRequest req;
