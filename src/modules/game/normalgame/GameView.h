@@ -235,7 +235,8 @@ public:
     virtual void resetMyselfHandCardsLight() {}
     virtual void lightShareCard() {}
     virtual void resetUserHandCardsLight() {}
-    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&, std::optional<int>) {}
+    virtual void OmahaMultiCardlightCards(const cache::DeskUserInfo&, const std::shared_ptr<User>&,
+                                          std::optional<int>) {}
     virtual void processBatchResult(const BatchResultArgs& args);
     virtual void showLeftCardOnGameEnd();
     virtual void userCheckLeftCards();
@@ -303,6 +304,8 @@ public:
     virtual eng::ErrorOr<std::shared_ptr<User>> getMyselfUserClass(std::shared_ptr<eng::ui::Widget> node,
                                                                    SeatPlace index, int hashIndex, int total);
     std::shared_ptr<Menu> createMenu() override;
+    std::shared_ptr<BaseDeskLayer> getChatInDeskClass() override;
+    std::shared_ptr<BaseDeskLayer> getFaceInDeskClass() override;
 
     // ---- what the seats, tests and the controller read ----
     int getSeatLimit() const;
@@ -328,7 +331,7 @@ protected:
 
     eng::ErrorOr<void> init() override;
 
-    // The animator of thrown expressions; the inert one until it is built.
+    // The animator of thrown expressions.
     virtual std::unique_ptr<ExpressionThrower> makeExpressionThrower();
     // What a self-check of this view compares, and the check the view runs.
     std::shared_ptr<UiCheckTargets> uiCheckTargets();
