@@ -1,5 +1,7 @@
 #include "DesktopOptions.h"
 
+#include "HeadlessPlayer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,8 @@ const char* const kUsage =
     "[--log-level debug|info|warn|error] [--verbose] (the same as --log-level debug)\n"
     "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn, buys in "
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
-    "-result of the first hand played, then ends)\n"
+    "-result of the first hand played, then ends) [--open-panel chat|emoji] (opens that side panel once the "
+    "table is up) [--say TEXT] (sits down, then types TEXT into the chat panel and sends it)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE]\n";
 
@@ -82,12 +85,19 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
                                        : a == "--toast"         ? &o.toast
                                        : a == "--street-shots"  ? &o.streetShots
                                        : a == "--input"         ? &o.input
+                                       : a == "--open-panel"    ? &o.openPanel
+                                       : a == "--say"           ? &o.say
                                                                 : nullptr) {
             if (!value()) return needs("needs a value");
             *text = v;
         } else {
             return eng::fail("unknown flag " + a);
         }
+    }
+    if (!o.openPanel.empty() && !HeadlessPlayer::knowsPanel(o.openPanel)) {
+        std::string names;
+        for (const auto& n : HeadlessPlayer::panelNames()) names += (names.empty() ? "" : ", ") + n;
+        return eng::fail("--open-panel takes one of " + names);
     }
     // A headless run with nothing to wait for would never end: one that waits for a hand's result
     // gets three minutes; a scripted one ends when its script and pictures are done.

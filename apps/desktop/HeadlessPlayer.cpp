@@ -5,15 +5,19 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "common/ET.h"
 #include "common/GameConstants.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/TextInput.h"
 #include "eng/Texture.h"
+#include "eng/ui/TextField.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/TurnControls.h"
 #include "modules/game/normalgame/components/Card.h"
+#include "modules/game/normalgame/components/ChatInDesk.h"
 #include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
@@ -53,7 +57,33 @@ std::size_t boardFacesUp(const GameView& view) {
     return n;
 }
 
+// The side panels by name, each opened by the event the table's own control raises, and the
+// panel the view made for it.
+struct PanelOpener {
+    const char* name;
+    void (*open)(GameEvent& bus);
+    const std::shared_ptr<BaseDeskLayer>& (*made)(const GameView& view);
+};
+constexpr PanelOpener kPanels[] = {
+    {"chat", [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_CHAT_IN_DESK>(OpenChatInDeskArgs{}); },
+     [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.chatInDesk(); }},
+    {"emoji", [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_FACE_IN_DESK>(); },
+     [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.faceInDesk(); }},
+};
+
 }  // namespace
+
+std::vector<std::string> HeadlessPlayer::panelNames() {
+    std::vector<std::string> out;
+    for (const auto& p : kPanels) out.emplace_back(p.name);
+    return out;
+}
+
+bool HeadlessPlayer::knowsPanel(const std::string& name) {
+    for (const auto& p : kPanels)
+        if (name == p.name) return true;
+    return false;
+}
 
 HeadlessPlayer::HeadlessPlayer(Options options, Save save) : _o(std::move(options)), _save(std::move(save)) {}
 
@@ -185,13 +215,64 @@ bool HeadlessPlayer::pictures() {
     return false;
 }
 
+// The panel is opened, and opened again whenever the table has hidden it (my turn hides them all).
+void HeadlessPlayer::openPanel(const std::string& name) {
+    Runtime* rt = Runtime::peek();
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    if (!rt || !view || _now < _nextPanelLook) return;
+    for (const auto& p : kPanels) {
+        if (name != p.name) continue;
+        const auto& panel = p.made(*view);
+        if (!panel || !panel->node() || !panel->node()->isVisible()) p.open(rt->zt.event);
+    }
+    _nextPanelLook = _now + kPanelSettle;
+}
+
+void HeadlessPlayer::sayLine() {
+    Runtime* rt = Runtime::peek();
+    auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    if (!rt || !desk || !view) return;
+    if (_saying == Saying::Waiting) {
+        if (!desk->getUserByUin(desk->myUin())) {
+            if (!_o.play) sitDown();
+            return;
+        }
+        rt->zt.event.dispatch<ET::OPEN_VIEW_CHAT_IN_DESK>(OpenChatInDeskArgs{});
+        _saying = Saying::Opening;
+        _sayAskedAt = _now;
+        return;
+    }
+    if (_saying != Saying::Opening || _now - _sayAskedAt < kPanelSettle) return;
+    auto* panel = dynamic_cast<ChatInDesk*>(view->chatInDesk().get());
+    if (!panel || !panel->editBox() || !panel->sendButton()) {
+        std::fprintf(stderr, "rarov-desktop: the chat panel did not open; nothing was said\n");
+        _saying = Saying::Said;
+        return;
+    }
+    // As a person does: a tap on the line takes the keyboard, the text is typed, send is tapped.
+    tap(centreOf(*panel->editBox()));
+    if (!eng::TextInput::getInstance()->insertText(_o.say)) panel->editBox()->setString(_o.say);
+    tap(centreOf(*panel->sendButton()));
+    _saying = Saying::Said;
+}
+
 bool HeadlessPlayer::frame(float dt) {
     _now += dt;
     if (_done) return !_failed;
     auto game = gameController();
     auto view = game ? game->view() : nullptr;
     if (!game || !view || !game->desk_init_success) return true;
-    if (_o.play && tapThroughGuide()) return true;
+    if ((_o.play || !_o.openPanel.empty() || !_o.say.empty()) && tapThroughGuide()) return true;
+    if (!_o.say.empty()) sayLine();
+    // Once said, the chat panel stays up to show the line when it comes back.
+    if (!_o.openPanel.empty()) {
+        openPanel(_o.openPanel);
+    } else if (_saying == Saying::Said) {
+        openPanel("chat");
+    }
 
     Runtime* rt = Runtime::peek();
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;

@@ -11,13 +11,20 @@
 // demo-river.png once each street has been dealt and turned, demo-result.png while the result
 // shows; after the result's picture the run ends. A street the hand never reached has no picture.
 //
+// Asked for a side panel by name, it opens that panel once the table is up, as the table's own
+// button or swipe would, and again whenever the table hides it. Asked to say a line, it sits down
+// at the first free seat when it has none, opens the chat panel, taps its input line, types the
+// line there and taps send; the chat panel then stays up.
+//
 // It reads the module only through what a person sees (the table view, its buttons) and what the
-// table's model says is dealt; it sends nothing but taps.
+// table's model says is dealt; it sends nothing but taps, typing and the events the table's own
+// controls raise.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "eng/Math.h"
 
@@ -41,9 +48,14 @@ public:
     // (whatever changes on the table brings a frame at once).
     static constexpr double kLookEvery = 0.1;
 
+    // The chat panel's line is typed this long after the panel was asked for (its slide is over).
+    static constexpr double kPanelSettle = 0.5;
+
     struct Options {
         bool play = false;
-        std::string shotsDir;  // empty: no pictures
+        std::string shotsDir;   // empty: no pictures
+        std::string openPanel;  // empty: none
+        std::string say;        // empty: nothing to say
     };
     using Save = std::function<bool(const std::string& path)>;
 
@@ -53,6 +65,14 @@ public:
     // is saved, or a picture could not be written).
     bool frame(float dt);
     bool failed() const { return _failed; }
+    // Whether a run needs the player at all.
+    static bool wanted(const Options& o) {
+        return o.play || !o.shotsDir.empty() || !o.openPanel.empty() || !o.say.empty();
+    }
+
+    // The side panels it opens by name.
+    static std::vector<std::string> panelNames();
+    static bool knowsPanel(const std::string& name);
 
 private:
     enum class Street { None = -1, Preflop = 0, Flop = 1, Turn = 2, River = 3 };
@@ -65,6 +85,8 @@ private:
     bool buyIn();
     void answerTurn();
     bool pictures();
+    void openPanel(const std::string& name);
+    void sayLine();
 
     Options _o;
     Save _save;
@@ -84,6 +106,11 @@ private:
     std::optional<double> _boardUpAt;
     bool _streetShot = false;
     std::optional<double> _resultAt;
+
+    double _nextPanelLook = 0;
+    enum class Saying { Waiting, Opening, Said };
+    Saying _saying = Saying::Waiting;
+    double _sayAskedAt = 0;
 };
 
 }  // namespace rarov::desktop

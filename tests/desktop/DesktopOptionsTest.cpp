@@ -65,6 +65,18 @@ TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
     }
 }
 
+TEST(DesktopOptionsTest, APanelIsOpenedByANameTheTestPlayerKnows) {
+    for (const char* name : {"chat", "emoji"}) {
+        auto o = desktop::parseOptions({"--open-panel", name, "--say", "hi all"});
+        ASSERT_TRUE(o) << o.error().reason;
+        EXPECT_EQ(o->openPanel, name);
+        EXPECT_EQ(o->say, "hi all");
+    }
+    auto refused = desktop::parseOptions({"--open-panel", "lobby"});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().reason.rfind("--open-panel takes one of chat, emoji", 0), 0u) << refused.error().reason;
+}
+
 TEST(DesktopOptionsTest, RefusedFlagsSayWhy) {
     struct Case {
         Args args;
