@@ -117,8 +117,17 @@ TEST_F(ChatPanelTest, VoiceRowsWidenEveryTenSecondsUpToTheWidestLine) {
         float extra;  // over the template's width; NaN: the widest line
         const char* time;
     };
-    const std::vector<Case> cases = {{1, 0, "1\""},    {10, 0, "10\""},  {10.9, 0, "10\""}, {11, 22, "11\""},
-                                     {20, 22, "20\""}, {21, 44, "21\""}, {0, -22, ""},      {600, NAN, "600\""}};
+    const std::vector<Case> cases = {{1, 0, "1\""},
+                                     {10, 0, "10\""},
+                                     {10.9, 0, "10\""},
+                                     {11, 22, "11\""},
+                                     {20, 22, "20\""},
+                                     {21, 44, "21\""},
+                                     {0, -22, ""},
+                                     {600, NAN, "600\""},
+                                     // From the pushed address: no number, or an absurd one.
+                                     {INFINITY, -22, ""},
+                                     {1e12, NAN, "3600\""}};
     for (const auto& c : cases) {
         cache::VoiceData v;
         v.uin = kAnn;

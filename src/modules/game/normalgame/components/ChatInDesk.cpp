@@ -57,6 +57,13 @@ HostRecord valuesOnly(nlohmann::json values) {
     return r;
 }
 
+// A clip's length comes from the pushed address: whole seconds, none when it is not a number, at
+// most an hour.
+double wholeSeconds(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return 0;
+    return std::floor(std::min(seconds, 3600.0));
+}
+
 std::string cleanText(const std::string& text) { return Util::filterEmoji(text); }
 
 }  // namespace
@@ -358,13 +365,13 @@ void ChatInDesk::fillVoice(eng::ui::Widget& row, const cache::VoiceData& voice, 
     auto bubble = eng::ui::findWidget(row.shared_from_this(), "img_voice_content_bg");
     if (!bubble) return;
     bubble->setVisible(true);
-    const double d = std::floor(std::max(0.0, voice.duration));
+    const double d = wholeSeconds(voice.duration);
     const float width = std::min(
         img_voice_content_bg_src_width + static_cast<float>(std::floor((d - 1) / 10)) * kVoiceStep, line_max_width);
     bubble->setContentSize({width, img_voice_content_bg_src_height});
     auto icon = eng::ui::findWidget(bubble, "img_voice");
     auto time = eng::ui::findWidget<eng::ui::Text>(bubble, "lbl_time");
-    if (time && voice.duration > 0) {
+    if (time && d > 0) {
         const std::string n = std::to_string(static_cast<long long>(d));
         time->setString(mine ? "\"" + n : n + "\"");
     }
@@ -400,7 +407,7 @@ void ChatInDesk::onRowTap(std::size_t rowIndex) {
 void ChatInDesk::playVoiceAnim(eng::ui::Widget& row, double duration, bool mine) {
     auto bubble = eng::ui::findWidget(row.shared_from_this(), "img_voice_content_bg");
     auto icon = bubble ? eng::ui::findWidget(bubble, "img_voice") : nullptr;
-    const double d = std::floor(duration);
+    const double d = wholeSeconds(duration);
     if (!icon || d <= 0) return;
     bubble->removeChildByTag(playVoiceAnim_tag);
     auto frames = table::pictureAnimation(mine ? "img_chat_voice_record_right_time" : "img_chat_voice_record_left_time",
