@@ -33,7 +33,11 @@ TEST_F(ChatPanelTest, SlidesInFromTheLeftIgnoresAnOpeningMeanwhileAndHidesBackWh
     EXPECT_FLOAT_EQ(node->getPositionX(), 0);
     EXPECT_TRUE(platform->sendKeyboardText("")) << "the host keyboard's send is hooked once the panel is in";
 
+    // A tap on the line takes the keyboard; hiding the panel gives it up.
+    tap(chat()->editBox()->shared_from_this());
+    EXPECT_TRUE(chat()->editBox()->isAttachedWithIME());
     rt->zt.event.dispatch<ET::REMOVE_VIEW_CHAT_IN_DESK>();
+    EXPECT_FALSE(chat()->editBox()->isAttachedWithIME());
     EXPECT_FALSE(node->isVisible());
     EXPECT_FLOAT_EQ(node->getPositionX(), -510);
     EXPECT_FALSE(platform->sendKeyboardText("")) << "and unhooked when it hides";

@@ -36,6 +36,8 @@ protected:
         nlohmann::json all = {{"8070", {{"message", nlohmann::json::object()}}},
                               {"8018", {{"message", nlohmann::json::object()}}}};
         for (const auto& [cmd, reply] : commands.items()) all[cmd] = reply;
+        // The new player's guide would lie over the table and take the taps.
+        guideSeen = true;
         enter(all, nlohmann::json::object(), login, players);
     }
 

@@ -432,6 +432,8 @@ void ChatInDesk::initOpen() { hookHostKeyboard(); }
 
 void ChatInDesk::releaseHide() {
     isOnKeyBoard = false;
+    // Typing does not go on into a hidden line.
+    if (editwords && editwords->isAttachedWithIME()) editwords->detachWithIME();
     unhookHostKeyboard();
 }
 
