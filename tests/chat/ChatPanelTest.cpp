@@ -218,6 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Rights{"watcher_where_watchers_do_not_chat", false, {{"viewer_chat_config", 0}}, true}),
     [](const ::testing::TestParamInfo<Rights>& info) { return std::string(info.param.name); });
 
+TEST_F(ChatPanelTest, WhereTheHostTypesTheFirstTapAroundOnlyClosesItsKeyboard) {
+    enterRoom();
+    rt->zt.device.platform = "ios";
+    auto& panel = openChat();
+    ASSERT_TRUE(panel.overlayButton()->isVisible()) << "the host's keyboard types the line";
+    chatPush(kAnn, "copy me");
+    runFor(0.2);
+    tap(panel.overlayButton()->shared_from_this());
+    EXPECT_TRUE(panel.keyboardOpen());
+    // A row tap is ignored while the host's keyboard is up.
+    tap(panel.rows()[0]);
+    EXPECT_EQ(panel.editBox()->getString(), "");
+    tapAt({700, 600});
+    EXPECT_FALSE(panel.keyboardOpen());
+    EXPECT_TRUE(panel.node()->isVisible()) << "the first tap around only closed the keyboard";
+    // With the keyboard down a row tap copies its text into the line.
+    tap(panel.rows()[0]);
+    EXPECT_EQ(panel.editBox()->getString(), "copy me");
+    EXPECT_TRUE(panel.keyboardOpen()) << "and opens the host's keyboard with it";
+    tapAt({700, 600});
+    tapAt({700, 600});
+    EXPECT_FALSE(panel.node()->isVisible());
+}
+
 TEST_F(ChatPanelTest, APlayerCardsMentionFillsTheLineAndTheChatButtonLeavesIt) {
     enterRoom();
     rt->zt.event.dispatch<ET::OPEN_VIEW_CHAT_IN_DESK>(OpenChatInDeskArgs{std::string("ann")});
