@@ -11,6 +11,7 @@
 #include "common/Util.h"
 #include "eng/Actions.h"
 #include "eng/Animation.h"
+#include "eng/Director.h"
 #include "eng/Label.h"
 #include "eng/Sprite.h"
 #include "eng/ui/Button.h"
@@ -112,9 +113,17 @@ eng::ErrorOr<void> ChatInDesk::init() {
     ENG_TRY(item_left, refs.need("item_left"));
     ENG_TRY(item_ante, refs.need("item_ante"));
 
-    // The log fills the height the title and the input line leave.
-    const eng::Size win = _gui->getContentSize();
-    const float top = refs.find("panel_top")->getContentSize().height;
+    // The panel is as high as the window, its title at the top; the log fills the height the title
+    // and the input line leave.
+    eng::Size win = eng::Director::getInstance()->getVisibleSize();
+    if (win.width <= 0 || win.height <= 0) win = _gui->getContentSize();
+    for (const auto& w :
+         {std::static_pointer_cast<eng::Node>(_gui), std::static_pointer_cast<eng::Node>(refs.find("root")),
+          std::static_pointer_cast<eng::Node>(refs.find("panel"))})
+        w->setContentSize({w->getContentSize().width, win.height});
+    auto titleBar = refs.find("panel_top");
+    titleBar->setPositionY(win.height - titleBar->getContentSize().height);
+    const float top = titleBar->getContentSize().height;
     const float bottom = refs.find("input_bg")->getContentSize().height;
     list_record->setContentSize({kLogWidth, std::max(0.f, win.height - top - bottom)});
     list_record->setInnerContainerSize(list_record->getContentSize());

@@ -6,6 +6,7 @@
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "eng/Actions.h"
+#include "eng/Director.h"
 #include "eng/Sprite.h"
 #include "eng/ui/CheckBox.h"
 #include "eng/ui/ScrollView.h"
@@ -30,6 +31,11 @@ eng::ErrorOr<void> FaceInDesk::init() {
     const table::LayoutRefs refs(_gui, table::resPath("jsonFaceInDesk"));
     ENG_TRY(_panel, refs.need("panel"));
     ENG_TRY(auto root, refs.need("root"));
+    // Around the strip the whole window closes the picker.
+    const eng::Size win = eng::Director::getInstance()->getVisibleSize();
+    if (win.height > 0)
+        for (const auto& w : {std::static_pointer_cast<eng::Node>(_gui), std::static_pointer_cast<eng::Node>(root)})
+            w->setContentSize({w->getContentSize().width, win.height});
     initData();
     initStrip();
     // The first opening fades in; a reused picker shows at once.
