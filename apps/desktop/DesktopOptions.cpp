@@ -17,8 +17,9 @@ const char* const kUsage =
     "[--log-level debug|info|warn|error] [--verbose] (the same as --log-level debug)\n"
     "       test player: [--autoplay] (sits at the first free seat, checks or calls every turn, buys in "
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
-    "-result of the first hand played, then ends) [--open-panel statistics|records] (opens that side "
-    "panel once it has something to show, and again after each turn)\n"
+    "-result of the first hand played, then ends) [--open-panel statistics|records|chat|emoji] (opens "
+    "that side panel once it has something to show, and again after each turn) [--say TEXT] (sits down, "
+    "then types TEXT into the chat panel and sends it)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE]\n";
 
@@ -95,6 +96,7 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
                                        : a == "--toast"         ? &o.toast
                                        : a == "--street-shots"  ? &o.streetShots
                                        : a == "--input"         ? &o.input
+                                       : a == "--say"           ? &o.say
                                                                 : nullptr) {
             if (!value()) return needs("needs a value");
             *text = v;

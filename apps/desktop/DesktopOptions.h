@@ -26,8 +26,10 @@ struct Options {
     std::string writable;
     bool autoplay = false;
     std::string streetShots;
-    // A side panel the test player opens (HeadlessPlayer::panelNames()).
+    // A side panel the test player opens (HeadlessPlayer::panelNames()), and a line it types into
+    // the chat panel and sends once seated.
     std::string openPanel;
+    std::string say;
     // Scripted touches (a file of JSON lines) and pictures at moments, in seconds after the first
     // frame, in the order given.
     std::string input;

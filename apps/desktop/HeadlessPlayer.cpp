@@ -9,12 +9,15 @@
 #include "common/GameConstants.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/TextInput.h"
 #include "eng/Texture.h"
+#include "eng/ui/TextField.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
 #include "modules/game/normalgame/TurnControls.h"
 #include "modules/game/normalgame/components/Card.h"
+#include "modules/game/normalgame/components/ChatInDesk.h"
 #include "modules/game/normalgame/components/DeskCards.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/components/button/GameMyBtn.h"
@@ -40,7 +43,8 @@ std::shared_ptr<GameController> gameController() {
     return std::dynamic_pointer_cast<GameController>(rt->moduleManager->game);
 }
 
-// The side panels --open-panel knows: when each may open, the table's button that opens it (none:
+// The side panels --open-panel knows (the chat panel and the emoji picker once the table is up):
+// when each may open, the table's button that opens it (none:
 // the event its control raises) and the panel the view made for it.
 struct PanelOpener {
     const char* name;
@@ -56,6 +60,12 @@ const PanelOpener kPanels[] = {
     {"records", [](HeadlessPlayer& p) { return p.recordPageShown(); }, nullptr,
      [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_RECORD_IN_DESK>(); },
      [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.recordInDesk(); }},
+    {"chat", [](HeadlessPlayer&) { return true; }, nullptr,
+     [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_CHAT_IN_DESK>(OpenChatInDeskArgs{}); },
+     [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.chatInDesk(); }},
+    {"emoji", [](HeadlessPlayer&) { return true; }, nullptr,
+     [](GameEvent& bus) { bus.dispatch<ET::OPEN_VIEW_FACE_IN_DESK>(); },
+     [](const GameView& v) -> const std::shared_ptr<BaseDeskLayer>& { return v.faceInDesk(); }},
 };
 
 const PanelOpener* opener(const std::string& name) {
@@ -85,6 +95,8 @@ std::vector<std::string> HeadlessPlayer::panelNames() {
     for (const auto& p : kPanels) out.emplace_back(p.name);
     return out;
 }
+
+bool HeadlessPlayer::knowsPanel(const std::string& name) { return opener(name) != nullptr; }
 
 HeadlessPlayer::HeadlessPlayer(Options options, Save save) : _o(std::move(options)), _save(std::move(save)) {}
 
@@ -216,8 +228,8 @@ bool HeadlessPlayer::pictures() {
     return false;
 }
 
-void HeadlessPlayer::openPanel() {
-    if (_o.openPanel.empty()) return;
+void HeadlessPlayer::openPanel(const std::string& name) {
+    if (name.empty()) return;
     Runtime* rt = Runtime::peek();
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
     auto game = gameController();
@@ -227,7 +239,7 @@ void HeadlessPlayer::openPanel() {
     const bool settling = desk->getIsGameOverSettling();
     if (seated && settling && !_settlingSeen) ++_handsSeated;
     _settlingSeen = settling;
-    const PanelOpener* p = opener(_o.openPanel);
+    const PanelOpener* p = opener(name);
     if (!p || !p->ready(*this)) return;
     // My turn hides every panel; it opens again once the turn is over.
     if (view->isMyselfOperator() || _now < _nextPanel) return;
@@ -244,7 +256,7 @@ void HeadlessPlayer::openPanel() {
     _nextPanel = _now + 1.0;
     if (!_panelOpened) {
         _panelOpened = true;
-        std::printf("rarov-desktop: opened the %s panel\n", _o.openPanel.c_str());
+        std::printf("rarov-desktop: opened the %s panel\n", name.c_str());
         std::fflush(stdout);
     }
 }
@@ -260,20 +272,52 @@ bool HeadlessPlayer::recordPageShown() {
     return record.getDataByIndex(hands, Record::deskRecordType) || _now - *_recordSince >= kPageWait;
 }
 
+void HeadlessPlayer::sayLine() {
+    Runtime* rt = Runtime::peek();
+    auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
+    auto game = gameController();
+    auto view = game ? game->view() : nullptr;
+    if (!rt || !desk || !view) return;
+    if (_saying == Saying::Waiting) {
+        if (!desk->getUserByUin(desk->myUin())) {
+            if (!_o.play) sitDown();
+            return;
+        }
+        rt->zt.event.dispatch<ET::OPEN_VIEW_CHAT_IN_DESK>(OpenChatInDeskArgs{});
+        _saying = Saying::Opening;
+        _sayAskedAt = _now;
+        return;
+    }
+    if (_saying != Saying::Opening || _now - _sayAskedAt < kPanelSettle) return;
+    auto* panel = dynamic_cast<ChatInDesk*>(view->chatInDesk().get());
+    if (!panel || !panel->editBox() || !panel->sendButton()) {
+        std::fprintf(stderr, "rarov-desktop: the chat panel did not open; nothing was said\n");
+        _saying = Saying::Said;
+        return;
+    }
+    // As a person does: a tap on the line takes the keyboard, the text is typed, send is tapped.
+    tap(centreOf(*panel->editBox()));
+    if (!eng::TextInput::getInstance()->insertText(_o.say)) panel->editBox()->setString(_o.say);
+    tap(centreOf(*panel->sendButton()));
+    _saying = Saying::Said;
+}
+
 bool HeadlessPlayer::frame(float dt) {
     _now += dt;
     if (_done) return !_failed;
     auto game = gameController();
     auto view = game ? game->view() : nullptr;
     if (!game || !view || !game->desk_init_success) return true;
-    if (_o.play && tapThroughGuide()) return true;
+    if ((_o.play || !_o.openPanel.empty() || !_o.say.empty()) && tapThroughGuide()) return true;
+    if (!_o.say.empty()) sayLine();
 
     Runtime* rt = Runtime::peek();
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
     // A seat tap would close an open buy-in: the buy-in is answered first.
     if (_o.play && !buyIn() && desk && !desk->getUserByUin(desk->myUin())) sitDown();
 
-    openPanel();
+    // Once said, the chat panel stays up to show the line when it comes back.
+    openPanel(!_o.openPanel.empty() || _saying != Saying::Said ? _o.openPanel : std::string("chat"));
 
     auto* actions = view->turnControls().actionPanel();
     const bool myTurn = actions && view->isMyselfOperator() && actions->isVisible();

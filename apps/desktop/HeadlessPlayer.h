@@ -12,12 +12,16 @@
 // shows; after the result's picture the run ends. A street the hand never reached has no picture.
 //
 // With a panel to open (--open-panel) it opens that side panel once it has something to show (the
-// statistics once a hand it sat at has ended, the hand history once the latest page has come), as a
-// person does where the table has a button for it; my turn hides every panel, so after each of its
-// turns it opens the panel again.
+// statistics once a hand it sat at has ended, the hand history once the latest page has come, the
+// chat panel and the emoji picker once the table is up), as a person does where the table has a
+// button for it, else by the event the table's own control raises; my turn hides every panel, so
+// after each of its turns it opens the panel again. Asked to say a line, it sits down at the first
+// free seat when it has none, opens the chat panel, taps its input line, types the line there and
+// taps send; the chat panel then stays up.
 //
 // It reads the module only through what a person sees (the table view, its buttons) and what the
-// table's model says is dealt; it sends nothing but taps.
+// table's model says is dealt; it sends nothing but taps, typing and the events the table's own
+// controls raise.
 #pragma once
 
 #include <functional>
@@ -51,6 +55,7 @@ public:
         bool play = false;
         std::string shotsDir;   // empty: no pictures
         std::string openPanel;  // empty: none
+        std::string say;        // empty: nothing to say
     };
     using Save = std::function<bool(const std::string& path)>;
 
@@ -72,12 +77,18 @@ private:
     bool buyIn();
     void answerTurn();
     bool pictures();
-    // Opens the panel asked for when the time has come and it is not shown.
-    void openPanel();
+    // Opens the panel of the name when the time has come and it is not shown.
+    void openPanel(const std::string& name);
+    void sayLine();
 
 public:
     // The names --open-panel takes.
     static std::vector<std::string> panelNames();
+    static bool knowsPanel(const std::string& name);
+    // Whether a run needs the player at all.
+    static bool wanted(const Options& o) {
+        return o.play || !o.shotsDir.empty() || !o.openPanel.empty() || !o.say.empty();
+    }
     // When the panels may open: hands that ended while I sat, and the hand history's latest page
     // stored (or waited for long enough).
     int handsSeated() const { return _handsSeated; }
@@ -85,6 +96,8 @@ public:
 
 private:
     static constexpr double kPageWait = 2.0;
+    // The chat panel's line is typed this long after the panel was asked for (its slide is over).
+    static constexpr double kPanelSettle = 0.5;
 
     Options _o;
     Save _save;
@@ -111,6 +124,9 @@ private:
     bool _panelOpened = false;
     double _nextPanel = 0;
     std::optional<double> _recordSince;
+    enum class Saying { Waiting, Opening, Said };
+    Saying _saying = Saying::Waiting;
+    double _sayAskedAt = 0;
 };
 
 }  // namespace rarov::desktop

@@ -319,12 +319,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::optional<rarov::desktop::HeadlessPlayer> player;
-        if (options->autoplay || !options->streetShots.empty() || !options->openPanel.empty()) {
+        const rarov::desktop::HeadlessPlayer::Options playerOptions{options->autoplay, options->streetShots,
+                                                                    options->openPanel, options->say};
+        if (rarov::desktop::HeadlessPlayer::wanted(playerOptions)) {
             std::error_code ec;
             if (!options->streetShots.empty()) std::filesystem::create_directories(options->streetShots, ec);
-            player.emplace(
-                rarov::desktop::HeadlessPlayer::Options{options->autoplay, options->streetShots, options->openPanel},
-                [&app](const std::string& path) { return app.saveScreenshot(path); });
+            player.emplace(playerOptions, [&app](const std::string& path) { return app.saveScreenshot(path); });
         }
         // A headless run given a script or moments and no frame count ends once they are done
         // (a run taking street pictures ends with the last of those instead).

@@ -32,6 +32,7 @@ void Cache::addChat(cache::ChatRecord record) {
         chat.erase(chat.begin(), chat.begin() + static_cast<std::ptrdiff_t>(chat.size() - cache::kChatLogRows + 1));
     }
     chat.push_back(std::move(record));
+    ++_chatAdded;
 }
 
 }  // namespace rarov

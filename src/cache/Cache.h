@@ -4,6 +4,7 @@
 // afresh; only the preferences survive, in the key-value store.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ public:
     std::vector<cache::ChatRecord> chat;
     // Appends to the chat log, which keeps its newest `kChatLogRows` rows.
     void addChat(cache::ChatRecord record);
+    // Entries ever appended: a reader that keeps its own copy of the log tells the new entries by
+    // it, since the log's size stops growing once it is full.
+    std::uint64_t chatAdded() const { return _chatAdded; }
     cache::Admin admin;
     cache::MttFlag MttFlag;
     // Statistics of the table and its hand records.
@@ -66,6 +70,7 @@ public:
 private:
     // The log dropped its oldest rows since it was last below full (said once in the log).
     bool _chatLogFull = false;
+    std::uint64_t _chatAdded = 0;
 };
 
 }  // namespace rarov

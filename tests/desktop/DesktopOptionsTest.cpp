@@ -42,12 +42,6 @@ TEST(DesktopOptionsTest, TheLogLevelAndTheMomentsTheFlagsSet) {
     EXPECT_EQ(o->width, 750);
     EXPECT_EQ(o->height, 1334);
     EXPECT_TRUE(o->openPanel.empty());
-
-    for (const char* name : {"statistics", "records"}) {
-        auto panel = desktop::parseOptions({"--autoplay", "--open-panel", name});
-        ASSERT_TRUE(panel) << panel.error().reason;
-        EXPECT_EQ(panel->openPanel, name);
-    }
 }
 
 TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
@@ -72,6 +66,18 @@ TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
     }
 }
 
+TEST(DesktopOptionsTest, APanelIsOpenedByANameTheTestPlayerKnows) {
+    for (const char* name : {"statistics", "records", "chat", "emoji"}) {
+        auto o = desktop::parseOptions({"--open-panel", name, "--say", "hi all"});
+        ASSERT_TRUE(o) << o.error().reason;
+        EXPECT_EQ(o->openPanel, name);
+        EXPECT_EQ(o->say, "hi all");
+    }
+    auto refused = desktop::parseOptions({"--open-panel", "lobby"});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().reason, "--open-panel takes statistics or records or chat or emoji");
+}
+
 TEST(DesktopOptionsTest, RefusedFlagsSayWhy) {
     struct Case {
         Args args;
@@ -90,7 +96,6 @@ TEST(DesktopOptionsTest, RefusedFlagsSayWhy) {
         {{"--size", "750"}, "--size takes WxH"},
         {{"--size", "750x1334x2"}, "--size takes WxH"},
         {{"--open-panel"}, "--open-panel takes"},
-        {{"--open-panel", "lobby"}, "--open-panel takes"},
         {{"--quiet"}, "unknown flag --quiet"},
     };
     for (const Case& c : cases) {

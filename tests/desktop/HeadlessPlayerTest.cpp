@@ -1,7 +1,7 @@
 // The desktop build's test player (--autoplay) against the in-process dealing server, fed the
 // frames as the binary feeds it: at a table of bots that go all in every hand, with a short stack,
 // it loses its chips, stands, buys in again through the buy-in dialog and is dealt in again, so a
-// long headless run keeps playing.
+// long headless run keeps playing; asked to say a line, it says it through the chat panel.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +10,8 @@
 #include "TestServer.h"
 #include "acts/DealtTable.h"
 #include "common/CMD.h"
+#include "eng/Label.h"
+#include "modules/game/normalgame/components/ChatInDesk.h"
 #include "support/SceneDump.h"
 
 namespace rarov::test {
@@ -37,7 +39,7 @@ TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = ""},
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "", .say = ""},
                                    [](const std::string&) { return false; });
     bool seated = false, stoodUp = false;
     std::optional<int> handOfTheBuyIn;
@@ -83,7 +85,7 @@ TEST_F(HeadlessPlayerTest, OpensTheStatisticsOnceAHandHasEndedAndAgainAfterItsTu
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "statistics"},
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "statistics", .say = ""},
                                    [](const std::string&) { return false; });
     std::optional<int> handsAtOpening;
     bool hiddenByMyTurn = false, openedAgain = false;
@@ -102,6 +104,35 @@ TEST_F(HeadlessPlayerTest, OpensTheStatisticsOnceAHandHasEndedAndAgainAfterItsTu
     EXPECT_TRUE(dealer->table().seatOf(kRigUin).has_value());
     EXPECT_TRUE(openedAgain) << "not opened again after my turn" << dump();
     EXPECT_GE(requests(CMD::PERIOD_STAT), 2u) << "each opening fetches the statistics";
+}
+
+// --say: it sits down, types the line into the chat panel and sends it; the line shows in the
+// panel once the dealer has pushed it back to the table.
+TEST_F(HeadlessPlayerTest, SaysALineThroughTheChatPanelOnceSeated) {
+    testserver::DealerOptions options = testserver::DealerOptions::demoTable();
+    options.bots = 2;
+    serve(scenario({{"8064", {{"message", json::object()}}}}), options);
+    loadAndStart();
+    ASSERT_TRUE(tableBuilt()) << dump();
+    desktop::HeadlessPlayer player({.play = false, .shotsDir = "", .openPanel = "", .say = "good luck all"},
+                                   [](const std::string&) { return false; });
+    auto said = [&] {
+        auto* panel = dynamic_cast<ChatInDesk*>(view()->chatInDesk().get());
+        if (!panel || panel->rows().empty()) return false;
+        auto bubble = eng::ui::findWidget(panel->rows().back(), "img_text_content_bg");
+        auto label = bubble ? std::dynamic_pointer_cast<eng::Label>(bubble->getChildByName("lbl_txt")) : nullptr;
+        return label && label->getString() == "good luck all";
+    };
+    const double until = now() + 30;
+    while (now() < until && !said()) {
+        step();
+        ASSERT_TRUE(player.frame(kFrame));
+    }
+    ASSERT_TRUE(said()) << dump();
+    const auto lines = server->requestsFor(CMD::CHAT);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["request"]["content"], "good luck all");
+    EXPECT_TRUE(server->dealer()->table().seatOf(kRigUin).has_value()) << "said once seated";
 }
 
 }  // namespace

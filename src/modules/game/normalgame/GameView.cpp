@@ -13,10 +13,13 @@
 #include "modules/game/normalgame/DeskInfoPanel.h"
 #include "modules/game/normalgame/TableChat.h"
 #include "modules/game/normalgame/TurnControls.h"
+#include "modules/game/normalgame/components/ChatInDesk.h"
 #include "modules/game/normalgame/components/CheckLeftCardToast.h"
 #include "modules/game/normalgame/components/DeviceStatus.h"
+#include "modules/game/normalgame/components/FaceInDesk.h"
 #include "modules/game/normalgame/components/ForcusLight.h"
 #include "modules/game/normalgame/components/GameUICheck.h"
+#include "modules/game/normalgame/components/InteractPhizManager.h"
 #include "modules/game/normalgame/components/MenuNormal.h"
 #include "modules/game/normalgame/components/UserInviteBtn.h"
 #include "modules/game/normalgame/components/UserSeatBtn.h"
@@ -85,8 +88,24 @@ eng::ErrorOr<void> GameView::init() {
     return {};
 }
 
-std::unique_ptr<ExpressionThrower> GameView::makeExpressionThrower() {
-    return std::make_unique<InertExpressionThrower>();
+std::unique_ptr<ExpressionThrower> GameView::makeExpressionThrower() { return std::make_unique<InteractPhizManager>(); }
+
+std::shared_ptr<BaseDeskLayer> GameView::getChatInDeskClass() {
+    auto made = ChatInDesk::create();
+    if (!made) {
+        loge("the chat panel cannot be built: " + made.error().reason, TAG);
+        return nullptr;
+    }
+    return *made;
+}
+
+std::shared_ptr<BaseDeskLayer> GameView::getFaceInDeskClass() {
+    auto made = FaceInDesk::create();
+    if (!made) {
+        loge("the emoji picker cannot be built: " + made.error().reason, TAG);
+        return nullptr;
+    }
+    return *made;
 }
 
 std::shared_ptr<Menu> GameView::createMenu() {

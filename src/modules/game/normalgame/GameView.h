@@ -308,6 +308,9 @@ public:
     std::shared_ptr<BaseDeskLayer> getProfitInDeskClass() override;
     // The hand-record side panel (swiped in from the right or opened by the table's button).
     std::shared_ptr<BaseDeskLayer> getRecordInDeskClass() override;
+    // The chat panel and the emoji picker.
+    std::shared_ptr<BaseDeskLayer> getChatInDeskClass() override;
+    std::shared_ptr<BaseDeskLayer> getFaceInDeskClass() override;
 
     // ---- what the seats, tests and the controller read ----
     int getSeatLimit() const;
@@ -333,7 +336,7 @@ protected:
 
     eng::ErrorOr<void> init() override;
 
-    // The animator of thrown expressions; the inert one until it is built.
+    // The animator of thrown expressions.
     virtual std::unique_ptr<ExpressionThrower> makeExpressionThrower();
     // What a self-check of this view compares, and the check the view runs.
     std::shared_ptr<UiCheckTargets> uiCheckTargets();

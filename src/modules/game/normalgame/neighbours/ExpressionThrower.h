@@ -1,5 +1,5 @@
-// The animator of interactive expressions thrown between seats (`InteractPhizManager`). Until it
-// is built the inert thrower stands in and throws nothing.
+// What the table's chat asks of the animator of interactive expressions thrown between seats
+// (`InteractPhizManager`, components/): one throw from a point to a point.
 #pragma once
 
 #include <memory>
@@ -27,12 +27,6 @@ public:
     virtual ~ExpressionThrower() = default;
     // The nodes the caller adds to the view.
     virtual std::vector<std::shared_ptr<eng::Node>> playArmatureAnimation(const Throw& t) = 0;
-};
-
-class InertExpressionThrower : public ExpressionThrower {
-public:
-    static constexpr const char* TAG = "InertExpressionThrower";
-    std::vector<std::shared_ptr<eng::Node>> playArmatureAnimation(const Throw&) override { return {}; }
 };
 
 }  // namespace rarov
