@@ -1,9 +1,13 @@
 // One headless software frame at the design size: 300 sprites and 100 labels drawn into an
-// offscreen surface. Label textures are made once and reused across frames.
+// offscreen surface. Label textures are made once and reused across frames. Then the same scene
+// drawn as the paced loop draws it, redrawing only what changed: a clock label's text, one sprite
+// moving, and the whole picture with the recording it is compared by.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "eng/Actions.h"
@@ -32,15 +36,22 @@ std::shared_ptr<eng::Texture> chipTexture() {
     return eng::Texture::createFromSurface(s);
 }
 
-void BM_SoftwareFrame(benchmark::State& state) {
-    const bool rotated = state.range(0) != 0;
+struct Table {
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    std::shared_ptr<eng::Label> clock;
+    std::shared_ptr<eng::Sprite> chip;
+};
+
+Table buildTable(bool rotated) {
+    Table t;
     auto* director = eng::Director::getInstance();
     director->reset();
     director->getFileUtils()->setDefaultResourceRoot(ENG_BENCH_RES_DIR);
-    auto renderer = eng::SdlRenderer::createOffscreen(750, 1334);
+    t.renderer = eng::SdlRenderer::createOffscreen(750, 1334);
+    auto* renderer = t.renderer.get();
     director->setFrameSize(renderer->getOutputSize());
     director->setDesignResolutionSize(eng::Director::kDesignSize, eng::ResolutionPolicy::FixedWidth);
-    director->setRenderer(renderer.get());
+    director->setRenderer(renderer);
     auto scene = eng::Scene::create();
     director->runWithScene(scene);
     scene->addChild(eng::LayerColor::create(eng::Color4B(20, 80, 50, 255)), -1);
@@ -57,8 +68,19 @@ void BM_SoftwareFrame(benchmark::State& state) {
         l->setPosition(static_cast<float>(90 + (i % 5) * 140), static_cast<float>(100 + (i / 5) * 60));
         scene->addChild(l, 1);
     }
+    t.clock = eng::Label::createWithTTF("01:59:35", "Arial", 22);
+    t.clock->setPosition(600, 1300);
+    scene->addChild(t.clock, 1);
+    t.chip = eng::Sprite::createWithTexture(tex);
+    t.chip->setPosition(375, 700);
+    scene->addChild(t.chip, 2);
     director->drawScene();  // uploads everything once
+    return t;
+}
 
+void BM_SoftwareFrame(benchmark::State& state) {
+    auto* director = eng::Director::getInstance();
+    Table t = buildTable(state.range(0) != 0);
     for (auto _ : state) director->drawScene();
     state.counters["sprites"] = 300;
     state.counters["labels"] = 100;
@@ -66,6 +88,33 @@ void BM_SoftwareFrame(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_SoftwareFrame)->Arg(0)->Arg(1)->ArgName("rotated")->Unit(benchmark::kMillisecond);
+
+// 0: the clock label's text changes; 1: a chip moves a few pixels; 2: the whole picture, drawn
+// by drawScene() through its recording.
+void BM_DamagedFrame(benchmark::State& state) {
+    const int change = static_cast<int>(state.range(0));
+    auto* director = eng::Director::getInstance();
+    Table t = buildTable(false);
+    director->setDrawOnlyOnChange(true);
+    director->setDrawDamageOnly(true);
+    director->drawScene();
+    long long pixels = 0, frames = 0;
+    for (auto _ : state) {
+        ++frames;
+        if (change == 0) t.clock->setString(frames % 2 ? "01:59:36" : "01:59:35");
+        if (change == 1) t.chip->setPosition(375.0f + static_cast<float>(frames % 40), 700);
+        if (change == 2) {
+            director->drawScene();
+        } else {
+            director->step(1.0f / 60);
+        }
+        pixels += director->getLastFrameDamage().pixels;
+    }
+    state.counters["pixels_per_frame"] = static_cast<double>(pixels) / static_cast<double>(std::max(frames, 1LL));
+    director->setRenderer(nullptr);
+    director->reset();
+}
+BENCHMARK(BM_DamagedFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("change")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -166,6 +166,7 @@ bool Application::init(const AppConfig& config) {
     // Unpaced, the frames are the clock.
     if (!config.paced) director->useManualClocks(SystemWallClock().now());
     director->setDrawOnlyOnChange(config.paced);
+    director->setDrawDamageOnly(config.paced);
 
     Size out = _renderer->getOutputSize();
     director->setFrameSize(out);
@@ -182,6 +183,7 @@ bool Application::pumpEvents() {
         if (e.type == SDL_QUIT) return false;
         // A window shown, exposed or resized wants its picture again.
         if (handleSdlEvent(e, *director, _pixelScale) || e.type == SDL_WINDOWEVENT) Redraw::mark();
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) director->forgetLastFrame();
     }
     return true;
 }

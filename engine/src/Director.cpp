@@ -189,7 +189,7 @@ void Director::step(float dt) {
     _actionManager->update(dt);
     _scheduler->runFrame(dt);
     if (_audio) _audio->update();
-    if (_renderer && (!_drawOnlyOnChange || Redraw::isPending())) drawScene();
+    if (_renderer && (!_drawOnlyOnChange || Redraw::isPending())) drawFrame(_drawDamageOnly);
 }
 
 void Director::requestFrame(double seconds) { _requested.within(seconds); }
@@ -245,11 +245,57 @@ void Director::advance(double seconds, double frameStep) {
 
 // ---- drawing -----------------------------------------------------------------------------------
 
-void Director::drawScene() {
+void Director::drawScene() { drawFrame(false); }
+
+void Director::setDrawDamageOnly(bool on) {
+    _drawDamageOnly = on;
+    _lastListShown = false;
+}
+
+void Director::drawFrame(bool damageOnly) {
     if (!_renderer) return;
-    _renderer->beginFrame(_clearColor);
-    if (_runningScene) _runningScene->visit(*_renderer, getDesignToFrameTransform(), DrawInherit{});
-    _renderer->endFrame();
+    const Size out = _renderer->getOutputSize();
+    const long long screenPixels = static_cast<long long>(out.width) * static_cast<long long>(out.height);
+    if (!_drawDamageOnly) {
+        _renderer->beginFrame(_clearColor);
+        if (_runningScene) _runningScene->visit(*_renderer, getDesignToFrameTransform(), DrawInherit{});
+        _renderer->endFrame();
+        _lastDamage = {true, 0, screenPixels};
+    } else {
+        // The scene is recorded first; what differs from the last recording is what is drawn.
+        DrawList& now = _drawLists[_currentList];
+        const DrawList& last = _drawLists[1 - _currentList];
+        now.reset(out);
+        if (_runningScene) _runningScene->visit(now, getDesignToFrameTransform(), DrawInherit{});
+        bool partial = damageOnly && _lastListShown && _renderer->keepsLastFrame() && out == _lastOutput &&
+                       _runningScene.get() == _lastScene && _clearColor == _lastClear;
+        std::vector<PixelBox> areas;
+        long long pixels = 0;
+        if (partial) {
+            areas = now.damageSince(last, _renderer->cutsStretchesInexactly());
+            for (const PixelBox& b : areas) pixels += b.area();
+            // Past half the screen, clipping and sorting out commands save little.
+            partial = pixels * 2 <= screenPixels;
+        }
+        if (partial) {
+            if (!areas.empty()) {
+                _renderer->beginFrameOverLast();
+                now.replay(*_renderer, areas, _clearColor);
+                _renderer->endFrame();
+            }
+            _lastDamage = {false, areas.size(), pixels};
+        } else {
+            _renderer->beginFrame(_clearColor);
+            now.replay(*_renderer);
+            _renderer->endFrame();
+            _lastDamage = {true, 0, screenPixels};
+        }
+        _currentList = 1 - _currentList;
+        _lastListShown = true;
+        _lastOutput = out;
+        _lastScene = _runningScene.get();
+        _lastClear = _clearColor;
+    }
     // Cleared after the traversal: what the drawing itself set (a layout done on the way) is in
     // the picture already.
     Redraw::clear();
@@ -301,6 +347,9 @@ void Director::reset() {
     _clearColor = Color4B(0, 0, 0, 255);
     _endRequested = false;
     _drawOnlyOnChange = false;
+    _drawDamageOnly = false;
+    _lastListShown = false;
+    for (DrawList& list : _drawLists) list.reset({});
     _requested = FrameWait{};
     Redraw::mark();
     _frameSize = Size(750, 1334);

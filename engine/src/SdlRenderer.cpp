@@ -94,14 +94,50 @@ bool SdlRenderer::ensureFrameTarget(int w, int h) {
     return true;
 }
 
-void SdlRenderer::beginFrame(Color4B clear) {
+bool SdlRenderer::targetFrame() {
     if (!_surface && _useFrameTarget) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(_renderer, &w, &h);
         // Follows the window's size; without a frame texture, frames go straight to the screen.
-        if (w <= 0 || h <= 0 || !ensureFrameTarget(w, h) || SDL_SetRenderTarget(_renderer, _frameTarget) != 0)
+        if (w <= 0 || h <= 0 || !ensureFrameTarget(w, h) || SDL_SetRenderTarget(_renderer, _frameTarget) != 0) {
             _useFrameTarget = false;
+            return false;
+        }
     }
+    return true;
+}
+
+bool SdlRenderer::keepsLastFrame() const {
+    if (_surface) return true;
+    if (!_useFrameTarget || !_frameTarget) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w == _frameW && h == _frameH;
+}
+
+void SdlRenderer::beginFrameOverLast() {
+    targetFrame();
+    _clips.clear();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::clearClip(Color4B color) {
+    if (!_clips.empty() && _clips.back().empty()) return;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    if (_clips.empty()) {
+        SDL_RenderFillRect(_renderer, nullptr);
+    } else {
+        const PixelBox& b = _clips.back();
+        SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        SDL_RenderFillRect(_renderer, &r);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    targetFrame();
     _clips.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
@@ -155,6 +191,12 @@ SDL_Texture* SdlRenderer::gpuTexture(Texture* texture) {
     if (locked) SDL_UnlockSurface(s);
     e.version = texture->getVersion();
     return e.texture;
+}
+
+void SdlRenderer::keepTexture(Texture* texture) {
+    if (!texture) return;
+    auto it = _textures.find(texture->getId());
+    if (it != _textures.end()) it->second.lastUsedFrame = _frame;
 }
 
 void SdlRenderer::pruneTextures() {

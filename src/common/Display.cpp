@@ -97,6 +97,23 @@ void CountDownHolder::resetRemainTime(std::optional<double> seconds) {
     isEnd = false;
 }
 
+void CountDownHolder::restart(float remaining, float full) {
+    _remaining = remaining;
+    _full = full;
+    isEnd = false;
+    _color = eng::Color3B(0, 255, 0);
+    const float start = percent(remaining);
+    if (_inner) _inner->setPercentage(start);
+    if (_outer) {
+        _outer->setPercentage(start);
+        _outer->setColor(eng::Color3B::WHITE);
+    }
+    if (_text) {
+        _text->setColor(eng::Color3B::WHITE);
+        setNumber(remaining);
+    }
+}
+
 float CountDownHolder::getRadian() const {
     if (!_outer || !_outer->getSprite()) {
         logw("countdown radius asked without an outer ring picture", Display::TAG);
@@ -151,6 +168,21 @@ std::shared_ptr<CountDownHolder> Display::addCountDown(eng::Node* node, float re
         if (auto h = weak.lock()) h->step(dt);
     });
     return holder;
+}
+
+void Display::restartCountDown(eng::Node* node, const std::shared_ptr<CountDownHolder>& holder, float remaining,
+                               const CountDownOptions& options) {
+    if (!node || !holder || holder->getParent() != node) return;
+    holder->restart(remaining, options.defaultTime);
+    holder->setPosition(options.posx, options.posy);
+    // Newest of its z, as a countdown just added is.
+    holder->setLocalZOrder(options.zorder + 1);
+    holder->setLocalZOrder(options.zorder);
+    holder->setVisible(true);
+    std::weak_ptr<CountDownHolder> weak = holder;
+    scheduleUpdateGlobal(node, [weak](float dt) {
+        if (auto h = weak.lock()) h->step(dt);
+    });
 }
 
 void Display::removeCountDown(eng::Node* node, eng::Node* holder) {

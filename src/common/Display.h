@@ -52,6 +52,9 @@ public:
 
     // Whole seconds (fractions dropped); also the new full time. Re-arms the end callback.
     void resetRemainTime(std::optional<double> seconds);
+    // Starts over as create() leaves a countdown: `remaining` of `full` seconds, rings, number and
+    // colours as at the start, the end callback armed again.
+    void restart(float remaining, float full);
     // Half the outer ring picture's width; 0 (logged) without an outer ring or its picture.
     float getRadian() const;
     eng::Color3B getCurrentColor() const { return _color; }
@@ -101,6 +104,9 @@ public:
                                                   CountDownHolder::TickFn onTick, CountDownHolder::EndFn onEnd,
                                                   const CountDownOptions& options = {});
     void removeCountDown(eng::Node* node, eng::Node* holder);
+    // Runs a countdown that `node` already holds again, as addCountDown() would have made it.
+    void restartCountDown(eng::Node* node, const std::shared_ptr<CountDownHolder>& holder, float remaining,
+                          const CountDownOptions& options);
     void scheduleUpdateGlobal(eng::Node* node, std::function<void(float)> fn);
 
     void labelWaitingAction(eng::Label* label, const std::string& text = "", bool noDots = false);

@@ -106,6 +106,63 @@ TEST_F(SeatTurnAndBetsTest, TheRingRunsOutAndGoesWithItsParticle) {
     EXPECT_FALSE(seat->node->hasUpdateCallback());
 }
 
+// What a ring shows, to compare a ring run again with one just made.
+struct RingLook {
+    float remaining, full, outer, inner;
+    eng::Color3B outerColor, textColor;
+    std::string text;
+    eng::Vec2 position;
+    bool visible, newestOfItsZ;
+};
+
+RingLook lookOf(CountDownHolder* ring) {
+    auto outer = std::dynamic_pointer_cast<eng::ProgressTimer>(ring->getChildByTag(CountDownHolder::kOuterTag));
+    auto inner = std::dynamic_pointer_cast<eng::ProgressTimer>(ring->getChildByTag(CountDownHolder::kInnerTag));
+    auto text = std::dynamic_pointer_cast<eng::Label>(ring->getChildByTag(CountDownHolder::kTextTag));
+    bool newest = true;
+    for (const auto& sibling : ring->getParent()->getChildren())
+        if (sibling.get() != ring && sibling->getLocalZOrder() == ring->getLocalZOrder() &&
+            sibling->getOrderOfArrival() > ring->getOrderOfArrival())
+            newest = false;
+    return {ring->remaining(), ring->fullTime(),  outer->getPercentage(), inner->getPercentage(), outer->getColor(),
+            text->getColor(),  text->getString(), ring->getPosition(),    ring->isVisible(),      newest};
+}
+
+TEST_F(SeatTurnAndBetsTest, ASeatsNextTurnRunsItsLastRingAgainLookingAsANewOne) {
+    auto seat = seated(11);
+    auto other = seated(12);
+    seat->ring->addTimer();
+    advanceFine(5.0);  // coloured and part-way round
+    CountDownHolder* first = seat->ring->getRing();
+    seat->ring->removeTimer();
+    EXPECT_FALSE(seat->ring->existTimer());
+    EXPECT_FALSE(first->isVisible()) << "kept hidden between turns";
+    EXPECT_FALSE(seat->node->hasUpdateCallback());
+
+    other->ring->addTimer(2);
+    seat->ring->addTimer(2);
+    ASSERT_TRUE(seat->ring->existTimer());
+    EXPECT_EQ(seat->ring->getRing(), first) << "the same ring, run again";
+    const RingLook again = lookOf(seat->ring->getRing()), fresh = lookOf(other->ring->getRing());
+    EXPECT_FLOAT_EQ(again.remaining, fresh.remaining);
+    EXPECT_FLOAT_EQ(again.full, fresh.full);
+    EXPECT_FLOAT_EQ(again.outer, fresh.outer);
+    EXPECT_FLOAT_EQ(again.inner, fresh.inner);
+    EXPECT_EQ(again.outerColor, fresh.outerColor);
+    EXPECT_EQ(again.textColor, fresh.textColor);
+    EXPECT_EQ(again.text, fresh.text);
+    EXPECT_EQ(again.position, fresh.position);
+    EXPECT_TRUE(again.visible);
+    EXPECT_TRUE(again.newestOfItsZ) << "drawn over what the seat got since, as a new ring is";
+    EXPECT_TRUE(seat->node->hasUpdateCallback());
+
+    // It counts down and ends as the first run did.
+    advanceFine(7.1);
+    EXPECT_FALSE(seat->ring->existTimer());
+    EXPECT_EQ(seat->ring->getParticleHolder(), nullptr);
+    EXPECT_EQ(turns.size(), 3u);
+}
+
 TEST_F(SeatTurnAndBetsTest, BoughtTimeRestartsTheRingFullFromItsSeconds) {
     auto running = seated(11);
     running->ring->addTimer(4);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eng/Clock.h"
+#include "eng/DrawList.h"
 #include "eng/FrameWait.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
@@ -133,6 +134,7 @@ public:
     // --- drawing ---------------------------------------------------------------------------
     void setRenderer(Renderer* renderer) {
         _renderer = renderer;
+        _lastListShown = false;
         Redraw::mark();
     }
     Renderer* getRenderer() const { return _renderer; }
@@ -140,8 +142,28 @@ public:
         if (c != _clearColor) Redraw::mark();
         _clearColor = c;
     }
-    // Draws whether or not anything changed (a screenshot's picture), and clears Redraw.
+    // Draws the whole picture whether or not anything changed (a screenshot's picture), and
+    // clears Redraw.
     void drawScene();
+
+    // The frames step() draws redraw only the areas whose pixels changed since the last frame,
+    // over that frame's pixels, when the renderer keeps them (see Renderer::keepsLastFrame()).
+    // The whole picture is drawn when most of it changed, after a change of output size, scene or
+    // clear colour, and by drawScene(). Off by default.
+    void setDrawDamageOnly(bool on);
+    bool isDrawingDamageOnly() const { return _drawDamageOnly; }
+    // The target lost its pixels (a graphics device reset): the next frame draws everything.
+    void forgetLastFrame() {
+        _lastListShown = false;
+        Redraw::mark();
+    }
+    // What the last drawn frame covered.
+    struct FrameDamage {
+        bool full = true;
+        size_t areas = 0;      // boxes redrawn; 0 with `full`
+        long long pixels = 0;  // pixels redrawn (the boxes' areas added up)
+    };
+    const FrameDamage& getLastFrameDamage() const { return _lastDamage; }
 
     // Asks a real-time loop to stop after this frame.
     void end() { _endRequested = true; }
@@ -155,6 +177,7 @@ private:
     Director();
     ~Director();
     void applySceneChange();
+    void drawFrame(bool damageOnly);
     void updateResolution();
 
     std::unique_ptr<Scheduler> _scheduler;
@@ -190,6 +213,15 @@ private:
 
     Renderer* _renderer = nullptr;
     Color4B _clearColor{0, 0, 0, 255};
+    bool _drawDamageOnly = false;
+    // This frame's recording and the last frame's, which the picture on the target shows.
+    DrawList _drawLists[2];
+    int _currentList = 0;
+    bool _lastListShown = false;
+    Size _lastOutput;
+    const Scene* _lastScene = nullptr;
+    Color4B _lastClear;
+    FrameDamage _lastDamage;
     bool _drawOnlyOnChange = false;
     FrameWait _requested;
     bool _endRequested = false;

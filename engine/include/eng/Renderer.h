@@ -25,6 +25,19 @@ public:
     virtual Size getOutputSize() const = 0;
 
     virtual void beginFrame(Color4B clear) = 0;
+    // Whether the target still holds the last frame's pixels when the next begins, so that a
+    // frame may redraw only what changed (see beginFrameOverLast()).
+    virtual bool keepsLastFrame() const { return false; }
+    // Starts a frame over the last one's pixels; only when keepsLastFrame().
+    virtual void beginFrameOverLast() {}
+    // Whether a stretched, turned or mirrored picture comes out differently where a clip cuts it
+    // than where it is drawn whole (the software renderer's blits): a frame that redraws only
+    // some areas then draws such pictures whole.
+    virtual bool cutsStretchesInexactly() const { return false; }
+    // Sets every pixel inside the current clip to `color`, without blending.
+    virtual void clearClip(Color4B) {}
+    // A texture still shown though not drawn this frame: whatever the renderer keeps of it stays.
+    virtual void keepTexture(Texture*) {}
     // Shows the frame in a window; nothing more for an offscreen target.
     virtual void endFrame() = 0;
 

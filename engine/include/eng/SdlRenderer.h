@@ -34,6 +34,13 @@ public:
 
     Size getOutputSize() const override;
     void beginFrame(Color4B clear) override;
+    // An offscreen surface keeps its pixels; a window does through its frame texture (its back
+    // buffer is undefined after a present).
+    bool keepsLastFrame() const override;
+    void beginFrameOverLast() override;
+    void clearClip(Color4B color) override;
+    bool cutsStretchesInexactly() const override { return _software; }
+    void keepTexture(Texture* texture) override;
     void endFrame() override;
     void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override;
@@ -68,6 +75,8 @@ private:
     // The frame that readPixels() sees; it lags the window by a frame after a resize.
     Size lastFrameSize() const;
     bool ensureFrameTarget(int w, int h);
+    // Points drawing at the frame texture when the window uses one; false when it cannot.
+    bool targetFrame();
 
     struct GpuTexture {
         SDL_Texture* texture = nullptr;

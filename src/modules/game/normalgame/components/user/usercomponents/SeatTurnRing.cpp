@@ -70,6 +70,14 @@ void SeatTurnRing::makeRing(float left, float full) {
     options.bolInnerEx = true;
     options.bolOut = true;
     options.bolText = true;
+    if (_spare && _spare->getParent() == seat) {
+        Display::get().restartCountDown(seat, _spare, left, options);
+        timerHandler = std::move(_spare);
+        timerHandler->setLocalZOrder(kRingZ);
+        return;
+    }
+    if (_spare) _spare->removeFromParent();
+    _spare.reset();
     std::weak_ptr<eng::Node> seatHandle = seat->self();
     timerHandler = Display::get().addCountDown(
         seat, left, 1, _weak.bind([seatHandle](SeatTurnRing& ring, float remaining, float percent) {
@@ -88,7 +96,14 @@ void SeatTurnRing::removeParticle() {
 
 void SeatTurnRing::removeTimer() {
     auto host = _seat.lock();
-    Display::get().removeCountDown(host ? host->getSeatNode() : nullptr, timerHandler.get());
+    eng::Node* seat = host ? host->getSeatNode() : nullptr;
+    if (timerHandler && seat && timerHandler->getParent() == seat) {
+        timerHandler->setVisible(false);
+        Display::get().removeCountDown(seat, nullptr);
+        _spare = std::move(timerHandler);
+    } else {
+        Display::get().removeCountDown(seat, timerHandler.get());
+    }
     timerHandler.reset();
     removeParticle();
     collectStartFlag = false;

@@ -4,7 +4,7 @@
 // along it and star sparks left behind. Bought time restarts the ring.
 //
 // The ring's per-frame update runs on the seat node, so a seat has at most one ring; removing the
-// seat or the ring ends it. Sparks are carried by nodes of their own and finish on their own.
+// seat or the ring ends it. An ended ring stays hidden on the seat and is run again at its next turn. Sparks are carried by nodes of their own and finish on their own.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +87,9 @@ private:
     float randomFloat(float from, float to);
 
     std::weak_ptr<SeatHost> _seat;
+    // The last ring, hidden on its seat until the seat's next turn runs it again: building a ring
+    // is most of the cost of handing the turn on.
+    std::shared_ptr<CountDownHolder> _spare;
     std::mt19937 _rng{std::random_device{}()};
     eng::WeakFactory<SeatTurnRing> _weak{this};
 };
