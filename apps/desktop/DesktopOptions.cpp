@@ -15,7 +15,9 @@ const char* const kUsage =
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
     "-result of the first hand played, then ends)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
-    "[--language CODE]\n";
+    "[--language CODE]\n"
+    "       voice: [--voice-fixture] (records the fixture clip even with a microphone) [--voice-clip FILE] "
+    "(the 16-bit WAV clip recorded where no microphone is) [--voice-upload-url URL] (uploads go there)\n";
 
 eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;

@@ -3,11 +3,14 @@
 #include "Dealer.h"
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "TableRecord.h"
+#include "VoiceHttp.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
+#include "framework/Md5.h"
 
 namespace rarov::testserver {
 
@@ -42,6 +45,9 @@ const std::pair<int, const char*> kTexts[] = {
     {HandLedger::FAVOURITES_FULL, "Your favourite hands are full."},
     {Dealer::ABOVE_POT_LIMIT, "That is more than the pot limit."},
     {GC::SERVER_ERROR::OTHER_ALREADY_SITDOWN, "That seat is taken."},
+    {VoiceHttp::BAD_UPLOAD, "The voice message could not be sent."},
+    {VoiceHttp::BAD_CREDENTIAL, "Log in again to send voice messages."},
+    {VoiceHttp::NOT_AT_TABLE, "Enter the table to send voice messages."},
 };
 
 }  // namespace
@@ -52,6 +58,8 @@ Dealer::Dealer(DealerOptions options)
       _botRng(_o.seed * 0xD1B54A32D192ED03ULL + 2),
       _churnRng(_o.seed * 0x94D049BB133111EBULL + 3),
       _chatRng(_o.seed * 0x9FB21C651E98DF25ULL + 4) {
+    std::random_device entropy;
+    for (int i = 0; i < 4; ++i) _keySalt += std::to_string(entropy());
     // The offer needs an answer the kind's clients can send.
     if (_o.straddle && !_o.kind.commands.cmdOf(TableRequest::Straddle))
         throw std::invalid_argument("the " + _o.kind.name + " table has no straddle");
@@ -59,6 +67,7 @@ Dealer::Dealer(DealerOptions options)
     player.uin = _o.playerUin;
     player.nick = _o.playerNick;
     player.gold = _o.playerGold;
+    player.loginKey = loginKeyOf(player.uin);
     player.deskChips = _o.playerDeskChips;
     seatFirstBots();
     if (_o.dealWithoutPlayer) scheduleStart(0);
@@ -171,13 +180,10 @@ Json Dealer::loginReply(ClientId client) const {
     const Client& c = it != _clients.end() ? it->second : _clients.at(_o.playerUin);
     Json errors = Json::array();
     for (const auto& [id, text] : kTexts) errors.push_back({{"id", id}, {"desc", text}});
-    return {{"uin", c.uin},
-            {"nick", c.nick},
-            {"gold", c.gold},
-            {"diamond_amount", 120},
-            {"card_amount", 3},
-            {"chips_rate", 1},
-            {"viewer_chat_config", _o.spectatorChat ? 1 : 0},
+    return {{"uin", c.uin},          {"key", c.loginKey},
+            {"nick", c.nick},        {"gold", c.gold},
+            {"diamond_amount", 120}, {"card_amount", 3},
+            {"chips_rate", 1},       {"viewer_chat_config", _o.spectatorChat ? 1 : 0},
             {"error_list", errors}};
 }
 

@@ -7,6 +7,7 @@
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
 //                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
+//                    [--http-port 8800] [--voice-dir DIR] [--bot-voice 0] [--bot-voice-clip FILE]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
 // that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "TestServer.h"
@@ -76,7 +78,12 @@ void usage(std::FILE* to) {
                  "  --no-spectator-chat    refuse chat and expressions to a client without a seat\n"
                  "  --bot-chat P           after each of its turns a bot says a line, and throws an expression,\n"
                  "                         each with this chance (0.02)\n"
-                 "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n",
+                 "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n"
+                 "  --http-port N          the voice clips' upload and file service (8800 with --deal, the\n"
+                 "                         module's test host; 0: any free port; -1: none)\n"
+                 "  --voice-dir DIR        where uploaded clips are kept (a folder under the system's temp)\n"
+                 "  --bot-voice P          after each of its turns a bot sends a voice message with this chance (0)\n"
+                 "  --bot-voice-clip FILE  the 16-bit WAV clip the bots send (apps/desktop/voice-tone.wav)\n",
                  variants.c_str());
 }
 
@@ -105,6 +112,9 @@ int main(int argc, char** argv) {
     std::map<int, double> delays;
     std::string schemaPath = RAROV_TESTSERVER_SCHEMA;
     int port = 7010;
+    std::optional<int> httpPort;
+    std::string voiceDir;
+    std::string botVoiceClip = RAROV_TESTSERVER_VOICE_CLIP;
     double seconds = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -184,6 +194,14 @@ int main(int argc, char** argv) {
             dealing.spectatorChat = false;
         } else if (a == "--bot-chat") {
             dealing.botChat = std::atof(value().c_str());
+        } else if (a == "--http-port") {
+            httpPort = std::atoi(value().c_str());
+        } else if (a == "--voice-dir") {
+            voiceDir = value();
+        } else if (a == "--bot-voice") {
+            dealing.botVoice = std::atof(value().c_str());
+        } else if (a == "--bot-voice-clip") {
+            botVoiceClip = value();
         } else if (a == "--delay") {
             const std::string v = value();
             const auto colon = v.rfind(':');
@@ -232,6 +250,12 @@ int main(int argc, char** argv) {
     options.pushLogPath = pushLogPath;
     if (deal) options.deal = dealing;
     options.delays = delays;
+    if (!httpPort && deal) httpPort = 8800;
+    if (httpPort && *httpPort >= 0 && *httpPort <= 65535) {
+        options.voicePort = *httpPort;
+        options.voiceFolder = voiceDir;
+        options.botVoiceClip = botVoiceClip;
+    }
     try {
         rarov::testserver::TestServer server(options);
         server.setScenario(std::move(scenario));
@@ -240,6 +264,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
+        if (auto* voice = server.voiceHttp())
+            std::printf("rarov-testserver: voice clips on %s\n", voice->origin().c_str());
         if (deal) {
             std::printf("rarov-testserver: dealing %s at %d seats, blinds %lld/%lld, seed %llu%s, on 127.0.0.1:%d\n",
                         dealing.kind.name.c_str(), dealing.seats, static_cast<long long>(dealing.smallBlind),
