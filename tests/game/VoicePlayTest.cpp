@@ -381,6 +381,16 @@ TEST_F(VoicePlayTest, RecordingsInOneSecondGetDistinctFiles) {
     EXPECT_TRUE(asked("uploadFile").empty()) << "a cancel sends nothing";
 }
 
+TEST_F(VoicePlayTest, TheTalkButtonFollowsMySeat) {
+    auto talk = findNode(*view(), "btn_chat_audio");
+    ASSERT_TRUE(talk);
+    EXPECT_TRUE(shows(talk)) << dump();
+    standPush(kRigUin, {{kOther, 1, "ann"}, {1002, 2, "bob"}});
+    EXPECT_FALSE(shows(talk)) << "a watcher has no talk button";
+    sitPush(kRigUin, {{kRigUin, 3, "me"}, {kOther, 1, "ann"}, {1002, 2, "bob"}});
+    EXPECT_TRUE(shows(talk)) << "it comes back with my seat, not only with the next table";
+}
+
 TEST_F(VoicePlayTest, WithChatVoiceOffNoClipOfAnotherPlayerPlays) {
     rt->musicPlayer->setEffectsEnabledChat(MusicPlayer::Sound::Off);
     voice->addVoice(clip("muted", 2));
