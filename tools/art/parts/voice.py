@@ -11,7 +11,7 @@ def rounded(x, y, w, h, r, **kw):
 
 
 def card():
-    return [rounded(2, 2, 216, 216, 24, fill='#000000', opacity=0.72, stroke=A.GOLD_DARK, stroke_width=3)]
+    return [rounded(2, 2, 216, 216, 24, fill='#0b1417', stroke=A.GOLD_DARK, stroke_width=3)]
 
 
 def microphone(level):
