@@ -27,13 +27,13 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
     put16(out, static_cast<std::uint16_t>(v >> 16));
 }
-std::uint32_t get32(const std::string& b, std::size_t at) {
+std::uint32_t get32(std::string_view b, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
-std::uint16_t get16(const std::string& b, std::size_t at) {
+std::uint16_t get16(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
@@ -262,13 +262,17 @@ std::string DesktopVoice::wavBytes(const std::vector<std::int16_t>& samples, int
 
 std::optional<std::vector<std::int16_t>> DesktopVoice::readWav(const std::string& path, int* rate) {
     const auto bytes = readSmallFile(path);
-    if (!bytes || bytes->size() < 12 || bytes->compare(0, 4, "RIFF") != 0 || bytes->compare(8, 4, "WAVE") != 0)
+    if (!bytes) return std::nullopt;
+    return parseWav(*bytes, rate);
+}
+
+std::optional<std::vector<std::int16_t>> DesktopVoice::parseWav(std::string_view b, int* rate) {
+    if (b.size() < 12 || b.size() > kMaxClipBytes || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
         return std::nullopt;
-    const std::string& b = *bytes;
     int channels = 0, bits = 0, sampleRate = 0;
     std::size_t at = 12;
     while (at + 8 <= b.size()) {
-        const std::string id = b.substr(at, 4);
+        const std::string_view id = b.substr(at, 4);
         const std::uint32_t size = get32(b, at + 4);
         const std::size_t body = at + 8;
         if (size > b.size() - body) return std::nullopt;
@@ -285,7 +289,7 @@ std::optional<std::vector<std::int16_t>> DesktopVoice::readWav(const std::string
             for (std::size_t i = 0; i < frames; ++i) {
                 int sum = 0;
                 for (int c = 0; c < channels; ++c)
-                    sum += static_cast<std::int16_t>(get16(b, body + (i * channels + c) * 2));
+                    sum += static_cast<std::int16_t>(get16(b, body + (i * static_cast<std::size_t>(channels) + c) * 2));
                 samples.push_back(static_cast<std::int16_t>(sum / channels));
             }
             if (rate) *rate = sampleRate;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -63,6 +64,8 @@ public:
     // The samples of a 16-bit mono or stereo PCM WAV file (stereo mixed down); nothing for
     // anything else.
     static std::optional<std::vector<std::int16_t>> readWav(const std::string& path, int* rate = nullptr);
+    // The same of a file's bytes.
+    static std::optional<std::vector<std::int16_t>> parseWav(std::string_view bytes, int* rate = nullptr);
 
 private:
     struct Recording {
