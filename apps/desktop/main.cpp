@@ -310,7 +310,15 @@ int main(int argc, char** argv) {
         nlohmann::json settings = readHostSettings(argv[0], options->hostSettings);
         auto platformSettings = rarov::DesktopPlatform::withOverrides(
             settings.value("platform", nlohmann::json::object()), args, &rest, &overrideError);
-        auto platform = std::make_shared<rarov::DesktopPlatform>(platformSettings.value_or(nlohmann::json::object()));
+        nlohmann::json hostPlatform = platformSettings.value_or(nlohmann::json::object());
+        // Where no microphone is, the clip the build puts beside the binary is recorded.
+        if (!hostPlatform.contains("voiceClip")) {
+            std::error_code ec;
+            hostPlatform["voiceClip"] =
+                (std::filesystem::canonical(std::filesystem::path(argv[0]), ec).parent_path() / "voice-tone.wav")
+                    .string();
+        }
+        auto platform = std::make_shared<rarov::DesktopPlatform>(std::move(hostPlatform));
         rarov::HostServices host{
             platform, std::make_shared<rarov::DesktopNative>(settings.value("native", nlohmann::json::object()))};
         std::string startError;

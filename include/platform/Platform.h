@@ -27,6 +27,20 @@ struct GpsPosition {
     std::string address;
 };
 
+// The host's results of a voice recording, in the `error` of its answers (ours, shared with the
+// desktop's recorder; the table knows them as GameConstants::RECORD_VOICE_CODE). The failures
+// carry the numbers of their toast texts ("voice_error_tips" + code).
+namespace HOST_RECORD_VOICE_CODE {
+inline constexpr int NO_INIT = -1;  // no answer yet
+inline constexpr int SUCCESS = 0;
+inline constexpr int SHORT = 100;
+inline constexpr int NO_AUDIO_AUTH = 101;
+inline constexpr int NO_MIKE_AUTH = 103;
+inline constexpr int BUSY = 104;
+inline constexpr int NO_VIOCE_FILE = 105;
+inline constexpr int INIT_AUDIO_FAIL = 106;
+}  // namespace HOST_RECORD_VOICE_CODE
+
 // A callback the host calls with a record, a number or a text (normalised to JSON).
 using HostCallback = std::function<void(const nlohmann::json&)>;
 // A callback that receives a host result code.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace google::protobuf {
@@ -25,7 +26,8 @@ struct VoiceData {
     std::int64_t uin = 0;
     // Absent for own clips and clips replayed from a player card.
     std::optional<std::string> nick;
-    // Seconds; a pushed clip's is read from the text after "?voice_time=" in its URL.
+    // Whole seconds, 1 to the longest recording; 0 when the clip has none (or an unusable one).
+    // A pushed clip's is read from the text after "?voice_time=" in its URL.
     double duration = 0;
     // The clip's URL; absent for the player's own new clip.
     std::optional<std::string> uuid;
@@ -46,11 +48,15 @@ struct ChatRecord {
     int content_type = 0;
 };
 
+// The seconds of a clip's length text: a whole number, clamped to 1 .. the longest recording;
+// nothing for anything else (a fraction, a sign, letters, an empty text).
+std::optional<double> voiceSeconds(std::string_view text);
+
 // The log entry of a chat push: its text (empty without one), sender and kind; the sex is the
 // push's `gender`, else that of the seated player with the sender's uin (from `desk`), else 0.
 ChatRecord getChatRecord(const google::protobuf::Message& push, const Desk* desk);
 // The clip of a chat push, as played for the table: `content` is its address, and a voice
-// message's length is the text after "?voice_time=" in that address (0 without one).
+// message's length is the text after "?voice_time=" in that address (0 without a usable one).
 VoiceData getVoiceData(const google::protobuf::Message& push);
 
 }  // namespace rarov::cache

@@ -8,6 +8,7 @@
 // constants or compare them by size, the order given here is the one that holds.
 #pragma once
 
+#include "platform/Platform.h"
 #include "res/Styles.h"
 
 namespace rarov::GameConstants {
@@ -414,18 +415,8 @@ namespace EVENT_TYPE {
 inline constexpr int PLAYER = 0;  // run by a player
 }  // namespace EVENT_TYPE
 
-// Results of the host's voice recording (ours, shared with the host stub). The failures carry the
-// numbers of their toast texts ("voice_error_tips" + code).
-namespace RECORD_VOICE_CODE {
-inline constexpr int NO_INIT = -1;  // no answer yet
-inline constexpr int SUCCESS = 0;
-inline constexpr int SHORT = 100;
-inline constexpr int NO_AUDIO_AUTH = 101;
-inline constexpr int NO_MIKE_AUTH = 103;
-inline constexpr int BUSY = 104;
-inline constexpr int NO_VIOCE_FILE = 105;
-inline constexpr int INIT_AUDIO_FAIL = 106;
-}  // namespace RECORD_VOICE_CODE
+// Results of the host's voice recording, as the host bridge defines them.
+namespace RECORD_VOICE_CODE = ::rarov::HOST_RECORD_VOICE_CODE;
 
 // The longest voice recording in seconds, the duration the recorder is asked for.
 inline constexpr int MAX_VOICE_RECORD_TIME = 60;

@@ -20,6 +20,7 @@ constexpr Entry kLayouts[] = {
     {"jsonGameOperate", "ui/UIMain/game_operate.ExportJson"},
     {"jsonOtherOperate", "ui/UIMain/other_operate.ExportJson"},
     {"jsonGamePrompt", "ui/UIMain/dialog_game_prompt.ExportJson"},
+    {"jsonVoiceRecord", "ui/UIMain/voice_record.ExportJson"},
     {"gameChatJson", "ui/UIMain/chat_in_desk.ExportJson"},
     {"jsonFaceInDesk", "ui/UIMain/face_in_desk.ExportJson"},
     {"jsonRecordInDesk", "ui/UIMain/record_in_desk.ExportJson"},

@@ -57,10 +57,17 @@ TEST_F(ChatRecordTest, AVoiceMessageLastsWhatItsAddressSays) {
         double duration;
     } cases[] = {
         {"the address's length", "content_type: 1 voice_time: 9 content: 'http://h/v.amr?voice_time=3'", 3},
-        {"up to a second mark", "content_type: 1 content: 'http://h/v.amr?voice_time=4.5?voice_time=7'", 4.5},
+        {"up to a second mark", "content_type: 1 content: 'http://h/v.amr?voice_time=4?voice_time=7'", 4},
         {"an address without one: 0", "content_type: 1 voice_time: 9 content: 'http://h/v.amr'", 0},
         {"not a number: 0", "content_type: 1 content: 'http://h/v.amr?voice_time=abc'", 0},
+        {"a fraction is no length", "content_type: 1 content: 'http://h/v.amr?voice_time=4.5'", 0},
+        {"a sign is no length", "content_type: 1 content: 'http://h/v.amr?voice_time=-3'", 0},
+        {"0 is at least a second", "content_type: 1 content: 'http://h/v.amr?voice_time=0'", 1},
+        {"past the longest recording: the longest", "content_type: 1 content: 'http://h/v.amr?voice_time=86400'", 60},
+        {"a run of digits past any number", "content_type: 1 content: 'http://h/v.amr?voice_time=99999999999999999999'",
+         60},
         {"another kind keeps the push's length", "content_type: 2 voice_time: 9 content: 'x?voice_time=3'", 9},
+        {"the push's length is clamped too", "content_type: 2 voice_time: 3600 content: 'x'", 60},
     };
     for (const auto& c : cases) {
         auto msg = push("EvtDeskChat", "op_uin: 1002 nick: 'Bo' " + c.text);

@@ -7,8 +7,11 @@
 #include <cmath>
 
 #include "chat/ChatRig.h"
+#include "common/ET.h"
 #include "common/GameConstants.h"
+#include "common/TableEventArgs.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
+#include "runtime/Runtime.h"
 
 namespace rarov::test {
 namespace {
@@ -152,6 +155,8 @@ TEST_F(ChatPanelTest, VoiceRowsWidenEveryTenSecondsUpToTheWidestLine) {
     cache::VoiceData mine;
     mine.uin = kRigUin;
     mine.duration = 5;
+    mine.uuid = "http://127.0.0.1:8800/voice/a.amr?voice_time=5";
+    mine.file = "/tmp/a.amr";
     logEntry(kRigUin, mine, GC::CHAT_CONTENT_TYPE::NORMAL_VOICE);
     EXPECT_EQ(eng::ui::findWidget<eng::ui::Text>(panel.rows().back(), "lbl_time")->getString(), "\"5");
 
@@ -159,7 +164,17 @@ TEST_F(ChatPanelTest, VoiceRowsWidenEveryTenSecondsUpToTheWidestLine) {
     auto row = panel.rows().back();
     auto icon = eng::ui::findWidget(row, "img_voice");
     runFor(0.2);
+    std::vector<InsertVoiceArgs> played;
+    Runtime::current().zt.event.on<ET::INSERT_AUDIO_VOICE>([&](const InsertVoiceArgs& a) { played.push_back(a); });
     tap(row);
+    // The table's voice player is asked to break off what sounds and play this clip next.
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_TRUE(played[0].bolBreak);
+    EXPECT_EQ(played[0].npos, 1);
+    EXPECT_EQ(played[0].voice.uin, kRigUin);
+    EXPECT_EQ(played[0].voice.duration, "5");
+    EXPECT_EQ(played[0].voice.uuid, *mine.uuid);
+    EXPECT_EQ(played[0].voice.file, *mine.file);
     EXPECT_FALSE(icon->isVisible());
     EXPECT_NE(eng::ui::findWidget(row, "img_voice_content_bg")->getChildByTag(ChatInDesk::playVoiceAnim_tag), nullptr);
     runFor(5.1);

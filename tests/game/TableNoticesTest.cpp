@@ -23,6 +23,7 @@ namespace GC = GameConstants;
 class RecordingVoice : public TableVoice {
 public:
     void addVoice(const cache::VoiceData& v) override { queued.push_back(v); }
+    void playClip(const cache::VoiceData&) override {}
     std::vector<cache::VoiceData> queued;
 };
 

@@ -3,12 +3,15 @@
 #include "Dealer.h"
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "DealerInternal.h"
 #include "TableRecord.h"
+#include "VoiceHttp.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
+#include "framework/Md5.h"
 
 namespace rarov::testserver {
 
@@ -50,6 +53,9 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::PREMIUM_RANGE, "That premium is outside the range."},
     {Dealer::NOT_OUTS, "Insure some of the outs on offer."},
     {Dealer::NO_SUCH_WAY, "The room does not offer that."},
+    {VoiceHttp::BAD_UPLOAD, "The voice message could not be sent."},
+    {VoiceHttp::BAD_CREDENTIAL, "Log in again to send voice messages."},
+    {VoiceHttp::NOT_AT_TABLE, "Enter the table to send voice messages."},
 };
 
 }  // namespace
@@ -60,6 +66,8 @@ Dealer::Dealer(DealerOptions options)
       _botRng(_o.seed * 0xD1B54A32D192ED03ULL + 2),
       _churnRng(_o.seed * 0x94D049BB133111EBULL + 3),
       _chatRng(_o.seed * 0x9FB21C651E98DF25ULL + 4) {
+    std::random_device entropy;
+    for (int i = 0; i < 4; ++i) _keySalt += std::to_string(entropy());
     // The offer needs an answer the kind's clients can send.
     if (_o.straddle && !_o.kind.commands.cmdOf(TableRequest::Straddle))
         throw std::invalid_argument("the " + _o.kind.name + " table has no straddle");
@@ -67,6 +75,7 @@ Dealer::Dealer(DealerOptions options)
     player.uin = _o.playerUin;
     player.nick = _o.playerNick;
     player.gold = _o.playerGold;
+    player.loginKey = loginKeyOf(player.uin);
     player.deskChips = _o.playerDeskChips;
     seatFirstBots();
     if (_o.dealWithoutPlayer) scheduleStart(0);
@@ -191,6 +200,7 @@ Json Dealer::loginReply(ClientId client) const {
     Json errors = Json::array();
     for (const auto& [id, text] : kTexts) errors.push_back({{"id", id}, {"desc", text}});
     return {{"uin", c.uin},
+            {"key", c.loginKey},
             {"nick", c.nick},
             {"gold", c.gold},
             {"diamond_amount", c.diamonds},

@@ -68,8 +68,10 @@ struct DealtClient {
     bool ready = false;    // it reported the end of the last hand's display
     std::int64_t gold = 0;
     std::int64_t diamonds = 120;  // what the insurance's delays cost
-    std::int64_t deskChips = 0;   // kept by the table while the client stands
-    std::int64_t pending = 0;     // bought chips waiting for the next hand
+    // The login key the login reply gave; its MD5 is the credential of the client's uploads.
+    std::string loginKey;
+    std::int64_t deskChips = 0;  // kept by the table while the client stands
+    std::int64_t pending = 0;    // bought chips waiting for the next hand
     int confirmFold = 1;
     int shortcut = 0;  // the action chosen before the turn
     int callTimeCount = 0;
@@ -184,6 +186,13 @@ public:
     bool playerAtTable() const;
     // What a push of `cmd` would cover now, as the table stands.
     std::string checkText(int cmd) const;
+    // An upload of a voice clip by `uin` with the credential `key` (the MD5 of its login key):
+    // 0 when it may go to the table, else the refusal's code.
+    int voiceUploadCheck(ClientId uin, const std::string& key) const;
+    // The clip at `url` told to the whole table as a voice message of `uin`.
+    void voiceMessage(ClientId uin, const std::string& url);
+    void setBotVoiceUrl(std::string url) { _o.botVoiceUrl = std::move(url); }
+
     // The login reply of the dealing mode: the client's record and the texts of the codes above.
     nlohmann::json loginReply(ClientId client) const;
     nlohmann::json loginReply() const { return loginReply(_o.playerUin); }
@@ -326,6 +335,8 @@ private:
     void sayAtTable(std::int64_t uin, const std::string& nick, int type, const std::string& content);
     void throwExpression(std::int64_t from, const std::string& nick, std::int64_t to, int id);
     void botChatter(int seat);
+    // A client's login key: random per dealer, so no two runs hand out the same.
+    std::string loginKeyOf(ClientId uin) const;
 
     // The books of the table (DealerRecords.cpp): each hand as it was dealt and played, the
     // players' money and whereabouts, and the requests that read them.
@@ -362,6 +373,7 @@ private:
     std::mt19937_64 _botRng;
     std::mt19937_64 _churnRng;
     std::mt19937_64 _chatRng;           // the bots' chat, apart from their play
+    std::string _keySalt;               // of the login keys
     std::map<std::int64_t, Bot> _bots;  // seated bots by uin
     int _botsMade = 0;
     std::function<void(const Push&)> _sink;

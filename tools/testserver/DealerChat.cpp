@@ -7,8 +7,10 @@
 
 #include "Dealer.h"
 #include "DealerInternal.h"
+#include "VoiceHttp.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
+#include "framework/Md5.h"
 
 namespace rarov::testserver {
 
@@ -69,9 +71,28 @@ void Dealer::throwExpression(std::int64_t from, const std::string& nick, std::in
                                           {"from_openid", std::to_string(from)}});
 }
 
+std::string Dealer::loginKeyOf(ClientId uin) const { return md5Hex(_keySalt + ":" + std::to_string(uin)); }
+
+int Dealer::voiceUploadCheck(ClientId uin, const std::string& key) const {
+    const DealtClient* c = client(uin);
+    if (!c || key.empty() || key != md5Hex(c->loginKey)) return VoiceHttp::BAD_CREDENTIAL;
+    if (!c->atTable) return VoiceHttp::NOT_AT_TABLE;
+    return 0;
+}
+
+void Dealer::voiceMessage(ClientId uin, const std::string& url) {
+    const DealtClient* c = client(uin);
+    if (!c || !c->atTable) return;
+    sayAtTable(uin, c->nick, GC::CHAT_CONTENT_TYPE::NORMAL_VOICE, url);
+}
+
 void Dealer::botChatter(int seat) {
-    if (_o.botChat <= 0 || !isBot(seat)) return;
+    if (!isBot(seat)) return;
     const auto& st = _table.seat(seat);
+    // The voice's chance is drawn only when voice is on, so the chat of a seed stays as it was.
+    if (_o.botVoice > 0 && !_o.botVoiceUrl.empty() && uniform01(_chatRng) < _o.botVoice)
+        sayAtTable(st.uin, st.nick, GC::CHAT_CONTENT_TYPE::NORMAL_VOICE, _o.botVoiceUrl);
+    if (_o.botChat <= 0) return;
     if (uniform01(_chatRng) < _o.botChat)
         sayAtTable(st.uin, st.nick, GC::CHAT_CONTENT_TYPE::TEXT, kBotLines[below(_chatRng, std::size(kBotLines))]);
     if (uniform01(_chatRng) < _o.botChat) {

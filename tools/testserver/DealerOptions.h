@@ -67,6 +67,10 @@ struct DealerOptions {
     int insuranceDelay = 30;
     // Tests stack the deck: when set, hand n (from 0) is dealt from the deck it gives.
     std::function<std::vector<int>(int hand)> deck;
+    // After each of its turns a bot sends a voice message with this chance, the clip at
+    // `botVoiceUrl` (the server's file service; no voice without one).
+    double botVoice = 0;
+    std::string botVoiceUrl;
 
     // The table a person plays at in the demo, and the one `--deal` starts from: six seats,
     // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on

@@ -22,6 +22,7 @@ Dealer::Client& Dealer::clientFor(ClientId uin) {
     c.uin = uin;
     c.nick = _o.playerNick + " " + std::to_string(_clients.size());
     c.gold = _o.playerGold;
+    c.loginKey = loginKeyOf(uin);
     c.deskChips = _o.playerDeskChips;
     return c;
 }

@@ -7,15 +7,19 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <asio.hpp>
 
 #include "common/CMD.h"
+#include "framework/log/Log.h"
 #include "net/Box.h"
 #include "net/NetSerializer.h"
 #include "net/Pb.h"
 #include "net/ProtoSchema.h"
+#include "platform/windows/DesktopVoice.h"
 
 namespace rarov::testserver {
 
@@ -127,7 +131,44 @@ eng::ErrorOr<void> TestServer::listen() {
                          ec.message());
     _port = _impl->acceptor.local_endpoint().port();
     accept();
+    listenVoice();
     return {};
+}
+
+void TestServer::listenVoice() {
+    if (!_options.voicePort) return;
+    VoiceHttp::Options o;
+    o.host = _options.host;
+    o.port = *_options.voicePort;
+    o.folder = _options.voiceFolder.empty() ? (std::filesystem::temp_directory_path() / "rarov-voice").string()
+                                            : _options.voiceFolder;
+    o.clock = _options.clock;
+    o.check = [this](const VoiceHttp::Upload& up) {
+        return _dealer ? _dealer->voiceUploadCheck(up.uin, up.key) : VoiceHttp::NOT_AT_TABLE;
+    };
+    o.stored = [this](const VoiceHttp::Upload& up, const std::string& url) {
+        if (_dealer) _dealer->voiceMessage(up.uin, url);
+    };
+    _voiceHttp = std::make_unique<VoiceHttp>(std::move(o));
+    if (auto listening = _voiceHttp->listen(); !listening) {
+        // The table goes on without voice.
+        logw("no voice service: " + listening.error().reason, TAG);
+        _voiceHttp.reset();
+        return;
+    }
+    if (!_dealer || _options.botVoiceClip.empty()) return;
+    int rate = 0;
+    const auto samples = DesktopVoice::readWav(_options.botVoiceClip, &rate);
+    std::ifstream in(_options.botVoiceClip, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const auto url = samples && rate > 0 ? _voiceHttp->put("bot-voice.amr", bytes.str()) : std::nullopt;
+    if (!url) {
+        logw("the bots' voice clip " + _options.botVoiceClip + " is not a 16-bit WAV file; the bots stay silent", TAG);
+        return;
+    }
+    const int seconds = std::max(1, static_cast<int>(samples->size() / static_cast<std::size_t>(rate)));
+    _dealer->setBotVoiceUrl(*url + "?voice_time=" + std::to_string(seconds));
 }
 
 void TestServer::accept() {
@@ -446,6 +487,7 @@ void TestServer::log(nlohmann::json line) {
 std::size_t TestServer::poll() {
     _impl->io.restart();
     std::size_t n = _impl->io.poll();
+    if (_voiceHttp) n += _voiceHttp->poll();
     const double t = now();
     while (!_timers.empty() && _timers.begin()->first.first <= t) {
         auto fn = std::move(_timers.begin()->second);

@@ -24,6 +24,7 @@
 #include "Dealer.h"
 #include "Scenario.h"
 #include "TableRecord.h"
+#include "VoiceHttp.h"
 
 namespace rarov {
 class NetSerializer;
@@ -57,6 +58,12 @@ public:
         // Seconds by which the dealer answers a command late, by command: the request waits that
         // long, then is handled and answered (its pushes after the reply, as always).
         std::map<int, double> delays;
+        // The HTTP side for voice clips (upload and file service) on this port, 0 for any free
+        // one; none: no HTTP side. Clips are kept in `voiceFolder`.
+        std::optional<int> voicePort;
+        std::string voiceFolder;
+        // A 16-bit WAV clip the dealer's bots send as their voice messages.
+        std::string botVoiceClip;
     };
 
     explicit TestServer(Options options);
@@ -81,6 +88,8 @@ public:
     const std::vector<nlohmann::json>& pushes() const { return _pushes; }
     // The dealing mode's table; null without it.
     Dealer* dealer() { return _dealer.get(); }
+    // The voice clips' HTTP side; null without it (or when its port could not be had).
+    VoiceHttp* voiceHttp() { return _voiceHttp.get(); }
     std::vector<nlohmann::json> requestsFor(int cmd) const;
     std::size_t acceptedCount() const { return _accepted; }
     std::size_t openConnections() const;
@@ -115,6 +124,7 @@ private:
     void close(std::uint64_t conn);
     void at(double due, std::function<void()> fn);
     void log(nlohmann::json line);
+    void listenVoice();
     double now() const;
 
     Options _options;
@@ -128,6 +138,7 @@ private:
     std::vector<nlohmann::json> _requests;
     std::vector<nlohmann::json> _pushes;
     std::unique_ptr<Dealer> _dealer;
+    std::unique_ptr<VoiceHttp> _voiceHttp;
     std::set<std::uint64_t> _dealConns;              // connections that entered the dealer's table
     std::map<std::uint64_t, std::int64_t> _connUin;  // each connection's client, from its login
     bool _holdPushes = false;                        // while a request is answered, its pushes wait for the reply

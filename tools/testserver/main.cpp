@@ -8,6 +8,7 @@
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
 //                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
 //                    [--insurance] [--runs] [--insurance-time 25] [--insurance-delay 30]
+//                    [--http-port 8800] [--voice-dir DIR] [--bot-voice 0] [--bot-voice-clip FILE]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
 // that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "TestServer.h"
@@ -82,7 +84,12 @@ void usage(std::FILE* to) {
                  "                         player ahead, insured against the others' outs by the room's odds\n"
                  "  --runs                 the all-in leader may run the rest of the board two or three times\n"
                  "  --insurance-time SECONDS  the leader's countdown (25)\n"
-                 "  --insurance-delay SECONDS  what one bought delay of it adds (30)\n",
+                 "  --insurance-delay SECONDS  what one bought delay of it adds (30)\n"
+                 "  --http-port N          the voice clips' upload and file service (8800 with --deal, the\n"
+                 "                         module's test host; 0: any free port; -1: none)\n"
+                 "  --voice-dir DIR        where uploaded clips are kept (a folder under the system's temp)\n"
+                 "  --bot-voice P          after each of its turns a bot sends a voice message with this chance (0)\n"
+                 "  --bot-voice-clip FILE  the 16-bit WAV clip the bots send (apps/desktop/voice-tone.wav)\n",
                  variants.c_str());
 }
 
@@ -111,6 +118,9 @@ int main(int argc, char** argv) {
     std::map<int, double> delays;
     std::string schemaPath = RAROV_TESTSERVER_SCHEMA;
     int port = 7010;
+    std::optional<int> httpPort;
+    std::string voiceDir;
+    std::string botVoiceClip = RAROV_TESTSERVER_VOICE_CLIP;
     double seconds = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -198,6 +208,14 @@ int main(int argc, char** argv) {
             dealing.insuranceTime = std::atof(value().c_str());
         } else if (a == "--insurance-delay") {
             dealing.insuranceDelay = std::atoi(value().c_str());
+        } else if (a == "--http-port") {
+            httpPort = std::atoi(value().c_str());
+        } else if (a == "--voice-dir") {
+            voiceDir = value();
+        } else if (a == "--bot-voice") {
+            dealing.botVoice = std::atof(value().c_str());
+        } else if (a == "--bot-voice-clip") {
+            botVoiceClip = value();
         } else if (a == "--delay") {
             const std::string v = value();
             const auto colon = v.rfind(':');
@@ -246,6 +264,12 @@ int main(int argc, char** argv) {
     options.pushLogPath = pushLogPath;
     if (deal) options.deal = dealing;
     options.delays = delays;
+    if (!httpPort && deal) httpPort = 8800;
+    if (httpPort && *httpPort >= 0 && *httpPort <= 65535) {
+        options.voicePort = *httpPort;
+        options.voiceFolder = voiceDir;
+        options.botVoiceClip = botVoiceClip;
+    }
     try {
         rarov::testserver::TestServer server(options);
         server.setScenario(std::move(scenario));
@@ -254,6 +278,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!portFile.empty()) std::ofstream(portFile) << server.port() << "\n";
+        if (auto* voice = server.voiceHttp())
+            std::printf("rarov-testserver: voice clips on %s\n", voice->origin().c_str());
         if (deal) {
             std::printf(
                 "rarov-testserver: dealing %s at %d seats, blinds %lld/%lld, seed %llu%s%s%s, on 127.0.0.1:%d\n",

@@ -48,8 +48,13 @@ std::optional<nlohmann::json> DesktopPlatform::withOverrides(nlohmann::json sett
     auto whole = [](const std::string& v) { return bridge::numberOf(nlohmann::json(v)); };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--voice-fixture") {
+            settings["voiceFixture"] = true;
+            continue;
+        }
         const bool known = flag == "--server" || flag == "--game-type" || flag == "--method" ||
-                           flag == "--invite-code" || flag == "--language";
+                           flag == "--invite-code" || flag == "--language" || flag == "--voice-clip" ||
+                           flag == "--voice-upload-url";
         if (!known) {
             if (rest) rest->push_back(flag);
             continue;
@@ -67,6 +72,10 @@ std::optional<nlohmann::json> DesktopPlatform::withOverrides(nlohmann::json sett
             settings[flag == "--method" ? "inputMethod" : "gameType"] = *n;
         } else if (flag == "--invite-code") {
             settings["inviteCode"] = v;
+        } else if (flag == "--voice-clip") {
+            settings["voiceClip"] = v;
+        } else if (flag == "--voice-upload-url") {
+            settings["voiceUploadUrl"] = v;
         } else {
             if (v.empty()) return fail("--language takes a code");
             settings["language"] = v;
@@ -250,6 +259,83 @@ void DesktopPlatform::notifyVokExit(const nlohmann::json& notice) {
 }
 
 void DesktopPlatform::uploadError(const nlohmann::json& report) { record("uploadError", report); }
+
+// ---- voice -----------------------------------------------------------------------------------------------
+
+DesktopPlatform::~DesktopPlatform() = default;
+
+DesktopVoice& DesktopPlatform::voice() {
+    if (!_voice) {
+        DesktopVoice::Settings s;
+        s.fixture = text("voiceClip");
+        s.fixtureOnly = _settings.value("voiceFixture", false);
+        s.uploadUrl = text("voiceUploadUrl");
+        _voice = std::make_unique<DesktopVoice>(std::move(s));
+    }
+    return *_voice;
+}
+
+void DesktopPlatform::startRecordVoice(const std::string& filePath, int duration, HostCallback cb) {
+    record("startRecordVoice", {{"filePath", filePath}, {"duration", duration}});
+    if (_holdVoice) {
+        _startAnswers.push_back(std::move(cb));
+        return;
+    }
+    voice().start(filePath, duration, std::move(cb));
+}
+
+void DesktopPlatform::stopRecordVoice(HostCallback cb) {
+    record("stopRecordVoice", nlohmann::json::object());
+    if (_holdVoice) {
+        _stopAnswers.push_back(std::move(cb));
+        return;
+    }
+    voice().stop(std::move(cb));
+}
+
+void DesktopPlatform::cancelRecordVoice() {
+    record("cancelRecordVoice", nlohmann::json::object());
+    if (_voice) _voice->cancel();
+}
+
+bool DesktopPlatform::convertAmrToWav(const std::string& amrFilePath, const std::string& wavFilePath) {
+    return voice().convert(amrFilePath, wavFilePath);
+}
+
+void DesktopPlatform::uploadFile(const nlohmann::json& upload, CodeCallback cb) {
+    nlohmann::json shown = upload.is_object() ? upload : nlohmann::json::object();
+    shown.erase("key");
+    record("uploadFile", shown);
+    if (_holdVoice) {
+        _uploadAnswers.push_back(std::move(cb));
+        return;
+    }
+    voice().upload(upload, std::move(cb));
+}
+
+bool DesktopPlatform::answerStartRecord(const nlohmann::json& answer) {
+    if (_startAnswers.empty()) return false;
+    auto cb = std::move(_startAnswers.front());
+    _startAnswers.erase(_startAnswers.begin());
+    if (cb) cb(answer);
+    return true;
+}
+
+bool DesktopPlatform::answerStopRecord(const nlohmann::json& answer) {
+    if (_stopAnswers.empty()) return false;
+    auto cb = std::move(_stopAnswers.front());
+    _stopAnswers.erase(_stopAnswers.begin());
+    if (cb) cb(answer);
+    return true;
+}
+
+bool DesktopPlatform::answerUpload(int code) {
+    if (_uploadAnswers.empty()) return false;
+    auto cb = std::move(_uploadAnswers.front());
+    _uploadAnswers.erase(_uploadAnswers.begin());
+    if (cb) cb(code);
+    return true;
+}
 
 std::optional<std::string> DesktopPlatform::produceQRCode(const std::string& t, int gameType) {
     logd("produceQRCode " + t + " " + std::to_string(gameType), TAG);

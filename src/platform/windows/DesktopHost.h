@@ -14,6 +14,7 @@
 #include "eng/WeakFactory.h"
 #include "platform/Platform.h"
 #include "platform/ZNative.h"
+#include "platform/windows/DesktopVoice.h"
 
 namespace rarov {
 
@@ -31,11 +32,15 @@ public:
     // "enterSource", "roomCreateArgs" (merged over the defaults), "mttEventId", "mttDeskId",
     // "nick", "regInfo" (host fields of the registration record), "debug", "judgeInBack",
     // "accountChange", "reObtainIP" ("never", "fail" or "refresh"), "reObtainHosts",
-    // "noticesFile", "quitOnExit", "voiceCacheDir", "imageCacheDir".
+    // "noticesFile", "quitOnExit", "voiceCacheDir", "imageCacheDir", and for voice clips
+    // "voiceClip" (the WAV recorded where no capture device is), "voiceFixture" (that clip even
+    // with a device) and "voiceUploadUrl" (in place of the module's upload address).
     explicit DesktopPlatform(nlohmann::json settings);
+    ~DesktopPlatform() override;
 
     // The settings with what a person set on the command line: --server HOST:PORT (the one
-    // address), --game-type N, --method N, --invite-code TEXT, --language CODE. Flags it does not
+    // address), --game-type N, --method N, --invite-code TEXT, --language CODE, --voice-clip FILE,
+    // --voice-upload-url URL and --voice-fixture (no value). Flags it does not
     // know are left in `rest`; nothing on a malformed value, with the reason in `error`.
     static std::optional<nlohmann::json> withOverrides(nlohmann::json settings, const std::vector<std::string>& args,
                                                        std::vector<std::string>* rest, std::string* error);
@@ -85,14 +90,17 @@ public:
     void setEndDirectorFunc() override {}
     void uploadError(const nlohmann::json& report) override;
 
-    // A recording never starts or ends.
-    void startRecordVoice(const std::string&, int, HostCallback) override {}
-    void stopRecordVoice(HostCallback) override {}
-    void cancelRecordVoice() override {}
-    bool convertAmrToWav(const std::string&, const std::string&) override { return false; }
+    // Voice through the desktop's recorder (DesktopVoice); with the answers held (below), the
+    // asks wait for a test's answers instead.
+    void startRecordVoice(const std::string& filePath, int duration, HostCallback cb) override;
+    void stopRecordVoice(HostCallback cb) override;
+    void cancelRecordVoice() override;
+    bool convertAmrToWav(const std::string& amrFilePath, const std::string& wavFilePath) override;
+    // The module plays its clips itself.
     void playRecordVoice(const std::string&) override {}
     void stopPlayingVoice() override {}
-    void uploadFile(const nlohmann::json&, CodeCallback) override {}
+    // Recorded as a notice without its `key`, which goes out in the upload only.
+    void uploadFile(const nlohmann::json& record, CodeCallback cb) override;
 
     void addVokFriend(const std::string&, const std::string&, CodeCallback) override {}
     // Recorded; the desktop has no friend list to store the remark in, so the answer waits for
@@ -134,6 +142,17 @@ public:
     // nothing is registered.
     bool sendKeyboardText(const std::string& text);
 
+    // Voice asks wait for these answers instead of the recorder's, as a host that takes its time
+    // (or never answers) would. Each answer goes to the oldest waiting ask; false when none waits.
+    void holdVoiceAnswers(bool hold) { _holdVoice = hold; }
+    bool answerStartRecord(const nlohmann::json& answer);
+    bool answerStopRecord(const nlohmann::json& answer);
+    bool answerUpload(int code);
+    std::size_t pendingStartRecords() const { return _startAnswers.size(); }
+    std::size_t pendingStopRecords() const { return _stopAnswers.size(); }
+    std::size_t pendingUploads() const { return _uploadAnswers.size(); }
+    DesktopVoice& voice();
+
     // What the stub was told, oldest first.
     const std::vector<HostNotice>& notices() const { return _notices; }
     std::string noticesFile() const;
@@ -154,6 +173,11 @@ private:
     std::optional<int> _exitStatus;
     std::vector<CodeCallback> _remarkAnswers;
     std::function<void(const std::string&)> _editBoxSend;
+    std::unique_ptr<DesktopVoice> _voice;
+    bool _holdVoice = false;
+    std::vector<HostCallback> _startAnswers;
+    std::vector<HostCallback> _stopAnswers;
+    std::vector<CodeCallback> _uploadAnswers;
     // Last member: pending answers hold its handles, so a stub that is gone answers nothing.
     eng::WeakFactory<DesktopPlatform> _weak{this};
 };

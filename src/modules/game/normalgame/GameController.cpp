@@ -12,6 +12,7 @@
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/normalgame/dialog/DialogController.h"
 #include "modules/game/normalgame/prompt/PromptController.h"
+#include "modules/game/normalgame/voice/VoicePlayController.h"
 #include "music/MusicPlayer.h"
 #include "net/Net.h"
 #include "net/Pb.h"
@@ -63,7 +64,7 @@ std::shared_ptr<DialogController> GameController::createDialogController() {
     return IController::make<DialogController>();
 }
 
-std::shared_ptr<TableVoice> GameController::createVoiceControl() { return IController::make<InertVoice>(); }
+std::shared_ptr<TableVoice> GameController::createVoiceControl() { return IController::make<VoicePlayController>(); }
 
 void GameController::initSubController(const std::shared_ptr<GameView>& v) {
     promptController = IController::make<PromptController>();

@@ -191,7 +191,12 @@ void GameController::processSitdownEvt(const NetReply& reply) {
     const auto opUin = pb::getInt(msg, "op_uin");
     v->sitDown(opUin);
     table::playEffect("USER_ENTER");
-    if (table::isMe(opUin)) return;
+    // The sit-down's reply came before this push, while I was not yet among the seated: the chat
+    // and talk buttons follow the seat now.
+    if (table::isMe(opUin)) {
+        v->OnTheSidelines();
+        return;
+    }
     table::playEffect("TASK_FINISH");
     v->doUICheck({GC::CHECKUI_USERS}, "processSitdownEvt");
 }
@@ -227,6 +232,7 @@ void GameController::processStandUpEvt(const NetReply& reply) {
     v->userStandUp(seat);
     // My own stand-up: its reason may call for a buy-in or a notice.
     if (!table::isMe(opUin)) return;
+    v->OnTheSidelines();
     closeStraddleDialog();
     v->isShowLeftCardBtn(false);
     const auto reason = pb::getInt(msg, "reason");

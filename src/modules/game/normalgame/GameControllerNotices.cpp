@@ -288,8 +288,8 @@ bool GameController::voiceAddressAllowed(const std::string& url, const std::stri
 
 void GameController::downloadVoice(const cache::VoiceData& voice, const std::string& url, bool mine) {
     Runtime& rt = table::rt();
-    // Another player's clip address comes from the push: only the game server's own host.
-    if (!mine && !voiceAddressAllowed(url, rt.globals.HOST_NAME)) {
+    // A clip's address comes from the push: only the game server's own host, mine included.
+    if (!voiceAddressAllowed(url, rt.globals.HOST_NAME)) {
         logw("a voice clip from " + std::to_string(voice.uin) + " is not on the game server; dropped", TAG);
         return;
     }

@@ -1,14 +1,24 @@
 #include "modules/game/normalgame/components/ChatVoicePlayback.h"
 
+#include <cmath>
 #include <string>
 
-#include "framework/log/Log.h"
+#include "common/ET.h"
+#include "common/TableEventArgs.h"
+#include "modules/game/TableContext.h"
 
 namespace rarov {
 
 void playChatVoice(const cache::VoiceData& voice) {
-    logi("a voice clip of " + std::to_string(voice.uin) + " asked for from the chat log; no voice player takes it",
-         "Chat");
+    InsertVoiceArgs args;
+    args.bolBreak = true;
+    args.npos = 1;
+    args.voice.broadcasting = false;
+    args.voice.uin = voice.uin;
+    if (voice.duration > 0) args.voice.duration = std::to_string(static_cast<long long>(std::lround(voice.duration)));
+    args.voice.uuid = voice.uuid.value_or("");
+    args.voice.file = voice.file.value_or("");
+    table::bus().dispatch<ET::INSERT_AUDIO_VOICE>(args);
 }
 
 }  // namespace rarov

@@ -6,7 +6,8 @@
 
 namespace rarov {
 
-// Until the table's voice player takes clips from the log, the tap is only logged.
+// Raised as the table's voice event: the voice controller stops the clip now sounding and plays
+// this one next.
 void playChatVoice(const cache::VoiceData& voice);
 
 }  // namespace rarov

@@ -1,5 +1,5 @@
 // The voice and insurance sub-controllers as the table controller makes them with every table
-// view. Until the voice is built an inert one stands in: it puts an empty layer on the table view
+// view. Where one is not built, an inert one stands in: it puts an empty layer on the table view
 // and registers nothing, so the events that would reach it stay unhandled.
 #pragma once
 
@@ -18,6 +18,8 @@ public:
     static constexpr const char* TAG = "TableVoice";
     // Queues another player's clip for playback.
     virtual void addVoice(const cache::VoiceData& voice) = 0;
+    // A clip tapped in the chat log: cuts the clip that sounds and plays this one now.
+    virtual void playClip(const cache::VoiceData& voice) = 0;
 
 protected:
     TableVoice() = default;
@@ -39,6 +41,7 @@ class InertVoice : public TableVoice {
 public:
     static constexpr const char* TAG = "InertVoice";
     void addVoice(const cache::VoiceData&) override {}
+    void playClip(const cache::VoiceData&) override {}
 
 protected:
     std::shared_ptr<IView> onInitView() override { return inertSubControllerLayer(TAG); }
