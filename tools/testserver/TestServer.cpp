@@ -13,6 +13,7 @@
 
 #include <asio.hpp>
 
+#include "Loopback.h"
 #include "common/CMD.h"
 #include "framework/log/Log.h"
 #include "net/Box.h"
@@ -117,19 +118,9 @@ void TestServer::setScenario(Scenario scenario) {
 }
 
 eng::ErrorOr<void> TestServer::listen() {
-    asio::error_code ec;
-    auto address = asio::ip::make_address(_options.host, ec);
-    if (ec || !address.is_loopback())
-        return eng::fail("the test server listens on loopback only, not on \"" + _options.host + "\"");
-    asio::ip::tcp::endpoint ep(address, static_cast<unsigned short>(_options.port));
-    _impl->acceptor.open(ep.protocol(), ec);
-    if (!ec) _impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) _impl->acceptor.bind(ep, ec);
-    if (!ec) _impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
-        return eng::fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " +
-                         ec.message());
-    _port = _impl->acceptor.local_endpoint().port();
+    auto port = listenOnLoopback(_impl->acceptor, _options.host, _options.port, "the test server");
+    if (!port) return port.error();
+    _port = *port;
     accept();
     listenVoice();
     return {};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Loopback.h"
 #include "framework/log/Log.h"
 
 namespace rarov::testserver {
@@ -112,20 +113,12 @@ double VoiceHttp::now() const { return _options.clock(); }
 std::string VoiceHttp::origin() const { return "http://" + _options.host + ":" + std::to_string(_port); }
 
 eng::ErrorOr<void> VoiceHttp::listen() {
-    asio::error_code ec;
-    auto address = asio::ip::make_address(_options.host, ec);
-    if (ec || !address.is_loopback()) return eng::fail("the voice service listens on loopback only");
+    std::error_code ec;
     std::filesystem::create_directories(_options.folder, ec);
     if (ec) return eng::fail("cannot make the voice folder " + _options.folder + ": " + ec.message());
-    asio::ip::tcp::endpoint ep(address, static_cast<unsigned short>(_options.port));
-    _impl->acceptor.open(ep.protocol(), ec);
-    if (!ec) _impl->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) _impl->acceptor.bind(ep, ec);
-    if (!ec) _impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
-        return eng::fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " +
-                         ec.message());
-    _port = _impl->acceptor.local_endpoint().port();
+    auto port = listenOnLoopback(_impl->acceptor, _options.host, _options.port, "the voice service");
+    if (!port) return port.error();
+    _port = *port;
     accept();
     return {};
 }
