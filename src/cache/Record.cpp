@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/GameConstants.h"
+#include "common/Util.h"
 #include "framework/log/Log.h"
 
 namespace rarov {
@@ -18,6 +19,36 @@ public:
 private:
     std::vector<int> _sorted;
 };
+
+// The all-in detail comes from the server: it is capped to what a hand can hold.
+constexpr std::size_t kMaxRiskUsers = 9;
+constexpr std::size_t kMaxDeckCards = 52;
+constexpr std::size_t kMaxBoardCards = 5;
+constexpr std::size_t kMaxRuns = 3;
+constexpr std::size_t kMaxNickBytes = 64;
+
+std::vector<int> cappedCards(const pb::Message& msg, std::string_view name, std::size_t cap = kMaxDeckCards) {
+    std::vector<int> cards = pb::repeatedInts32(msg, name);
+    if (cards.size() > cap) cards.resize(cap);
+    return cards;
+}
+
+bool negative(const std::optional<std::int64_t>& v) { return v && *v < 0; }
+
+// No chip amount of a decision is below zero; a record that says otherwise is not shown.
+bool amountsSound(const RiskDetailRound& r) {
+    for (const auto* v :
+         {&r.pool_gold, &r.order_gold, &r.claim_gold, &r.system_back, &r.back_claim_gold, &r.deduct_gold})
+        if (negative(*v)) return false;
+    if (r.divide_settle && (negative(r.divide_settle->ahead_chips) || negative(r.divide_settle->behind_chips)))
+        return false;
+    if (r.divide_settle && r.divide_settle->divide_ratio &&
+        !(*r.divide_settle->divide_ratio >= 0 && *r.divide_settle->divide_ratio <= 100))
+        return false;
+    for (const auto& s : r.multi_settle)
+        if (negative(s.ahead_chips) || negative(s.behind_chips)) return false;
+    return true;
+}
 
 const pb::CopyList<RecordRow>& recordRowFields() {
     static const pb::CopyList<RecordRow> list{
@@ -196,17 +227,26 @@ void Record::updateRiskDetailData(const pb::Message* msg) {
     if (!msg) return;
 
     for (const pb::Message* e : pb::repeated(*msg, "users")) {
-        risk_users.push_back(
-            {pb::getString(*e, "openid"), pb::getString(*e, "nick_name"), pb::repeatedInts32(*e, "cards")});
+        if (risk_users.size() == kMaxRiskUsers) {
+            logw("the all-in detail lists more players than a table seats; the rest are dropped", TAG);
+            break;
+        }
+        auto nick = pb::getString(*e, "nick_name");
+        if (nick) *nick = Util::subStringUTF8(*nick, static_cast<int>(kMaxNickBytes));
+        risk_users.push_back({pb::getString(*e, "openid"), std::move(nick), cappedCards(*e, "cards", 4)});
     }
 
     auto takeRound = [this](RiskDetailRound&& round) {
-        if (round.risk_round == 1) first_risk_type = round.risk_type;
-        if (round.risk_round == 2) second_risk_type = round.risk_type;
-        if (!round.risk_round) {
-            logw("an all-in decision without a round is dropped", TAG);
+        if (!round.risk_round || (*round.risk_round != 1 && *round.risk_round != 2)) {
+            logw("an all-in decision without a known round is dropped", TAG);
             return;
         }
+        if (!amountsSound(round)) {
+            logw("an all-in decision with a negative amount is dropped", TAG);
+            return;
+        }
+        if (round.risk_round == 1) first_risk_type = round.risk_type;
+        if (round.risk_round == 2) second_risk_type = round.risk_type;
         const int key = *round.risk_round;
         risk_details_data.insert_or_assign(key, std::move(round));
     };
@@ -214,39 +254,40 @@ void Record::updateRiskDetailData(const pb::Message* msg) {
     for (const pb::Message* e : pb::repeated(*msg, "insurance_detail")) {
         RiskDetailRound round;
         insuranceRoundFields().apply(*e, round);
-        share_cards = pb::repeatedInts32(*e, "share_cards");
+        share_cards = cappedCards(*e, "share_cards", kMaxBoardCards);
         // A card that ties is counted once, as a tie, even when the reply lists it as an out too.
-        round.equal_outs_list = pb::repeatedInts32(*e, "equal_outs_list");
+        round.equal_outs_list = cappedCards(*e, "equal_outs_list");
         const CardSet ties(round.equal_outs_list);
-        for (int card : pb::repeatedInts32(*e, "outs_cards_list")) {
+        for (int card : cappedCards(*e, "outs_cards_list")) {
             if (!ties.has(card)) round.outs_cards_list.push_back(card);
         }
         round.outs_count = static_cast<int>(round.equal_outs_list.size() + round.outs_cards_list.size());
         const CardSet outs(round.outs_cards_list);
-        for (int card : pb::repeatedInts32(*e, "buy_cards")) {
+        for (int card : cappedCards(*e, "buy_cards")) {
             if (outs.has(card)) {
                 round.buy_outs_cards_list.push_back(card);
             } else if (ties.has(card)) {
                 round.buy_equal_outs_list.push_back(card);
             }
         }
-        round.system_back_cards = pb::repeatedInts32(*e, "system_back_cards");
+        round.system_back_cards = cappedCards(*e, "system_back_cards");
         takeRound(std::move(round));
     }
 
     for (const pb::Message* e : pb::repeated(*msg, "divide_multi_detail")) {
         RiskDetailRound round;
         divideRoundFields().apply(*e, round);
-        share_cards = pb::repeatedInts32(*e, "share_cards");
+        share_cards = cappedCards(*e, "share_cards", kMaxBoardCards);
         if (const pb::Message* settle = pb::getMessage(*e, "divide_settle")) {
             divideSettleFields().apply(*settle, round.divide_settle.emplace());
         }
         const CardSet board(share_cards);
         for (const pb::Message* run : pb::repeated(*e, "multi_settle")) {
+            if (round.multi_settle.size() == kMaxRuns) break;
             RiskDetailMultiSettle& s = round.multi_settle.emplace_back();
             s.ahead_chips = pb::getInt(*run, "ahead_chips");
             s.behind_chips = pb::getInt(*run, "behind_chips");
-            for (int card : pb::repeatedInts32(*run, "multi_share_cards")) {
+            for (int card : cappedCards(*run, "multi_share_cards", kMaxBoardCards)) {
                 if (!board.has(card)) s.multi_share_cards.push_back(card);
             }
         }

@@ -297,7 +297,8 @@ TEST_P(InsuredHandTest, AnInsuredOutPaysByTheOddsAndEveryChipIsAccountedFor) {
     EXPECT_EQ(first["risk_round"], 1);
     EXPECT_EQ(first["is_bomb"], c.paid > 0);
     EXPECT_EQ(first["order_gold"], c.premium);
-    EXPECT_EQ(first["claim_gold"], c.paid);
+    // The policy's pay-out (two outs at 16 to 1), also when no out came.
+    EXPECT_EQ(first["claim_gold"], c.premium * 16);
     EXPECT_EQ(first["ahead_openid"], std::to_string(kPlayer));
     EXPECT_EQ(cardsOf(first["buy_cards"]), cardsOf(json(cards("Kh Kc"))));
     EXPECT_EQ(detail.message["users"].size(), 2u);

@@ -411,6 +411,7 @@ void Dealer::recordRisks(HandLedger::Hand& hand, const PokerTable::Result& resul
         r.tieOuts = o.spot.tieOuts;
         r.bought = o.cards;
         r.premium = o.premium;
+        r.claim = o.claim;
         r.paid = o.paid;
         r.collected = o.collected;
         r.bomb = o.bomb;

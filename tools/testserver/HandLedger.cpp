@@ -187,7 +187,8 @@ HandLedger::Answer HandLedger::riskDetail(std::int64_t handId) const {
         insured.push_back({{"risk_round", r.round},
                            {"risk_type", GC::RISK_TYPE_INSURANCE},
                            {"order_gold", r.premium},
-                           {"claim_gold", r.paid},
+                           // The policy's pay-out, whether or not one of its outs came.
+                           {"claim_gold", r.claim},
                            {"system_back", 0},
                            {"system_back_cards", Json::array()},
                            {"back_claim_gold", 0},

@@ -67,6 +67,7 @@ public:
         std::vector<int> tieOuts;
         std::vector<int> bought;
         std::int64_t premium = 0;
+        std::int64_t claim = 0;      // what the purchase pays if one of its outs comes
         std::int64_t paid = 0;       // the pay-out, when an insured out came
         std::int64_t collected = 0;  // the premium taken
         bool bomb = false;

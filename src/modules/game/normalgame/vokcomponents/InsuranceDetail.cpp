@@ -61,6 +61,4 @@ void InsuranceDetail::getRiskControlDetail() {
     rt->gameNet->send(std::move(req));
 }
 
-void InsuranceDetail::updateListviewRisk() { listview_risk->removeAllItems(); }
-
 }  // namespace rarov
