@@ -15,11 +15,13 @@ protected:
     static constexpr int kSeconds = 15;
     const std::vector<int> kOuts{46, 47, 42, 43, 38, 34, 20, 21};
 
-    void enter() {
+    void enter(const std::string& language = "en", json commands = json::object(), const json& login = json::object()) {
         sheets = {{{"outs_num", 8}, {"claim_odds", 4}, {"game_type", 50}},
                   {{"outs_num", 6}, {"claim_odds", 5}, {"game_type", 50}},
                   {{"outs_num", 2}, {"claim_odds", 16}, {"game_type", 50}}};
-        enterRoom({{"8031", {{"message", json::object()}}}, {"8076", {{"message", json::object()}}}});
+        for (const char* cmd : {"8031", "8076"})
+            if (!commands.contains(cmd)) commands[cmd] = {{"message", json::object()}};
+        enterRoom(commands, language, {{1001, 2, "Ann", 1800}, {1002, 4, "Bo", 2600}}, login);
         desk()->getShareCards() = {20 + 12, 33, 6};
     }
     json purchaseOffer(std::int64_t leader) const {
@@ -192,6 +194,68 @@ TEST_F(RiskBuyTest, MustBuysTimeOutBuysTheMinimum) {
     EXPECT_EQ(num(bought["claim_gold"]), 200);
     EXPECT_EQ(bought["bought"], true) << "bought";
     EXPECT_EQ(num(bought["system_back"]), 0);
+}
+
+TEST_F(RiskBuyTest, ARefusedPurchaseToastsTheServersTextAndReopensWhileTheCountdownRuns) {
+    enter("en", {{"8076", {{"ret", 1203}}}}, {{"error_list", {{{"id", 1203}, {"desc", "Not <b>now</b>."}}}}});
+    auto panel = openLeader();
+    ASSERT_TRUE(panel);
+    tap(panel->widgetNamed("btn_baoben"));
+    tap(panel->widgetNamed("btn_sure"));
+    EXPECT_FALSE(buy());
+    ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, 2));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Not <b>now</b>."});
+    ASSERT_TRUE(buy()) << "the purchase did not count: the panel is offered again";
+    EXPECT_NE(buy(), panel);
+    EXPECT_EQ(shown("lbl_putinmoney"), "0") << "a new panel reads the offer again";
+}
+
+TEST_F(RiskBuyTest, AnEmptyPurchaseIsRefusedAndThePanelStays) {
+    enter();
+    auto panel = openLeader();
+    ASSERT_TRUE(panel);
+    tap(panel->widgetNamed("btn_sure"));
+    EXPECT_EQ(buy(), panel);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{text("newrisk_pleasechoseamount")});
+    runFor(0.5);
+    EXPECT_EQ(requests(8076), 0u);
+}
+
+// The leader's panel and the watcher's copy, in both languages; with RAROV_SNAPSHOT_DIR set each
+// goes there as a PNG (risk_buy_*_<language>.png) for a person to look at.
+TEST_F(RiskBuyTest, ThePanelAndTheCopyInBothLanguages) {
+    for (const std::string language : {"en", "id"}) {
+        SCOPED_TRACE(language);
+        if (language == "id") {
+            TearDown();
+            SetUp();
+        }
+        enter(language);
+        auto panel = openLeader();
+        ASSERT_TRUE(panel);
+        tap(panel->onlyOutCards()[0]);
+        tap(panel->onlyOutCards()[1]);
+        touchDown(trackPoint(0));
+        touchMove(trackPoint(0.5));
+        touchUp(trackPoint(0.5));
+        EXPECT_EQ(shown("lbl_sure"), text("newrisk_suretobuy"));
+        EXPECT_EQ(shown("lbl_surecoin"), "100");
+        runFor(0.3);
+        snapshot("risk_buy_leader_" + language);
+
+        rt->zt.event.dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(RiskLayerParams{});
+        push(8083, purchaseOffer(kAnn));
+        push(8084, {{"delay_time", kSeconds}});
+        push(8028, {{"type", 3}});
+        ASSERT_TRUE(runUntil([&] { return tip() && tip()->opensCopy(); }, kOpenWait + 1)) << dumpRisk();
+        tap(tip()->widgetNamed("dialog_bg_9scale"));
+        ASSERT_TRUE(runUntil([&] { return buy() != nullptr; }, 1)) << dumpRisk();
+        push(8032, {{"uin", kAnn}, {"order_gold", 50000000}, {"buy_cards", {42, 43, 38, 34, 20, 21}}});
+        runFor(0.3);
+        EXPECT_EQ(shown("lbl_putinmoney"), "100");
+        EXPECT_TRUE(shows(buy()->widgetNamed("lbl_wait")));
+        snapshot("risk_buy_copy_" + language);
+    }
 }
 
 }  // namespace

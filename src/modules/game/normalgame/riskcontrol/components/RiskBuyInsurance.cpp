@@ -104,9 +104,10 @@ eng::ErrorOr<void> RiskBuyInsurance::initUI() {
     _length = refs.find("point_slider_end")->getPositionX() - _start;
     const auto info = offer();
     if (isReadOnly()) {
-        for (const auto& w :
-             {btn_CostTime, btn_baoben, btn_dengli, btn_othermethod, btn_sure, panel_switch, panelbuttom3})
+        for (const auto& w : {btn_CostTime, btn_baoben, btn_dengli, btn_othermethod, btn_sure, panelbuttom3})
             w->setVisible(false);
+        // The knob lies on the track, so the copy keeps the track in sight but out of reach.
+        panel_switch->setTouchEnabled(false);
         btn_slider->setTouchEnabled(false);
         lbl_wait->setVisible(true);
         const eng::Color3B wait = widgets::color("lblTitle_RecordInDesk", eng::Color3B{156, 156, 190});
