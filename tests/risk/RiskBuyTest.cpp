@@ -210,6 +210,26 @@ TEST_F(RiskBuyTest, ARefusedPurchaseToastsTheServersTextAndReopensWhileTheCountd
     EXPECT_EQ(shown("lbl_putinmoney"), "0") << "a new panel reads the offer again";
 }
 
+TEST_F(RiskBuyTest, ARefusedRelayToastsWhileThePanelLivesAndALateOneIsDropped) {
+    enter("en", {{"8031", {{{"ret", 1204}}, {{"ret", 1204}, {"delay", 1.0}}}}},
+          {{"error_list", {{{"id", 1204}, {"desc", "Too fast."}}}}});
+    auto panel = openLeader();
+    ASSERT_TRUE(panel);
+    tap(panel->onlyOutCards()[0]);
+    ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, 2));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Too fast."});
+    EXPECT_EQ(buy(), panel) << "a refused relay leaves the panel as it is";
+    toasts.clear();
+    tap(panel->onlyOutCards()[1]);
+    ASSERT_TRUE(runUntil([&] { return requests(8031) == 2; }, 1));
+    tap(panel->widgetNamed("btn_zhijiefapai"));
+    EXPECT_FALSE(buy());
+    runFor(1.5);
+    EXPECT_TRUE(toasts.empty()) << "the late reply's panel is gone";
+    const json dealt = bodies(8076).front();
+    EXPECT_FALSE(dealt.value("bought", false));
+}
+
 TEST_F(RiskBuyTest, AnEmptyPurchaseIsRefusedAndThePanelStays) {
     enter();
     auto panel = openLeader();

@@ -51,6 +51,12 @@ void style(const std::shared_ptr<eng::Node>& node, StyleKey key) {
     table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(args);
 }
 
+// Whether a panel is still on the screen, so that a late reply has someone to tell.
+bool shown(const std::weak_ptr<RiskBuyInsurance>& weak) {
+    auto self = weak.lock();
+    return self && self->getParent();
+}
+
 bool contains(const std::vector<int>& values, int v) {
     return std::find(values.begin(), values.end(), v) != values.end();
 }
@@ -254,13 +260,11 @@ void RiskBuyInsurance::initEvent() {
                        table::bus().dispatch<ET::SHOW_RISKCONTROLE_LAYER>(tip);
                        s.closeSelf();
                    }));
-    addButtonEvent(btn_othermethod.get(), bind([](RiskBuyInsurance&) {
-                       sendRequest(cache::DeskCmdKey::goInsuranceMainUICmd, nlohmann::json::object(),
-                                   [](const NetReply& reply) {
-                                       if (reply.ret != 0)
-                                           table::toast(table::errorText(reply.ret, "tip_error_desc_7"));
-                                   });
-                   }));
+    addButtonEvent(btn_othermethod.get(), [weak](eng::ui::Widget*) {
+        sendRequest(cache::DeskCmdKey::goInsuranceMainUICmd, nlohmann::json::object(), [weak](const NetReply& reply) {
+            if (reply.ret != 0 && shown(weak)) table::toast(table::errorText(reply.ret, "tip_error_desc_7"));
+        });
+    });
     checkbox->addEventListener([weak](eng::ui::CheckBox*, eng::ui::CheckBoxEventType type) {
         if (auto self = weak.lock()) self->handlerCheckBox(type == eng::ui::CheckBoxEventType::Selected);
     });
@@ -461,8 +465,10 @@ void RiskBuyInsurance::placeKnob() {
 void RiskBuyInsurance::sendSeletedCard() {
     if (_ended || isReadOnly() || !isLeader()) return;
     nlohmann::json body{{"order_gold", _rules->relayStep()}, {"bought", RC::NOTBUY}, {"buy_cards", d_ValueArr}};
-    sendRequest(cache::DeskCmdKey::userInsuranceActionCmd, std::move(body), [](const NetReply& reply) {
-        if (reply.ret != 0) table::toast(table::errorText(reply.ret, "tip_error_desc_7"));
+    std::weak_ptr<RiskBuyInsurance> weak = std::static_pointer_cast<RiskBuyInsurance>(shared_from_this());
+    sendRequest(cache::DeskCmdKey::userInsuranceActionCmd, std::move(body), [weak](const NetReply& reply) {
+        // A reply to a panel that is gone has nothing left to tell.
+        if (reply.ret != 0 && shown(weak)) table::toast(table::errorText(reply.ret, "tip_error_desc_7"));
     });
 }
 
