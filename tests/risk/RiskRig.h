@@ -15,6 +15,7 @@
 #include "eng/ui/Text.h"
 #include "modules/game/normalgame/riskcontrol/RiskController.h"
 #include "modules/game/normalgame/riskcontrol/RiskView.h"
+#include "modules/game/normalgame/riskcontrol/components/RiskBuyInsurance.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskConstant.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskMain.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskTips.h"
@@ -29,6 +30,9 @@ protected:
     // What the popped bets wait before the open step.
     static constexpr double kOpenWait = 1.2;
 
+    // The room's odds rows, as {outs, odds}.
+    json sheets = {{{"outs_num", 7}, {"claim_odds", 4}, {"game_type", 50}}};
+
     // Enters the insurance room in `language`; `commands` answers more requests.
     void enterRoom(const json& commands = json::object(), const std::string& language = "en",
                    const std::vector<Seated>& players = {{1001, 2, "Ann", 1800}, {1002, 4, "Bo", 2600}},
@@ -37,7 +41,7 @@ protected:
                            {"big_blind", 100},
                            {"buyin_list", {1000, 2000}},
                            {"call_time_diamond_list", {10, 20, 40}},
-                           {"insurance_sheets", {{{"outs_num", 7}, {"claim_odds", 4}, {"game_type", 50}}}}};
+                           {"insurance_sheets", sheets}};
         const json desk = {{"insurance", 1},         {"need_multiplecard", 1},
                            {"need_protocolpool", 0}, {"insurance_delay_time", 20},
                            {"game_type", 50},        {"conf", {{"normal_room_conf", conf}}}};

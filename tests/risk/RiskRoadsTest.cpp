@@ -119,15 +119,16 @@ TEST_F(RiskRoadsTest, TheLeaderAndAWatcherFollowTheNoticesWithOneCountdown) {
         runFor(2.5);
         EXPECT_EQ(risk()->countdownLeft(), 13);
 
-        // The leader chose insurance: the purchase panel is not here yet; the others' tip says so.
+        // The leader chose insurance: the leader's purchase panel opens; the others' tip says so
+        // and opens the read-only copy.
         push(8028, {{"type", 3}});
         EXPECT_FALSE(choice());
         if (leader) {
-            EXPECT_TRUE(openLayers().empty());
+            EXPECT_EQ(openLayers(), std::vector<std::string>{RC::RiskBuyInsurance});
         } else {
             ASSERT_TRUE(tip());
             EXPECT_EQ(tipText("tip1", "lbl_waitbuy"), text("risk_waittingbuyinsurance"));
-            EXPECT_FALSE(tip()->opensCopy()) << "no read-only copy to open yet";
+            EXPECT_TRUE(tip()->opensCopy()) << "the tip opens the read-only copy";
             EXPECT_EQ(seconds(tip()), "13s") << "the countdown goes on";
         }
 
@@ -328,7 +329,7 @@ TEST_F(RiskRoadsTest, TheHostKeepsOneLayerANameAndOpensNoUnknownName) {
     rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(again);
     EXPECT_EQ(tip(), first) << "a second open of an open name leaves the first";
     EXPECT_EQ(tip()->kind(), RC::MAIN);
-    for (const char* name : {RC::RiskBuyInsurance, RC::RiskMultipleCard, RC::RiskMultipleSure, "NoSuchLayer"}) {
+    for (const char* name : {RC::RiskMultipleCard, RC::RiskMultipleSure, "NoSuchLayer"}) {
         RiskLayerParams other;
         other.name = name;
         rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(other);

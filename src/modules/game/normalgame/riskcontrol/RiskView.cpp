@@ -13,6 +13,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/Card.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
+#include "modules/game/normalgame/riskcontrol/components/RiskBuyInsurance.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskConstant.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskMain.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskTips.h"
@@ -37,9 +38,10 @@ RiskView::RiskView(std::shared_ptr<RiskTable> table) : _table(std::move(table)) 
 
 void RiskView::init() {
     setName(TAG);
-    // The layers built so far; the purchase panel, the multi-run panel and the agreement box
-    // join under their names when they are built.
+    // The layers built so far; the multi-run panel and the agreement box join under their names
+    // when they are built.
     _listName[RC::RiskMain] = RiskLayer::factory<RiskMain>();
+    _listName[RC::RiskBuyInsurance] = RiskLayer::factory<RiskBuyInsurance>();
     _listName[RC::RiskTips] = RiskLayer::factory<RiskTips>();
     _timeNode = eng::Layer::create();
     _timeNode->setName("risk_countdown");
