@@ -56,6 +56,18 @@ eng::ErrorOr<void> RiskBase::init() {
     return {};
 }
 
+eng::ErrorOr<void> RiskBase::findBaseWidgets() {
+    table::LayoutRefs refs(gui, guiFile);
+    ENG_TRY(lbl_coindichi, refs.need<eng::ui::Text>("label_coindichi"));
+    ENG_TRY(lbl_coincosttime, refs.need<eng::ui::Text>("label_cointime"));
+    ENG_TRY(btn_CostTime, refs.need("panel_delaytime"));
+    ENG_TRY(lbl_CountDown, refs.need<eng::ui::Text>("label_counttime"));
+    ENG_TRY(lbl_outschosednums, refs.need<eng::ui::Text>("lbl_outschosednums"));
+    ENG_TRY(lbl_equalchosednums, refs.need<eng::ui::Text>("lbl_equalchosednums"));
+    ENG_TRY(playcard_listview, refs.need<eng::ui::ListView>("playcard_listview"));
+    return {};
+}
+
 eng::ErrorOr<void> RiskBase::loadGui(std::string_view resKey) {
     ENG_TRY(gui, table::loadLayout(resKey));
     guiFile = table::resPath(resKey);

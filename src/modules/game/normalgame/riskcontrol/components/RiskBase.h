@@ -42,6 +42,9 @@ protected:
     // The build order every panel follows.
     eng::ErrorOr<void> init() override;
     eng::ErrorOr<void> loadGui(std::string_view resKey);
+    // The widgets every panel's layout has: the delay button and its price, the countdown, the
+    // outs' counts and the list of the players' hands.
+    eng::ErrorOr<void> findBaseWidgets();
     virtual eng::ErrorOr<void> initUI() = 0;
     virtual void initLocalUITxt() {}
     virtual void initData();

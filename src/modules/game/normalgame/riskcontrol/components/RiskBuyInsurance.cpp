@@ -73,13 +73,7 @@ bool RiskBuyInsurance::isMarked(const Card& card) {
 eng::ErrorOr<void> RiskBuyInsurance::initUI() {
     ENG_TRY_VOID(loadGui("risk_New_BuyInsuranceJson"));
     table::LayoutRefs refs(gui, guiFile);
-    ENG_TRY(lbl_coindichi, refs.need<eng::ui::Text>("label_coindichi"));
-    ENG_TRY(lbl_coincosttime, refs.need<eng::ui::Text>("label_cointime"));
-    ENG_TRY(btn_CostTime, refs.need("panel_delaytime"));
-    ENG_TRY(lbl_CountDown, refs.need<eng::ui::Text>("label_counttime"));
-    ENG_TRY(lbl_outschosednums, refs.need<eng::ui::Text>("lbl_outschosednums"));
-    ENG_TRY(lbl_equalchosednums, refs.need<eng::ui::Text>("lbl_equalchosednums"));
-    ENG_TRY(playcard_listview, refs.need<eng::ui::ListView>("playcard_listview"));
+    ENG_TRY_VOID(findBaseWidgets());
     ENG_TRY(btn_slider, refs.need("btn_slider"));
     ENG_TRY(panel_switch, refs.need("panel_switch"));
     ENG_TRY(btn_baoben, refs.need("btn_baoben"));

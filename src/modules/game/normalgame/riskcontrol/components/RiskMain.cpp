@@ -23,13 +23,7 @@ constexpr std::array<int, 3> kOptionTypes{RC::INSURANCE, RC::MULTIPLE, RC::DIREC
 eng::ErrorOr<void> RiskMain::initUI() {
     ENG_TRY_VOID(loadGui("risk_New_MainJson"));
     table::LayoutRefs refs(gui, guiFile);
-    ENG_TRY(lbl_coindichi, refs.need<eng::ui::Text>("label_coindichi"));
-    ENG_TRY(lbl_coincosttime, refs.need<eng::ui::Text>("label_cointime"));
-    ENG_TRY(btn_CostTime, refs.need("panel_delaytime"));
-    ENG_TRY(lbl_CountDown, refs.need<eng::ui::Text>("label_counttime"));
-    ENG_TRY(lbl_outschosednums, refs.need<eng::ui::Text>("lbl_outschosednums"));
-    ENG_TRY(lbl_equalchosednums, refs.need<eng::ui::Text>("lbl_equalchosednums"));
-    ENG_TRY(playcard_listview, refs.need<eng::ui::ListView>("playcard_listview"));
+    ENG_TRY_VOID(findBaseWidgets());
     ENG_TRY_VOID(refs.needAll({"main_panel", "panel_publiccard", "scrollview_outs_equals", "pannellead", "panelother",
                                "panel_outs", "panel_equals", "hand_card_layer", "img_cointime", "lbl_delay_time",
                                "lbl_outstips", "btn_zhijiefapai"}));
