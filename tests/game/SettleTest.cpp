@@ -368,6 +368,24 @@ TEST_P(SettleRunsTest, EachRunIsDealtShownAndPaidInTurnOnItsRow) {
 INSTANTIATE_TEST_SUITE_P(Runs, SettleRunsTest,
                          ::testing::Values(RunsCase{2, {{-0.5f, -10}}}, RunsCase{3, {{-1.5f, -20}, {-0.5f, -10}}}));
 
+TEST_F(SettleTest, ARunsTipHalvesASplitRunAndNamesNobodyForARunWithoutAWinner) {
+    dealHand();
+    boardPush({8, 21, 34}, 1001);
+    advance(4);
+    resultPush("risk_type: 2 multi_share_cards { share_card: 14 share_card: 30 winners: 1001 winners: 1002 } "
+               "multi_share_cards { share_card: 44 share_card: 52 }",
+               "result { chips: 301 settle { uin: 1001 chips: 150 } settle { uin: 1002 chips: 151 } } "
+               "result { chips: 300 }");
+    advance(20);
+    ASSERT_EQ(tips.size(), 2u) << dump();
+    EXPECT_EQ(tips[0].winersnum, 2);
+    EXPECT_EQ(tips[0].gold, 150) << "each winner's half, rounded down";
+    EXPECT_EQ(tips[1].winersnum, 0);
+    EXPECT_EQ(tips[1].gold, 300);
+    EXPECT_EQ(tips[1].onenick, std::optional<std::string>(""));
+    EXPECT_EQ(tips[1].oneportrait, std::optional<std::string>(""));
+}
+
 TEST_F(SettleTest, AHandStartDuringTheRunsCancelsEveryPendingStep) {
     dealHand();
     boardPush({8, 21, 34}, 1001);

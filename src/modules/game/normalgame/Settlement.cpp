@@ -529,12 +529,18 @@ void Settlement::processBatchResult(const BatchResultArgs& args) {
                                tip.name = "RiskTips";
                                tip.type = 6;
                                tip.gold = pot ? pot->chips.value_or(0) : 0;
+                               // A run won by several players pays each a half.
+                               if (winners.size() > 1) tip.gold /= 2;
                                tip.givecard_count = r;
                                tip.winersnum = static_cast<int>(winners.size());
+                               // Without a winner the tip shows an empty nick and the default head.
+                               tip.onenick = std::string();
+                               tip.oneportrait = std::string();
+                               tip.onesex = 0;
                                if (!winners.empty() && winners.back()) {
-                                   tip.onenick = winners.back()->nick;
-                                   tip.oneportrait = winners.back()->portrait;
-                                   tip.onesex = winners.back()->sex;
+                                   tip.onenick = winners.back()->nick.value_or("");
+                                   tip.oneportrait = winners.back()->portrait.value_or("");
+                                   tip.onesex = winners.back()->sex.value_or(0);
                                }
                                table::bus().dispatch<ET::SHOW_RISKCONTROLE_LAYER>(tip);
                            }

@@ -1,14 +1,20 @@
 #include "modules/game/normalgame/riskcontrol/components/RiskTips.h"
 
+#include <algorithm>
 #include "cache/desk/Desk.h"
+
 #include "common/ET.h"
+#include "common/GameConstants.h"
 #include "common/Util.h"
 #include "eng/Director.h"
+#include "eng/ui/RichText.h"
 #include "eng/ui/Text.h"
 #include "eng/ui/Widget.h"
 #include "framework/Functions.h"
+#include "framework/TextFormat.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskConstant.h"
+#include "runtime/Runtime.h"
 
 namespace rarov {
 
@@ -43,8 +49,8 @@ eng::ErrorOr<void> RiskTips::init() {
     table::LayoutRefs refs(gui, guiFile);
     ENG_TRY(panel_tips, refs.need("panel_tips"));
     ENG_TRY(lbl_time, refs.need<eng::ui::Text>("lbl_time"));
-    ENG_TRY_VOID(refs.needAll({"tip1", "tip2", "tip3", "tip7", "tip8", "img_myhead", "lbl_mynick", "img_otherhead",
-                               "lbl_othernick", "img_narow", "dialog_bg_9scale"}));
+    ENG_TRY_VOID(refs.needAll({"tip1", "tip2", "tip3", "tip4", "tip5", "tip6", "tip7", "tip8", "img_myhead",
+                               "lbl_mynick", "img_otherhead", "lbl_othernick", "img_narow", "dialog_bg_9scale"}));
     gui->setTouchEnabled(false);
     addChild(gui);
     const float winHeight = eng::Director::getInstance()->getVisibleSize().height;
@@ -58,12 +64,9 @@ eng::ErrorOr<void> RiskTips::init() {
     case RC::MAIN: createHeadTips(); break;
     case RC::NOTIME: createBuyInsuranceTips(); break;
     case RC::PEIFU: createInsuranceResultTips(); break;
-    case RC::POROCOL:
-    case RC::MULTICARD_TIP:
-    case RC::MULTICARD_BILL:
-        // Not drawn yet: nothing shows rather than an empty frame.
-        panel_tips->setVisible(false);
-        break;
+    case RC::POROCOL: createProtolTips(); break;
+    case RC::MULTICARD_TIP: createMutipleCardTips(); break;
+    case RC::MULTICARD_BILL: createMutipleResultTips(); break;
     default: break;
     }
     // The arrow follows the table style.
@@ -97,19 +100,25 @@ void RiskTips::row(const std::string& group, const std::vector<std::pair<std::st
 
 void RiskTips::fillLeader() {
     const auto info = offerNow();
-    auto head = widgetNamed("img_myhead");
-    auto nick = std::dynamic_pointer_cast<eng::ui::Text>(widgetNamed("lbl_mynick"));
+    fillHead("img_myhead", "lbl_mynick", info->ahead_mynick, info->ahead_portrait, info->ahead_sex);
+}
+
+void RiskTips::fillHead(const std::string& headName, const std::string& nickName,
+                        const std::optional<std::string>& nickText, const std::optional<std::string>& portrait,
+                        std::optional<int> sex, bool needAll) {
+    auto head = widgetNamed(headName);
+    auto nick = std::dynamic_pointer_cast<eng::ui::Text>(widgetNamed(nickName));
     if (head) head->setVisible(true);
     if (nick) nick->setVisible(true);
-    if (!info->ahead_portrait || !info->ahead_mynick || !info->ahead_sex) return;
-    if (nick) nick->setString(Util::getMyInputStr(*info->ahead_mynick, kNickWidth));
-    if (head) {
+    if (needAll && (!portrait || !nickText || !sex)) return;
+    if (nick && nickText) nick->setString(Util::getMyInputStr(*nickText, kNickWidth));
+    if (head && (portrait || sex)) {
         UserHeadOptions o;
         o.url = true;
         o.circle = true;
         o.add = true;
         o.scale = kHeadWidth;
-        Util::updateUserHead(head.get(), info->ahead_portrait, info->ahead_sex, o);
+        Util::updateUserHead(head.get(), portrait, sex, o);
     }
 }
 
@@ -183,7 +192,6 @@ void RiskTips::createInsuranceResultTips() {
     fillLeader();
     const std::int64_t claim = params.gold;
     const std::int64_t deduct = params.deductgold;
-    constexpr float kSmall = 22;
     if (params.insurancetype.value_or(0) == 0 || (claim > 0 && deduct <= 0)) {
         if (claim > 0) {
             showGroup("tip3");
@@ -192,8 +200,8 @@ void RiskTips::createInsuranceResultTips() {
                 {{"lbl_buy1", table::text("newrisk_tips_peifu2")}, {"lbl_baofei2", Util::getFormatNumber(claim)}});
         } else {
             showGroup("tip7");
-            row("tip7", {{"lbl_waitbuy_0", table::text("newrisk_tips_lingxian")}}, kSmall);
-            row("tip7", {{"lbl_waitbuy", table::text("newrisk_tips_kouchu")}}, kSmall);
+            row("tip7", {{"lbl_waitbuy_0", table::text("newrisk_tips_lingxian")}}, kSmallFont);
+            row("tip7", {{"lbl_waitbuy", table::text("newrisk_tips_kouchu")}}, kSmallFont);
         }
         return;
     }
@@ -201,16 +209,95 @@ void RiskTips::createInsuranceResultTips() {
     if (claim > 0) {
         row("tip8",
             {{"lbl_buy2", table::text("risk_insurancelosepeifutxt")}, {"lbl_baofei1", Util::getFormatNumber(claim)}},
-            kSmall);
+            kSmallFont);
     } else {
         row("tip8",
             {{"lbl_buy2", table::text("risk_insurancelosedichitxt")},
              {"lbl_baofei1", Util::getFormatNumber(params.potchips)}},
-            kSmall);
+            kSmallFont);
     }
     row("tip8",
         {{"lbl_buy1", table::text("risk_insurancegoukubaofeitxt")}, {"lbl_baofei2", Util::getFormatNumber(deduct)}},
-        kSmall);
+        kSmallFont);
+}
+
+// ---- the division, the agreed runs and one run's result ---------------------------------------------
+
+void RiskTips::addRichLine(const std::string& group, const std::string& text, eng::Vec2 at, eng::Vec2 anchor) {
+    auto g = widgetNamed(group);
+    auto rich = Util::createRichText(text, kSmallFont, table::resPath("font1"));
+    if (!g || !rich) return;
+    rich->setName(kRichName);
+    rich->setAnchorPoint(anchor);
+    rich->setPosition(at);
+    g->addChild(rich);
+}
+
+void RiskTips::createProtolTips() {
+    auto group = showGroup("tip4");
+    for (const char* n : {"lbl_baofei2", "lbl_buy1", "lbl_buy2"})
+        if (auto w = inGroup("tip4", n)) w->setVisible(false);
+    const auto info = offerNow();
+    auto desk = table::desk();
+    auto poll = desk ? desk->getProtocolPollInfo() : nullptr;
+    // A share outside 0..100 from the server would make the other side's share negative.
+    const int divide = std::clamp(poll ? poll->divide_count.value_or(0) : 0, 0, 100);
+    int leaderShare = 0;
+    int otherShare = 0;
+    for (const auto& player : info->user) {
+        if (player.uin && player.uin == info->ahead_uid) {
+            fillHead("img_myhead", "lbl_mynick", info->ahead_mynick, info->ahead_portrait, info->ahead_sex);
+            leaderShare = divide;
+        } else {
+            fillHead("img_otherhead", "lbl_othernick", player.nick, player.portrait, player.sex, false);
+            otherShare = 100 - divide;
+        }
+    }
+    if (auto head = widgetNamed("img_otherhead")) head->setVisible(true);
+    if (auto nick = widgetNamed("lbl_othernick")) nick->setVisible(true);
+    if (!group) return;
+    const std::string ratio = formatText("%d:%d", {leaderShare, otherShare});
+    const auto size = group->getContentSize();
+    addRichLine("tip4", table::textFormat("newrisk_tips_ratefenchi", {ratio}),
+                {size.width / 2, size.height / 2 - kRatioBelow}, {0.5f, 0.5f});
+}
+
+void RiskTips::createMutipleCardTips() {
+    showGroup("tip5");
+    fillLeader();
+    const int n = params.multicardcount.value_or(RC::TWOCARD);
+    const std::string& lang = table::rt().globals.GAME_LANG;
+    std::string first;
+    std::string second;
+    if (lang == GameConstants::ENGLISH) {
+        first = table::textFormat("risk_multiplecard_suc_tip2", {n});
+        second = table::textFormat("risk_multiplecard_suc_tip1", {n});
+    } else if (lang == GameConstants::INDONESIA) {
+        first = table::textFormat("risk_multiplecard_suc_tip2", {n, n});
+        second = table::text("risk_multiplecard_suc_tip1");
+    } else {
+        return;
+    }
+    row("tip5", {{"lbl_content", first}}, kSmallFont);
+    row("tip5", {{"lbl_content_1", second}}, kSmallFont);
+}
+
+void RiskTips::createMutipleResultTips() {
+    showGroup("tip6");
+    const int run = params.givecard_count.value_or(1);
+    if (params.winersnum.value_or(0) > 1) {
+        row("tip6", {{"lbl_content_1", table::textFormat("risk_multiplecard_bill_tip_givecard_count2", {run})}});
+        row("tip6", {{"lbl_content_3", table::text("risk_multiplecard_equal_dichi")}});
+        if (auto coin = inGroup("tip6", "lbl_coin")) coin->setVisible(false);
+    } else {
+        row("tip6", {{"lbl_content_1", table::textFormat("risk_multiplecard_bill_tip_givecard_count1", {run})}});
+        for (const char* n : {"lbl_content_3", "lbl_coin"})
+            if (auto w = inGroup("tip6", n)) w->setVisible(false);
+        addRichLine("tip6", table::textFormat("risk_multiplecard_bill_tip_new", {Util::getFormatNumber(params.gold)}),
+                    kRunAmountAt, {0, 0.5f});
+    }
+    // The leader is not filled here: without a winner the layout's head stays.
+    fillHead("img_myhead", "lbl_mynick", params.onenick, params.oneportrait, params.onesex);
 }
 
 }  // namespace rarov

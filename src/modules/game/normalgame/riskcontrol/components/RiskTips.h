@@ -1,8 +1,8 @@
 // The notice of the all-in decision ("RiskTips"): the players who do not decide see what the
 // leader is doing with the running countdown (`MAIN`); the table sees the purchase (`NOTIME`) and
-// each claim (`PEIFU`). The kind comes with the record; one notice is open at a time. A kind this
-// layer does not draw yet (the division, the agreed runs and a run's result) shows nothing; a kind
-// outside them shows the empty frame.
+// each claim (`PEIFU`), an agreed division of the pot (`POROCOL`), agreed runs (`MULTICARD_TIP`)
+// and each run's result (`MULTICARD_BILL`). The kind comes with the record; one notice is open at
+// a time; a kind outside these shows the empty frame.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,12 @@ public:
     static constexpr int kNickWidth = 10;
     static constexpr float kHeadWidth = 80;
     static constexpr float kRowGap = 2;
+    static constexpr float kSmallFont = 22;
+    // The division's ratio sits this far below the middle of its group.
+    static constexpr float kRatioBelow = 15;
+    // Where a run's amount starts in its group.
+    static constexpr eng::Vec2 kRunAmountAt{2, 32};
+    static constexpr const char* kRichName = "rich_line";
 
     void chanageTimeLabel(std::optional<int> seconds, bool restart) override;
     void timeOutHandler() override;
@@ -44,7 +50,15 @@ private:
     void createHeadTips();
     void createBuyInsuranceTips();
     void createInsuranceResultTips();
+    void createProtolTips();
+    void createMutipleCardTips();
+    void createMutipleResultTips();
     void fillLeader();
+    // A head and nick of one player; with `needAll` only when nick, portrait and sex are all
+    // known, otherwise whatever of them is.
+    void fillHead(const std::string& headName, const std::string& nickName, const std::optional<std::string>& nickText,
+                  const std::optional<std::string>& portrait, std::optional<int> sex, bool needAll = true);
+    void addRichLine(const std::string& group, const std::string& text, eng::Vec2 at, eng::Vec2 anchor);
     void tapped();
     std::shared_ptr<eng::ui::Widget> showGroup(const std::string& name);
     // Sets each text and places the labels left to right from x = 2.
