@@ -1,7 +1,8 @@
 // The dealer's insurance room against the client's desk model: an all-in on the flop between the
 // player and a bot from a stacked deck, the offer to the leader and the notice to a watcher, the
-// purchases the server refuses, a delay, the time-out, the runs, and the pay-out of an insured out
-// with every chip accounted for; then a long bots-only run in an insurance room.
+// purchases the server refuses, a delay, the time-out, the runs with and without the others'
+// agreement, the river a turn's buyer must insure, and the pay-out of an insured out with every
+// chip accounted for; then a long bots-only run in an insurance room.
 #include <numeric>
 
 #include "Cards.h"
@@ -238,6 +239,8 @@ struct Insured {
     const char* turnAndRiver;
     std::int64_t premium;
     std::int64_t paid;
+    // Still ahead on the river, the buyer must insure it: the time-out buys the least premium.
+    std::int64_t riverPremium;
     std::int64_t playerEnds;
 };
 
@@ -258,11 +261,16 @@ TEST_P(InsuredHandTest, AnInsuredOutPaysByTheOddsAndEveryChipIsAccountedFor) {
     std::vector<json> mine;
     for (const auto& claim : r["claim_list"])
         if (claim["uin"] == kPlayer) mine.push_back(claim);
-    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(mine.size(), c.riverPremium > 0 ? 2u : 1u);
     EXPECT_EQ(mine[0]["claim_gold"], c.paid);
     EXPECT_EQ(mine[0]["deduct_gold"], c.premium);
     EXPECT_EQ(mine[0]["insurance_round"], 1);
     EXPECT_EQ(mine[0]["pot_chips"], kStacks);
+    if (c.riverPremium > 0) {
+        EXPECT_EQ(mine[1]["claim_gold"], 0);
+        EXPECT_EQ(mine[1]["deduct_gold"], c.riverPremium);
+        EXPECT_EQ(mine[1]["insurance_round"], 2);
+    }
 
     const auto seat = dealer->table().seatOf(kPlayer);
     ASSERT_TRUE(seat);
@@ -286,7 +294,7 @@ TEST_P(InsuredHandTest, AnInsuredOutPaysByTheOddsAndEveryChipIsAccountedFor) {
     EXPECT_EQ(page.message["risk_deal"], 1);
     for (const auto& row : page.message["record_list"])
         if (row["uin"] == kPlayer) {
-            EXPECT_EQ(row["insurance_num"], c.paid - c.premium);
+            EXPECT_EQ(row["insurance_num"], c.paid - c.premium - c.riverPremium);
             EXPECT_EQ(row["chips"], c.playerEnds - 2000);
         }
     const auto detail = send(CMD::CMD_RISK_DETAIL_REQ, {{"hand_id", page.message["hand_id"]}, {"round_id", 1}});
@@ -302,6 +310,13 @@ TEST_P(InsuredHandTest, AnInsuredOutPaysByTheOddsAndEveryChipIsAccountedFor) {
     EXPECT_EQ(first["ahead_openid"], std::to_string(kPlayer));
     EXPECT_EQ(cardsOf(first["buy_cards"]), cardsOf(json(cards("Kh Kc"))));
     EXPECT_EQ(detail.message["users"].size(), 2u);
+    if (c.riverPremium > 0) {
+        ASSERT_EQ(detail.message["insurance_detail"].size(), 2u);
+        const json& forced = detail.message["insurance_detail"][1];
+        EXPECT_EQ(forced["order_gold"], c.riverPremium);
+        EXPECT_EQ(forced["action_type"], GameConstants::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_FORCE_DO)
+            << "the clock bought it";
+    }
     EXPECT_EQ(failedChecks(), 0u) << describeFailures();
 }
 
@@ -309,9 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
     Turns, InsuredHandTest,
     ::testing::Values(
         // The king comes: the bot's set wins the pot; the insurance pays 16 to 1 and keeps the premium.
-        Insured{"out", "Kh 5h", 250, 4000, 3750},
-        // A blank: the set wins the pot and pays the premium.
-        Insured{"blank", "3s 5h", 100, 0, 3900}),
+        Insured{"out", "Kh 5h", 250, 4000, 0, 3750},
+        // A blank: the set wins the pot and pays both premiums, the river's the least that pays
+        // back the turn's (100 / 16, rounded up).
+        Insured{"blank", "3s 5h", 100, 0, 7, 3893}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DealerInsuranceTest, TheLeaderRunsTheBoardTwice) {
@@ -372,8 +388,111 @@ TEST_F(DealerInsuranceTest, TheLeaderRunsTheBoardTwice) {
     EXPECT_EQ(detail.message["divide_multi_detail"][0]["multi_settle"].size(), 2u);
 }
 
+// A passive bot refuses runs, the others agree; without an answer the proposal's timer refuses.
+struct Agreement {
+    const char* name;
+    BotStyle bot;
+    double think;
+    bool agreed;
+    double answeredAfter;  // seconds after the proposal, about
+};
+
+class RunsAgreementTest : public DealerInsuranceTest, public ::testing::WithParamInterface<Agreement> {};
+
+TEST_P(RunsAgreementTest, TheOthersAnswerTheRunsWhileTheCountdownStands) {
+    const Agreement& c = GetParam();
+    DealerOptions o = insuranceRoom("3s 5h");
+    o.runs = true;
+    o.runsAgree = true;
+    o.runsAgreeTime = 4;
+    o.botStyle = c.bot;
+    o.think = c.think;
+    toTheOffer(std::move(o));
+    ASSERT_EQ(send(CMD::CMD_USER_INSURANCE_TYPE_REQ, {{"type", 2}, {"order_id", order}}).ret, 0);
+    const double left = dealer->openDecision()->deadline - 1 - now;
+    const json proposal = {{"type", 2}, {"divide_count", 100}, {"multicard_count", 3}, {"order_id", order}};
+    ASSERT_EQ(send(CMD::CMD_USER_DIVIDE_OR_MULTICARD_REQ, proposal).ret, 0);
+    const double proposed = now;
+    const auto asked = of(pushes, CMD::CMD_USER_DIVIDE_OR_MULTICARD_NOTIFY);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["enable_confirm_multicard"], 1);
+    EXPECT_EQ(asked[0]["timer"], 4);
+    EXPECT_EQ(asked[0]["multicard_count"], 3);
+    // While the others answer the leader waits, and only those asked answer.
+    EXPECT_EQ(send(CMD::CMD_USER_INSURANCE_TYPE_REQ, {{"type", 0}, {"order_id", order}}).ret,
+              Dealer::AWAITING_AGREEMENT);
+    EXPECT_EQ(send(CMD::CMD_USER_AGREED_DIVIDE_REQ, {{"type", 2}, {"order_id", order}, {"is_agree", 1}}).ret,
+              Dealer::NOT_ASKED);
+
+    playing = false;
+    ASSERT_TRUE(runUntil([&] { return !of(pushes, CMD::CMD_USER_AGREED_DIVIDE_NOTIFY).empty(); }, now + 30));
+    EXPECT_NEAR(now - proposed, c.answeredAfter, 0.6);
+    const json answer = of(pushes, CMD::CMD_USER_AGREED_DIVIDE_NOTIFY).back();
+    EXPECT_EQ(answer["is_agree"], c.agreed ? 1 : 0);
+    EXPECT_EQ(answer["type"], 2);
+    if (c.agreed) {
+        EXPECT_FALSE(dealer->openDecision());
+        ASSERT_TRUE(runUntil([&] { return !results.empty(); }, now + 60));
+        EXPECT_EQ(results.back()["multi_share_cards"].size(), 3u);
+        EXPECT_EQ(stacks(), kStacks);
+        return;
+    }
+    // Refused: the leader decides again with the time that was left when the countdown stopped.
+    EXPECT_EQ(answer["left_time"], static_cast<int>(std::ceil(left)));
+    ASSERT_TRUE(dealer->openDecision());
+    EXPECT_NEAR(dealer->openDecision()->deadline - 1 - now, left, 0.01);
+    ASSERT_EQ(send(CMD::CMD_USER_INSURANCE_TYPE_REQ, {{"type", 0}, {"order_id", order}}).ret, 0);
+    EXPECT_FALSE(dealer->openDecision());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RunsAgreementTest,
+                         ::testing::Values(Agreement{"refused", BotStyle::Passive, 1.0, false, 1.0},
+                                           Agreement{"agreed", BotStyle::Aggressive, 1.0, true, 1.0},
+                                           Agreement{"unanswered", BotStyle::Passive, 8.0, false, 5.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DealerInsuranceTest, TheTurnsBuyerMustInsureEveryOutOnTheRiver) {
+    toTheOffer(insuranceRoom("3s 5h"));
+    ASSERT_EQ(send(CMD::CMD_BUY_INSURANCE,
+                   {{"order_id", order}, {"order_gold", 100}, {"bought", true}, {"buy_cards", cards("Kh Kc")}})
+                  .ret,
+              0);
+    ASSERT_TRUE(runUntil([&] { return dealer->openDecision() && dealer->openDecision()->orderId != order; }, now + 60));
+    const std::int64_t river = dealer->openDecision()->orderId;
+    const json offer = of(pushes, CMD::CMD_INRSURANCE_ORDER_INFO).back();
+    EXPECT_EQ(offer["buy_all_outs"], 1);
+    EXPECT_EQ(offer["min_buy_gold"], 7) << "what pays back the turn's 100 at 16 to 1";
+    EXPECT_EQ(offer["risk_type"], 3);
+    struct Bad {
+        const char* name;
+        int cmd;
+        json body;
+    };
+    const Bad bad[] = {
+        {"not buying", CMD::CMD_BUY_INSURANCE, {{"bought", 0}}},
+        {"one out", CMD::CMD_BUY_INSURANCE, {{"bought", 1}, {"order_gold", 7}, {"buy_cards", cards("Kh")}}},
+        {"below the least", CMD::CMD_BUY_INSURANCE, {{"bought", 1}, {"order_gold", 6}, {"buy_cards", cards("Kh Kc")}}},
+        {"deal now", CMD::CMD_USER_INSURANCE_TYPE_REQ, {{"type", 0}}},
+    };
+    for (const auto& b : bad) {
+        json body = b.body;
+        body["order_id"] = river;
+        EXPECT_EQ(send(b.cmd, body).ret, Dealer::MUST_BUY) << b.name;
+        EXPECT_TRUE(dealer->openDecision()) << b.name;
+    }
+    ASSERT_EQ(send(CMD::CMD_BUY_INSURANCE,
+                   {{"order_id", river}, {"order_gold", 9}, {"bought", 1}, {"buy_cards", cards("Kc Kh")}})
+                  .ret,
+              0);
+    EXPECT_EQ(of(pushes, CMD::CMD_NOTIFY_BUY_INSURANCE).back()["payout_money64"], 9 * 16);
+    ASSERT_TRUE(runUntil([&] { return !results.empty(); }, now + 60));
+    EXPECT_EQ(stacks() + dealer->ledger().house(), kStacks);
+}
+
 struct BotsOnly {
+    const char* name;
     const char* kind;
+    bool agree;  // the others must agree to runs
     int hands;
     int decisions, bought, paid, runs;  // at least
 };
@@ -391,6 +510,7 @@ TEST_P(BotsOnlyInsuranceTest, LongRunsKeepEveryChip) {
     o.dealWithoutPlayer = true;
     o.insurance = true;
     o.runs = true;
+    o.runsAgree = GetParam().agree;
     o.hands = hands;
     o.buyIn = 400;
     o.churn = 0.1;
@@ -436,8 +556,10 @@ TEST_P(BotsOnlyInsuranceTest, LongRunsKeepEveryChip) {
 
 // Omaha's spots cost far more to weigh: fewer hands of them.
 INSTANTIATE_TEST_SUITE_P(Kinds, BotsOnlyInsuranceTest,
-                         ::testing::Values(BotsOnly{"holdem", 300, 20, 5, 1, 1}, BotsOnly{"omaha", 25, 3, 1, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         ::testing::Values(BotsOnly{"holdem", "holdem", false, 300, 20, 5, 1, 1},
+                                           BotsOnly{"holdem_runs_agreed", "holdem", true, 300, 20, 5, 1, 1},
+                                           BotsOnly{"omaha", "omaha", false, 25, 3, 1, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rarov::testserver

@@ -53,6 +53,9 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::PREMIUM_RANGE, "That premium is outside the range."},
     {Dealer::NOT_OUTS, "Insure some of the outs on offer."},
     {Dealer::NO_SUCH_WAY, "The room does not offer that."},
+    {Dealer::AWAITING_AGREEMENT, "The others are still answering the runs."},
+    {Dealer::NOT_ASKED, "There is nothing for you to agree to."},
+    {Dealer::MUST_BUY, "Insure every out for at least the minimum."},
     {VoiceHttp::BAD_UPLOAD, "The voice message could not be sent."},
     {VoiceHttp::BAD_CREDENTIAL, "Log in again to send voice messages."},
     {VoiceHttp::NOT_AT_TABLE, "Enter the table to send voice messages."},
@@ -182,7 +185,7 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::RiskAction: return riskAction(c.uin, body);
     case R::RiskMain: return riskMain(c.uin, body);
     case R::RiskRuns: return riskRuns(c.uin, body);
-    case R::RiskAgree: return riskAgree(c, body);
+    case R::RiskAgree: return riskAgree(c.uin, body);
     case R::BuyInsurance: return buyInsurance(c.uin, body);
     case R::RiskDetail: {
         auto a = _ledger.riskDetail(dealer::whole(body, "hand_id"));

@@ -120,6 +120,9 @@ public:
     static constexpr int PREMIUM_RANGE = 1144;
     static constexpr int NOT_OUTS = 1145;
     static constexpr int NO_SUCH_WAY = 1146;
+    static constexpr int AWAITING_AGREEMENT = 1147;
+    static constexpr int NOT_ASKED = 1148;
+    static constexpr int MUST_BUY = 1149;
     // From the offer to the leader's countdown on its table: the bets fly and the hands turn.
     static constexpr double kRiskLead = 2.0;
     // The longest chat text, in characters (the module cuts longer ones).
@@ -296,6 +299,15 @@ private:
         std::int64_t stake = 0;       // the leader's chips in the hand
         int delaysLeft = 0;
         double deadline = 0;
+        // A leader who insured the turn and leads again on the river must insure every out, for
+        // at least what pays back that premium.
+        bool mustBuy = false;
+        std::int64_t minPremium = 0;
+        // Runs proposed to players who must agree: the count, who has still to answer and what
+        // was left on the countdown when it stopped for them.
+        int proposed = 0;
+        std::vector<std::int64_t> awaiting;
+        double pausedLeft = 0;
         // What was done.
         int actionType = 0;
         int runs = 0;
@@ -323,7 +335,12 @@ private:
     Reply riskAction(std::int64_t uin, const Json& body);
     Reply riskMain(std::int64_t uin, const Json& body);
     Reply riskRuns(std::int64_t uin, const Json& body);
-    Reply riskAgree(const Client& c, const Json& body) const;
+    Reply riskAgree(std::int64_t uin, const Json& body);
+    // The runs agreed by all, or refused by one (or by the clock): the decision goes on.
+    void runsAnswered(bool agreed);
+    void botAnswersRuns(std::int64_t uin);
+    // The purchase made for a must-buy leader who let the countdown run out.
+    void buyTheMinimum();
     Reply buyInsurance(std::int64_t uin, const Json& body);
     // Pays the insured outs that came and takes the premiums, as the result push tells them.
     Json settleInsurance();

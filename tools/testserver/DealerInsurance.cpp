@@ -1,7 +1,8 @@
 // The all-in decision of an insurance room. When nobody can bet any more before the river, the
 // player ahead by equity is offered insurance against the others' outs on the next card, or to
 // run the rest of the board several times, under a countdown the server keeps: the leader's
-// answer, a bought delay or the time-out moves the hand on. Every amount is the server's own: a
+// answer, a bought delay or the time-out moves the hand on; runs may need the others' agreement,
+// and a leader who insured the turn must insure the river too. Every amount is the server's own: a
 // premium is checked against the range the cards and pots give, and the pay-out is computed here.
 // Premiums and pay-outs are settled with the hand: an insured out that came pays the leader from
 // the house, and each premium is taken from what the leader holds once the pots are paid.
@@ -97,6 +98,20 @@ bool Dealer::offerRisk() {
     o.stake = _table.seat(o.leaderSeat).handBet;
     o.delaysLeft = _o.callTimeLimit;
     o.deadline = _now + kRiskLead + _o.insuranceTime + 1;
+    if (o.insurable) {
+        for (const RiskOrder& before : _risksDone) {
+            if (!before.bought || before.leader != o.leader) continue;
+            const std::int64_t top = insurance::maxPremium(o.pot, o.boardCards, total, total);
+            const double odds = insurance::oddsFor(total);
+            const auto least = static_cast<std::int64_t>(std::ceil(static_cast<double>(before.premium) / odds));
+            // Only a minimum the range holds can be asked for.
+            if (odds > 0 && least >= 1 && least <= top) {
+                o.mustBuy = true;
+                o.minPremium = least;
+                o.kind = kInsure;
+            }
+        }
+    }
     _risk = o;
 
     const Json offer = offerJson(o);
@@ -143,11 +158,11 @@ Json Dealer::offerJson(const RiskOrder& o) const {
             {"max_buy_gold", top},
             {"dengli_buy_gold", o.insurable ? std::min(top, insurance::equalProfit(o.pot, total)) : 0},
             {"baoben_buy_gold", o.insurable ? std::min(top, insurance::breakEven(o.stake, total)) : 0},
-            {"min_buy_gold", 0},
+            {"min_buy_gold", o.minPremium},
             {"delay_time", static_cast<int>(std::ceil(_o.insuranceTime))},
             {"pool_gold", o.pot},
             {"bet_chips", o.stake},
-            {"buy_all_outs", 0},
+            {"buy_all_outs", o.mustBuy ? 1 : 0},
             {"can_divide", 0},
             {"can_multi_card", _o.runs ? 1 : 0},
             {"ahead_uid", o.leader},
@@ -164,8 +179,20 @@ Json Dealer::offerJson(const RiskOrder& o) const {
 
 void Dealer::riskTimedOut() {
     if (!_risk) return;
+    if (_risk->mustBuy) {
+        buyTheMinimum();
+        return;
+    }
     emit(CMD::CMD_RISKCONTROLTIMEOUT_NOTIFY, Json::object());
     closeRisk(GC::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_CANCEL, 0);
+}
+
+void Dealer::buyTheMinimum() {
+    Json buy = {{"order_id", _risk->id}, {"bought", 1}, {"order_gold", _risk->minPremium}};
+    buy["buy_cards"] = _risk->outsAll();
+    // The record tells a purchase the clock made from one the leader made.
+    if (buyInsurance(_risk->leader, buy).ret == 0 && !_risksDone.empty())
+        _risksDone.back().actionType = GC::RISK_ACTION_TYPE_SYSTEM_TIMEOUT_FORCE_DO;
 }
 
 void Dealer::closeRisk(int actionType, int runs) {
@@ -204,7 +231,8 @@ void Dealer::runTheBoard(int runs) {
 
 int Dealer::riskCheck(std::int64_t uin, const Json& body) const {
     if (!_risk || whole(body, "order_id", -1) != _risk->id) return NO_DECISION;
-    return uin == _risk->leader ? 0 : NOT_LEADER;
+    if (uin != _risk->leader) return NOT_LEADER;
+    return _risk->proposed ? AWAITING_AGREEMENT : 0;
 }
 
 Dealer::Reply Dealer::riskChoice(std::int64_t uin, const Json& body) {
@@ -213,6 +241,7 @@ Dealer::Reply Dealer::riskChoice(std::int64_t uin, const Json& body) {
     if ((type == kInsure && !_risk->insurable) || (type == kRuns && !_o.runs) ||
         (type != kInsure && type != kRuns && type != kDealNow))
         return {NO_SUCH_WAY};
+    if (_risk->mustBuy && type != kInsure) return {MUST_BUY};
     emit(CMD::CMD_USER_INSURANCE_TYPE_NOTIFY, Json{{"type", type}});
     if (type == kDealNow) closeRisk(GC::RISK_ACTION_TYPE_SELF_CANCEL, 0);
     return {};
@@ -269,27 +298,97 @@ Dealer::Reply Dealer::riskRuns(std::int64_t uin, const Json& body) {
     if (const int refused = riskCheck(uin, body)) return {refused};
     const std::int64_t runs = whole(body, "multicard_count");
     if (!_o.runs || whole(body, "type") != kRuns || (runs != 2 && runs != 3)) return {NO_SUCH_WAY};
-    // The others need not agree: the room lets the leader decide.
-    emit(CMD::CMD_USER_DIVIDE_OR_MULTICARD_NOTIFY, Json{{"type", kRuns},
-                                                        {"multicard_count", runs},
-                                                        {"ahead_uin", uin},
-                                                        {"order_id", _risk->id},
-                                                        {"enable_confirm_multicard", 0},
-                                                        {"pool_gold", _risk->pot},
-                                                        {"pot_gold", Json::array({_risk->pot})}});
-    closeRisk(0, static_cast<int>(runs));
+    if (_risk->mustBuy) return {MUST_BUY};
+    RiskOrder& o = *_risk;
+    std::vector<std::int64_t> others;
+    for (int s : o.contenders)
+        if (const std::int64_t other = _table.seat(s).uin; other != 0 && other != uin) others.push_back(other);
+    const bool ask = _o.runsAgree && !others.empty();
+    Json proposal = {{"type", kRuns},
+                     {"multicard_count", runs},
+                     {"ahead_uin", uin},
+                     {"order_id", o.id},
+                     {"enable_confirm_multicard", ask ? 1 : 0},
+                     {"pool_gold", o.pot},
+                     {"pot_gold", Json::array({o.pot})}};
+    if (!ask) {
+        emit(CMD::CMD_USER_DIVIDE_OR_MULTICARD_NOTIFY, std::move(proposal));
+        closeRisk(0, static_cast<int>(runs));
+        return {};
+    }
+    // The countdown stands while the others answer, each under the proposal's own timer.
+    proposal["timer"] = _o.runsAgreeTime;
+    o.proposed = static_cast<int>(runs);
+    o.awaiting = others;
+    o.pausedLeft = std::max(0.0, o.deadline - 1 - _now);
+    const auto token = ++_riskToken;
+    emit(CMD::CMD_USER_DIVIDE_OR_MULTICARD_NOTIFY, std::move(proposal));
+    // A player who does not answer in time refuses; a second's grace covers the link.
+    at(_now + _o.runsAgreeTime + 1, [this, token] {
+        if (token == _riskToken && _risk && _risk->proposed) runsAnswered(false);
+    });
+    for (std::int64_t other : others) {
+        const auto seat = _table.seatOf(other);
+        if (seat && isBot(*seat))
+            at(_now + _o.think, [this, token, other] {
+                if (token == _riskToken) botAnswersRuns(other);
+            });
+    }
     return {};
 }
 
-Dealer::Reply Dealer::riskAgree(const Client&, const Json&) const {
-    // No proposal here waits for the others' agreement.
-    return {NO_DECISION};
+Dealer::Reply Dealer::riskAgree(std::int64_t uin, const Json& body) {
+    if (!_risk || whole(body, "order_id", -1) != _risk->id) return {NO_DECISION};
+    RiskOrder& o = *_risk;
+    const auto asked = std::find(o.awaiting.begin(), o.awaiting.end(), uin);
+    if (!o.proposed || asked == o.awaiting.end() || whole(body, "type") != kRuns) return {NOT_ASKED};
+    if (whole(body, "is_agree") != 1) {
+        runsAnswered(false);
+        return {};
+    }
+    o.awaiting.erase(asked);
+    if (o.awaiting.empty()) runsAnswered(true);
+    return {};
+}
+
+void Dealer::runsAnswered(bool agreed) {
+    RiskOrder& o = *_risk;
+    const int runs = o.proposed;
+    o.proposed = 0;
+    o.awaiting.clear();
+    const int left = static_cast<int>(std::ceil(o.pausedLeft));
+    emit(CMD::CMD_USER_AGREED_DIVIDE_NOTIFY, Json{{"type", kRuns}, {"is_agree", agreed ? 1 : 0}, {"left_time", left}});
+    if (agreed) {
+        closeRisk(0, runs);
+        return;
+    }
+    // The leader decides again with the time that was left.
+    o.deadline = _now + o.pausedLeft + 1;
+    const auto token = ++_riskToken;
+    at(o.deadline, [this, token] {
+        if (token == _riskToken) riskTimedOut();
+    });
+    if (isBot(o.leaderSeat))
+        at(_now + _o.think, [this, token] {
+            if (token == _riskToken) botRisk();
+        });
+}
+
+void Dealer::botAnswersRuns(std::int64_t uin) {
+    if (!_risk || !_risk->proposed) return;
+    const auto it = _bots.find(uin);
+    const BotStyle style = it == _bots.end() ? BotStyle::Passive : it->second.style;
+    // The careful keep to one board, the bold take another chance, the random toss a coin.
+    bool yes = style != BotStyle::Passive;
+    if (style == BotStyle::Random) yes = uniform01(_botRng) < 0.5;
+    riskAgree(uin, Json{{"type", kRuns}, {"order_id", _risk->id}, {"is_agree", yes ? 1 : 0}});
 }
 
 Dealer::Reply Dealer::buyInsurance(std::int64_t uin, const Json& body) {
     if (const int refused = riskCheck(uin, body)) return {refused};
     RiskOrder& o = *_risk;
     if (!o.insurable) return {NO_SUCH_WAY};
+    if (whole(body, "bought") == 0 && o.mustBuy) return {MUST_BUY};
     if (whole(body, "bought") == 0) {
         emit(CMD::CMD_NOTIFY_BUY_INSURANCE, Json{{"uin", uin}, {"order_id", o.id}, {"bought", 0}, {"finished", 1}});
         closeRisk(GC::RISK_ACTION_TYPE_SELF_CANCEL, 0);
@@ -305,6 +404,7 @@ Dealer::Reply Dealer::buyInsurance(std::int64_t uin, const Json& body) {
     // The client's premium is a request: the range and the pay-out are the server's.
     const int selected = static_cast<int>(cards.size());
     const std::int64_t premium = whole(body, "order_gold");
+    if (o.mustBuy && (cards.size() != outs.size() || premium < o.minPremium)) return {MUST_BUY};
     if (premium < 1 || premium > insurance::maxPremium(o.pot, o.boardCards, static_cast<int>(outs.size()), selected))
         return {PREMIUM_RANGE};
     o.bought = true;
@@ -338,11 +438,12 @@ void Dealer::botRisk() {
     const double u = uniform01(_botRng);
     const std::int64_t uin = o.leader;
     const Json order = {{"order_id", o.id}};
-    if (o.insurable && u < insure) {
+    if (o.insurable && (u < insure || o.mustBuy)) {
         const auto outs = o.outsAll();
         const int total = static_cast<int>(outs.size());
         const std::int64_t top = insurance::maxPremium(o.pot, o.boardCards, total, total);
-        const std::int64_t premium = std::clamp<std::int64_t>(insurance::breakEven(o.stake, total), 1, top);
+        const std::int64_t premium = std::clamp<std::int64_t>(insurance::breakEven(o.stake, total),
+                                                              std::max<std::int64_t>(1, o.minPremium), top);
         Json buy = order;
         buy["bought"] = 1;
         buy["order_gold"] = premium;

@@ -60,9 +60,13 @@ struct DealerOptions {
     // the player ahead by equity may insure the pot against the others' outs (the room's odds
     // table, `insurance::oddsSheet`), within `insuranceTime` seconds, each delay bought with the
     // diamonds of the time-extension price list adding `insuranceDelay` seconds. `runs` lets the
-    // leader run the rest of the board two or three times instead.
+    // leader run the rest of the board two or three times instead; with `runsAgree` the other
+    // players of the decision must agree to the runs within `runsAgreeTime` seconds, while the
+    // decision's countdown stands.
     bool insurance = false;
     bool runs = false;
+    bool runsAgree = false;
+    int runsAgreeTime = 10;
     double insuranceTime = 25;
     int insuranceDelay = 30;
     // Tests stack the deck: when set, hand n (from 0) is dealt from the deck it gives.

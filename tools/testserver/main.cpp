@@ -7,7 +7,7 @@
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
 //                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
-//                    [--insurance] [--runs] [--insurance-time 25] [--insurance-delay 30]
+//                    [--insurance] [--runs] [--runs-agree 10] [--insurance-time 25] [--insurance-delay 30]
 //                    [--http-port 8800] [--voice-dir DIR] [--bot-voice 0] [--bot-voice-clip FILE]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
@@ -19,6 +19,7 @@
 //
 // The signing key is the desktop host's setting: "native.signKey" of the host settings file,
 // else the RAROV_SIGN_KEY environment variable. It is never printed.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,8 @@ void usage(std::FILE* to) {
                  "  --insurance            an insurance room: an all-in before the river is offered to the\n"
                  "                         player ahead, insured against the others' outs by the room's odds\n"
                  "  --runs                 the all-in leader may run the rest of the board two or three times\n"
+                 "  --runs-agree SECONDS   the other players of the decision must agree to the runs, each within\n"
+                 "                         SECONDS\n"
                  "  --insurance-time SECONDS  the leader's countdown (25)\n"
                  "  --insurance-delay SECONDS  what one bought delay of it adds (30)\n"
                  "  --http-port N          the voice clips' upload and file service (8800 with --deal, the\n"
@@ -204,6 +207,9 @@ int main(int argc, char** argv) {
             dealing.insurance = true;
         } else if (a == "--runs") {
             dealing.runs = true;
+        } else if (a == "--runs-agree") {
+            dealing.runsAgree = true;
+            dealing.runsAgreeTime = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--insurance-time") {
             dealing.insuranceTime = std::atof(value().c_str());
         } else if (a == "--insurance-delay") {
