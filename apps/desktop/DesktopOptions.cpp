@@ -19,7 +19,9 @@ const char* const kUsage =
     "again when its chips run out) [--street-shots DIR] (DIR/demo-preflop.png, -flop, -turn, -river, "
     "-result of the first hand played, then ends) [--open-panel statistics|records|chat|emoji] (opens "
     "that side panel once it has something to show, and again after each turn) [--say TEXT] (sits down, "
-    "then types TEXT into the chat panel and sends it)\n"
+    "then types TEXT into the chat panel and sends it) [--risk-shots DIR] (plays, answers "
+    "each all-in decision and saves DIR/risk-*.png of its layers, the notices and a hand's insurance "
+    "detail; ends once it has them all)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE]\n"
     "       voice: [--voice-fixture] (records the fixture clip even with a microphone) [--voice-clip FILE] "
@@ -99,6 +101,7 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
                                        : a == "--street-shots"  ? &o.streetShots
                                        : a == "--input"         ? &o.input
                                        : a == "--say"           ? &o.say
+                                       : a == "--risk-shots"    ? &o.riskShots
                                                                 : nullptr) {
             if (!value()) return needs("needs a value");
             *text = v;
@@ -109,7 +112,8 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
     // A headless run with nothing to wait for would never end: one that waits for a hand's result
     // gets three minutes; a scripted one ends when its script and pictures are done.
     const bool scripted = !o.input.empty() || !o.screenshotsAt.empty();
-    if (o.headless && o.frames < 0 && !scripted) o.frames = o.streetShots.empty() ? 60 : 180 * 60;
+    if (o.headless && o.frames < 0 && !scripted)
+        o.frames = !o.riskShots.empty() ? 1800 * 60 : o.streetShots.empty() ? 60 : 180 * 60;
     return o;
 }
 

@@ -30,6 +30,9 @@ struct Options {
     // the chat panel and sends once seated.
     std::string openPanel;
     std::string say;
+    // The all-in decisions answered as a person would, each of their layers saved as a picture
+    // there the first time it shows.
+    std::string riskShots;
     // Scripted touches (a file of JSON lines) and pictures at moments, in seconds after the first
     // frame, in the order given.
     std::string input;

@@ -106,8 +106,10 @@ void HeadlessPlayer::tap(eng::Vec2 at) {
     touches->dispatchTouchEnded(at);
 }
 
-bool HeadlessPlayer::shot(const char* name) {
-    const std::string path = (std::filesystem::path(_o.shotsDir) / (std::string("demo-") + name + ".png")).string();
+bool HeadlessPlayer::shot(const char* name) { return saveIn(_o.shotsDir, std::string("demo-") + name); }
+
+bool HeadlessPlayer::saveIn(const std::string& dir, const std::string& name) {
+    const std::string path = (std::filesystem::path(dir) / (name + ".png")).string();
     if (!_save(path)) {
         std::fprintf(stderr, "rarov-desktop: cannot write %s\n", path.c_str());
         _failed = true;
@@ -335,6 +337,10 @@ bool HeadlessPlayer::frame(float dt) {
         _turnSince = _now + kRetry;  // a tap the panel ignored is tried again later
     }
 
+    if (!_o.riskShots.empty() && !answerRisk()) {
+        _done = true;
+        return false;
+    }
     if (!_o.shotsDir.empty() && pictures()) {
         _done = true;
         return false;

@@ -19,17 +19,31 @@
 // free seat when it has none, opens the chat panel, taps its input line, types the line there and
 // taps send; the chat panel then stays up.
 //
+// With a folder for the all-in decision's pictures it answers each decision as a person would: on
+// the choice it takes insurance or runs, whichever it has not seen yet, buys at the break-even
+// preset, proposes two runs, agrees to the runs others propose, and as a watcher
+// taps the waiting notice once to see the leader's panel. It saves each layer the first time it has
+// settled on the screen (risk-<layer>[-copy].png; the notices as risk-tip-<kind>.png), then, after
+// a hand with a decision, opens the hand records and the hand's insurance detail
+// (risk-detail.png); the run ends once it has every picture.
+//
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps, typing and the events the table's own
 // controls raise.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "eng/Math.h"
+
+namespace rarov {
+class RiskLayer;
+}
 
 namespace rarov::desktop {
 
@@ -56,6 +70,7 @@ public:
         std::string shotsDir;   // empty: no pictures
         std::string openPanel;  // empty: none
         std::string say;        // empty: nothing to say
+        std::string riskShots;  // empty: all-in decisions left to their countdown
     };
     using Save = std::function<bool(const std::string& path)>;
 
@@ -71,6 +86,11 @@ private:
 
     void tap(eng::Vec2 at);
     bool shot(const char* name);
+    bool saveIn(const std::string& dir, const std::string& name);
+    // The all-in decision: false once every picture is saved.
+    bool answerRisk();
+    void actOnRiskLayer(const std::string& name, RiskLayer& layer, bool copy);
+    bool riskDetail();
     bool tapThroughGuide();
     void sitDown();
     // False when no buy-in is open.
@@ -87,7 +107,7 @@ public:
     static bool knowsPanel(const std::string& name);
     // Whether a run needs the player at all.
     static bool wanted(const Options& o) {
-        return o.play || !o.shotsDir.empty() || !o.openPanel.empty() || !o.say.empty();
+        return o.play || !o.shotsDir.empty() || !o.openPanel.empty() || !o.say.empty() || !o.riskShots.empty();
     }
     // When the panels may open: hands that ended while I sat, and the hand history's latest page
     // stored (or waited for long enough).
@@ -124,6 +144,16 @@ private:
     bool _panelOpened = false;
     double _nextPanel = 0;
     std::optional<double> _recordSince;
+    // The all-in decision: when each open layer (by name and kind) first showed, the pictures
+    // saved, the taps each layer has had, and the hand records' detail.
+    std::map<std::string, double> _riskSeen;
+    std::set<std::string> _riskShot;
+    std::map<const void*, int> _riskTaps;
+    double _nextRiskTap = 0;
+    int _decisions = 0;
+    enum class Detail { Waiting, Opened, Expanded, Shot };
+    Detail _detail = Detail::Waiting;
+    double _detailAt = 0;
     enum class Saying { Waiting, Opening, Said };
     Saying _saying = Saying::Waiting;
     double _sayAskedAt = 0;

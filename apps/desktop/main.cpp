@@ -327,16 +327,19 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::optional<rarov::desktop::HeadlessPlayer> player;
-        const rarov::desktop::HeadlessPlayer::Options playerOptions{options->autoplay, options->streetShots,
-                                                                    options->openPanel, options->say};
+        const rarov::desktop::HeadlessPlayer::Options playerOptions{options->autoplay || !options->riskShots.empty(),
+                                                                    options->streetShots, options->openPanel,
+                                                                    options->say, options->riskShots};
         if (rarov::desktop::HeadlessPlayer::wanted(playerOptions)) {
             std::error_code ec;
             if (!options->streetShots.empty()) std::filesystem::create_directories(options->streetShots, ec);
+            if (!options->riskShots.empty()) std::filesystem::create_directories(options->riskShots, ec);
             player.emplace(playerOptions, [&app](const std::string& path) { return app.saveScreenshot(path); });
         }
         // A headless run given a script or moments and no frame count ends once they are done
         // (a run taking street pictures ends with the last of those instead).
-        const bool endAfterScript = options->headless && options->frames < 0 && options->streetShots.empty();
+        const bool endAfterScript =
+            options->headless && options->frames < 0 && options->streetShots.empty() && options->riskShots.empty();
         double clock = 0;
         bool firstFrame = true;
         std::size_t nextShot = 0;

@@ -39,7 +39,7 @@ TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "", .say = ""},
+    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "", .say = "", .riskShots = ""},
                                    [](const std::string&) { return false; });
     bool seated = false, stoodUp = false;
     std::optional<int> handOfTheBuyIn;
@@ -85,8 +85,9 @@ TEST_F(HeadlessPlayerTest, OpensTheStatisticsOnceAHandHasEndedAndAgainAfterItsTu
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "statistics", .say = ""},
-                                   [](const std::string&) { return false; });
+    desktop::HeadlessPlayer player(
+        {.play = true, .shotsDir = "", .openPanel = "statistics", .say = "", .riskShots = ""},
+        [](const std::string&) { return false; });
     std::optional<int> handsAtOpening;
     bool hiddenByMyTurn = false, openedAgain = false;
     const double until = now() + 180;
@@ -114,8 +115,9 @@ TEST_F(HeadlessPlayerTest, SaysALineThroughTheChatPanelOnceSeated) {
     serve(scenario({{"8064", {{"message", json::object()}}}}), options);
     loadAndStart();
     ASSERT_TRUE(tableBuilt()) << dump();
-    desktop::HeadlessPlayer player({.play = false, .shotsDir = "", .openPanel = "", .say = "good luck all"},
-                                   [](const std::string&) { return false; });
+    desktop::HeadlessPlayer player(
+        {.play = false, .shotsDir = "", .openPanel = "", .say = "good luck all", .riskShots = ""},
+        [](const std::string&) { return false; });
     auto said = [&] {
         auto* panel = dynamic_cast<ChatInDesk*>(view()->chatInDesk().get());
         if (!panel || panel->rows().empty()) return false;

@@ -298,6 +298,29 @@ TEST_F(InsuranceDetailTest, ANickWithMarkupShowsAsText) {
     }
 }
 
+TEST_F(InsuranceDetailTest, AnOutcomeBesideItsCardStaysInsideItsRow) {
+    // A river decision bought and not hit, in the longer language: the outcome line beside the
+    // river card is the widest text of the list.
+    enterWith({{"users", players()},
+               {"insurance_detail",
+                {insured(2, {8, 9, 10, 30, 31},
+                         {{"buy_cards", {40, 41, 42}},
+                          {"order_gold", 987654321},
+                          {"claim_gold", 0},
+                          {"is_bomb", false},
+                          {"deduct_gold", 987654321}})}}},
+              "id");
+    int outcomes = 0;
+    for (const auto& item : panel()->listview_risk->list()->getItems()) {
+        auto rich = std::dynamic_pointer_cast<eng::ui::RichText>(item->getChildByName("rich_text"));
+        if (!rich || item->getName() != "item_river") continue;
+        ++outcomes;
+        const float right = rich->getPositionX() + rich->getRealSize().width * rich->getScaleX();
+        EXPECT_LE(right, item->getContentSize().width) << "the outcome runs past the row";
+    }
+    EXPECT_EQ(outcomes, 1);
+}
+
 TEST_F(InsuranceDetailTest, AHostileAnswerIsCappedAndANegativeAmountRefused) {
     json users = json::array();
     for (int i = 0; i < 40; ++i)

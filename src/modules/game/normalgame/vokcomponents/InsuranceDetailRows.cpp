@@ -124,6 +124,8 @@ std::string outcomeText(const RiskDetailRound& round, bool river) {
     return table::textFormat("record_insurance_turn_no_outs_text", {amount(round.deduct_gold)});
 }
 
+constexpr float kInlineMargin = 8;
+
 // A colour-run text on one line in place of a label that sits beside a card.
 void inlineRichText(const std::shared_ptr<eng::ui::Widget>& row, const std::shared_ptr<eng::ui::Text>& l,
                     const std::string& text, eng::Color3B colour) {
@@ -137,6 +139,10 @@ void inlineRichText(const std::shared_ptr<eng::ui::Widget>& row, const std::shar
     }
     rich->setAnchorPoint({0, 0.5f});
     rich->setPosition(l->getPosition());
+    // A long amount must not run past the row's edge: the line shrinks to what is left of it.
+    const float room = row->getContentSize().width - l->getPositionX() - kInlineMargin;
+    const float wide = rich->getRealSize().width;
+    if (room > 0 && wide > room) rich->setScale(room / wide);
     row->addChild(rich);
 }
 
