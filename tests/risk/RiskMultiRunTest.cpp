@@ -138,8 +138,12 @@ TEST_F(RiskMultiRunTest, EachPickIsRelayedAndTheConfirmProposesAndWaits) {
     const float right = kept->getPositionX() - kept->getContentSize().width / 2 + caption->getPositionX() +
                         caption->getContentSize().width;
     EXPECT_NEAR((left + right) / 2, kept->getParent()->getContentSize().width / 2, 1.0);
-    EXPECT_NE(box(3)->getPositionX(), 0);
-    EXPECT_EQ(box(3)->getPositionX(), placeOfThird);
+    EXPECT_EQ(box(3)->getPositionX(), placeOfThird) << "the hidden box keeps its place";
+    ASSERT_TRUE(runUntil([&] { return requests(8031) == 3; }, 2));
+    tap(kept);
+    runFor(0.5);
+    EXPECT_EQ(requests(8031), 3u) << "the proposed count stands while the others answer";
+    EXPECT_TRUE(kept->isSelected());
 }
 
 TEST_F(RiskMultiRunTest, ARefusedProposalToastsAndTheLeaderKeepsWaiting) {
@@ -214,6 +218,10 @@ TEST_F(RiskMultiRunTest, ARefusalBringsThePickBackAndTheCountdownResumes) {
     tap(panel->widgetNamed("btn_sure"));
     ASSERT_TRUE(runUntil([&] { return requests(8072) == 2; }, 2)) << "the leader can propose again at once";
     EXPECT_EQ(bodies(8072).back()["multicard_count"], 3);
+    push(8075, {{"type", 2}, {"is_agree", 0}, {"left_time", 5}});
+    tap(box(2));
+    ASSERT_TRUE(runUntil([&] { return requests(8031) == 2; }, 2)) << "and pick another count";
+    EXPECT_EQ(bodies(8031).back()["multicard_count"], 2);
 }
 
 TEST_F(RiskMultiRunTest, TheLeadersOtherButtonsAndTimeOut) {

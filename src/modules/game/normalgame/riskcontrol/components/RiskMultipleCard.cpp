@@ -70,8 +70,6 @@ eng::ErrorOr<void> RiskMultipleCard::initUI() {
             w->setVisible(false);
         btn_zhijiefapai->setVisible(true);
         showBoxesInPlace();
-        checkbox_twice->setTouchEnabled(false);
-        checkbox_third->setTouchEnabled(false);
     } else {
         panel4->setVisible(true);
         lbl_buslv->setVisible(true);
@@ -252,6 +250,9 @@ void RiskMultipleCard::showStatus(const std::string& key, bool waiting) {
 void RiskMultipleCard::showBoxesInPlace() {
     checkbox_twice->setVisible(true);
     checkbox_third->setVisible(true);
+    const bool touchable = !isReadOnly();
+    checkbox_twice->setTouchEnabled(touchable);
+    checkbox_third->setTouchEnabled(touchable);
     checkbox_twice->setPosition(_twicePlace);
     checkbox_third->setPosition(_thirdPlace);
 }
@@ -268,6 +269,8 @@ void RiskMultipleCard::afterClickSureHandler(bool waiting) {
     const auto& kept = twice ? checkbox_twice : checkbox_third;
     (twice ? checkbox_third : checkbox_twice)->setVisible(false);
     kept->setVisible(true);
+    // The proposal is out: its count stands until the others answer.
+    kept->setTouchEnabled(false);
     auto* parent = kept->getParent();
     if (!parent) return;
     auto* label = dynamic_cast<eng::ui::Text*>(kept->getChildByName(twice ? "lbl_twice" : "lbl_third").get());
