@@ -155,6 +155,7 @@ TEST_F(RiskMultiRunTest, ARefusedProposalToastsAndTheLeaderKeepsWaiting) {
     const Case cases[] = {
         {"the server's text for its code", {{"ret", 1205}}, "No runs <b>now</b>."},
         {"a code without a text", {{"ret", 1299}}, ""},
+        {"no reply in time", {{"fault", "no_reply"}}, ""},
     };
     bool first = true;
     for (const auto& c : cases) {
@@ -170,7 +171,7 @@ TEST_F(RiskMultiRunTest, ARefusedProposalToastsAndTheLeaderKeepsWaiting) {
         tap(box(2));
         tap(panel->widgetNamed("btn_sure"));
         toasts.clear();
-        ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, 2));
+        ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }, 7));
         const std::string expected = c.toast.empty() ? text("risk_multiplecard_req_fail") : c.toast;
         EXPECT_EQ(toastTexts(), std::vector<std::string>{expected});
         EXPECT_EQ(runs(), panel);

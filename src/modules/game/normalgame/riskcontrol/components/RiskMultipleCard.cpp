@@ -239,7 +239,7 @@ bool RiskMultipleCard::clickSureFenChi(int choice) {
     // A refused or lost proposal leaves the panel waiting until the countdown ends.
     sendRequest(cache::DeskCmdKey::leadToBehindRiskReqCmd,
                 {{"type", RC::MUL_CARD}, {"divide_count", kDivideCount}, {"multicard_count", multicard_count}},
-                toastRefusal(ReplyTo::Layer, "risk_multiplecard_req_fail"));
+                toastRefusal(ReplyTo::Layer, "risk_multiplecard_req_fail", TimeOutText::Fallback));
     return true;
 }
 
