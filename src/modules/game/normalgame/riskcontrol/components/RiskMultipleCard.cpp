@@ -32,7 +32,8 @@ std::string percent(std::optional<double> p) {
     return s + "%";
 }
 
-// The middle of a box with its label, so that a moved box keeps the pair centred.
+// How far a box with its caption reaches from the box's left edge, so that a moved box keeps the
+// pair centred.
 float pairWidth(const eng::ui::CheckBox& box, const eng::ui::Text* label) {
     const float boxWidth = box.getContentSize().width;
     if (!label) return boxWidth;
