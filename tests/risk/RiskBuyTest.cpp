@@ -13,7 +13,6 @@ namespace RC = RiskConstant;
 class RiskBuyTest : public RiskRig {
 protected:
     static constexpr int kSeconds = 15;
-    const std::vector<int> kOuts{46, 47, 42, 43, 38, 34, 20, 21};
 
     void enter(const std::string& language = "en", json commands = json::object(), const json& login = json::object()) {
         sheets = {{{"outs_num", 8}, {"claim_odds", 4}, {"game_type", 50}},
@@ -24,16 +23,7 @@ protected:
         enterRoom(commands, language, {{1001, 2, "Ann", 1800}, {1002, 4, "Bo", 2600}}, login);
         desk()->getShareCards() = {20 + 12, 33, 6};
     }
-    json purchaseOffer(std::int64_t leader) const {
-        json o = offer(leader, RC::INSURANCE, kSeconds);
-        o["pot_chips_list"] = {1000};
-        o["bet_chips"] = 400;
-        o["max_buy_gold"] = 1000;
-        o["outs_cards_list"] = kOuts;
-        o["equal_outs_list"] = {20, 21};
-        o["users"][1]["outs_num"] = 8;
-        return o;
-    }
+    json purchaseOffer(std::int64_t leader) const { return exampleOffer(leader, RC::INSURANCE, kSeconds); }
     std::shared_ptr<RiskBuyInsurance> openLeader(json o = json()) {
         if (o.is_null()) o = purchaseOffer(kRigUin);
         push(8083, o);

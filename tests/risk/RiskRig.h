@@ -32,6 +32,8 @@ protected:
 
     // The room's odds rows, as {outs, odds}.
     json sheets = {{{"outs_num", 7}, {"claim_odds", 4}, {"game_type", 50}}};
+    // The ways the room offers: insurance, dividing the pot, running several times.
+    json ways = {{"insurance", 1}, {"need_multiplecard", 1}, {"need_protocolpool", 0}};
 
     // Enters the insurance room in `language`; `commands` answers more requests.
     void enterRoom(const json& commands = json::object(), const std::string& language = "en",
@@ -42,9 +44,8 @@ protected:
                            {"buyin_list", {1000, 2000}},
                            {"call_time_diamond_list", {10, 20, 40}},
                            {"insurance_sheets", sheets}};
-        const json desk = {{"insurance", 1},         {"need_multiplecard", 1},
-                           {"need_protocolpool", 0}, {"insurance_delay_time", 20},
-                           {"game_type", 50},        {"conf", {{"normal_room_conf", conf}}}};
+        json desk = {{"insurance_delay_time", 20}, {"game_type", 50}, {"conf", {{"normal_room_conf", conf}}}};
+        desk.update(ways);
         const json enterPush = deskJson(kRigUin, players, 6, desk);
         json all = {
             {"19", loginReply(login)},
@@ -86,6 +87,19 @@ protected:
                    {"sex", 1},
                    {"cards", {52, 49}}},
                   {{"uin", 1002}, {"nick_name", "Bo"}, {"seatid", 4}, {"outs_num", 7}, {"cards", {44, 40}}}}}};
+    }
+    // The worked example of the premium rules: a pot of 1000, a stake of 400 and eight outs behind,
+    // two of them tie outs.
+    static inline const std::vector<int> kExampleOuts{46, 47, 42, 43, 38, 34, 20, 21};
+    static json exampleOffer(std::int64_t leader, int riskType, int seconds) {
+        json o = offer(leader, riskType, seconds);
+        o["pot_chips_list"] = {1000};
+        o["bet_chips"] = 400;
+        o["max_buy_gold"] = 1000;
+        o["outs_cards_list"] = kExampleOuts;
+        o["equal_outs_list"] = {20, 21};
+        o["users"][1]["outs_num"] = 8;
+        return o;
     }
     // The offer as every player gets it, and the notice the players who do not lead get.
     void pushOffer(std::int64_t leader, int riskType = 0, int seconds = 15) {

@@ -329,12 +329,12 @@ TEST_F(RiskRoadsTest, TheHostKeepsOneLayerANameAndOpensNoUnknownName) {
     rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(again);
     EXPECT_EQ(tip(), first) << "a second open of an open name leaves the first";
     EXPECT_EQ(tip()->kind(), RC::MAIN);
-    for (const char* name : {RC::RiskMultipleCard, RC::RiskMultipleSure, "NoSuchLayer"}) {
+    for (const char* name : {"NoSuchLayer", "riskmain", ""}) {
         RiskLayerParams other;
         other.name = name;
         rt->zt.event.dispatch<ET::SHOW_RISKCONTROLE_LAYER>(other);
     }
-    EXPECT_EQ(openLayers(), std::vector<std::string>{RC::RiskTips}) << "names this table cannot open open nothing";
+    EXPECT_EQ(openLayers(), std::vector<std::string>{RC::RiskTips}) << "names outside the registry open nothing";
     RiskLayerParams close;
     close.name = RC::RiskTips;
     rt->zt.event.dispatch<ET::REMOVE_RISKCONTROLE_LAYER>(close);

@@ -16,6 +16,8 @@
 #include "modules/game/normalgame/riskcontrol/components/RiskBuyInsurance.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskConstant.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskMain.h"
+#include "modules/game/normalgame/riskcontrol/components/RiskMultipleCard.h"
+#include "modules/game/normalgame/riskcontrol/components/RiskMultipleSure.h"
 #include "modules/game/normalgame/riskcontrol/components/RiskTips.h"
 
 namespace rarov {
@@ -38,10 +40,11 @@ RiskView::RiskView(std::shared_ptr<RiskTable> table) : _table(std::move(table)) 
 
 void RiskView::init() {
     setName(TAG);
-    // The layers built so far; the multi-run panel and the agreement box join under their names
-    // when they are built.
+    // Every layer of the decision, by the name it is opened with.
     _listName[RC::RiskMain] = RiskLayer::factory<RiskMain>();
     _listName[RC::RiskBuyInsurance] = RiskLayer::factory<RiskBuyInsurance>();
+    _listName[RC::RiskMultipleCard] = RiskLayer::factory<RiskMultipleCard>();
+    _listName[RC::RiskMultipleSure] = RiskLayer::factory<RiskMultipleSure>();
     _listName[RC::RiskTips] = RiskLayer::factory<RiskTips>();
     _timeNode = eng::Layer::create();
     _timeNode->setName("risk_countdown");

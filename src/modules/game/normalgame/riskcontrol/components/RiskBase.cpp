@@ -249,13 +249,19 @@ void RiskBase::createHandCards() {
     }
 }
 
+int RiskBase::nextDelay() const {
+    const auto info = offer();
+    const int left = info->delay_left_count.value_or(0);
+    return left > 0 ? info->totalDelayTime.value_or(0) - left + 1 : 0;
+}
+
 void RiskBase::showDelayPrice() {
     const auto info = offer();
     auto icon = widgetNamed("img_cointime");
     const int left = info->delay_left_count.value_or(0);
     std::optional<std::int64_t> price;
     if (left > 0) {
-        const int k = info->totalDelayTime.value_or(0) - left + 1;
+        const int k = nextDelay();
         auto desk = table::desk();
         const auto list = desk ? desk->getCallTimeDiamondList() : std::vector<std::int64_t>{};
         if (k >= 1 && static_cast<std::size_t>(k) <= list.size()) price = list[static_cast<std::size_t>(k) - 1];

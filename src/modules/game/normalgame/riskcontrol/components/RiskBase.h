@@ -60,7 +60,9 @@ protected:
     std::shared_ptr<eng::ui::Widget> createItem(const cache::RiskPlayer& player, bool leader);
     // The delay tap, and the price rule of the next delay.
     void delayTimeHandler();
-    void showDelayPrice();
+    virtual void showDelayPrice();
+    // k of the price rule: the delays used so far plus one; 0 when none is left.
+    int nextDelay() const;
 
     cache::RiskNormalInfoPtr offer() const;
     bool isLeader() const;

@@ -43,20 +43,6 @@ void tint(const std::shared_ptr<eng::ui::Widget>& w, bool on) {
     if (w) w->setColor(on ? RC::WHITE : RC::DEEPGRAY);
 }
 
-void style(const std::shared_ptr<eng::Node>& node, StyleKey key) {
-    if (!node) return;
-    TablePokerUpdateWidgetStyleArgs args;
-    args.widget = node;
-    args.res_key = std::move(key);
-    table::bus().dispatch<ET::TABLE_POKER_UPDATE_WIDGET_STYLE>(args);
-}
-
-// Whether a panel is still on the screen, so that a late reply has someone to tell.
-bool shown(const std::weak_ptr<RiskBuyInsurance>& weak) {
-    auto self = weak.lock();
-    return self && self->getParent();
-}
-
 bool contains(const std::vector<int>& values, int v) {
     return std::find(values.begin(), values.end(), v) != values.end();
 }
@@ -208,7 +194,7 @@ void RiskBuyInsurance::initData() {
             const eng::Size size = card->getContentSize();
             m->setPosition(size.width + m->getContentSize().width * kMarkScale / 2, size.height / 2);
             card->addChild(m);
-            style(m, StyleKey(std::string("risk_newdangercardbg")));
+            styleWidget(m, StyleKey(std::string("risk_newdangercardbg")));
             if (DEFAULTALLCHOSE) {
                 mark(*card, true);
                 d_ValueArr.push_back(card->getValue());
@@ -255,9 +241,8 @@ void RiskBuyInsurance::initEvent() {
                        s.closeSelf();
                    }));
     addButtonEvent(btn_othermethod.get(), [weak](eng::ui::Widget*) {
-        sendRequest(cache::DeskCmdKey::goInsuranceMainUICmd, nlohmann::json::object(), [weak](const NetReply& reply) {
-            if (reply.ret != 0 && shown(weak)) table::toast(table::errorText(reply.ret, "tip_error_desc_7"));
-        });
+        if (auto self = weak.lock())
+            sendRequest(cache::DeskCmdKey::goInsuranceMainUICmd, nlohmann::json::object(), self->toastRefusal());
     });
     checkbox->addEventListener([weak](eng::ui::CheckBox*, eng::ui::CheckBoxEventType type) {
         if (auto self = weak.lock()) self->handlerCheckBox(type == eng::ui::CheckBoxEventType::Selected);
@@ -305,7 +290,7 @@ void RiskBuyInsurance::changeStyle() {
     CheckBoxStyleKey key;
     key.backGround = "img_risk_checkbox_bg";
     key.backGroundCross = "img_risk_checkbox_selected";
-    style(checkbox, StyleKey(key));
+    styleWidget(checkbox, StyleKey(key));
 }
 
 void RiskBuyInsurance::mark(Card& card, bool on) {
@@ -459,11 +444,8 @@ void RiskBuyInsurance::placeKnob() {
 void RiskBuyInsurance::sendSeletedCard() {
     if (_ended || isReadOnly() || !isLeader()) return;
     nlohmann::json body{{"order_gold", _rules->relayStep()}, {"bought", RC::NOTBUY}, {"buy_cards", d_ValueArr}};
-    std::weak_ptr<RiskBuyInsurance> weak = std::static_pointer_cast<RiskBuyInsurance>(shared_from_this());
-    sendRequest(cache::DeskCmdKey::userInsuranceActionCmd, std::move(body), [weak](const NetReply& reply) {
-        // A reply to a panel that is gone has nothing left to tell.
-        if (reply.ret != 0 && shown(weak)) table::toast(table::errorText(reply.ret, "tip_error_desc_7"));
-    });
+    // A reply to a panel that is gone has nothing left to tell.
+    sendRequest(cache::DeskCmdKey::userInsuranceActionCmd, std::move(body), toastRefusal());
 }
 
 void RiskBuyInsurance::handlerClickBuyInsurance(bool buy, bool timeOut) {

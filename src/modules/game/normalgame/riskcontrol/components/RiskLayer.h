@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "common/EventArgs.h"
 #include "common/TableEventArgs.h"
 #include "eng/ErrorOr.h"
 #include "eng/Node.h"
@@ -65,6 +66,19 @@ protected:
     // when this table has no command for it.
     static bool sendRequest(std::string_view key, nlohmann::json body,
                             std::function<void(const NetReply&)> onReply = {});
+    // Who must still be there for a refused request to be told: the layer on the screen, or, for
+    // a layer that closes as it sends, its host (the table it was shown on).
+    enum class ReplyTo { Layer, Host };
+    // What a request that got no answer in time toasts: the link's own text for it, or the
+    // fallback, for a request whose failure has its own words.
+    enum class TimeOutText { Link, Fallback };
+    // A reply handler that toasts the server's text for a refusal's code (else the fallback's);
+    // a reply that finds no one to tell is dropped.
+    std::function<void(const NetReply&)> toastRefusal(ReplyTo who = ReplyTo::Layer,
+                                                      std::string_view fallbackKey = "tip_error_desc_7",
+                                                      TimeOutText onTimeOut = TimeOutText::Link);
+    // Styled by the table style now and on every later change of it.
+    static void styleWidget(const std::shared_ptr<eng::Node>& node, StyleKey key);
 
     RiskLayerParams params;
     std::weak_ptr<RiskLayerHost> _host;
