@@ -451,6 +451,57 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunsAgreementTest,
                                            Agreement{"unanswered", BotStyle::Passive, 8.0, false, 5.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bot offered the choice tells the table what it chose a thinking time before it buys or
+// proposes, so the others see the choice and can look at its panel.
+TEST_F(DealerInsuranceTest, ABotLeaderAnnouncesItsChoiceBeforeItActs) {
+    int acted = 0;
+    for (std::uint32_t seed = 1; seed <= 24 && acted < 2; ++seed) {
+        SCOPED_TRACE(seed);
+        if (seed > 1) {
+            TearDown();
+            SetUp();
+            pushes.clear();
+            results.clear();
+        }
+        DealerOptions o = insuranceRoom("");
+        // The bot's kings lead the player's eights on a queen-high flop.
+        const auto deck = stackedDeck("Ks Kd", "8s 8d", "Qh 4c 2d 3s 5h");
+        o.deck = [deck](int) { return deck; };
+        o.runs = true;
+        o.seed = seed;
+        const double think = o.think;
+        deal(std::move(o));
+        allInRate = 1;
+        enterAndSit(2000);
+        // When each push came.
+        std::vector<double> at;
+        runUntil(
+            [&] {
+                while (at.size() < pushes.size()) at.push_back(now);
+                return !results.empty();
+            },
+            300);
+        std::optional<double> choiceAt;
+        int type = -1;
+        for (std::size_t i = 0; i < pushes.size() && i < at.size(); ++i) {
+            const auto& p = pushes[i];
+            if (p.cmd == CMD::CMD_USER_INSURANCE_TYPE_NOTIFY) {
+                type = p.message["type"].get<int>();
+                choiceAt = at[i];
+            }
+            const bool act = (p.cmd == CMD::CMD_NOTIFY_BUY_INSURANCE && p.message["bought"] == 1) ||
+                             p.cmd == CMD::CMD_USER_DIVIDE_OR_MULTICARD_NOTIFY;
+            if (!act) continue;
+            ASSERT_TRUE(choiceAt) << "acted without saying what it chose";
+            EXPECT_EQ(type, p.cmd == CMD::CMD_NOTIFY_BUY_INSURANCE ? 3 : 2);
+            EXPECT_NEAR(at[i] - *choiceAt, think, 0.1);
+            ++acted;
+            break;
+        }
+    }
+    EXPECT_GE(acted, 2) << "no seed made the bot insure or run";
+}
+
 TEST_F(DealerInsuranceTest, TheTurnsBuyerMustInsureEveryOutOnTheRiver) {
     toTheOffer(insuranceRoom("3s 5h"));
     ASSERT_EQ(send(CMD::CMD_BUY_INSURANCE,

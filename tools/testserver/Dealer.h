@@ -329,6 +329,8 @@ private:
     void closeRisk(int actionType, int runs);
     void runTheBoard(int runs);
     void botRisk();
+    // The bot leader's insurance, runs or deal now, once its choice is made.
+    void botRiskAct(int plan);
     int riskCheck(std::int64_t uin, const Json& body) const;
     Reply riskChoice(std::int64_t uin, const Json& body);
     Reply riskDelay(Client& c, const Json& body);

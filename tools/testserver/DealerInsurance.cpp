@@ -436,9 +436,31 @@ void Dealer::botRisk() {
     if (style == BotStyle::Aggressive) insure = 0.15;
     if (style == BotStyle::AllIn) insure = 0.25;
     const double u = uniform01(_botRng);
+    int plan = kDealNow;
+    if (o.insurable && (u < insure || o.mustBuy)) {
+        plan = kInsure;
+    } else if (_o.runs && u < insure + 0.3) {
+        plan = kRuns;
+    }
+    // Offered a choice, a bot says what it chose and takes its time over the panel that follows,
+    // as a person does: the others see the choice and may look at the leader's panel.
+    if (plan != kDealNow && o.kind == kDealNow) {
+        riskChoice(o.leader, Json{{"order_id", o.id}, {"type", plan}});
+        const auto token = _riskToken;
+        at(_now + _o.think, [this, token, plan] {
+            if (token == _riskToken) botRiskAct(plan);
+        });
+        return;
+    }
+    botRiskAct(plan);
+}
+
+void Dealer::botRiskAct(int plan) {
+    if (!_risk || _risk->proposed) return;
+    const RiskOrder& o = *_risk;
     const std::int64_t uin = o.leader;
     const Json order = {{"order_id", o.id}};
-    if (o.insurable && (u < insure || o.mustBuy)) {
+    if (plan == kInsure && o.insurable) {
         const auto outs = o.outsAll();
         const int total = static_cast<int>(outs.size());
         const std::int64_t top = insurance::maxPremium(o.pot, o.boardCards, total, total);
@@ -449,7 +471,7 @@ void Dealer::botRisk() {
         buy["order_gold"] = premium;
         buy["buy_cards"] = outs;
         if (top >= 1 && buyInsurance(uin, buy).ret == 0) return;
-    } else if (_o.runs && u < insure + 0.3) {
+    } else if (plan == kRuns) {
         Json runs = order;
         runs["type"] = kRuns;
         runs["multicard_count"] = uniform01(_botRng) < 0.7 ? 2 : 3;
