@@ -142,12 +142,21 @@ TEST_F(SngDialogsTest, TheContestInformationShowsTheStoredReply) {
     EXPECT_FALSE(dialog("gameinfosng")) << "a tap beside it closes it";
 }
 
-TEST_F(SngDialogsTest, AnEmptyPrizeListShowsNoRowsAndALongPrizeShrinks) {
+TEST_F(SngDialogsTest, ThePrizeListIsEmptyCappedOrShrunkToFit) {
     enterSix();
     storeInfo("name: 'x' total_pool: 0");
     open("gameinfosng");
     ASSERT_TRUE(dialog<GameInfoSNG>("gameinfosng"));
     EXPECT_TRUE(dialog<GameInfoSNG>("gameinfosng")->prizeList()->getItems().empty()) << "not even the header";
+    rt->zt.event.dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"gameinfosng"});
+
+    // A server's list is drawn up to the cap, after the header.
+    std::string many;
+    for (int i = 1; i <= 150; ++i) many += "rank_list { rank: " + std::to_string(i) + " reward: 10 } ";
+    storeInfo(many);
+    open("gameinfosng");
+    ASSERT_TRUE(dialog<GameInfoSNG>("gameinfosng"));
+    EXPECT_EQ(dialog<GameInfoSNG>("gameinfosng")->prizeList()->getItems().size(), GameInfoSNG::kMaxPrizeRows + 1);
     rt->zt.event.dispatch<ET::REMOVE_VIEW_DIALOG>(RemoveDialogArgs{"gameinfosng"});
 
     dialogs()->registerDialogClass({{"gameinfosng", DialogBase::factory<NarrowPrizeInfo>()}});
@@ -203,8 +212,8 @@ TEST_F(SngDialogsTest, HandRankingsAndSettingsOpenAndCloseUnderTheirNames) {
     open("settingsng");
     auto settings = dialog<DialogSettingSNG>("settingsng");
     ASSERT_TRUE(settings) << dump();
-    settings->close();
-    EXPECT_FALSE(dialog("settingsng"));
+    tap(*widget("settingsng", "btn_cancel"));
+    EXPECT_FALSE(dialog("settingsng")) << "it closes under its own name";
     EXPECT_TRUE(dialogs()->openDialogs().empty());
 }
 

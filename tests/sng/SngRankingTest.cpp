@@ -148,6 +148,7 @@ TEST_F(SngRankingTest, SpectatorsAloneAndOffLineOnesDimmed) {
     for (std::size_t i = 0; i < heads.size(); ++i)
         EXPECT_EQ(eng::ui::findWidget(heads[i], "lbl_nick")->getOpacity(), i == 0 ? 255 : 100) << i;
     EXPECT_EQ(labelOf(section, "lbl_view"), "Spectators (1)");
+    snapshot("sng_ranking_spectators");
 
     // A later reply replaces everything: the players come back above the spectators.
     rt->zt.event.dispatch<ET::REMOVE_VIEW_PROFIT_IN_DESK>();
