@@ -248,6 +248,13 @@ struct SimpleTipsData {
     bool is_model = false;
 };
 
+// The data of "sng_settle", the sit-and-go result dialog: my final place. The result checks open
+// it modal, so that only its buttons close it.
+struct SngSettleData {
+    std::optional<int> rank{};
+    bool is_model = true;
+};
+
 // The data of "vokadmin": one member's permission flags (1 granted), from the server's reply or,
 // when the request failed, from the last reply kept for that member.
 struct VokAdminData {
