@@ -2,13 +2,14 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--variant holdem|omaha] [--seats 6] [--blinds 10/20] [--ante 0]
+//   rarov-testserver --deal [--scenario FILE] [--variant holdem|omaha|sng] [--seats 6] [--blinds 10/20] [--ante 0]
 //                    [--seed 5] [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
 //                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
 //                    [--insurance] [--runs] [--insurance-time 25] [--insurance-delay 30]
 //                    [--http-port 8800] [--voice-dir DIR] [--bot-voice 0] [--bot-voice-clip FILE]
+//                    [--level-time 180] [--join-gap 1]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
 // that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
@@ -19,6 +20,7 @@
 //
 // The signing key is the desktop host's setting: "native.signKey" of the host settings file,
 // else the RAROV_SIGN_KEY environment variable. It is never printed.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,55 +44,61 @@ void onSignal(int) {
 void usage(std::FILE* to) {
     std::string variants;
     for (const auto& name : rarov::testserver::tableKindNames()) variants += (variants.empty() ? "" : ", ") + name;
-    std::fprintf(to,
-                 "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [options]\n"
-                 "\n"
-                 "  --scenario FILE        answer by a scenario file (with --deal: the commands it scripts)\n"
-                 "  --port N               the loopback port (7010; 0: any free port)\n"
-                 "  --port-file FILE       write the port listened on to FILE\n"
-                 "  --host-settings FILE   the desktop host settings, for native.signKey (else RAROV_SIGN_KEY)\n"
-                 "  --schema FILE          the message schema (the module's res/rarov_net.proto)\n"
-                 "  --log FILE             append every request, decoded, as JSON lines\n"
-                 "  --push-log FILE        append every push sent, as JSON lines\n"
-                 "  --seconds N            stop after N seconds (default: run until stopped)\n"
-                 "  --help, -h             this text\n"
-                 "\n"
-                 "dealing options (--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5,\n"
-                 "mixed bots in every seat but one, 2000 of each player's chips at the table, no end):\n"
-                 "  --deal                 deal real hands\n"
-                 "  --variant NAME         the kind of table: %s (holdem); omaha deals four hole cards\n"
-                 "                         at pot limit, by its own command numbers, game type 52, no straddle\n"
-                 "  --seats N              seats at the table, 2 to 9 (6)\n"
-                 "  --blinds SB/BB         the blinds (10/20)\n"
-                 "  --ante N               the ante (0)\n"
-                 "  --seed N               the seed of the decks and the bots (5)\n"
-                 "  --bots STYLE           mixed, passive, aggressive, random or allin (mixed)\n"
-                 "  --bot-count N          bots at the table (default: a seat kept for each client)\n"
-                 "  --hands N              hands to deal, 0 for no end (0)\n"
-                 "  --buy-in CHIPS         a bot's stack and the usual buy-in (100 big blinds)\n"
-                 "  --churn P              per hand, the chance that a bot leaves and another comes (0)\n"
-                 "  --think SECONDS        a bot's time to act (1)\n"
-                 "  --turn-time SECONDS    a client's time to act before the server acts for it (12)\n"
-                 "  --desk-chips CHIPS     each client's chips already at the table, 0 for a buy-in (2000)\n"
-                 "  --player-uin UIN       the uin of a login without an openid (20110042)\n"
-                 "  --player-gold GOLD     each client's gold outside the table (100000)\n"
-                 "  --straddle             a straddle room: the seat first to act may straddle after the blinds\n"
-                 "  --straddle-wait SECONDS  how long the straddle offer stays open (6)\n"
-                 "  --no-spectator-chat    refuse chat and expressions to a client without a seat\n"
-                 "  --bot-chat P           after each of its turns a bot says a line, and throws an expression,\n"
-                 "                         each with this chance (0.02)\n"
-                 "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n"
-                 "  --insurance            an insurance room: an all-in before the river is offered to the\n"
-                 "                         player ahead, insured against the others' outs by the room's odds\n"
-                 "  --runs                 the all-in leader may run the rest of the board two or three times\n"
-                 "  --insurance-time SECONDS  the leader's countdown (25)\n"
-                 "  --insurance-delay SECONDS  what one bought delay of it adds (30)\n"
-                 "  --http-port N          the voice clips' upload and file service (8800 with --deal, the\n"
-                 "                         module's test host; 0: any free port; -1: none)\n"
-                 "  --voice-dir DIR        where uploaded clips are kept (a folder under the system's temp)\n"
-                 "  --bot-voice P          after each of its turns a bot sends a voice message with this chance (0)\n"
-                 "  --bot-voice-clip FILE  the 16-bit WAV clip the bots send (apps/desktop/voice-tone.wav)\n",
-                 variants.c_str());
+    std::fprintf(
+        to,
+        "usage: rarov-testserver (--scenario FILE | --deal [dealing options]) [options]\n"
+        "\n"
+        "  --scenario FILE        answer by a scenario file (with --deal: the commands it scripts)\n"
+        "  --port N               the loopback port (7010; 0: any free port)\n"
+        "  --port-file FILE       write the port listened on to FILE\n"
+        "  --host-settings FILE   the desktop host settings, for native.signKey (else RAROV_SIGN_KEY)\n"
+        "  --schema FILE          the message schema (the module's res/rarov_net.proto)\n"
+        "  --log FILE             append every request, decoded, as JSON lines\n"
+        "  --push-log FILE        append every push sent, as JSON lines\n"
+        "  --seconds N            stop after N seconds (default: run until stopped)\n"
+        "  --help, -h             this text\n"
+        "\n"
+        "dealing options (--deal alone deals the demo's table: 6 seats, blinds 10/20, ante 0, seed 5,\n"
+        "mixed bots in every seat but one, 2000 of each player's chips at the table, no end):\n"
+        "  --deal                 deal real hands\n"
+        "  --variant NAME         the kind of table: %s (holdem); omaha deals four hole cards\n"
+        "                         at pot limit, by its own command numbers, game type 52, no straddle;\n"
+        "                         sng is a sit-and-go of hold'em, game type 51: bots fill the seats one\n"
+        "                         by one, every seat starts with the buy-in, the blinds rise on a clock\n"
+        "                         and the contest ends when one player has every chip\n"
+        "  --level-time SECONDS   sng: how long each blind level lasts (180)\n"
+        "  --join-gap SECONDS     sng: from one bot taking a seat to the next, before the start (1)\n"
+        "  --seats N              seats at the table, 2 to 9 (6)\n"
+        "  --blinds SB/BB         the blinds (10/20)\n"
+        "  --ante N               the ante (0)\n"
+        "  --seed N               the seed of the decks and the bots (5)\n"
+        "  --bots STYLE           mixed, passive, aggressive, random or allin (mixed)\n"
+        "  --bot-count N          bots at the table (default: a seat kept for each client)\n"
+        "  --hands N              hands to deal, 0 for no end (0)\n"
+        "  --buy-in CHIPS         a bot's stack and the usual buy-in; sng: every seat's stack (100 big blinds)\n"
+        "  --churn P              per hand, the chance that a bot leaves and another comes (0)\n"
+        "  --think SECONDS        a bot's time to act (1)\n"
+        "  --turn-time SECONDS    a client's time to act before the server acts for it (12)\n"
+        "  --desk-chips CHIPS     each client's chips already at the table, 0 for a buy-in (2000)\n"
+        "  --player-uin UIN       the uin of a login without an openid (20110042)\n"
+        "  --player-gold GOLD     each client's gold outside the table (100000)\n"
+        "  --straddle             a straddle room: the seat first to act may straddle after the blinds\n"
+        "  --straddle-wait SECONDS  how long the straddle offer stays open (6)\n"
+        "  --no-spectator-chat    refuse chat and expressions to a client without a seat\n"
+        "  --bot-chat P           after each of its turns a bot says a line, and throws an expression,\n"
+        "                         each with this chance (0.02)\n"
+        "  --delay CMD:SECONDS    answer command CMD (a number or a name) SECONDS late; repeatable\n"
+        "  --insurance            an insurance room: an all-in before the river is offered to the\n"
+        "                         player ahead, insured against the others' outs by the room's odds\n"
+        "  --runs                 the all-in leader may run the rest of the board two or three times\n"
+        "  --insurance-time SECONDS  the leader's countdown (25)\n"
+        "  --insurance-delay SECONDS  what one bought delay of it adds (30)\n"
+        "  --http-port N          the voice clips' upload and file service (8800 with --deal, the\n"
+        "                         module's test host; 0: any free port; -1: none)\n"
+        "  --voice-dir DIR        where uploaded clips are kept (a folder under the system's temp)\n"
+        "  --bot-voice P          after each of its turns a bot sends a voice message with this chance (0)\n"
+        "  --bot-voice-clip FILE  the 16-bit WAV clip the bots send (apps/desktop/voice-tone.wav)\n",
+        variants.c_str());
 }
 
 std::string signKeyFrom(const std::string& settingsPath) {
@@ -151,6 +159,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             dealing.kind = std::move(*kind);
+        } else if (a == "--level-time") {
+            dealing.levelTime = std::atof(value().c_str());
+            if (dealing.levelTime <= 0) {
+                std::fprintf(stderr, "rarov-testserver: --level-time takes a number of seconds above 0\n");
+                return 2;
+            }
+        } else if (a == "--join-gap") {
+            dealing.joinGap = std::max(0.0, std::atof(value().c_str()));
         } else if (a == "--seats") {
             dealing.seats = std::atoi(value().c_str());
         } else if (a == "--blinds") {
