@@ -327,6 +327,22 @@ TEST_F(SngDealerTest, ATurnThatTimesOutPutsThePlayerInAutoPlay) {
     EXPECT_TRUE(sngDesk().getSelfAutoPlayState());
 }
 
+TEST_F(SngDealerTest, APlayerWhoLeavesMidContestKeepsItsSeatAndTheServerPlaysForIt) {
+    deal(contest(3, 60));
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_TRUE(runUntil([&] { return dealer->handsFinished() >= 1 && displayEndsAt < 0; }, 200));
+    playing = false;
+    const auto left = send(CMD::EXIT);
+    ASSERT_EQ(left.ret, 0);
+    EXPECT_EQ(left.message["is_contest_over"], 0);
+    EXPECT_EQ(of(pushes, CMD::CMD_SNG_AUTOPlAY_NOTIFY).back(), (json{{"uin", kPlayer}}));
+    EXPECT_TRUE(dealer->table().seatOf(kPlayer));
+    EXPECT_TRUE(dealer->contest()->autoPlay(kPlayer));
+    // Nobody watches, and the contest still plays to its end, the player's place among the rest.
+    ASSERT_TRUE(runUntil([&] { return dealer->contest()->over(); }, 1e5));
+    EXPECT_GT(dealer->contest()->placeOf(kPlayer), 0);
+}
+
 TEST_F(SngDealerTest, AContestRefusesSeatsStandUpsAndChips) {
     deal(contest(3));
     playing = false;
@@ -364,6 +380,24 @@ TEST_F(SngDealerTest, AContestRefusesSeatsStandUpsAndChips) {
         EXPECT_EQ(dealer->table().seat(*dealer->table().seatOf(kPlayer)).stack, stack) << c.name;
     }
     EXPECT_EQ(dealer->client(kPlayer)->gold, 100000 - 1100);
+}
+
+TEST_F(SngDealerTest, EnteringWithoutTheFeeIsRefusedAndASpectatorFollowsThePlayerItNames) {
+    DealerOptions o = contest(3);
+    o.playerGold = 1099;
+    deal(o);
+    EXPECT_EQ(send(CMD::INPUT).ret, Dealer::NOT_ENOUGH_GOLD);
+    EXPECT_FALSE(dealer->playerAtTable());
+    EXPECT_TRUE(pushes.empty());
+
+    // Watching costs nothing; the seat followed must be one of the contest's.
+    ASSERT_EQ(send(CMD::INPUT, {{"just_view", 1}, {"view_openid", std::to_string(kPlayer + 5)}}).ret, 0);
+    EXPECT_EQ(dealer->client(kPlayer)->gold, 1099);
+    ASSERT_TRUE(runUntil([&] { return dealer->contest()->entrants() == 3; }, 60));
+    const std::int64_t bot = dealer->table().seat(1).uin;
+    ASSERT_EQ(send(CMD::INPUT, {{"just_view", 1}, {"view_openid", std::to_string(bot)}}).ret, 0);
+    EXPECT_EQ(pushes.back().message["view_uin"], bot);
+    EXPECT_EQ(sngDesk().getViewUin(), bot);
 }
 
 // Plays one contest of bots to its end with the player watching; the checks that every contest

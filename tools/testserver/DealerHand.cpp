@@ -30,7 +30,8 @@ void Dealer::scheduleStart(double due) {
 void Dealer::startHand() {
     if (_table.handRunning()) return;
     if (_o.hands > 0 && _hands >= _o.hands) return;
-    if (!anyoneAtTable() && !_o.dealWithoutPlayer) return;
+    // A contest that has started goes on whoever watches.
+    if (!anyoneAtTable() && !_o.dealWithoutPlayer && !(_sng && _sng->started())) return;
     for (auto& [id, c] : _clients) {
         if (const auto s = seatOf(c); s && c.pending > 0) {
             _table.addChips(*s, c.pending);
