@@ -76,6 +76,30 @@ protected:
     }
 };
 
+TEST_F(SngDealerTest, TheClientsSitAndGoNumbersReachWhatTheyAskFor) {
+    deal(contest(3));
+    namespace K = cache::DeskCmdKey;
+    using R = TableRequest;
+    const std::pair<std::string_view, R> rows[] = {
+        {K::startAutoPlayReqCmd, R::AutoPlayOn},
+        {K::cancelAutoPlayReqCmd, R::AutoPlayOff},
+        {K::queryDeskInfoCmd, R::ContestInfo},
+        {K::requestProfitCmd, R::ContestStat},
+        {K::exitDeskReqCmd, R::Exit},
+        {K::followBetReqCmd, R::Follow},
+        {K::giveUpReqCmd, R::GiveUp},
+        {K::clientStartGameReqCmd, R::NotifyStart},
+        {K::queryDeskCmd, R::QueryDesk},
+    };
+    for (const auto& [key, request] : rows) {
+        const auto number = desk->getReqCmd(key);
+        ASSERT_TRUE(number) << key;
+        EXPECT_EQ(dealer->kind().commands.requestOf(*number), request) << key << " " << *number;
+    }
+    EXPECT_EQ(dealer->kind().commands.requestOf(CMD::INPUT), R::Enter);
+    EXPECT_FALSE(dealer->kind().commands.cmdOf(R::Straddle)) << "a contest has no straddle";
+}
+
 TEST_F(SngDealerTest, TheContestStartsWhenTheTableIsFullAndTellsTheWaitBefore) {
     deal(contest(4));
     const auto entered = send(CMD::INPUT);
