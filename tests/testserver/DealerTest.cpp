@@ -488,6 +488,8 @@ TEST(DealerLoginTest, EveryRefusalCodeHasOneTextInTheLoginReply) {
         EXPECT_TRUE(texts.count(code)) << code;
     for (int code = HandLedger::NO_SUCH_PAGE; code <= HandLedger::FAVOURITES_FULL; ++code)
         EXPECT_TRUE(texts.count(code)) << code;
+    for (int code = Dealer::CONTEST_REFUSES; code <= Dealer::NOT_IN_CONTEST; ++code)
+        EXPECT_TRUE(texts.count(code)) << code;
 }
 
 }  // namespace

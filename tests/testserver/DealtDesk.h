@@ -6,7 +6,8 @@
 // amounts as the action panel does. At an Omaha table the model is the Omaha desk and every request
 // goes by the number that desk's command map gives. More clients can join the table (`addClient`),
 // each with a desk model of its own that gets the pushes the dealer sends to it, checks their
-// fingerprints, ends each hand's display and calls on every turn.
+// fingerprints, ends each hand's display and calls on every turn. At a sit-and-go table the models
+// are sit-and-go desks, which also take the contest's notices (blind raises, auto play).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "TableRecord.h"
 #include "cache/desk/DeskFixture.h"
 #include "cache/desk/OmahaDesk.h"
+#include "cache/desk/SNGDesk.h"
 #include "common/CMD.h"
 #include "common/GameConstants.h"
 #include "net/NetSerializer.h"
@@ -61,7 +63,9 @@ protected:
     void deal(DealerOptions o) {
         myUin = o.playerUin;
         omaha = o.kind.variant == Variant::Omaha;
+        sng = o.kind.contest();
         if (omaha) desk = cache::Desk::create<cache::OmahaDesk>(context());
+        if (sng) desk = cache::Desk::create<cache::SNGDesk>(context());
         ordinary = cache::Desk::create(context());
         dealer = std::make_unique<Dealer>(o);
         dealer->setPushSink([this](const Dealer::Push& p) { inbox.push_back(p); });
@@ -269,6 +273,15 @@ protected:
             d.setIsMyGameSettling(true);
             break;
         case CMD::CMD_INVALID_POOL_NTF: d.updateInvalidPool(msg); break;
+        // The sit-and-go controller's stores.
+        case CMD::CMD_RAISE_BLIND:
+            if (auto* s = dynamic_cast<cache::SNGDesk*>(&d)) s->updateBlindLevel(&msg);
+            break;
+        case CMD::CMD_SNG_AUTOPlAY_NOTIFY:
+        case CMD::CMD_SNG_EXIT_AUTOPlAY_NOTIFY:
+            if (auto* s = dynamic_cast<cache::SNGDesk*>(&d))
+                s->setUserAutoPlayState(pb::getInt(msg, "uin"), cmd == CMD::CMD_SNG_AUTOPlAY_NOTIFY);
+            break;
         // The insurance controller's stores.
         case CMD::CMD_INRSURANCE_ORDER_INFO: d.updateRiskInfo(msg); break;
         case CMD::CMD_NOTIFY_BUY_INSURANCE: d.updateBuyInsuranceInfo(msg); break;
@@ -446,7 +459,9 @@ protected:
         o.uin = uin;
         cache::DeskContext c = context();
         c.myUin = [uin] { return std::optional<std::int64_t>(uin); };
-        o.desk = omaha ? cache::Desk::create<cache::OmahaDesk>(c) : cache::Desk::create(c);
+        o.desk = omaha ? cache::Desk::create<cache::OmahaDesk>(c)
+                 : sng ? cache::Desk::create<cache::SNGDesk>(c)
+                       : cache::Desk::create(c);
         const auto login = dealer->request(now, 0, CMD::CMD_VOK_USER_REG, {{"openid", std::to_string(uin)}});
         EXPECT_EQ(login.message.value("uin", std::int64_t{0}), uin);
         return o;
@@ -488,6 +503,7 @@ protected:
     std::unique_ptr<NetSerializer> serializer;
     std::unique_ptr<Dealer> dealer;
     bool omaha = false;
+    bool sng = false;
     std::shared_ptr<cache::Desk> ordinary;  // the ordinary table's command map, for the keys
     double now = 0;
     std::vector<Dealer::Push> inbox;

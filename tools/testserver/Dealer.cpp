@@ -56,6 +56,8 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::AWAITING_AGREEMENT, "The others are still answering the runs."},
     {Dealer::NOT_ASKED, "There is nothing for you to agree to."},
     {Dealer::MUST_BUY, "Insure every out for at least the minimum."},
+    {Dealer::CONTEST_REFUSES, "Not at a sit-and-go table."},
+    {Dealer::NOT_IN_CONTEST, "You are not playing in this contest."},
     {VoiceHttp::BAD_UPLOAD, "The voice message could not be sent."},
     {VoiceHttp::BAD_CREDENTIAL, "Log in again to send voice messages."},
     {VoiceHttp::NOT_AT_TABLE, "Enter the table to send voice messages."},
@@ -80,6 +82,10 @@ Dealer::Dealer(DealerOptions options)
     player.gold = _o.playerGold;
     player.loginKey = loginKeyOf(player.uin);
     player.deskChips = _o.playerDeskChips;
+    if (_o.kind.contest()) {
+        sngOpen();
+        return;
+    }
     seatFirstBots();
     if (_o.dealWithoutPlayer) scheduleStart(0);
 }
@@ -155,14 +161,22 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     switch (request) {
     case R::SpeedTest: return {};
     case R::Login: return {0, loginReply(c.uin)};
-    case R::Enter: return enter(c);
+    case R::Enter: return _sng ? sngEnter(c, body) : enter(c);
     default: break;
     }
     if (!c.atTable) return {NOT_AT_TABLE};
+    // A contest seats its players itself and keeps them until they are out; its chips are its own.
+    if (_sng &&
+        (request == R::SitDown || request == R::StandUp || request == R::ExchangeChips || request == R::SupplyInfo))
+        return {CONTEST_REFUSES};
     switch (request) {
     case R::QueryDesk: return queryDesk(c);
     case R::NotifyStart: return notifyStart(c);
-    case R::Exit: return exitTable(c);
+    case R::Exit: return _sng ? sngExit(c) : exitTable(c);
+    case R::ContestInfo: return sngInfo();
+    case R::ContestStat: return sngStat();
+    case R::AutoPlayOn: return sngAutoPlay(c, true);
+    case R::AutoPlayOff: return sngAutoPlay(c, false);
     case R::GiveUp: return giveUp(c);
     case R::Follow: return follow(c, body);
     case R::StandUp: return standUp(c);

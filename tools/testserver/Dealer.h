@@ -17,6 +17,8 @@
 //   DealerRecords.cpp  the books: the hands and the players' money, as the ledger keeps them
 //   DealerBots.cpp     the bots' seats and turns
 //   DealerStraddle.cpp the straddle offer
+//   DealerSng.cpp      the sit-and-go contest: signing up, the start when the table is full, the
+//                      blind levels, places and prizes, auto play, its information and statistics
 //   DealerInsurance.cpp the all-in decision of an insurance room: the offer, its countdown, the
 //                      leader's answers, the runs and the insurance's settlement
 //
@@ -35,7 +37,9 @@
 // a bet above the pot limit; a taken seat is the module's OTHER_ALREADY_SITDOWN. The hand records'
 // codes (1130 to 1132) are the ledger's (HandLedger.h). The all-in decision's: 1140 no such
 // decision open, 1141 not the leader, 1142 no delay left, 1143 not enough diamonds, 1144 a premium
-// outside the range, 1145 outs that are not the offer's, 1146 a way the room does not offer.
+// outside the range, 1145 outs that are not the offer's, 1146 a way the room does not offer. A
+// sit-and-go's: 1160 what a contest does not allow (a seat taken or left, chips bought), 1161 auto
+// play for somebody not playing in the contest.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,7 @@
 #include "HandLedger.h"
 #include "Insurance.h"
 #include "PokerTable.h"
+#include "SngContest.h"
 #include "TableKind.h"
 
 namespace rarov::testserver {
@@ -81,6 +86,7 @@ struct DealtClient {
     std::vector<int> showCards;  // what the client asked to show of the last hand
     std::vector<int> lastCards;  // its cards of the hand being played or just played
     int lastFormation = -1;
+    std::int64_t viewUin = 0;  // at a sit-and-go, the player whose seat a spectator follows
 };
 
 class Dealer {
@@ -123,6 +129,12 @@ public:
     static constexpr int AWAITING_AGREEMENT = 1147;
     static constexpr int NOT_ASKED = 1148;
     static constexpr int MUST_BUY = 1149;
+    static constexpr int CONTEST_REFUSES = 1160;
+    static constexpr int NOT_IN_CONTEST = 1161;
+    // From a turn's start to the server's check or fold for a player in auto play.
+    static constexpr double kAutoPlayPause = 1.0;
+    // From the table filling up to the contest's first hand.
+    static constexpr double kContestLead = 2.0;
     // From the offer to the leader's countdown on its table: the bets fly and the hands turn.
     static constexpr double kRiskLead = 2.0;
     // The longest chat text, in characters (the module cuts longer ones).
@@ -183,6 +195,8 @@ public:
     };
     std::optional<OpenDecision> openDecision() const;
     const TableKind& kind() const { return _o.kind; }
+    // The sit-and-go contest; none at a table of another kind.
+    const SngContest* contest() const { return _sng.get(); }
     const PokerTable& table() const { return _table; }
     int handsStarted() const { return _hands; }
     int handsFinished() const { return _finished; }
@@ -348,6 +362,31 @@ private:
     Json settleInsurance();
     void recordRisks(HandLedger::Hand& hand, const PokerTable::Result& result) const;
 
+    // The sit-and-go contest (DealerSng.cpp).
+    void sngOpen();
+    Reply sngEnter(Client& c, const Json& body);
+    Reply sngExit(Client& c);
+    Reply sngInfo() const;
+    Reply sngStat() const;
+    Reply sngAutoPlay(Client& c, bool on);
+    void sngFill();
+    void sngJoin();
+    void sngStart();
+    void sngRaise();
+    // Before a deal: the level's blinds, and whether the contest deals at all.
+    bool sngBeforeHand();
+    // After the pots are paid: who is out, their places and prizes; whether the contest is over.
+    bool sngHandEnded(const PokerTable::Result& r);
+    void sngOver();
+    void sngTurn(const Client& c, std::uint64_t token);
+    void sngAutoAct();
+    void sngTimedOut(const Client& c);
+    Json sngJson() const;
+    void sngDesk(Json& m, const Client& viewer) const;
+    void sngUser(Json& u, std::int64_t uin) const;
+    // The wire's status of a seat: a sit-and-go player who is out has the losing one.
+    int seatStatus(int s) const;
+
     // Chat and expressions (DealerChat.cpp).
     Reply chat(Client& c, const Json& body);
     Reply expression(Client& c, const Json& body);
@@ -421,6 +460,11 @@ private:
     std::map<int, std::int64_t> _insured;  // per seat, this hand's pay-outs less its premiums
     std::int64_t _orders = 0;
     std::uint64_t _riskToken = 0;
+
+    std::unique_ptr<SngContest> _sng;
+    std::map<std::int64_t, std::int64_t> _sngStacks;  // by uin, the stacks as the hand began
+    bool _sngJoinPending = false;
+    int _sngBots = 0;  // bots signed up
 
     HandLedger _ledger{kDeskId};
     HandLedger::Hand _handRecord;  // the hand being played

@@ -30,7 +30,8 @@ void Dealer::scheduleStart(double due) {
 void Dealer::startHand() {
     if (_table.handRunning()) return;
     if (_o.hands > 0 && _hands >= _o.hands) return;
-    if (!anyoneAtTable() && !_o.dealWithoutPlayer) return;
+    // A contest that has started goes on whoever watches.
+    if (!anyoneAtTable() && !_o.dealWithoutPlayer && !(_sng && _sng->started())) return;
     for (auto& [id, c] : _clients) {
         if (const auto s = seatOf(c); s && c.pending > 0) {
             _table.addChips(*s, c.pending);
@@ -38,6 +39,7 @@ void Dealer::startHand() {
         }
     }
     tidyTable();
+    if (_sng && !sngBeforeHand()) return;
     if (!_table.startHand(_o.deck ? _o.deck(_hands) : dealer::deckFor(_o.seed, _hands))) return;
     ++_hands;
     _reverse = false;
@@ -73,6 +75,7 @@ void Dealer::startHand() {
     const int offered = _o.straddle ? _table.straddleSeat().value_or(-1) : -1;
     m["straddle_delay_time"] = offered >= 0 ? static_cast<int>(std::ceil(_o.straddleWait)) : 0;
     m["call_time"] = static_cast<int>(_o.callTime);
+    if (_sng) m["sng"] = sngJson();
     emit(CMD::GAME_STAR_EVT, [&](const Client& viewer) {
         Json v = m;
         if (offered >= 0) {
@@ -95,6 +98,8 @@ void Dealer::startHand() {
 
 // Between hands: who leaves and who comes before the next deal.
 void Dealer::tidyTable() {
+    // A contest's players keep their seats, out or not, and no bot comes or goes.
+    if (_sng) return;
     for (auto& [id, c] : _clients) {
         if (const auto s = seatOf(c)) {
             if (c.exitAfterHand) {
@@ -132,6 +137,7 @@ void Dealer::beginTurn(double pause) {
                 if (token == _turnToken) shortcutAct();
             });
         }
+        if (_sng) sngTurn(*c, token);
     } else {
         const int seat = *s;
         at(_turnStart + _o.think, [this, token, seat] {
@@ -143,6 +149,7 @@ void Dealer::beginTurn(double pause) {
 void Dealer::clientTimeout() {
     const auto s = _table.toAct();
     if (!s || !clientAt(*s) || _now + 1e-9 < _deadline) return;
+    if (_sng) sngTimedOut(*clientAt(*s));
     if (_table.toCall(*s) == 0) {
         acted(*s, _table.act(*s, 0), true);
     } else {
@@ -377,6 +384,7 @@ void Dealer::endHand() {
     m["result"] = std::move(pots);
     m["remain_time"] = dealer::kRoomClock;
     m["net_profits"] = std::move(net);
+    if (_sng) m["is_contest_over"] = sngHandEnded(r) ? 1 : 0;
     emit(CMD::RESULT_EVT, [&](const Client& viewer) {
         Json v = m;
         Json users = Json::array();
@@ -409,6 +417,10 @@ void Dealer::endHand() {
     _table.clearHand();
     for (auto& [id, c] : _clients)
         if (!c.showCards.empty()) showCardsNow(c);
+    if (_sng && _sng->over()) {
+        sngOver();
+        return;
+    }
     scheduleStart(_now + (anyoneWatching() ? _o.resultWait : _o.handGap));
 }
 

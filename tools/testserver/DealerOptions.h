@@ -69,6 +69,11 @@ struct DealerOptions {
     int runsAgreeTime = 10;
     double insuranceTime = 25;
     int insuranceDelay = 30;
+    // A sit-and-go (the "sng" kind): every seat starts with `buyIn` chips (100 big blinds when
+    // 0); the blinds of the options are level 1's and rise every `levelTime` seconds. Before the
+    // start a bot takes a free seat every `joinGap` seconds until the table is full.
+    double levelTime = 180;
+    double joinGap = 1.0;
     // Tests stack the deck: when set, hand n (from 0) is dealt from the deck it gives.
     std::function<std::vector<int>(int hand)> deck;
     // After each of its turns a bot sends a voice message with this chance, the clip at

@@ -52,7 +52,7 @@ std::string Dealer::checkText(int cmd) const {
     std::vector<TableRecord::Entry> players;
     for (int s = 0; s < _table.seatCount(); ++s) {
         const auto& st = _table.seat(s);
-        if (st.occupied()) players.push_back({st.uin, s, st.status(), st.stack});
+        if (st.occupied()) players.push_back({st.uin, s, seatStatus(s), st.stack});
     }
     const std::vector<std::int64_t> board(_table.board().begin(), _table.board().end());
     return TableRecord::checkTextOf(cmd, std::move(players), board, _table.totalOnTable());
@@ -78,7 +78,7 @@ Json Dealer::userJson(int s, const Client& viewer, bool reveal) const {
     Json u = {{"uin", st.uin},
               {"nick", st.nick},
               {"seatid", s},
-              {"status", st.status()},
+              {"status", seatStatus(s)},
               {"chips", st.stack},
               {"gold", c ? c->gold : dealer::kBotGold},
               {"round_chips", st.roundBet},
@@ -95,6 +95,7 @@ Json Dealer::userJson(int s, const Client& viewer, bool reveal) const {
         const bool own = st.uin == viewer.uin;
         u["cards"] = own || reveal ? Json(st.cards) : Json(std::vector<int>(st.cards.size(), -1));
     }
+    if (_sng) sngUser(u, st.uin);
     return u;
 }
 
@@ -258,6 +259,7 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
     m["seated_num"] = _table.occupiedCount();
     m["location_limit"] = 0;
     m["is_audit"] = 0;
+    if (_sng) sngDesk(m, viewer);
     return m;
 }
 

@@ -65,8 +65,9 @@ void Dealer::recordHandEnd(const PokerTable::Result& r) {
     _ledger.record(std::move(_handRecord));
     _handRecord = {};
     emit(CMD::CMD_DESK_HANDS_INDEX_NOTIFY, [&](const Client& viewer) { return _ledger.handsIndex(viewer.uin); });
-    // The room's books changed: a statistics panel open at the table follows them.
-    emit(CMD::PERIOD_STAT, statistics().message);
+    // The room's books changed: a statistics panel open at the table follows them. A contest's
+    // panel asks for its own statistics.
+    if (!_sng) emit(CMD::PERIOD_STAT, statistics().message);
 }
 
 Dealer::Reply Dealer::handRecord(const Client& c, const Json& body) const {

@@ -67,6 +67,15 @@ void PokerTable::leave(int s) {
 
 void PokerTable::addChips(int s, std::int64_t chips) { _seats.at(static_cast<std::size_t>(s)).stack += chips; }
 
+void PokerTable::setBlinds(std::int64_t smallBlind, std::int64_t bigBlind, std::int64_t ante) {
+    if (_running) throw std::logic_error("the blinds change between hands");
+    if (smallBlind <= 0 || bigBlind < smallBlind || ante < 0)
+        throw std::invalid_argument("blinds must be positive, the big one at least the small one");
+    _config.smallBlind = smallBlind;
+    _config.bigBlind = bigBlind;
+    _config.ante = ante;
+}
+
 int PokerTable::dealableCount() const {
     return static_cast<int>(
         std::count_if(_seats.begin(), _seats.end(), [](const Seat& s) { return s.occupied() && s.stack > 0; }));

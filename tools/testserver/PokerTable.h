@@ -96,6 +96,8 @@ public:
     // a live seat first.
     void leave(int s);
     void addChips(int s, std::int64_t chips);
+    // The blinds and the ante from the next hand on (a contest's levels).
+    void setBlinds(std::int64_t smallBlind, std::int64_t bigBlind, std::int64_t ante);
 
     // ---- the hand -------------------------------------------------------------------------------
     bool handRunning() const { return _running; }

@@ -41,6 +41,10 @@ const char* tableRequestName(TableRequest r) {
     case TableRequest::RiskAgree: return "risk agree";
     case TableRequest::BuyInsurance: return "buy insurance";
     case TableRequest::RiskDetail: return "risk detail";
+    case TableRequest::ContestInfo: return "contest info";
+    case TableRequest::ContestStat: return "contest stat";
+    case TableRequest::AutoPlayOn: return "auto play on";
+    case TableRequest::AutoPlayOff: return "auto play off";
     }
     return "?";
 }
@@ -151,12 +155,33 @@ TableKind TableKind::omaha() {
     return k;
 }
 
+TableKind TableKind::sng() {
+    using R = TableRequest;
+    TableKind k = holdem();
+    k.name = "sng";
+    k.gameType = GameConstants::GAME_TYPE_UNION_SNG_HALL;
+    // A contest has no straddle and no all-in decisions; its statistics are its own.
+    for (R gone : {R::Straddle, R::RiskChoice, R::RiskDelay, R::RiskAction, R::RiskMain, R::RiskRuns, R::RiskAgree,
+                   R::BuyInsurance, R::RiskDetail, R::PeriodStat}) {
+        CommandMap kept;
+        for (const auto& row : k.commands.rows())
+            if (row.second != gone) kept.set(row.first, row.second);
+        k.commands = kept;
+    }
+    k.commands.set(CMD::SNG_DESK_INFO_REQ, R::ContestInfo);
+    k.commands.set(CMD::CMD_SNG_PERIOD_STAT_REQ, R::ContestStat);
+    k.commands.set(CMD::CMD_SNG_START_AUTOPlAY, R::AutoPlayOn);
+    k.commands.set(CMD::CMD_SNG_EXIT_AUTOPlAY, R::AutoPlayOff);
+    return k;
+}
+
 std::optional<TableKind> tableKindFromName(std::string_view name) {
     if (name == "holdem") return TableKind::holdem();
     if (name == "omaha") return TableKind::omaha();
+    if (name == "sng") return TableKind::sng();
     return std::nullopt;
 }
 
-std::vector<std::string> tableKindNames() { return {"holdem", "omaha"}; }
+std::vector<std::string> tableKindNames() { return {"holdem", "omaha", "sng"}; }
 
 }  // namespace rarov::testserver

@@ -50,6 +50,10 @@ enum class TableRequest {
     RiskAgree,      // another player's answer to that proposal
     BuyInsurance,   // the leader's purchase of insurance, or its refusal
     RiskDetail,     // the all-in decisions of a recorded hand
+    ContestInfo,    // a sit-and-go's information: the entrants, the fees, the prize list
+    ContestStat,    // a sit-and-go's statistics: the players' stacks and places
+    AutoPlayOn,     // the server plays for the client (check or fold) until it asks back
+    AutoPlayOff,    // the client plays again
 };
 
 const char* tableRequestName(TableRequest request);
@@ -89,9 +93,13 @@ struct TableKind {
     // The Omaha table: game type 52, four hole cards and the pot limit, every table request by
     // its Omaha number; no straddle.
     static TableKind omaha();
+    // The sit-and-go table: game type 51, hold'em by the ordinary numbers, and the contest's own
+    // requests (information, statistics, auto play on and off).
+    static TableKind sng();
+    bool contest() const { return commands.cmdOf(TableRequest::ContestInfo).has_value(); }
 };
 
-// The kind a name gives ("holdem", "omaha"); none for a name no kind has.
+// The kind a name gives ("holdem", "omaha", "sng"); none for a name no kind has.
 std::optional<TableKind> tableKindFromName(std::string_view name);
 // The names there are, for the usage text.
 std::vector<std::string> tableKindNames();

@@ -2,13 +2,14 @@
 //
 //   rarov-testserver --scenario demo/demo.json [--port 7010] [--host-settings FILE] [--log FILE]
 //                    [--push-log FILE] [--schema FILE] [--seconds N] [--port-file FILE]
-//   rarov-testserver --deal [--scenario FILE] [--variant holdem|omaha] [--seats 6] [--blinds 10/20] [--ante 0]
+//   rarov-testserver --deal [--scenario FILE] [--variant holdem|omaha|sng] [--seats 6] [--blinds 10/20] [--ante 0]
 //                    [--seed 5] [--bots mixed|passive|aggressive|random|allin] [--bot-count N] [--hands 0]
 //                    [--buy-in CHIPS] [--churn 0] [--think 1.0] [--turn-time 12] [--desk-chips 2000]
 //                    [--player-uin 20110042] [--player-gold 100000] [--straddle] [--straddle-wait 6]
 //                    [--no-spectator-chat] [--bot-chat 0.02] [--delay CMD:SECONDS ...]
 //                    [--insurance] [--runs] [--runs-agree 10] [--insurance-time 25] [--insurance-delay 30]
 //                    [--http-port 8800] [--voice-dir DIR] [--bot-voice 0] [--bot-voice-clip FILE]
+//                    [--level-time 180] [--join-gap 1]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
 // that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
@@ -60,7 +61,12 @@ void usage(std::FILE* to) {
                  "mixed bots in every seat but one, 2000 of each player's chips at the table, no end):\n"
                  "  --deal                 deal real hands\n"
                  "  --variant NAME         the kind of table: %s (holdem); omaha deals four hole cards\n"
-                 "                         at pot limit, by its own command numbers, game type 52, no straddle\n"
+                 "                         at pot limit, by its own command numbers, game type 52, no straddle;\n"
+                 "                         sng is a sit-and-go of hold'em, game type 51: bots fill the seats one\n"
+                 "                         by one, every seat starts with the buy-in, the blinds rise on a clock\n"
+                 "                         and the contest ends when one player has every chip\n"
+                 "  --level-time SECONDS   sng: how long each blind level lasts (180)\n"
+                 "  --join-gap SECONDS     sng: from one bot taking a seat to the next, before the start (1)\n"
                  "  --seats N              seats at the table, 2 to 9 (6)\n"
                  "  --blinds SB/BB         the blinds (10/20)\n"
                  "  --ante N               the ante (0)\n"
@@ -68,7 +74,7 @@ void usage(std::FILE* to) {
                  "  --bots STYLE           mixed, passive, aggressive, random or allin (mixed)\n"
                  "  --bot-count N          bots at the table (default: a seat kept for each client)\n"
                  "  --hands N              hands to deal, 0 for no end (0)\n"
-                 "  --buy-in CHIPS         a bot's stack and the usual buy-in (100 big blinds)\n"
+                 "  --buy-in CHIPS         a bot's stack and the usual buy-in (100 big blinds); sng: each stack\n"
                  "  --churn P              per hand, the chance that a bot leaves and another comes (0)\n"
                  "  --think SECONDS        a bot's time to act (1)\n"
                  "  --turn-time SECONDS    a client's time to act before the server acts for it (12)\n"
@@ -154,6 +160,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             dealing.kind = std::move(*kind);
+        } else if (a == "--level-time") {
+            dealing.levelTime = std::atof(value().c_str());
+            if (dealing.levelTime <= 0) {
+                std::fprintf(stderr, "rarov-testserver: --level-time takes a number of seconds above 0\n");
+                return 2;
+            }
+        } else if (a == "--join-gap") {
+            dealing.joinGap = std::max(0.0, std::atof(value().c_str()));
         } else if (a == "--seats") {
             dealing.seats = std::atoi(value().c_str());
         } else if (a == "--blinds") {
