@@ -21,7 +21,8 @@ const char* const kUsage =
     "that side panel once it has something to show, and again after each turn) [--say TEXT] (sits down, "
     "then types TEXT into the chat panel and sends it)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
-    "[--language CODE]\n"
+    "[--language CODE] [--just-view N] (1: enter a sit-and-go only to watch) [--view-openid TEXT] (the "
+    "watched player)\n"
     "       voice: [--voice-fixture] (records the fixture clip even with a microphone) [--voice-clip FILE] "
     "(the 16-bit WAV clip recorded where no microphone is) [--voice-upload-url URL] (uploads go there)\n";
 
