@@ -157,6 +157,38 @@ TEST_F(SngTableTest, AnotherPlayersAutoPlayShowsOnHisSeatAndARefusedRequestChang
     EXPECT_FALSE(panelShown());
 }
 
+TEST_F(SngTableTest, SittingBuyingChipsAndSettlingUpAskNothingOfTheServer) {
+    enterPush(kRigUin, players);
+    advance(0.5);
+    const std::size_t before = net->sent.size();
+    rt->zt.event.dispatch<ET::GAME_USER_RETURN_INDEX>(UserReturnIndexArgs{});
+    rt->zt.event.dispatch<ET::NET_EXCAHNGE_CHIPS_REQ>(ExchangeChipsReqArgs{});
+    rt->zt.event.dispatch<ET::CMD_CHECK_ACTION>();
+    advance(0.5);
+    EXPECT_EQ(net->sent.size(), before) << ::testing::PrintToString(net->commands());
+}
+
+// A fold the turn timer made is told to me, unless the server was playing for me.
+TEST_F(SngTableTest, ATimedOutFoldIsToldOnlyOutsideAutoPlay) {
+    std::vector<SngPlayer> six = players;
+    six.push_back({1004, 4, "Di"});
+    six.push_back({1005, 5, "Ed"});
+    enterPush(kRigUin, six, "", 100, true);
+    advance(0.5);
+    for (bool autoPlay : {true, false}) {
+        startPush(six, 100, kRigUin);
+        advance(6);
+        sngDesk()->setSelfAutoPlayState(autoPlay);
+        toasts.clear();
+        controller()->bolTimeOutToDrop = true;
+        pushMessage(ET::NET_GIVEUP_RESPONSE_EVT, CMD::GIVEUP_RESPONSE_EVT, "EvtUserGiveUp",
+                    "next_uin: 1001 op_user { uin: " + std::to_string(kRigUin) + " status: 1050 }");
+        advance(0.2);
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), text("tip_new_desc_0")), autoPlay ? 0 : 1)
+            << "auto play " << autoPlay;
+    }
+}
+
 TEST_F(SngTableTest, TheOversizedStackWarningIsBlankHereAndBackAtAnOrdinaryTableAfter) {
     enterPush(kRigUin, players);
     advance(0.5);

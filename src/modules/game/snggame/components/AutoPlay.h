@@ -17,9 +17,9 @@ public:
     static constexpr const char* TAG = "AutoPlay";
     static constexpr float kWidth = 150;
     static constexpr float kHeight = 70;
-    static constexpr float kFontSize = 22;
+    static constexpr float kFontSize = 20;
     // The label's centre, left of the play mark.
-    static constexpr float kLabelX = 56;
+    static constexpr float kLabelX = 54;
 
     static std::shared_ptr<AutoPlay> create();
 
