@@ -8,6 +8,7 @@
 #include "cache/desk/SNGDesk.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
+#include "common/Util.h"
 #include "framework/log/Log.h"
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/user/User.h"
@@ -25,6 +26,7 @@ namespace {
 
 // A clock longer than a day is a bad push, not a blind level.
 constexpr int kMaxClockSeconds = 24 * 3600;
+constexpr std::size_t kMaxRoomNameChars = 40;
 
 std::optional<std::int64_t> uinOf(const NetReply& reply) {
     return reply.model ? pb::getInt(*reply.model, "uin") : std::nullopt;
@@ -221,7 +223,8 @@ void SNGameController::processContestOverEvt(const NetReply& reply) {
         break;
     case 3: {
         auto info = d->getCustomizeInfo();
-        const std::string name = info && info->name ? *info->name : std::string();
+        // The server's name, cut so that a long one cannot swell the box.
+        const std::string name = info && info->name ? Util::cutText(*info->name, kMaxRoomNameChars) : std::string();
         showEventCancelDialog(GC::USER_EXIT_REASON_DISBAND, table::textFormat("mtt_dismiss_cancal", {name}));
         break;
     }
