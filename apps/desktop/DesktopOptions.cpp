@@ -23,7 +23,8 @@ const char* const kUsage =
     "each all-in decision and saves DIR/risk-*.png of its layers, the notices and a hand's insurance "
     "detail; ends once it has them all)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
-    "[--language CODE]\n"
+    "[--language CODE] [--just-view N] (1: enter a sit-and-go only to watch) [--view-openid TEXT] (the "
+    "watched player)\n"
     "       voice: [--voice-fixture] (records the fixture clip even with a microphone) [--voice-clip FILE] "
     "(the 16-bit WAV clip recorded where no microphone is) [--voice-upload-url URL] (uploads go there)\n";
 

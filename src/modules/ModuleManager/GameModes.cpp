@@ -5,11 +5,13 @@
 #include "common/GameConstants.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameEntry.h"
+#include "modules/game/snggame/SNGameEntry.h"
 
 namespace rarov::GameModes {
 
 void registerEntries(ModuleManager& manager) {
     manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_HALL, [] { return std::make_shared<GameEntry>(); });
+    manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_SNG_HALL, [] { return std::make_shared<SNGameEntry>(); });
 }
 
 }  // namespace rarov::GameModes

@@ -54,7 +54,7 @@ std::optional<nlohmann::json> DesktopPlatform::withOverrides(nlohmann::json sett
         }
         const bool known = flag == "--server" || flag == "--game-type" || flag == "--method" ||
                            flag == "--invite-code" || flag == "--language" || flag == "--voice-clip" ||
-                           flag == "--voice-upload-url";
+                           flag == "--voice-upload-url" || flag == "--just-view" || flag == "--view-openid";
         if (!known) {
             if (rest) rest->push_back(flag);
             continue;
@@ -66,10 +66,12 @@ std::optional<nlohmann::json> DesktopPlatform::withOverrides(nlohmann::json sett
             auto port = colon == std::string::npos ? std::nullopt : whole(v.substr(colon + 1));
             if (colon == 0 || !port || *port < 1 || *port > 65535) return fail("--server takes HOST:PORT");
             settings["ip"] = nlohmann::json::array({{{"ip", v.substr(0, colon)}, {"port", *port}}});
-        } else if (flag == "--game-type" || flag == "--method") {
+        } else if (flag == "--game-type" || flag == "--method" || flag == "--just-view") {
             auto n = whole(v);
             if (!n) return fail(flag + " takes a whole number");
-            settings[flag == "--method" ? "inputMethod" : "gameType"] = *n;
+            settings[flag == "--method" ? "inputMethod" : flag == "--just-view" ? "justView" : "gameType"] = *n;
+        } else if (flag == "--view-openid") {
+            settings["viewOpenId"] = v;
         } else if (flag == "--invite-code") {
             settings["inviteCode"] = v;
         } else if (flag == "--voice-clip") {
@@ -240,6 +242,8 @@ int DesktopPlatform::getVokEnterSource() {
 }
 
 int DesktopPlatform::getVokGameType() { return number("gameType", 50); }
+int DesktopPlatform::getVokJustView() { return number("justView", 0); }
+std::string DesktopPlatform::getVokViewOpenId() { return text("viewOpenId", "0"); }
 int DesktopPlatform::getVokMatchId() { return number("mttEventId", 241); }
 int DesktopPlatform::getVokViewMatchDeskId() { return number("mttDeskId", 0); }
 

@@ -30,6 +30,7 @@ public:
     // Settings (all optional): "gameType", "openId", "accessToken", "ip" (list of {ip, port}),
     // "port", "version", "language" (or "lang"), "inputMethod", "inviteCode" (text),
     // "enterSource", "roomCreateArgs" (merged over the defaults), "mttEventId", "mttDeskId",
+    // "justView" (1: enter a table only to watch), "viewOpenId" (the watched player, as text),
     // "nick", "regInfo" (host fields of the registration record), "debug", "judgeInBack",
     // "accountChange", "reObtainIP" ("never", "fail" or "refresh"), "reObtainHosts",
     // "noticesFile", "quitOnExit", "voiceCacheDir", "imageCacheDir", and for voice clips
@@ -40,7 +41,7 @@ public:
 
     // The settings with what a person set on the command line: --server HOST:PORT (the one
     // address), --game-type N, --method N, --invite-code TEXT, --language CODE, --voice-clip FILE,
-    // --voice-upload-url URL and --voice-fixture (no value). Flags it does not
+    // --voice-upload-url URL, --just-view N, --view-openid TEXT and --voice-fixture (no value). Flags it does not
     // know are left in `rest`; nothing on a malformed value, with the reason in `error`.
     static std::optional<nlohmann::json> withOverrides(nlohmann::json settings, const std::vector<std::string>& args,
                                                        std::vector<std::string>* rest, std::string* error);
@@ -75,11 +76,11 @@ public:
     std::string getVokInviteCode() override;
     void set_invite_code(const std::string& inviteCode) override;
     int getVokEnterSource() override;
-    int getVokJustView() override { return 0; }
+    int getVokJustView() override;
     int getVokGameType() override;
     int getVokMatchId() override;
     int getVokViewMatchDeskId() override;
-    std::string getVokViewOpenId() override { return "0"; }
+    std::string getVokViewOpenId() override;
     GpsPosition getVokGPSPosition() override { return {}; }
     int getVokGPSState() override { return 1; }
 

@@ -107,7 +107,20 @@ def icon_cashout(c):
                                                                                        stroke=c, stroke_width=3)]
 
 
-# Item id -> (word, icon). The owner's row (6) lives in its own folder.
+def icon_autoplay(c):
+    # A hand over a play mark: the server plays for me.
+    return [el('circle', cx=40, cy=40, r=20, fill='none', stroke=c, stroke_width=3.5),
+            el('path', d='M34,30 L52,40 L34,50 Z', fill=c)]
+
+
+def icon_info(c):
+    return [el('circle', cx=40, cy=40, r=20, fill='none', stroke=c, stroke_width=3.5), el('circle', cx=40, cy=30, r=2.8,
+                                                                                           fill=c),
+            line('M40,37 L40,52', 4, c)]
+
+
+# Item id -> (word, icon). The owner's row (6) lives in its own folder. 8 and 12 are the
+# sit-and-go menu's auto play and contest information.
 MENU_ITEMS = {
     1: ('EXIT', icon_exit),
     2: ('STAND UP', icon_stand),
@@ -115,6 +128,8 @@ MENU_ITEMS = {
     5: ('RULES', icon_rules),
     6: ('ROOM ADMIN', icon_admin),
     7: ('SETTINGS', icon_settings),
+    8: ('AUTO PLAY', icon_autoplay),
+    12: ('GAME INFO', icon_info),
     14: ('SIT OUT', icon_away),
     15: ('SHOP', icon_shop),
     16: ('SIT BACK', icon_back),
@@ -497,8 +512,19 @@ def make_seat_chrome(w):
     make_win(w)
 
 
+def make_autoplay(w):
+    # The back-from-auto-play button over my seat: a lit pill with a play mark; its words come
+    # from the text table, on the left part of the pill.
+    defs = [A.linear_gradient('ap', [(0, '#2f6d73'), (1, '#0f2429')])]
+    w.put('ui/match/sng_btn_cancel_autoplay.svg', svg(150, 70, [
+        rounded(3, 5, 144, 60, 30, fill='url(#ap)', opacity=0.95, stroke=A.GOLD, stroke_width=3),
+        el('circle', cx=120, cy=35, r=17, fill=A.GOLD_LIGHT),
+        el('path', d='M114,25 L130,35 L114,45 Z', fill=A.TEAL_DARK)], defs))
+
+
 def make(w):
     make_menu(w)
+    make_autoplay(w)
     make_prompt(w)
     make_focus_light(w)
     make_seat_chrome(w)

@@ -550,7 +550,7 @@ bool User::isHeadIconVisible() const { return imgHeadBg->isVisible(); }
 // ---- tournament marks ----------------------------------------------------------------------------------
 
 void User::updateAutoPlayAndRank(const cache::DeskUserInfo* rec) {
-    loge("updateAutoPlayAndRank: " + std::to_string(uin), TAG);
+    logd("updateAutoPlayAndRank: " + std::to_string(uin), TAG);
     if (!rec) {
         loge(" not user_cache", TAG);
         return;
