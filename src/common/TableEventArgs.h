@@ -315,12 +315,6 @@ struct StraddleDialogData {
     int delayTime = 3;
 };
 
-// The data of "sng_settle": my final place in a sit-and-go; the dialog is modal.
-struct SngSettleData {
-    bool is_model = true;
-    int rank = 0;
-};
-
 // ---- Insurance -----------------------------------------------------------------------------------
 
 // NO_NEED_BUY_INSURANCE_CHECK: the board shows 3 (before the turn) or 4 cards (before the

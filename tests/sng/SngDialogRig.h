@@ -19,8 +19,8 @@
 #include "eng/KeyValueStore.h"
 #include "game/TableFixture.h"
 #include "modules/game/normalgame/GameEntry.h"
-#include "modules/game/sng/dialog/SNGDialogController.h"
-#include "modules/game/sng/vokcomponents/ProfitInDeskSNG.h"
+#include "modules/game/snggame/dialog/SNGDialogController.h"
+#include "modules/game/snggame/vokcomponents/ProfitInDeskSNG.h"
 #include "net/NetReply.h"
 
 namespace rarov::test {

@@ -79,12 +79,12 @@ protected:
         manager().initGameEntry(GC::GAME_TYPE_UNION_SNG_HALL);
         ASSERT_TRUE(manager().createGameModule(GC::GAME_TYPE_UNION_SNG_HALL));
         ASSERT_TRUE(sngView()) << "the sit-and-go table was not built";
-        controller()->dialogController->registerDialogClass({{"sng_settle", [this](const DialogOpenParams& p) {
-                                                                  const auto* data =
-                                                                      std::any_cast<SngSettleData>(&p.data);
-                                                                  settles.push_back(data ? data->rank : -100);
-                                                                  return std::shared_ptr<DialogBase>();
-                                                              }}});
+        controller()->dialogController->registerDialogClass(
+            {{"sng_settle", [this](const DialogOpenParams& p) {
+                  const auto* data = std::any_cast<SngSettleData>(&p.data);
+                  settles.push_back(data && data->rank ? *data->rank : -100);
+                  return std::shared_ptr<DialogBase>();
+              }}});
         director->step(1.0f / 60);
     }
 

@@ -97,12 +97,17 @@ TEST_F(SngMenuTest, EachRowAsksForItsDialogOrRequest) {
     EXPECT_EQ(dialogsAsked.back(), "gameinfosng");
 }
 
-TEST_F(SngMenuTest, ADialogNameNobodyRegisteredOpensNothing) {
+TEST_F(SngMenuTest, TheRankingsAndSettingsRowsOpenTheContestsDialogs) {
     enterPush(kRigUin, players, "", 100, true);
     advance(0.5);
     tapRow(kRanks);
+    advance(0.3);
+    EXPECT_TRUE(controller()->dialogController->getViewByName("handranks")) << "the hand rankings";
+    controller()->dialogController->handleRemoveDialog(RemoveDialogArgs{"handranks"});
+    advance(0.3);
     tapRow(kSetting);
-    EXPECT_TRUE(controller()->dialogController->openDialogs().empty());
+    advance(0.3);
+    EXPECT_TRUE(controller()->dialogController->getViewByName("settingsng")) << "the contest's settings";
     EXPECT_TRUE(sngView()->getParent()) << "the table stays";
 }
 

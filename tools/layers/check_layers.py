@@ -43,7 +43,6 @@ SHARED_GAME = "modules/game"
 MODE_FOLDERS = [
     "modules/game/normalgame",
     "modules/game/snggame",
-    "modules/game/sng",
     "modules/game/mttgame",
     "modules/game/omahagame",
 ]

@@ -13,6 +13,7 @@
 #include "modules/game/TableContext.h"
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/snggame/SNGameView.h"
+#include "modules/game/snggame/dialog/SNGDialogController.h"
 #include "net/NetReply.h"
 #include "net/Pb.h"
 #include "platform/Platform.h"
@@ -39,6 +40,10 @@ std::shared_ptr<cache::SNGDesk> SNGameController::sngDesk() {
 }
 
 std::shared_ptr<SNGameView> SNGameController::sngView() const { return std::dynamic_pointer_cast<SNGameView>(view()); }
+
+std::shared_ptr<DialogController> SNGameController::createDialogController() {
+    return IController::make<SNGDialogController>();
+}
 
 std::shared_ptr<GameView> SNGameController::createView() {
     auto made = AbstractGameView::create<SNGameView>();

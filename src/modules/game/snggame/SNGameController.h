@@ -26,7 +26,8 @@ public:
     // ---- the ordinary hooks, as a contest fills them ----
     std::shared_ptr<GameView> createView() override;
 
-    // the sit-and-go panel and dialogs are wired where they are built
+    // The contest's dialogs join the ordinary ones.
+    std::shared_ptr<DialogController> createDialogController() override;
 
     void updateGameLeftTimeByInput() override;
     void processGameStartEvt(const NetReply& reply) override;

@@ -13,6 +13,7 @@
 #include "modules/game/normalgame/components/user/User.h"
 #include "modules/game/snggame/components/AutoPlay.h"
 #include "modules/game/snggame/components/MenuSNG.h"
+#include "modules/game/snggame/vokcomponents/ProfitInDeskSNG.h"
 #include "platform/Platform.h"
 #include "res/GameTxt.h"
 #include "runtime/Runtime.h"
@@ -118,6 +119,8 @@ void SNGameView::initLeftCardBtn() {
 }
 
 void SNGameView::showLeftCardOnGameEnd() { isShowLeftCardBtn(false); }
+
+std::shared_ptr<BaseDeskLayer> SNGameView::getProfitInDeskClass() { return ProfitInDeskSNG::make(); }
 
 void SNGameView::riskBiling() {
     // No insurance pay-out nor pot division: the bets go in once their flights end, and the
@@ -246,7 +249,7 @@ void SNGameView::checkMyRank(bool) {
 void SNGameView::showMatchSettle(int rank) {
     DialogOpenParams params;
     params.name = "sng_settle";
-    params.data = SngSettleData{true, rank};
+    params.data = SngSettleData{rank, true};
     params.zorder = GC::GAME_LAYER_DIALOG_ZORDER_TOP;
     table::bus().dispatch<ET::OPEN_VIEW_DIALOG>(params);
 }

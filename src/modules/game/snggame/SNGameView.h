@@ -44,7 +44,8 @@ public:
     void showWaitStartGame(std::optional<bool> = std::nullopt) override {}
     using GameView::showWaitStartGame;
 
-    // the sit-and-go panel and dialogs are wired where they are built
+    // The ranking panel in place of the room's statistics.
+    std::shared_ptr<BaseDeskLayer> getProfitInDeskClass() override;
 
     // ---- the contest ----
     virtual void checkStatusByMyselfEnter();

@@ -1,4 +1,4 @@
-#include "modules/game/sng/vokcomponents/ProfitInDeskSNG.h"
+#include "modules/game/snggame/vokcomponents/ProfitInDeskSNG.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "modules/game/sng/dialog/HandRanks.h"
+#include "modules/game/snggame/dialog/HandRanks.h"
 
 #include "eng/ui/ImageView.h"
 #include "eng/ui/Text.h"

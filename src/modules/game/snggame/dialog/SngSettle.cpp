@@ -1,4 +1,4 @@
-#include "modules/game/sng/dialog/SngSettle.h"
+#include "modules/game/snggame/dialog/SngSettle.h"
 
 #include <string>
 

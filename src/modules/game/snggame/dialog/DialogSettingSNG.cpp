@@ -1,4 +1,4 @@
-#include "modules/game/sng/dialog/DialogSettingSNG.h"
+#include "modules/game/snggame/dialog/DialogSettingSNG.h"
 
 #include "common/ET.h"
 

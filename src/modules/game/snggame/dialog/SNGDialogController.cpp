@@ -1,10 +1,10 @@
-#include "modules/game/sng/dialog/SNGDialogController.h"
+#include "modules/game/snggame/dialog/SNGDialogController.h"
 
-#include "modules/game/sng/dialog/DialogSettingSNG.h"
-#include "modules/game/sng/dialog/GameInfoSNG.h"
-#include "modules/game/sng/dialog/HandRanks.h"
-#include "modules/game/sng/dialog/SNGGamerInDeskOther.h"
-#include "modules/game/sng/dialog/SngSettle.h"
+#include "modules/game/snggame/dialog/DialogSettingSNG.h"
+#include "modules/game/snggame/dialog/GameInfoSNG.h"
+#include "modules/game/snggame/dialog/HandRanks.h"
+#include "modules/game/snggame/dialog/SNGGamerInDeskOther.h"
+#include "modules/game/snggame/dialog/SngSettle.h"
 
 namespace rarov {
 

@@ -1,4 +1,4 @@
-#include "modules/game/sng/dialog/GameInfoSNG.h"
+#include "modules/game/snggame/dialog/GameInfoSNG.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "modules/game/sng/dialog/SNGGamerInDeskOther.h"
+#include "modules/game/snggame/dialog/SNGGamerInDeskOther.h"
 
 namespace rarov {
 
