@@ -233,6 +233,30 @@ TEST_F(RiskBuyTest, AnEmptyPurchaseIsRefusedAndThePanelStays) {
 
 // The leader's panel and the watcher's copy, in both languages; with RAROV_SNAPSHOT_DIR set each
 // goes there as a PNG (risk_buy_*_<language>.png) for a person to look at.
+TEST_F(RiskBuyTest, AnOfferOfTieOutsOnlyShowsThemInsideTheScrollArea) {
+    enter();
+    json o = purchaseOffer(kRigUin);
+    o["outs_cards_list"] = {20, 21, 22, 23, 33, 34};
+    o["equal_outs_list"] = {20, 21, 22, 23, 33, 34};
+    o["users"][1]["outs_num"] = 0;
+    auto panel = openLeader(o);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->equalCards().size(), 6u);
+    EXPECT_TRUE(panel->onlyOutCards().empty());
+    auto scroll = panel->widgetNamed("scrollview_outs_equals");
+    ASSERT_TRUE(scroll);
+    const eng::Vec2 low = scroll->convertToWorldSpace({0, 0});
+    const eng::Vec2 high =
+        scroll->convertToWorldSpace({scroll->getContentSize().width, scroll->getContentSize().height});
+    for (const auto& card : panel->equalCards()) {
+        const eng::Size size = card->getContentSize();
+        const eng::Vec2 a = card->convertToWorldSpace({0, 0});
+        const eng::Vec2 b = card->convertToWorldSpace({size.width, size.height});
+        EXPECT_GE(a.y, low.y - 0.5f) << "a tie-out card is cut by the scroll area's lower edge";
+        EXPECT_LE(b.y, high.y + 0.5f);
+    }
+}
+
 TEST_F(RiskBuyTest, ThePanelAndTheCopyInBothLanguages) {
     for (const std::string language : {"en", "id"}) {
         SCOPED_TRACE(language);

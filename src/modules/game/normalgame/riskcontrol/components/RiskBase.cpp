@@ -143,7 +143,8 @@ void RiskBase::createPublicCards() {
 std::vector<std::shared_ptr<Card>> RiskBase::createCardsByLayoutData(const std::shared_ptr<eng::ui::Widget>& panel,
                                                                      const std::vector<int>& values) {
     std::vector<std::shared_ptr<Card>> out;
-    if (!panel || values.empty()) return out;
+    if (!panel) return out;
+    // An empty list takes no room, so the list under it is not pushed out of the scroll area.
     const std::size_t count = std::min(values.size(), kMaxCards);
     const int rows = static_cast<int>((count + kPerRow - 1) / kPerRow);
     const float height = rows * kRowHeight;
