@@ -21,7 +21,8 @@ const char* const kUsage =
     "that side panel once it has something to show, and again after each turn) [--say TEXT] (sits down, "
     "then types TEXT into the chat panel and sends it) [--risk-shots DIR] (plays, answers "
     "each all-in decision and saves DIR/risk-*.png of its layers, the notices and a hand's insurance "
-    "detail; ends once it has them all)\n"
+    "detail; ends once it has them all) [--dialog-shots DIR] (DIR/dialog-<name>.png of each dialog the first "
+    "time it shows; playing, it stays to watch a sit-and-go after its result and confirms once it is over)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE] [--just-view N] (1: enter a sit-and-go only to watch) [--view-openid TEXT] (the "
     "watched player)\n"
@@ -103,6 +104,7 @@ eng::ErrorOr<Options> parseOptions(const std::vector<std::string>& args) {
                                        : a == "--input"         ? &o.input
                                        : a == "--say"           ? &o.say
                                        : a == "--risk-shots"    ? &o.riskShots
+                                       : a == "--dialog-shots"  ? &o.dialogShots
                                                                 : nullptr) {
             if (!value()) return needs("needs a value");
             *text = v;

@@ -33,6 +33,8 @@ struct Options {
     // The all-in decisions answered as a person would, each of their layers saved as a picture
     // there the first time it shows.
     std::string riskShots;
+    // Each dialog saved there the first time it shows.
+    std::string dialogShots;
     // Scripted touches (a file of JSON lines) and pictures at moments, in seconds after the first
     // frame, in the order given.
     std::string input;

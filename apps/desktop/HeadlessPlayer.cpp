@@ -337,6 +337,10 @@ bool HeadlessPlayer::frame(float dt) {
         _turnSince = _now + kRetry;  // a tap the panel ignored is tried again later
     }
 
+    if (!answerDialogs()) {
+        _failed = true;
+        return false;
+    }
     if (!_o.riskShots.empty() && !answerRisk()) {
         _done = true;
         return false;

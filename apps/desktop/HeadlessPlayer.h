@@ -27,6 +27,10 @@
 // a hand with a decision, opens the hand records and the hand's insurance detail
 // (risk-detail.png); the run ends once it has every picture.
 //
+// With a folder for dialog pictures it saves each dialog the first time it has settled
+// (dialog-<name>.png). Playing, it answers a sit-and-go's result: it stays to watch the contest
+// while it goes on, and confirms once it is over.
+//
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps, typing and the events the table's own
 // controls raise.
@@ -67,10 +71,11 @@ public:
 
     struct Options {
         bool play = false;
-        std::string shotsDir;   // empty: no pictures
-        std::string openPanel;  // empty: none
-        std::string say;        // empty: nothing to say
-        std::string riskShots;  // empty: all-in decisions left to their countdown
+        std::string shotsDir;     // empty: no pictures
+        std::string openPanel;    // empty: none
+        std::string say;          // empty: nothing to say
+        std::string riskShots;    // empty: all-in decisions left to their countdown
+        std::string dialogShots;  // empty: no dialog pictures
     };
     using Save = std::function<bool(const std::string& path)>;
 
@@ -91,6 +96,9 @@ private:
     bool answerRisk();
     void actOnRiskLayer(const std::string& name, RiskLayer& layer, bool copy);
     bool riskDetail();
+    // Saves each dialog once it has settled and answers the contest's result; false when a picture
+    // could not be written.
+    bool answerDialogs();
     bool tapThroughGuide();
     void sitDown();
     // False when no buy-in is open.
@@ -107,7 +115,8 @@ public:
     static bool knowsPanel(const std::string& name);
     // Whether a run needs the player at all.
     static bool wanted(const Options& o) {
-        return o.play || !o.shotsDir.empty() || !o.openPanel.empty() || !o.say.empty() || !o.riskShots.empty();
+        return o.play || !o.shotsDir.empty() || !o.openPanel.empty() || !o.say.empty() || !o.riskShots.empty() ||
+               !o.dialogShots.empty();
     }
     // When the panels may open: hands that ended while I sat, and the hand history's latest page
     // stored (or waited for long enough).
@@ -154,6 +163,9 @@ private:
     enum class Detail { Waiting, Opened, Expanded, Shot };
     Detail _detail = Detail::Waiting;
     double _detailAt = 0;
+    std::map<std::string, double> _dialogSeen;
+    std::set<std::string> _dialogShot;
+    double _nextDialogTap = 0;
     enum class Saying { Waiting, Opening, Said };
     Saying _saying = Saying::Waiting;
     double _sayAskedAt = 0;

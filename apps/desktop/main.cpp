@@ -328,12 +328,16 @@ int main(int argc, char** argv) {
         }
         std::optional<rarov::desktop::HeadlessPlayer> player;
         const rarov::desktop::HeadlessPlayer::Options playerOptions{options->autoplay || !options->riskShots.empty(),
-                                                                    options->streetShots, options->openPanel,
-                                                                    options->say, options->riskShots};
+                                                                    options->streetShots,
+                                                                    options->openPanel,
+                                                                    options->say,
+                                                                    options->riskShots,
+                                                                    options->dialogShots};
         if (rarov::desktop::HeadlessPlayer::wanted(playerOptions)) {
             std::error_code ec;
             if (!options->streetShots.empty()) std::filesystem::create_directories(options->streetShots, ec);
             if (!options->riskShots.empty()) std::filesystem::create_directories(options->riskShots, ec);
+            if (!options->dialogShots.empty()) std::filesystem::create_directories(options->dialogShots, ec);
             player.emplace(playerOptions, [&app](const std::string& path) { return app.saveScreenshot(path); });
         }
         // A headless run given a script or moments and no frame count ends once they are done

@@ -39,8 +39,9 @@ TEST_F(HeadlessPlayerTest, LosesItsChipsBuysInAgainAndIsDealtIn) {
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
 
-    desktop::HeadlessPlayer player({.play = true, .shotsDir = "", .openPanel = "", .say = "", .riskShots = ""},
-                                   [](const std::string&) { return false; });
+    desktop::HeadlessPlayer player(
+        {.play = true, .shotsDir = "", .openPanel = "", .say = "", .riskShots = "", .dialogShots = ""},
+        [](const std::string&) { return false; });
     bool seated = false, stoodUp = false;
     std::optional<int> handOfTheBuyIn;
     int dealtAfter = 0;
@@ -86,7 +87,7 @@ TEST_F(HeadlessPlayerTest, OpensTheStatisticsOnceAHandHasEndedAndAgainAfterItsTu
     ASSERT_NE(dealer, nullptr);
 
     desktop::HeadlessPlayer player(
-        {.play = true, .shotsDir = "", .openPanel = "statistics", .say = "", .riskShots = ""},
+        {.play = true, .shotsDir = "", .openPanel = "statistics", .say = "", .riskShots = "", .dialogShots = ""},
         [](const std::string&) { return false; });
     std::optional<int> handsAtOpening;
     bool hiddenByMyTurn = false, openedAgain = false;
@@ -116,7 +117,7 @@ TEST_F(HeadlessPlayerTest, SaysALineThroughTheChatPanelOnceSeated) {
     loadAndStart();
     ASSERT_TRUE(tableBuilt()) << dump();
     desktop::HeadlessPlayer player(
-        {.play = false, .shotsDir = "", .openPanel = "", .say = "good luck all", .riskShots = ""},
+        {.play = false, .shotsDir = "", .openPanel = "", .say = "good luck all", .riskShots = "", .dialogShots = ""},
         [](const std::string&) { return false; });
     auto said = [&] {
         auto* panel = dynamic_cast<ChatInDesk*>(view()->chatInDesk().get());
