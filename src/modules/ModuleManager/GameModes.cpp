@@ -5,11 +5,14 @@
 #include "common/GameConstants.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameEntry.h"
+#include "modules/game/omahagame/OmahaGameEntry.h"
 
 namespace rarov::GameModes {
 
 void registerEntries(ModuleManager& manager) {
     manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_HALL, [] { return std::make_shared<GameEntry>(); });
+    manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_OMAHA_HALL,
+                              [] { return std::make_shared<OmahaGameEntry>(); });
 }
 
 }  // namespace rarov::GameModes
