@@ -97,6 +97,24 @@ TEST_F(OmahaSeatsTest, ShownCardsLieAtFourPlacesAcrossTheSeat) {
     EXPECT_EQ(held(*seat), (std::map<int, int>{{1, 8}, {2, 21}, {3, 34}, {4, 47}}));
 }
 
+TEST_F(OmahaSeatsTest, TheAllInRevealTurnsUpAllFourCards) {
+    auto seat = other(7);
+    desk()->getUserByUin(seat->uin)->cards = {8, 21, 34, 47};
+    GiveCardArgs reveal;
+    reveal.noanimation = true;
+    reveal.isAllIn = true;
+    seat->giveCard(reveal);
+    advance(2);
+    EXPECT_FALSE(seat->cards->getReversePokers()->isVisible());
+    EXPECT_EQ(held(*seat), (std::map<int, int>{{1, 8}, {2, 21}, {3, 34}, {4, 47}}));
+    const eng::Size size = seat->getContentSize();
+    for (int k = 1; k <= 4; ++k) {
+        auto card = seat->cards->getCard(k);
+        EXPECT_TRUE(card->isVisible()) << "slot " << k;
+        EXPECT_EQ(card->getPosition(), eng::Vec2(size.width / 2 + OmahaUser::kShowOffsets[k - 1], size.height / 2));
+    }
+}
+
 TEST_F(OmahaSeatsTest, AShowOfTwoFaceUpCardsKeepsTheirSlotsLit) {
     auto seat = faceUp(4, {8, 21, 34, 47});
     ShowCardArgs show;

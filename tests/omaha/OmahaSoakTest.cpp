@@ -3,7 +3,7 @@
 // the model, the self-check finds nothing it cannot repair, and nothing grows from the first
 // hands to the last.
 //
-// RAROV_SOAK_HANDS sets the number of hands (fewer than the hold'em soak by default).
+// RAROV_SOAK_HANDS sets the number of hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ namespace {
 int soakHands() {
     const char* v = std::getenv("RAROV_SOAK_HANDS");
     const int n = v && *v ? std::atoi(v) : 0;
-    return n > 0 ? n : 40;
+    return n > 0 ? n : 120;
 }
 
 class OmahaSoakTest : public TableRig {
@@ -91,7 +91,7 @@ TEST_F(OmahaSoakTest, HandsGoOutUnderOmahaNumbersAndLeaveNothingBehind) {
     }
     EXPECT_EQ(sent.count(CMD::INPUT), 0u) << "the ordinary enter";
 
-    const std::size_t window = std::min<std::size_t>(10, prints.size() / 4);
+    const std::size_t window = std::min<std::size_t>(100, prints.size() / 4);
     ASSERT_GT(window, 0u);
     auto maxOf = [&](std::size_t from, auto field) {
         std::size_t m = 0;
