@@ -69,3 +69,49 @@ TEST_F(OmahaRecordTest, EveryRowShowsFourHoleCards) {
 
 }  // namespace
 }  // namespace rarov::test
+
+namespace rarov::test {
+namespace {
+
+TEST_F(OmahaRecordTest, TheInsuranceDetailPutsOneInsuredPlayerARowSeparatedUnderTheLast) {
+    const std::string me = std::to_string(kRigUin);
+    openOn("risk_deal: 1 record_list { uin: " + me + " nick: 'me' openid: '" + me +
+           "' hold_cards: 12 hold_cards: 13 hold_cards: 14 hold_cards: 15 }");
+    auto expand = panel()->widget("btn_insurance_expand");
+    ASSERT_TRUE(expand && expand->isVisible()) << dump();
+    tap(*expand);
+    advance(0.3);
+    net->answer(CMD::CMD_RISK_DETAIL_REQ, 0,
+                "users { openid: '" + me +
+                    "' nick_name: 'me' cards: 12 cards: 13 cards: 14 cards: 15 } "
+                    "users { openid: '1001' nick_name: 'Ann' cards: 4 cards: 5 cards: 6 cards: 7 } "
+                    "users { openid: '1002' nick_name: 'Bo' cards: 16 cards: 17 cards: 18 cards: 19 } "
+                    "insurance_detail { risk_round: 1 risk_type: " +
+                    std::to_string(GC::RISK_TYPE_INSURANCE) + " ahead_openid: '" + me +
+                    "' behind_openid: '1001' pool_gold: 4000 share_cards: 8 share_cards: 9 share_cards: 10 }");
+    advance(0.3);
+    ASSERT_TRUE(panel()->listview_risk) << dump();
+    std::vector<std::shared_ptr<eng::ui::Widget>> hands;
+    for (const auto& item : panel()->listview_risk->list()->getItems())
+        if (item->getName() == "item_handcards") hands.push_back(item);
+    ASSERT_EQ(hands.size(), 3u) << dump();
+    const std::vector<std::string> nicks = {"me:", "Ann:", "Bo:"};
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        EXPECT_FALSE(eng::ui::findWidget(hands[i], "panel_right")->isVisible()) << "row " << i;
+        EXPECT_EQ(eng::ui::findWidget(hands[i], "line_1")->isVisible(), i == 2) << "row " << i;
+        auto left = eng::ui::findWidget(hands[i], "panel_left");
+        EXPECT_EQ(eng::ui::findWidget<eng::ui::Text>(left, "item_content")->getString(), nicks[i]);
+        float lastX = 0;
+        for (int k = 1; k <= 4; ++k) {
+            auto card = eng::ui::findWidget<eng::ui::ImageView>(left, "card_" + std::to_string(k));
+            ASSERT_TRUE(card && card->isVisible()) << "row " << i << " card " << k;
+            if (k > 1) {
+                EXPECT_GT(card->getPositionX(), lastX) << "the cards run left to right";
+            }
+            lastX = card->getPositionX();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rarov::test
