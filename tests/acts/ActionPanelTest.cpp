@@ -47,7 +47,7 @@ const PanelRow kRows[] = {
      false,
      {},
      {GC::OPERATE_FOLD, GC::OPERATE_LOOK, GC::OPERATE_ADD},
-     {200, 300, 400, 200},
+     {200, 300, 400, 300},  // the pot bet as a raise-to total: the 100 in, and the pot of 200
      {true, true, true, true},
      true,
      200,
@@ -59,7 +59,7 @@ const PanelRow kRows[] = {
      false,
      {},
      {GC::OPERATE_FOLD, GC::OPERATE_LOOK, GC::OPERATE_ADD},
-     {100, 150, 200, 300},
+     {100, 150, 200, 500},  // the pot bet: the 200 in, and the pot of 300
      {false, false, true, true},
      true,
      200,

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,14 @@ protected:
     }
 
     // The start push: status 1 (a hand), the seated players, my cards; `extra` adds fields.
-    void startPush(const std::string& extra = "", const std::string& myCards = "cards: 40 cards: 45") {
+    // Without `myCards`, the fixture's hand (`dealtCards`).
+    void startPush(const std::string& extra = "", const std::optional<std::string>& myCards = std::nullopt) {
+        const std::string cards = myCards.value_or(dealtCards);
         pushMessage(ET::NET_GAME_STAR_EVT, CMD::GAME_STAR_EVT, "EvtGameStart",
                     "status: 1 dealer_seatid: 0 next_uin: 1003 " + handUsersText(players) +
-                        (myCards.empty() ? "" : "play_info { " + myCards + " } ") + extra);
+                        (cards.empty() ? "" : "play_info { " + cards + " } ") + extra);
     }
+    std::string dealtCards = "cards: 40 cards: 45";
     void boardPush(const std::vector<int>& board, std::int64_t next, const std::string& extra = "") {
         std::string text = "next_uin: " + std::to_string(next) + " ";
         for (int v : board) text += "share_cards: " + std::to_string(v) + " ";

@@ -37,8 +37,8 @@ protected:
         scene = eng::Scene::create();
         director->runWithScene(scene);
         manager().init(scene);
-        manager().initGameEntry(50);
-        ASSERT_TRUE(manager().createGameModule(50));
+        manager().initGameEntry(gameType);
+        ASSERT_TRUE(manager().createGameModule(gameType));
         ASSERT_TRUE(view()) << "the table view was not built";
         director->step(1.0f / 60);
     }
@@ -64,9 +64,8 @@ protected:
         pushMessage(
             ET::NET_INPUT_GAME_EVT, CMD::INPUT_GAME_EVT, "EvtDeskUserEnter",
             "roomid: 7 deskid: 4521 status: 0 next_uin: -1 invite_code: '004521' seat_limit: " + std::to_string(seats) +
-                " op_uin: " + std::to_string(op) + " " + usersText(players) + settings +
-                "conf { normal_room_conf { small_blind: 50 big_blind: 100 buyin_list: 1000 buyin_list: 2000 } } " +
-                extra);
+                " op_uin: " + std::to_string(op) + " " + usersText(players) + settings + "conf { " + roomConf +
+                " { small_blind: 50 big_blind: 100 buyin_list: 1000 buyin_list: 2000 } } " + extra);
     }
     void sitPush(std::int64_t op, const std::vector<Seated>& players) {
         pushMessage(ET::NET_SIT_DOWN_EVT, CMD::SIT_DOWN_EVT, "EvtDeskUserSitDown",
@@ -80,6 +79,10 @@ protected:
 
     // Host settings that differ from the rig's, set before SetUp runs.
     nlohmann::json hostChanges = nlohmann::json::object();
+    // The table kind the module manager builds, and where its entry push keeps the room's
+    // configuration; set before SetUp runs.
+    int gameType = 50;
+    std::string roomConf = "normal_room_conf";
     std::shared_ptr<eng::Scene> scene;
 };
 

@@ -22,8 +22,9 @@ std::size_t countNodes(const eng::Node& n) {
     return total;
 }
 
-testserver::DealerOptions SoakPlay::dealerOptions(int hands) {
+testserver::DealerOptions SoakPlay::dealerOptions(int hands, testserver::TableKind kind) {
     testserver::DealerOptions d;
+    d.kind = std::move(kind);
     d.seats = 9;
     d.smallBlind = 10;
     d.bigBlind = 20;
@@ -48,10 +49,10 @@ eng::ErrorOr<void> SoakPlay::serveAndLoad(int hands) {
     testserver::TestServer::Options o = _h.serverOptions();
     o.keepLog = false;
     o.logPath = (_h.dir.path() / "requests.jsonl").string();
-    o.deal = dealerOptions(hands);
+    o.deal = dealerOptions(hands, _kind);
     if (auto served = _h.serveWith(std::move(o), scenario(nlohmann::json::object())); !served) return served;
     _h.guideSeen = true;
-    _h.load();
+    _h.load({{"gameType", _kind.gameType}});
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 #include "TestServer.h"
 #include "eng/ErrorOr.h"
@@ -29,10 +30,14 @@ class SoakPlay {
 public:
     static constexpr const char* TAG = "SoakPlay";
 
-    explicit SoakPlay(ModuleHarness& harness) : _h(harness) {}
+    // At a table of `kind` (hold'em by default); the host asks for that kind's game type.
+    explicit SoakPlay(ModuleHarness& harness, testserver::TableKind kind = testserver::TableKind::holdem())
+        : _h(harness), _kind(std::move(kind)) {}
 
     // Nine seats, short stacks (all-ins and side pots come often), churn, and quick bots.
-    static testserver::DealerOptions dealerOptions(int hands);
+    static testserver::DealerOptions dealerOptions(int hands,
+                                                   testserver::TableKind kind = testserver::TableKind::holdem());
+    const testserver::TableKind& kind() const { return _kind; }
 
     // Serves the dealer for `hands` hands (its request log goes to a file, a thousand hands of it
     // are not worth keeping in memory) and loads the module with the new player's guide seen.
@@ -59,6 +64,7 @@ private:
     void sitIfStanding();
 
     ModuleHarness& _h;
+    testserver::TableKind _kind;
     int _hands = 0;
     int _turns = 0;
     int _lastHand = -1;

@@ -21,7 +21,11 @@ public:
     void hide() override { _seat->hide(); }
     bool existTimer() const override { return _seat->existTimer(); }
     void removeTimer() override { _seat->removeTimer(); }
-    void repairCards() override { _seat->cards->repairCards(); }
+    // Through the seat, so my own seat deals my cards face up at my hand's scale.
+    void repairCards() override {
+        if (auto args = _seat->cards->repairArgs()) _seat->giveCard(*args);
+    }
+    int cardNum() const override { return _seat->cardNum; }
 
     bool isMySeat() const override { return _mine != nullptr; }
     std::map<int, std::shared_ptr<Card>> handCards() const override { return _seat->cards->getHandCards(); }

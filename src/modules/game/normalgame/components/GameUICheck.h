@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 #include "common/Seat.h"
 #include "eng/Math.h"
 
@@ -40,6 +39,8 @@ public:
     virtual void removeTimer() = 0;
     // The hole cards laid out again from the model.
     virtual void repairCards() = 0;
+    // Hole cards per player at this seat.
+    virtual int cardNum() const { return 2; }
 
     // ---- my own seat ----
     virtual bool isMySeat() const = 0;
@@ -102,7 +103,8 @@ public:
     virtual ~GameUICheck();
 
     bool checkUI(int kind);
-    bool needsReload() const;
+    // A fatal finding that the table must be reloaded for (my missing hand is reloaded by my seat).
+    virtual bool needsReload() const;
 
     virtual void reportError(int code, const std::string& details);
     void reportMessage(const std::string& text);

@@ -291,7 +291,9 @@ void GameMyBtn::updateMyTurnsButton(const TurnButtonArgs& args) {
     oneTwoDiChi = chips::add(potAndCall / 2, c, kPanel);
     // floor(x * 2 / 3) without forming x * 2.
     twoThreeDiChi = chips::add(potAndCall / 3 * 2 + potAndCall % 3 * 2 / 3, c, kPanel);
-    oneTimeDiChi = chips::add(P, chips::mul(2, c, kPanel), kPanel);
+    // The pot bet as a raise-to total, like every amount here: the chips in already, the call,
+    // and the pot once called (pot + call). The Omaha table's raises stop there.
+    oneTimeDiChi = chips::add(r, chips::add(P, chips::mul(2, c, kPanel), kPanel), kPanel);
     twoBigBlind = chips::mul(2, BB, kPanel);
     threeBigBlind = chips::mul(3, BB, kPanel);
     fourBigBlind = chips::mul(4, BB, kPanel);

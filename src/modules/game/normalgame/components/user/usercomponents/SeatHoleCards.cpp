@@ -507,16 +507,22 @@ void SeatHoleCards::showSelfCardTypeByKey(int n) {
     if (auto mc = desk->getSelfCardTypeByKey(n)) updateMaxCardTypeByMc(mc);
 }
 
-bool SeatHoleCards::repairCards() {
+std::optional<GiveCardArgs> SeatHoleCards::repairArgs() const {
     auto host = _seat.lock();
     auto desk = host ? host->getDesk() : nullptr;
     auto record = desk ? desk->getUserByUin(host->getUin()) : nullptr;
-    if (!record) return false;
+    if (!record) return std::nullopt;
     GiveCardArgs args;
     args.noanimation = true;
     args.dark = record->status == GC::USER_STATE_GIVEUP;
     args.isAllIn = desk->getReverseShowCardsOrder() == 1;
-    giveCard(args);
+    return args;
+}
+
+bool SeatHoleCards::repairCards() {
+    const auto args = repairArgs();
+    if (!args) return false;
+    giveCard(*args);
     return true;
 }
 

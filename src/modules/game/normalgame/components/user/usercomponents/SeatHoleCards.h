@@ -119,6 +119,8 @@ public:
 
     // Deals again without animation from the desk record; false when the player is not seated.
     bool repairCards();
+    // The deal `repairCards` makes; none when the player is not seated.
+    std::optional<GiveCardArgs> repairArgs() const;
     std::vector<std::shared_ptr<Card>> getCards() const;
     std::map<int, std::shared_ptr<Card>> getHandCards() const;
     std::map<int, int> getHandCardsValue() const;
