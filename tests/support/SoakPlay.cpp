@@ -48,10 +48,10 @@ eng::ErrorOr<void> SoakPlay::serveAndLoad(int hands) {
     testserver::TestServer::Options o = _h.serverOptions();
     o.keepLog = false;
     o.logPath = (_h.dir.path() / "requests.jsonl").string();
-    o.deal = dealerOptions(hands);
+    o.deal = _deal ? *_deal : dealerOptions(hands);
     if (auto served = _h.serveWith(std::move(o), scenario(nlohmann::json::object())); !served) return served;
     _h.guideSeen = true;
-    _h.load();
+    _h.load(_host);
     return {};
 }
 
@@ -94,18 +94,20 @@ void SoakPlay::act(int hand, int turn) {
 }
 
 void SoakPlay::sitIfStanding() {
-    if (_h.desk()->getUserByUin(kRigUin)) return;
+    if (!_h.desk() || _h.desk()->getUserByUin(kRigUin)) return;
     if (auto seat = _h.freeSeat()) tap(*seat);
 }
 
 int SoakPlay::play(int hands, const std::function<void()>& atResult,
-                   const std::function<void(const Footprint&)>& atQuiet) {
+                   const std::function<void(const Footprint&)>& atQuiet, const std::function<bool()>& atFrame) {
     auto* dealer = _h.server ? _h.server->dealer() : nullptr;
     if (!dealer) return 0;
     const int base = dealer->handsFinished();
     int played = 0;
     const double simEnd = _h.now() + 60.0 * hands + 60;
-    while (played < hands && _h.now() < simEnd) {
+    bool going = true;
+    auto frame = [&] { return going = going && (!atFrame || atFrame()); };
+    while (played < hands && _h.now() < simEnd && frame()) {
         if (dealer->handsFinished() - base > played) {
             if (atResult) atResult();
             // The dealer's next start waits for the module's end report.
@@ -114,11 +116,12 @@ int SoakPlay::play(int hands, const std::function<void()>& atResult,
             // A whole scene walk: only for a caller that looks at it.
             Footprint quiet;
             if (atQuiet) quiet = footprint();
-            while (dealer->handsStarted() == started && _h.now() < until && dealer->handsFinished() < _hands) {
+            while (dealer->handsStarted() == started && _h.now() < until && dealer->handsFinished() < _hands &&
+                   frame()) {
                 if (atQuiet) quiet = footprint();
                 _h.step();
             }
-            if (dealer->handsFinished() >= _hands) {
+            if (dealer->handsFinished() >= _hands && going) {
                 _h.runFor(8);
                 if (atQuiet) quiet = footprint();
             }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "TestServer.h"
 #include "eng/ErrorOr.h"
@@ -34,6 +36,13 @@ public:
     // Nine seats, short stacks (all-ins and side pots come often), churn, and quick bots.
     static testserver::DealerOptions dealerOptions(int hands);
 
+    // Another table than the nine seats: the dealer's options and the host's changes to the load
+    // (its game type); before serveAndLoad. The options' own `hands` stands.
+    void useTable(testserver::DealerOptions deal, nlohmann::json hostChanges) {
+        _deal = std::move(deal);
+        _host = std::move(hostChanges);
+    }
+
     // Serves the dealer for `hands` hands (its request log goes to a file, a thousand hands of it
     // are not worth keeping in memory) and loads the module with the new player's guide seen.
     eng::ErrorOr<void> serveAndLoad(int hands);
@@ -48,9 +57,10 @@ public:
     // Plays until `hands` more hands are finished or their simulated time is over. `atResult`
     // runs when a hand's result has reached the model; `atQuiet` gets the footprint of the last
     // frame before the next hand starts (after the hand's tail: its display, the end report, the
-    // clearing). Answers the hands played.
+    // clearing). `atFrame` runs before every frame, also those that wait for the next hand, and
+    // ends the play when it answers false. Answers the hands played.
     int play(int hands, const std::function<void()>& atResult = {},
-             const std::function<void(const Footprint&)>& atQuiet = {});
+             const std::function<void(const Footprint&)>& atQuiet = {}, const std::function<bool()>& atFrame = {});
 
 private:
     // Mostly call or check, sometimes fold, now and then all in.
@@ -59,6 +69,8 @@ private:
     void sitIfStanding();
 
     ModuleHarness& _h;
+    std::optional<testserver::DealerOptions> _deal;
+    nlohmann::json _host = nlohmann::json::object();
     int _hands = 0;
     int _turns = 0;
     int _lastHand = -1;
