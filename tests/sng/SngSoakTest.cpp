@@ -89,6 +89,10 @@ protected:
             return;
         }
         if (!settleSince) settleSince = now();
+        if (dialog.get() != lastSettle) {
+            lastSettle = dialog.get();
+            ++settlesShown;
+        }
         if (now() - *settleSince < 0.8) return;
         for (const char* name : {"btn_ok", "btn_comfirm"}) {
             auto b = dialog->findDescendantByName(name);
@@ -136,6 +140,9 @@ protected:
     SoakPlay play{*this};
     std::optional<double> settleSince;
     std::vector<std::string> answers;
+    // Result dialogs seen, each once.
+    const DialogBase* lastSettle = nullptr;
+    int settlesShown = 0;
     int autoOnTaps = 0, autoOffTaps = 0, rankingOpened = 0;
 };
 
@@ -155,10 +162,6 @@ TEST_F(SngSoakTest, AWholeContestLeavesNothingBehind) {
     });
     auto seated = play.startAtTable();
     ASSERT_TRUE(seated) << seated.error().reason;
-    // The module's start clears the bus: the watch comes after it.
-    int settlesAsked = 0;
-    rt->zt.event.on<ET::OPEN_VIEW_DIALOG>(
-        [&](const DialogOpenParams& p) { settlesAsked += p.name == SngSettle::kName; });
     ASSERT_TRUE(sngView()) << "not the sit-and-go table" << dump();
     auto* dealer = server->dealer();
     ASSERT_NE(dealer, nullptr);
@@ -239,7 +242,12 @@ TEST_F(SngSoakTest, AWholeContestLeavesNothingBehind) {
     const std::map<int, int> once = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}};
     EXPECT_EQ(places, once);
     EXPECT_EQ(modelPlaces, once);
-    EXPECT_EQ(settlesAsked, 1) << "the result dialog was asked for " << settlesAsked << " times";
+    EXPECT_EQ(settlesShown, 1) << "the result dialog was shown " << settlesShown << " times";
+    // Stay while the contest went on, if I went out before its end; confirm once it was over.
+    const bool stayed = dealer->contest()->placeOf(kRigUin) > 2;
+    const std::vector<std::string> expected =
+        stayed ? std::vector<std::string>{"btn_ok", "btn_comfirm"} : std::vector<std::string>{"btn_comfirm"};
+    EXPECT_EQ(answers, expected) << "my place " << dealer->contest()->placeOf(kRigUin);
     // The largest value of each count in the first and the last window of hands.
     const std::size_t window = std::min<std::size_t>(100, prints.size() / 4);
     ASSERT_GT(window, 0u);
@@ -263,7 +271,8 @@ TEST_F(SngSoakTest, AWholeContestLeavesNothingBehind) {
         EXPECT_LE(last, first) << m.name << " grew from " << first << " to " << last << " over " << prints.size()
                                << " hands";
     }
-    std::printf("sit-and-go soak: %d hands, window %zu:%s\n", hand, window, figures.c_str());
+    std::printf("sit-and-go soak: %d hands, my place %d, window %zu:%s\n", hand, dealer->contest()->placeOf(kRigUin),
+                window, figures.c_str());
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ eng::ErrorOr<void> SoakPlay::serveAndLoad(int hands) {
 eng::ErrorOr<void> SoakPlay::startAtTable() {
     _h.start();
     if (!_h.tableBuilt()) return eng::fail("the table was not built");
-    _h.buyInAtOnce(800);  // the smallest carry: forty big blinds
+    // The stand-in takes the dialogs' own handler: only for the table with a buy-in.
+    if (!_deal) _h.buyInAtOnce(800);  // the smallest carry: forty big blinds
     return {};
 }
 

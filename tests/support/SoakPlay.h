@@ -46,8 +46,8 @@ public:
     // Serves the dealer for `hands` hands (its request log goes to a file, a thousand hands of it
     // are not worth keeping in memory) and loads the module with the new player's guide seen.
     eng::ErrorOr<void> serveAndLoad(int hands);
-    // Starts the module, waits for the table, and from then on buys in at once whenever a seat
-    // without chips opens the buy-in.
+    // Starts the module, waits for the table, and from then on (at the nine seats) buys in at once
+    // whenever a seat without chips opens the buy-in.
     eng::ErrorOr<void> startAtTable();
 
     Footprint footprint() const;
