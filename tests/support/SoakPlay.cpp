@@ -49,17 +49,19 @@ eng::ErrorOr<void> SoakPlay::serveAndLoad(int hands) {
     testserver::TestServer::Options o = _h.serverOptions();
     o.keepLog = false;
     o.logPath = (_h.dir.path() / "requests.jsonl").string();
-    o.deal = dealerOptions(hands, _kind);
+    o.deal = _deal ? *_deal : dealerOptions(hands, _kind);
     if (auto served = _h.serveWith(std::move(o), scenario(nlohmann::json::object())); !served) return served;
     _h.guideSeen = true;
-    _h.load({{"gameType", _kind.gameType}});
+    // Another table's options come with the host's settings for it; a kind only with its game type.
+    _h.load(_deal ? _host : nlohmann::json{{"gameType", _kind.gameType}});
     return {};
 }
 
 eng::ErrorOr<void> SoakPlay::startAtTable() {
     _h.start();
     if (!_h.tableBuilt()) return eng::fail("the table was not built");
-    _h.buyInAtOnce(800);  // the smallest carry: forty big blinds
+    // The stand-in takes the dialogs' own handler: only for the table with a buy-in.
+    if (!_deal) _h.buyInAtOnce(800);  // the smallest carry: forty big blinds
     return {};
 }
 
@@ -95,18 +97,20 @@ void SoakPlay::act(int hand, int turn) {
 }
 
 void SoakPlay::sitIfStanding() {
-    if (_h.desk()->getUserByUin(kRigUin)) return;
+    if (!_h.desk() || _h.desk()->getUserByUin(kRigUin)) return;
     if (auto seat = _h.freeSeat()) tap(*seat);
 }
 
 int SoakPlay::play(int hands, const std::function<void()>& atResult,
-                   const std::function<void(const Footprint&)>& atQuiet) {
+                   const std::function<void(const Footprint&)>& atQuiet, const std::function<bool()>& atFrame) {
     auto* dealer = _h.server ? _h.server->dealer() : nullptr;
     if (!dealer) return 0;
     const int base = dealer->handsFinished();
     int played = 0;
     const double simEnd = _h.now() + 60.0 * hands + 60;
-    while (played < hands && _h.now() < simEnd) {
+    bool going = true;
+    auto frame = [&] { return going = going && (!atFrame || atFrame()); };
+    while (played < hands && _h.now() < simEnd && frame()) {
         if (dealer->handsFinished() - base > played) {
             if (atResult) atResult();
             // The dealer's next start waits for the module's end report.
@@ -115,11 +119,12 @@ int SoakPlay::play(int hands, const std::function<void()>& atResult,
             // A whole scene walk: only for a caller that looks at it.
             Footprint quiet;
             if (atQuiet) quiet = footprint();
-            while (dealer->handsStarted() == started && _h.now() < until && dealer->handsFinished() < _hands) {
+            while (dealer->handsStarted() == started && _h.now() < until && dealer->handsFinished() < _hands &&
+                   frame()) {
                 if (atQuiet) quiet = footprint();
                 _h.step();
             }
-            if (dealer->handsFinished() >= _hands) {
+            if (dealer->handsFinished() >= _hands && going) {
                 _h.runFor(8);
                 if (atQuiet) quiet = footprint();
             }

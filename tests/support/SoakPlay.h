@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "TestServer.h"
@@ -39,11 +41,18 @@ public:
                                                    testserver::TableKind kind = testserver::TableKind::holdem());
     const testserver::TableKind& kind() const { return _kind; }
 
+    // Another table than the nine seats: the dealer's options and the host's changes to the load
+    // (its game type); before serveAndLoad. The options' own `hands` stands.
+    void useTable(testserver::DealerOptions deal, nlohmann::json hostChanges) {
+        _deal = std::move(deal);
+        _host = std::move(hostChanges);
+    }
+
     // Serves the dealer for `hands` hands (its request log goes to a file, a thousand hands of it
     // are not worth keeping in memory) and loads the module with the new player's guide seen.
     eng::ErrorOr<void> serveAndLoad(int hands);
-    // Starts the module, waits for the table, and from then on buys in at once whenever a seat
-    // without chips opens the buy-in.
+    // Starts the module, waits for the table, and from then on (at the nine seats) buys in at once
+    // whenever a seat without chips opens the buy-in.
     eng::ErrorOr<void> startAtTable();
 
     Footprint footprint() const;
@@ -53,9 +62,10 @@ public:
     // Plays until `hands` more hands are finished or their simulated time is over. `atResult`
     // runs when a hand's result has reached the model; `atQuiet` gets the footprint of the last
     // frame before the next hand starts (after the hand's tail: its display, the end report, the
-    // clearing). Answers the hands played.
+    // clearing). `atFrame` runs before every frame, also those that wait for the next hand, and
+    // ends the play when it answers false. Answers the hands played.
     int play(int hands, const std::function<void()>& atResult = {},
-             const std::function<void(const Footprint&)>& atQuiet = {});
+             const std::function<void(const Footprint&)>& atQuiet = {}, const std::function<bool()>& atFrame = {});
 
 private:
     // Mostly call or check, sometimes fold, now and then all in.
@@ -65,6 +75,8 @@ private:
 
     ModuleHarness& _h;
     testserver::TableKind _kind;
+    std::optional<testserver::DealerOptions> _deal;
+    nlohmann::json _host = nlohmann::json::object();
     int _hands = 0;
     int _turns = 0;
     int _lastHand = -1;
