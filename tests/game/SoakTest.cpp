@@ -36,15 +36,7 @@ TEST_F(SoakTest, HandsLeaveNothingBehind) {
     auto served = play.serveAndLoad(hands);
     ASSERT_TRUE(served) << served.error().reason;
     // The self-check's unrepairable mismatches are logged before the table is refreshed.
-    int fatal = 0;
-    std::string fatalLine;
-    rt->zt.log.setSink([&](const std::string& line) {
-        if (line.find("can not repair") != std::string::npos ||
-            line.find("my hand is missing from the desk model") != std::string::npos) {
-            ++fatal;
-            if (fatalLine.empty()) fatalLine = line;
-        }
-    });
+    play.watchSelfCheck();
     auto seated = play.startAtTable();
     ASSERT_TRUE(seated) << seated.error().reason;
 
@@ -75,28 +67,13 @@ TEST_F(SoakTest, HandsLeaveNothingBehind) {
     EXPECT_EQ(play.logged(CMD::QUERY_DESK_ON_SHOW) + play.logged(CMD::CMD_QUERY_DESK_REQ), entryQueries)
         << "a push disagreed with the desk model: " << play.logged(CMD::QUERY_DESK_ON_SHOW) << " desk queries, "
         << play.logged(CMD::CMD_QUERY_DESK_REQ) << " room queries";
-    EXPECT_EQ(fatal, 0) << fatalLine;
+    EXPECT_EQ(play.unrepaired(), 0) << play.firstUnrepaired();
 
-    // The largest value of each count in the first and the last window of hands.
-    const std::size_t window = std::min<std::size_t>(100, prints.size() / 4);
-    ASSERT_GT(window, 0u);
-    auto maxOf = [&](std::size_t from, auto field) {
-        std::size_t m = 0;
-        for (std::size_t i = from; i < from + window; ++i) m = std::max(m, prints[i].*field);
-        return m;
-    };
-    struct Measure {
-        const char* name;
-        std::size_t Footprint::*field;
-    };
-    for (const Measure& m :
-         {Measure{"nodes", &Footprint::nodes}, Measure{"running actions", &Footprint::actions},
-          Measure{"scheduler entries", &Footprint::timers}, Measure{"bus handlers", &Footprint::handlers},
-          Measure{"desk records", &Footprint::records}}) {
-        const std::size_t first = maxOf(0, m.field);
-        const std::size_t last = maxOf(prints.size() - window, m.field);
-        EXPECT_LE(last, first) << m.name << " grew from " << first << " to " << last << " over " << hands << " hands";
-    }
+    const auto windows = footprintWindows(prints);
+    ASSERT_FALSE(windows.empty());
+    for (const auto& w : windows)
+        EXPECT_LE(w.last, w.first) << w.name << " grew from " << w.first << " to " << w.last << " over " << hands
+                                   << " hands";
 }
 
 }  // namespace

@@ -48,15 +48,7 @@ TEST_F(OmahaSoakTest, HandsGoOutUnderOmahaNumbersAndLeaveNothingBehind) {
     const int hands = soakHands();
     auto served = play.serveAndLoad(hands);
     ASSERT_TRUE(served) << served.error().reason;
-    int fatal = 0;
-    std::string fatalLine;
-    rt->zt.log.setSink([&](const std::string& line) {
-        if (line.find("can not repair") != std::string::npos ||
-            line.find("my hand is missing from the desk model") != std::string::npos) {
-            ++fatal;
-            if (fatalLine.empty()) fatalLine = line;
-        }
-    });
+    play.watchSelfCheck();
     auto seated = play.startAtTable();
     ASSERT_TRUE(seated) << seated.error().reason;
     ASSERT_TRUE(std::dynamic_pointer_cast<cache::OmahaDesk>(desk()));
@@ -78,7 +70,7 @@ TEST_F(OmahaSoakTest, HandsGoOutUnderOmahaNumbersAndLeaveNothingBehind) {
     EXPECT_GT(play.logged(CMD::CMD_OMAHA_CLIENT_NTF_START_GAME), 0u) << "hands ended";
     EXPECT_GT(shownFourCards, 0) << "no showdown of four cards";
     EXPECT_EQ(play.logged(CMD::CMD_OMAHA_QUERY_PLAYER_DESK), entryQueries) << "a push disagreed with the model";
-    EXPECT_EQ(fatal, 0) << fatalLine;
+    EXPECT_EQ(play.unrepaired(), 0) << play.firstUnrepaired();
 
     // No number of the ordinary table's map went out where the Omaha map has the key.
     auto ordinary = cache::Desk::create<cache::Desk>(rt->cache->deskContext());
@@ -91,15 +83,9 @@ TEST_F(OmahaSoakTest, HandsGoOutUnderOmahaNumbersAndLeaveNothingBehind) {
     }
     EXPECT_EQ(sent.count(CMD::INPUT), 0u) << "the ordinary enter";
 
-    const std::size_t window = std::min<std::size_t>(100, prints.size() / 4);
-    ASSERT_GT(window, 0u);
-    auto maxOf = [&](std::size_t from, auto field) {
-        std::size_t m = 0;
-        for (std::size_t i = from; i < from + window; ++i) m = std::max(m, prints[i].*field);
-        return m;
-    };
-    for (auto field : {&Footprint::nodes, &Footprint::actions, &Footprint::timers, &Footprint::handlers})
-        EXPECT_LE(maxOf(prints.size() - window, field), maxOf(0, field));
+    const auto windows = footprintWindows(prints);
+    ASSERT_FALSE(windows.empty());
+    for (const auto& w : windows) EXPECT_LE(w.last, w.first) << w.name << " grew from " << w.first << " to " << w.last;
 }
 
 }  // namespace

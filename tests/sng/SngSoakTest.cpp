@@ -151,15 +151,7 @@ TEST_F(SngSoakTest, AWholeContestLeavesNothingBehind) {
     constexpr int kMostHands = 5000;
     auto served = play.serveAndLoad(kMostHands);
     ASSERT_TRUE(served) << served.error().reason;
-    int fatal = 0;
-    std::string fatalLine;
-    rt->zt.log.setSink([&](const std::string& line) {
-        if (line.find("can not repair") != std::string::npos ||
-            line.find("my hand is missing from the desk model") != std::string::npos) {
-            ++fatal;
-            if (fatalLine.empty()) fatalLine = line;
-        }
-    });
+    play.watchSelfCheck();
     auto seated = play.startAtTable();
     ASSERT_TRUE(seated) << seated.error().reason;
     ASSERT_TRUE(sngView()) << "not the sit-and-go table" << dump();
@@ -225,7 +217,7 @@ TEST_F(SngSoakTest, AWholeContestLeavesNothingBehind) {
     EXPECT_EQ(play.logged(CMD::QUERY_DESK_ON_SHOW) + play.logged(CMD::CMD_QUERY_DESK_REQ), entryQueries)
         << "a push disagreed with the desk model: " << play.logged(CMD::QUERY_DESK_ON_SHOW) << " desk queries, "
         << play.logged(CMD::CMD_QUERY_DESK_REQ) << " room queries";
-    EXPECT_EQ(fatal, 0) << fatalLine;
+    EXPECT_EQ(play.unrepaired(), 0) << play.firstUnrepaired();
     EXPECT_TRUE(badTotals.empty()) << "the table's chips are not the six stacks: "
                                    << ::testing::PrintToString(badTotals);
     EXPECT_GE(bigBlinds.size(), 3u) << "the blinds rose fewer than twice: " << ::testing::PrintToString(bigBlinds);
@@ -248,31 +240,16 @@ TEST_F(SngSoakTest, AWholeContestLeavesNothingBehind) {
     const std::vector<std::string> expected =
         stayed ? std::vector<std::string>{"btn_ok", "btn_comfirm"} : std::vector<std::string>{"btn_comfirm"};
     EXPECT_EQ(answers, expected) << "my place " << dealer->contest()->placeOf(kRigUin);
-    // The largest value of each count in the first and the last window of hands.
-    const std::size_t window = std::min<std::size_t>(100, prints.size() / 4);
-    ASSERT_GT(window, 0u);
-    auto maxOf = [&](std::size_t from, auto field) {
-        std::size_t m = 0;
-        for (std::size_t i = from; i < from + window; ++i) m = std::max(m, prints[i].*field);
-        return m;
-    };
-    struct Measure {
-        const char* name;
-        std::size_t Footprint::*field;
-    };
+    const auto windows = footprintWindows(prints);
+    ASSERT_FALSE(windows.empty());
     std::string figures;
-    for (const Measure& m :
-         {Measure{"nodes", &Footprint::nodes}, Measure{"running actions", &Footprint::actions},
-          Measure{"scheduler entries", &Footprint::timers}, Measure{"bus handlers", &Footprint::handlers},
-          Measure{"desk records", &Footprint::records}}) {
-        const std::size_t first = maxOf(0, m.field);
-        const std::size_t last = maxOf(prints.size() - window, m.field);
-        figures += std::string(" ") + m.name + " " + std::to_string(first) + "->" + std::to_string(last);
-        EXPECT_LE(last, first) << m.name << " grew from " << first << " to " << last << " over " << prints.size()
-                               << " hands";
+    for (const auto& w : windows) {
+        figures += std::string(" ") + w.name + " " + std::to_string(w.first) + "->" + std::to_string(w.last);
+        EXPECT_LE(w.last, w.first) << w.name << " grew from " << w.first << " to " << w.last << " over "
+                                   << prints.size() << " hands";
     }
-    std::printf("sit-and-go soak: %d hands, my place %d, window %zu:%s\n", hand, dealer->contest()->placeOf(kRigUin),
-                window, figures.c_str());
+    std::printf("sit-and-go soak: %d hands, my place %d:%s\n", hand, dealer->contest()->placeOf(kRigUin),
+                figures.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/SoakPlay.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -145,6 +146,36 @@ int SoakPlay::play(int hands, const std::function<void()>& atResult,
         _h.step();
     }
     return played;
+}
+
+std::vector<FootprintWindow> footprintWindows(const std::vector<Footprint>& prints) {
+    const std::size_t window = std::min<std::size_t>(100, prints.size() / 4);
+    if (window == 0) return {};
+    auto maxOf = [&](std::size_t from, std::size_t Footprint::*field) {
+        std::size_t m = 0;
+        for (std::size_t i = from; i < from + window; ++i) m = std::max(m, prints[i].*field);
+        return m;
+    };
+    struct Measure {
+        const char* name;
+        std::size_t Footprint::*field;
+    };
+    std::vector<FootprintWindow> out;
+    for (const Measure& m :
+         {Measure{"nodes", &Footprint::nodes}, Measure{"running actions", &Footprint::actions},
+          Measure{"scheduler entries", &Footprint::timers}, Measure{"bus handlers", &Footprint::handlers},
+          Measure{"desk records", &Footprint::records}})
+        out.push_back({m.name, maxOf(0, m.field), maxOf(prints.size() - window, m.field)});
+    return out;
+}
+
+void SoakPlay::watchSelfCheck() {
+    _h.rt->zt.log.setSink([this](const std::string& line) {
+        if (line.find("can not repair") == std::string::npos &&
+            line.find("my hand is missing from the desk model") == std::string::npos)
+            return;
+        if (_unrepaired++ == 0) _firstUnrepaired = line;
+    });
 }
 
 }  // namespace rarov::test

@@ -8,7 +8,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "TestServer.h"
 #include "eng/ErrorOr.h"
@@ -27,6 +29,16 @@ struct Footprint {
 };
 
 std::size_t countNodes(const eng::Node& n);
+
+// One count of the footprint over a soak: its largest value in the first and in the last window of
+// hands (a quarter of them, at most a hundred). Nothing may be larger at the end than at the start.
+struct FootprintWindow {
+    const char* name;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+// Every count's windows; empty when there are too few hands for a window.
+std::vector<FootprintWindow> footprintWindows(const std::vector<Footprint>& prints);
 
 class SoakPlay {
 public:
@@ -56,6 +68,11 @@ public:
     eng::ErrorOr<void> startAtTable();
 
     Footprint footprint() const;
+    // Counts the self-check's findings it cannot repair (logged before the table is refreshed)
+    // from now on; the first one's line is kept.
+    void watchSelfCheck();
+    int unrepaired() const { return _unrepaired; }
+    const std::string& firstUnrepaired() const { return _firstUnrepaired; }
     // The requests of `cmd` in the server's log.
     std::size_t logged(int cmd) const;
 
@@ -80,6 +97,8 @@ private:
     int _hands = 0;
     int _turns = 0;
     int _lastHand = -1;
+    int _unrepaired = 0;
+    std::string _firstUnrepaired;
 };
 
 }  // namespace rarov::test
