@@ -54,6 +54,7 @@ TEST(DesktopOptionsTest, HowLongAHeadlessRunLasts) {
         {{"--headless"}, 60},                               // nothing to wait for
         {{"--headless", "--frames", "7"}, 7},               // as told
         {{"--headless", "--street-shots", "d"}, 180 * 60},  // a hand's result, at most three minutes
+        {{"--headless", "--risk-shots", "d"}, 1800 * 60},   // decisions come by chance: half an hour
         {{"--headless", "--input", "t.jsonl"}, -1},         // until its script is done
         {{"--headless", "--screenshot-at", "3", "a.png"}, -1},
         {{"--headless", "--input", "t.jsonl", "--frames", "9"}, 9},
