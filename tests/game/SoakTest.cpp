@@ -20,19 +20,13 @@
 namespace rarov::test {
 namespace {
 
-int soakHands() {
-    const char* v = std::getenv("RAROV_SOAK_HANDS");
-    const int n = v && *v ? std::atoi(v) : 0;
-    return n > 0 ? n : 120;
-}
-
 class SoakTest : public TableRig {
 protected:
     SoakPlay play{*this};
 };
 
 TEST_F(SoakTest, HandsLeaveNothingBehind) {
-    const int hands = soakHands();
+    const int hands = SoakPlay::soakHands();
     auto served = play.serveAndLoad(hands);
     ASSERT_TRUE(served) << served.error().reason;
     // The self-check's unrepairable mismatches are logged before the table is refreshed.

@@ -22,12 +22,6 @@
 namespace rarov::test {
 namespace {
 
-int soakHands() {
-    const char* v = std::getenv("RAROV_SOAK_HANDS");
-    const int n = v && *v ? std::atoi(v) : 0;
-    return n > 0 ? n : 120;
-}
-
 class OmahaSoakTest : public TableRig {
 protected:
     SoakPlay play{*this, testserver::TableKind::omaha()};
@@ -45,7 +39,7 @@ protected:
 };
 
 TEST_F(OmahaSoakTest, HandsGoOutUnderOmahaNumbersAndLeaveNothingBehind) {
-    const int hands = soakHands();
+    const int hands = SoakPlay::soakHands();
     auto served = play.serveAndLoad(hands);
     ASSERT_TRUE(served) << served.error().reason;
     play.watchSelfCheck();

@@ -37,11 +37,7 @@ constexpr int kSeats = 6;
 constexpr std::int64_t kStack = 4000;  // two hundred big blinds of level 1
 
 // The ordinary soak's default is 120 hands; the contest's length follows it.
-double levelScale() {
-    const char* v = std::getenv("RAROV_SOAK_HANDS");
-    const int n = v && *v ? std::atoi(v) : 0;
-    return n > 0 ? n / 120.0 : 1.0;
-}
+double levelScale() { return static_cast<double>(SoakPlay::soakHands()) / SoakPlay::kDefaultHands; }
 
 testserver::DealerOptions contest() {
     testserver::DealerOptions d = SoakPlay::dealerOptions(0);

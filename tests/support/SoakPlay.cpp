@@ -1,6 +1,7 @@
 #include "support/SoakPlay.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -146,6 +147,12 @@ int SoakPlay::play(int hands, const std::function<void()>& atResult,
         _h.step();
     }
     return played;
+}
+
+int SoakPlay::soakHands() {
+    const char* v = std::getenv("RAROV_SOAK_HANDS");
+    const int n = v && *v ? std::atoi(v) : 0;
+    return n > 0 ? n : kDefaultHands;
 }
 
 std::vector<FootprintWindow> footprintWindows(const std::vector<Footprint>& prints) {

@@ -48,6 +48,10 @@ public:
     explicit SoakPlay(ModuleHarness& harness, testserver::TableKind kind = testserver::TableKind::holdem())
         : _h(harness), _kind(std::move(kind)) {}
 
+    // The hands a soak plays: RAROV_SOAK_HANDS, else kDefaultHands (CI's short soak).
+    static constexpr int kDefaultHands = 120;
+    static int soakHands();
+
     // Nine seats, short stacks (all-ins and side pots come often), churn, and quick bots.
     static testserver::DealerOptions dealerOptions(int hands,
                                                    testserver::TableKind kind = testserver::TableKind::holdem());
