@@ -99,7 +99,7 @@ void ProfitInDesk::initData() {
     settlementIsOpen = false;
 }
 
-eng::ErrorOr<void> ProfitInDesk::initUI() {
+eng::ErrorOr<void> ProfitInDesk::findSharedWidgets() {
     const auto r = refs();
     // The layout's own top widget is the area beside the panel.
     if (_gui->getName() == "root") {
@@ -116,21 +116,27 @@ eng::ErrorOr<void> ProfitInDesk::initUI() {
     ENG_TRY(lbl_aveTime_title, r.need<eng::ui::Text>("lbl_aveTime_title"));
     ENG_TRY(lbl_aveTime, r.need<eng::ui::Text>("lbl_aveTime"));
     ENG_TRY(lbl_aveChips_title, r.need<eng::ui::Text>("lbl_aveChips_title"));
-    ENG_TRY(lbl_aveChips, r.need<eng::ui::Text>("lbl_aveChips"));
-    ENG_TRY(lbl_aveBuyIn_title, r.need<eng::ui::Text>("lbl_aveBuyIn_title"));
-    ENG_TRY(lbl_aveBuyIn, r.need<eng::ui::Text>("lbl_aveBuyIn"));
     ENG_TRY(info_line, r.need("info_line"));
     ENG_TRY(scrollView, r.need<eng::ui::ScrollView>("scrollView"));
     ENG_TRY(item, r.need("item"));
-    ENG_TRY(panel_view_settlement, r.need("panel_view_settlement"));
     ENG_TRY(panel_view, r.need("panel_view"));
     ENG_TRY(item_watch, r.need("item_watch"));
     // The headings are the panel's own, not the row template's.
     lbl_nick = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_nick"));
+    lbl_view = textIn(panel_view, "lbl_view");
+    return {};
+}
+
+eng::ErrorOr<void> ProfitInDesk::initUI() {
+    const auto r = refs();
+    ENG_TRY_VOID(findSharedWidgets());
+    ENG_TRY(lbl_aveChips, r.need<eng::ui::Text>("lbl_aveChips"));
+    ENG_TRY(lbl_aveBuyIn_title, r.need<eng::ui::Text>("lbl_aveBuyIn_title"));
+    ENG_TRY(lbl_aveBuyIn, r.need<eng::ui::Text>("lbl_aveBuyIn"));
+    ENG_TRY(panel_view_settlement, r.need("panel_view_settlement"));
     lbl_buyin = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_buyin"));
     lbl_win = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_win"));
     btn_open_collect2 = eng::ui::findWidget<eng::ui::Button>(panel_view_settlement, "btn_open_collect2");
-    lbl_view = textIn(panel_view, "lbl_view");
     if (!lbl_nick || !lbl_buyin || !lbl_win || !btn_open_collect2 || !lbl_view ||
         !textIn(panel_view_settlement, "lbl_view"))
         return eng::fail(_layoutFile +

@@ -111,6 +111,9 @@ protected:
     virtual eng::ErrorOr<void> creatRootNode();
     virtual void initData();
     virtual eng::ErrorOr<void> initUI();
+    // The widgets every statistics panel's layout has (the frame, the figures' first rows, the
+    // list and its templates, the spectators' bar); each panel's initUI starts with them.
+    eng::ErrorOr<void> findSharedWidgets();
     virtual void initLocalUITxt();
     virtual void initOtherInfo();
     virtual void initAni();

@@ -63,34 +63,14 @@ eng::ErrorOr<void> ProfitInDeskSNG::creatRootNode() { return loadRoot("jsonProfi
 
 eng::ErrorOr<void> ProfitInDeskSNG::initUI() {
     const auto r = refs();
-    if (_gui->getName() == "root") {
-        root = _gui;
-    } else {
-        ENG_TRY(root, r.need("root"));
-    }
-    ENG_TRY(panel, r.need("panel"));
-    ENG_TRY(img_bg_inner, r.need("img_bg_inner"));
-    ENG_TRY(lbl_title, r.need<eng::ui::Text>("lbl_title"));
-    ENG_TRY(pan_info, r.need("pan_info"));
-    ENG_TRY(lbl_totalTimes_title, r.need<eng::ui::Text>("lbl_totalTimes_title"));
-    ENG_TRY(lbl_totalTimes, r.need<eng::ui::Text>("lbl_totalTimes"));
-    ENG_TRY(lbl_aveTime_title, r.need<eng::ui::Text>("lbl_aveTime_title"));
-    ENG_TRY(lbl_aveTime, r.need<eng::ui::Text>("lbl_aveTime"));
+    ENG_TRY_VOID(findSharedWidgets());
     ENG_TRY(lbl_player_num_title, r.need<eng::ui::Text>("lbl_player_num_title"));
     ENG_TRY(lbl_playerNum, r.need<eng::ui::Text>("lbl_playerNum"));
-    ENG_TRY(lbl_aveChips_title, r.need<eng::ui::Text>("lbl_aveChips_title"));
     ENG_TRY(lbl_aveChipsNum, r.need<eng::ui::Text>("lbl_aveChipsNum"));
-    ENG_TRY(info_line, r.need("info_line"));
-    ENG_TRY(scrollView, r.need<eng::ui::ScrollView>("scrollView"));
-    ENG_TRY(item, r.need("item"));
-    ENG_TRY(panel_view, r.need("panel_view"));
-    ENG_TRY(item_watch, r.need("item_watch"));
     ENG_TRY(panel_search, r.need("panel_search"));
     // The headings are the panel's own, not the row template's.
     lbl_rank = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_rank"));
-    lbl_nick = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_nick"));
     lbl_score = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_score"));
-    lbl_view = textIn(panel_view, "lbl_view");
     lbl_search = textIn(panel_search, "lbl_search");
     if (!lbl_rank || !lbl_nick || !lbl_score || !lbl_view || !lbl_search)
         return eng::fail(_layoutFile +
