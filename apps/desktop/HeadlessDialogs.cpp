@@ -3,12 +3,8 @@
 #include <cstdio>
 
 #include "HeadlessPlayer.h"
-#include "eng/Director.h"
-#include "eng/EventDispatcher.h"
-#include "modules/ModuleManager/ModuleManager.h"
-#include "modules/game/normalgame/GameController.h"
+#include "HeadlessSupport.h"
 #include "modules/game/normalgame/dialog/DialogController.h"
-#include "runtime/Runtime.h"
 
 namespace rarov::desktop {
 
@@ -17,17 +13,10 @@ namespace {
 // A dialog's opening animation is over by then.
 constexpr double kDialogSettle = 0.8;
 
-bool shownOnScreen(const eng::Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 }  // namespace
 
 bool HeadlessPlayer::answerDialogs() {
-    Runtime* rt = Runtime::peek();
-    auto game = rt && rt->moduleManager ? std::dynamic_pointer_cast<GameController>(rt->moduleManager->game) : nullptr;
+    auto game = headless::gameController();
     auto dialogs = game ? game->dialogController : nullptr;
     if (!dialogs) return true;
     std::map<std::string, double> seen;
@@ -43,12 +32,8 @@ bool HeadlessPlayer::answerDialogs() {
         // While the contest goes on, stay and watch it; once it is over, confirm.
         for (const char* button : {"btn_ok", "btn_comfirm"}) {
             auto b = dialog->findDescendantByName(button);
-            if (!b || !shownOnScreen(b.get())) continue;
-            const eng::Vec2 at =
-                b->convertToWorldSpace({b->getContentSize().width / 2, b->getContentSize().height / 2});
-            auto* touches = eng::Director::getInstance()->getEventDispatcher();
-            touches->dispatchTouchBegan(at);
-            touches->dispatchTouchEnded(at);
+            if (!b || !headless::onScreen(b.get())) continue;
+            tap(headless::centreOf(*b));
             std::printf("rarov-desktop: answered the contest's result with %s\n",
                         std::string(button) == "btn_ok" ? "stay" : "confirm");
             std::fflush(stdout);

@@ -1,5 +1,7 @@
 #include "HeadlessPlayer.h"
 
+#include "HeadlessSupport.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -33,15 +35,8 @@ namespace GC = GameConstants;
 
 namespace {
 
-eng::Vec2 centreOf(const eng::Node& n) {
-    return n.convertToWorldSpace({n.getContentSize().width / 2, n.getContentSize().height / 2});
-}
-
-std::shared_ptr<GameController> gameController() {
-    Runtime* rt = Runtime::peek();
-    if (!rt || !rt->moduleManager) return nullptr;
-    return std::dynamic_pointer_cast<GameController>(rt->moduleManager->game);
-}
+using headless::centreOf;
+using headless::gameController;
 
 // The side panels --open-panel knows (the chat panel and the emoji picker once the table is up):
 // when each may open, the table's button that opens it (none:

@@ -3,12 +3,11 @@
 #include <cstdio>
 
 #include "HeadlessPlayer.h"
+#include "HeadlessSupport.h"
 #include "cache/Cache.h"
 #include "cache/Record.h"
 #include "cache/desk/Desk.h"
 #include "common/ET.h"
-#include "eng/Director.h"
-#include "eng/EventDispatcher.h"
 #include "modules/ModuleManager/ModuleManager.h"
 #include "modules/game/normalgame/GameController.h"
 #include "modules/game/normalgame/GameView.h"
@@ -43,33 +42,10 @@ const char* const kWanted[] = {"RiskMain",
                                "tip-6",
                                "detail"};
 
-std::shared_ptr<GameController> game() {
-    Runtime* rt = Runtime::peek();
-    if (!rt || !rt->moduleManager) return nullptr;
-    return std::dynamic_pointer_cast<GameController>(rt->moduleManager->game);
-}
-
 std::shared_ptr<RiskView> riskView() {
-    auto g = game();
+    auto g = headless::gameController();
     auto c = g ? std::dynamic_pointer_cast<RiskController>(g->riskController) : nullptr;
     return c ? c->riskView() : nullptr;
-}
-
-// Whether a node and every parent of it is shown.
-bool onScreen(const eng::Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
-eng::Vec2 middleOf(const eng::Node& n) {
-    return n.convertToWorldSpace({n.getContentSize().width / 2, n.getContentSize().height / 2});
-}
-
-void tapAt(eng::Vec2 at) {
-    auto* touches = eng::Director::getInstance()->getEventDispatcher();
-    touches->dispatchTouchBegan(at);
-    touches->dispatchTouchEnded(at);
 }
 
 void say(const std::string& what) {
@@ -115,12 +91,12 @@ void HeadlessPlayer::actOnRiskLayer(const std::string& name, RiskLayer& layer, b
     if (_now < _nextRiskTap) return;
     auto shown = [&](const char* widget) {
         auto w = layer.findDescendantByName(widget);
-        return w && onScreen(w.get()) ? w : nullptr;
+        return w && headless::onScreen(w.get()) ? w : nullptr;
     };
     auto press = [&](const char* widget, const std::string& what) {
         auto w = shown(widget);
         if (!w) return false;
-        tapAt(middleOf(*w));
+        tap(headless::centreOf(*w));
         ++_riskTaps[&layer];
         _nextRiskTap = _now + 1.0;
         say(what);
@@ -158,7 +134,7 @@ void HeadlessPlayer::actOnRiskLayer(const std::string& name, RiskLayer& layer, b
 bool HeadlessPlayer::riskDetail() {
     if (_detail == Detail::Shot || !_riskShot.count("tip-2")) return true;
     Runtime* rt = Runtime::peek();
-    auto g = game();
+    auto g = headless::gameController();
     auto view = g ? g->view() : nullptr;
     auto desk = rt && rt->cache ? rt->cache->desk : nullptr;
     if (!rt || !view || !desk) return true;
@@ -179,12 +155,12 @@ bool HeadlessPlayer::riskDetail() {
     case Detail::Opened: {
         if (_now - _detailAt < kDetailWait) return true;
         auto expand = panel ? panel->widget("btn_insurance_expand") : nullptr;
-        if (!expand || !onScreen(expand.get())) {
+        if (!expand || !headless::onScreen(expand.get())) {
             // The panel gave way (my turn): try after the next hand.
             _detail = Detail::Waiting;
             return true;
         }
-        tapAt(middleOf(*expand));
+        tap(headless::centreOf(*expand));
         _detail = Detail::Expanded;
         _detailAt = _now;
         return true;

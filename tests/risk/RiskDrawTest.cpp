@@ -29,6 +29,14 @@ protected:
         push(8097, {{"next_uin", 1001}, {"share_cards", {20, 33, 6}}});
         runFor(4);
     }
+    // A new module for each language after the first, one hand dealt to the flop.
+    void freshHand(const std::string& language) {
+        if (language != "en") {
+            TearDown();
+            SetUp();
+        }
+        playHand(language);
+    }
     void shoot(const std::string& name) {
         runFor(0.3);
         snapshot(name);
@@ -61,11 +69,7 @@ protected:
 TEST_F(RiskDrawTest, TheLayersOfTheDecisionInBothLanguages) {
     for (const std::string language : {"en", "id"}) {
         SCOPED_TRACE(language);
-        if (language == "id") {
-            TearDown();
-            SetUp();
-        }
-        playHand(language);
+        freshHand(language);
         ASSERT_FALSE(HasFatalFailure());
 
         pushOffer(kRigUin, 0, 15);
@@ -127,11 +131,7 @@ TEST_F(RiskDrawTest, TheLayersOfTheDecisionInBothLanguages) {
 TEST_F(RiskDrawTest, TheDivisionTheAgreedRunsAndEachRunsResult) {
     for (const std::string language : {"en", "id"}) {
         SCOPED_TRACE(language);
-        if (language == "id") {
-            TearDown();
-            SetUp();
-        }
-        playHand(language);
+        freshHand(language);
         ASSERT_FALSE(HasFatalFailure());
         pushOffer(kAnn, 1, 15);
         ASSERT_TRUE(runUntil([&] { return tip() != nullptr; }, kOpenWait + 1));

@@ -99,10 +99,10 @@ bool Dealer::offerRisk() {
     o.delaysLeft = _o.callTimeLimit;
     o.deadline = _now + kRiskLead + _o.insuranceTime + 1;
     if (o.insurable) {
+        const std::int64_t top = insurance::maxPremium(o.pot, o.boardCards, total, total);
+        const double odds = insurance::oddsFor(total);
         for (const RiskOrder& before : _risksDone) {
             if (!before.bought || before.leader != o.leader) continue;
-            const std::int64_t top = insurance::maxPremium(o.pot, o.boardCards, total, total);
-            const double odds = insurance::oddsFor(total);
             const auto least = static_cast<std::int64_t>(std::ceil(static_cast<double>(before.premium) / odds));
             // Only a minimum the range holds can be asked for.
             if (odds > 0 && least >= 1 && least <= top) {

@@ -124,6 +124,8 @@ eng::ErrorOr<void> ProfitInDesk::findSharedWidgets() {
     // The headings are the panel's own, not the row template's.
     lbl_nick = std::dynamic_pointer_cast<eng::ui::Text>(panel->getChildByName("lbl_nick"));
     lbl_view = textIn(panel_view, "lbl_view");
+    if (!eng::ui::findWidget(item_watch, "img_head") || !textIn(item_watch, "lbl_nick"))
+        return eng::fail(_layoutFile + ": 'item_watch' needs 'img_head' and 'lbl_nick'");
     return {};
 }
 
@@ -144,8 +146,6 @@ eng::ErrorOr<void> ProfitInDesk::initUI() {
                          "the sections' 'lbl_view' and the toggle 'btn_open_collect2'");
     for (const char* name : {"lbl_nick", "lbl_buyin", "lbl_win", "pan_color_bg", "img_leave"})
         if (!eng::ui::findWidget(item, name)) return eng::fail(_layoutFile + ": the row 'item' needs '" + name + "'");
-    if (!eng::ui::findWidget(item_watch, "img_head") || !textIn(item_watch, "lbl_nick"))
-        return eng::fail(_layoutFile + ": 'item_watch' needs 'img_head' and 'lbl_nick'");
 
     // Both sections scroll with the rows.
     for (const auto& section : {panel_view_settlement, panel_view}) {

@@ -78,8 +78,6 @@ eng::ErrorOr<void> ProfitInDeskSNG::initUI() {
                          "'lbl_view' and 'lbl_search'");
     for (const char* name : {"lbl_rank", "lbl_nick", "lbl_score", "lbl_bigBlind", "img_leave"})
         if (!eng::ui::findWidget(item, name)) return eng::fail(_layoutFile + ": the row 'item' needs '" + name + "'");
-    if (!eng::ui::findWidget(item_watch, "img_head") || !textIn(item_watch, "lbl_nick"))
-        return eng::fail(_layoutFile + ": 'item_watch' needs 'img_head' and 'lbl_nick'");
 
     // The spectators scroll with the rows; the ranking bar travels with them but has nothing to
     // open at this table.
