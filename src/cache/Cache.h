@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cache/Admin.h"
+#include "cache/BlindLevelConf.h"
 #include "cache/ChatRecord.h"
 #include "cache/Config.h"
 #include "cache/FriendInfo.h"
@@ -63,6 +64,9 @@ public:
     std::uint64_t chatAdded() const { return _chatAdded; }
     cache::Admin admin;
     cache::MttFlag MttFlag;
+    // The tournament blind schedules, loaded with the stores.
+    const cache::BlindLevelConfList& BLIND_LEVEL_CONF_LIST_V1 = cache::blindLevelConfListV1();
+    const cache::BlindLevelConfList& BLIND_LEVEL_CONF_LIST_V2 = cache::blindLevelConfListV2();
     // Statistics of the table and its hand records.
     Profit profit;
     Record record;
