@@ -274,6 +274,16 @@ TEST_F(MttInfoDialogTest, TheElapsedTimeCountsUpBySecond) {
     }
 }
 
+// A count no tournament reaches starts the clock at its cap, which ticks on without overflowing.
+TEST_F(MttInfoDialogTest, AnEndlessElapsedTimeIsHeld) {
+    auto d = openInfo("pass_time: 9223372036854775807");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->elapsed(), RuleRewardMTT::kMaxClockSeconds);
+    advance(1.0);
+    EXPECT_EQ(d->elapsed(), RuleRewardMTT::kMaxClockSeconds + 1);
+    EXPECT_EQ(text("lbl_saysome_time"), Util::getTimeStr(static_cast<double>(RuleRewardMTT::kMaxClockSeconds + 1)));
+}
+
 TEST_F(MttInfoDialogTest, ATabTappedTwiceChangesNothingMore) {
     auto d = openInfo("blind_conf_num: 2");
     ASSERT_TRUE(d);

@@ -292,6 +292,12 @@ TEST_F(MttRankingTest, TheRunningTimeTicksWhileShownAndStopsWhileHidden) {
 
     p->beginCountDown(-1);
     EXPECT_FALSE(p->isClockRunning()) << "a negative start runs no clock";
+
+    // A count no event reaches starts the clock at its cap, which ticks on without overflowing.
+    statsPush("running_time: 9223372036854775807");
+    EXPECT_EQ(p->clockSeconds(), MTTProfitInDesk::kMaxClockSeconds);
+    advance(1.0);
+    EXPECT_EQ(p->clockSeconds(), MTTProfitInDesk::kMaxClockSeconds + 1);
 }
 
 // An event of 10,000 players: the list holds only the rows in view, and scrolling re-fills them

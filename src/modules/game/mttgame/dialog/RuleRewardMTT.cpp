@@ -392,7 +392,7 @@ void RuleRewardMTT::updateBaseInfoPanel(const cache::MttGameInfo& info) {
 
 void RuleRewardMTT::startClock(std::optional<std::int64_t> passTime) {
     if (!passTime || *passTime < 0) return;
-    _elapsed = *passTime;
+    _elapsed = std::min(*passTime, kMaxClockSeconds);
     showElapsed();
     stopActionByTag(kClockTag);
     auto tick = eng::CallFunc::create(bindSelf<RuleRewardMTT>([](RuleRewardMTT& d) {

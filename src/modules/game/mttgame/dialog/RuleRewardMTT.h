@@ -41,6 +41,9 @@ public:
     static constexpr int kManagerFontSize = 24;
     static constexpr int kNameChars = 7;
     static constexpr int kClockTag = 0x3a11;
+    // The elapsed time the clock starts from at most: a server's count beyond it would overflow
+    // as it ticks.
+    static constexpr std::int64_t kMaxClockSeconds = 999'999'999'999;
 
     // A tap on a tab: nothing when it is the selected one.
     void selectTab(TAB_OPTION tab);

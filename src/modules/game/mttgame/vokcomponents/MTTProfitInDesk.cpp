@@ -344,7 +344,7 @@ void MTTProfitInDesk::beginCountDown(std::optional<std::int64_t> seconds) {
     _layer->stopActionByTag(kClockTag);
     _clock.reset();
     if (!seconds || *seconds < 0) return;
-    _clock = *seconds;
+    _clock = std::min(*seconds, kMaxClockSeconds);
     auto tick = eng::CallFunc::create([weak = weak_from_this()] {
         auto self = std::static_pointer_cast<MTTProfitInDesk>(weak.lock());
         if (!self || !self->_clock) return;

@@ -36,6 +36,9 @@ public:
     static constexpr std::size_t kMaxRankRows = 50000;
     static constexpr double kNickFontSize = 22;
     static constexpr int kClockTag = 0x3a15;
+    // The running time the clock starts from at most: a server's count beyond it would overflow
+    // as it ticks.
+    static constexpr std::int64_t kMaxClockSeconds = 999'999'999'999;
 
     // The tournament table view's panel, built and filled from the store; null (logged) when its
     // layout cannot be used.
