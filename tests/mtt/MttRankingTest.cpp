@@ -300,6 +300,17 @@ TEST_F(MttRankingTest, TheRunningTimeTicksWhileShownAndStopsWhileHidden) {
     EXPECT_EQ(p->clockSeconds(), MTTProfitInDesk::kMaxClockSeconds + 1);
 }
 
+TEST_F(MttRankingTest, AFailedRequestKeepsTheContentAndTheClock) {
+    auto p = openWith(atTable(1001, "Ann", 3, 900) + ranked(1003, "Cy", 1, 5000) + "running_time: 100");
+    ASSERT_TRUE(p);
+    rt->zt.event.dispatch<ET::REQUEST_PROFIT>();
+    net->answer(CMD::CMD_MTT_PERIODSTAT_REQ, 5);
+    advance(1.0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"desk:0 Ann", "rank:0 Cy"}));
+    EXPECT_EQ(text("lbl_match_time"), "Time played 00:01:41");
+    EXPECT_TRUE(p->isClockRunning());
+}
+
 // An event of 10,000 players: the list holds only the rows in view, and scrolling re-fills them
 // with the players that come into view.
 TEST_F(MttRankingTest, TenThousandRankedPlayersScrollToTheEnd) {
