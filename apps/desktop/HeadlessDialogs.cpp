@@ -56,7 +56,9 @@ bool HeadlessPlayer::answerDialogs() {
     auto dialogs = game ? game->dialogController : nullptr;
     if (!dialogs) return true;
     std::map<std::string, double> seen;
-    for (const auto& [name, dialog] : dialogs->openDialogs()) {
+    // A copy: an answer closes its dialog, which takes it out of the manager's list at once.
+    const auto open = dialogs->openDialogs();
+    for (const auto& [name, dialog] : open) {
         if (!dialog) continue;
         auto it = _dialogSeen.find(name);
         const double since = it == _dialogSeen.end() ? _now : it->second;
@@ -110,7 +112,14 @@ void HeadlessPlayer::answerPurchase(MTTDialogPurchase& window) {
 }
 
 void HeadlessPlayer::openPurchaseByHand(bool noDialog) {
-    if (_manualShot == ManualShot::Done || !mttDesk() || _turnSince) return;
+    auto desk = mttDesk();
+    if (_manualShot == ManualShot::Done || !desk || _turnSince) return;
+    // Past the add-on's level the menu offers no purchase again.
+    const auto& room = desk->mttRoomConfig;
+    if (room && room->stop_enroll_level && desk->getBlindLevel() > *room->stop_enroll_level + 1) {
+        _manualShot = ManualShot::Done;
+        return;
+    }
     auto game = headless::gameController();
     auto view = game ? game->view() : nullptr;
     if (!view) return;

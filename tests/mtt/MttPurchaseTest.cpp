@@ -12,6 +12,8 @@
 #include "eng/ui/RichText.h"
 #include "eng/ui/Text.h"
 #include "modules/game/mttgame/dialog/MTTDialogPurchase.h"
+#include "modules/game/mttgame/dialog/MttSettle.h"
+#include "modules/game/snggame/dialog/HandRanks.h"
 #include "mtt/MttDialogRig.h"
 
 namespace rarov::test {
@@ -84,6 +86,17 @@ TEST(MttPurchaseRatio, ShortWithoutTrailingZerosAndNeverDividingByZero) {
         SCOPED_TRACE(std::to_string(c.amount) + "/" + std::to_string(c.of));
         EXPECT_EQ(MTTDialogPurchase::shortRatio(c.amount, c.of), c.text);
     }
+}
+
+TEST_F(MttPurchaseTest, TheRegistryAddsTheTournamentNamesOverTheSitAndGoOnes) {
+    enter("rebuy_gold: 0");
+    for (const char* name : {"handranks", "mtt_purchase", "mtt_settle", "gameinfosng", "settingsng", "sng_settle",
+                             "othergamer", "simpleTipsDialog", "setting"})
+        EXPECT_TRUE(dialogs()->getDialogClass(name)) << name;
+    open("handranks");
+    EXPECT_TRUE(dialog<HandRanks>("handranks"));
+    open("mtt_settle", SngSettleData{4});
+    EXPECT_TRUE(dialog<MttSettle>("mtt_settle"));
 }
 
 TEST_F(MttPurchaseTest, APaidRebuyShowsThePriceTheServerChargesAndBuys) {

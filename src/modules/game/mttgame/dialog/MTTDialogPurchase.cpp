@@ -1,6 +1,5 @@
 #include "modules/game/mttgame/dialog/MTTDialogPurchase.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -51,14 +50,9 @@ void onBought(const std::weak_ptr<cache::Desk>& asked, bool rebuy, const NetRepl
     }
     if (!reply.model) return;
     const auto remain = pb::getInt(*reply.model, rebuy ? "remain_rebuy_times" : "remain_addon_times");
-    if (remain) {
-        const int count = static_cast<int>(std::clamp<std::int64_t>(*remain, -1, 1000));
-        if (rebuy) {
-            desk->setRemainRebuyTimes(count);
-        } else {
-            desk->setRemainAddonTimes(count);
-        }
-    }
+    // The counts are the server's 32-bit fields.
+    if (remain && rebuy) desk->setRemainRebuyTimes(static_cast<int>(*remain));
+    if (remain && !rebuy) desk->setRemainAddonTimes(static_cast<int>(*remain));
     const int authType = rebuy ? GC::MTT_REPURCHASE_AUTH_TYPE : GC::MTT_INCRSPURCHASE_AUTH_TYPE;
     if (desk->getNeedBuyinAuthority() == GC::GAME_NEED_BUYIN_AUTHORITY && !desk->getIsManagerByUin(table::myUin())) {
         // The server took the request but a manager has yet to approve it; until then (the next
