@@ -80,7 +80,7 @@ private:
     void writeOkTitle();
     void tick();
     std::string title() const;
-    // A colour-run text in place of `label`, wrapped at its width.
+    // `rich` anew with the runs of a colour-run text; runs without a colour take `colour`.
     static void fillRich(eng::ui::RichText& rich, const std::string& text, eng::Color3B colour, const std::string& font,
                          float size);
 
