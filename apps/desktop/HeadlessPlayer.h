@@ -28,14 +28,18 @@
 // (risk-detail.png); the run ends once it has every picture.
 //
 // With a folder for dialog pictures it saves each dialog the first time it has settled
-// (dialog-<name>.png). Playing, it answers a sit-and-go's result: it stays to watch the contest
-// while it goes on, and confirms once it is over.
+// (dialog-<name>.png; a tournament's purchase window and result once in each of their looks).
+// Playing, it answers a sit-and-go's or a tournament's result: it stays to watch the contest
+// while it goes on, and confirms once it is over. At a tournament it buys in the first purchase
+// window that opens by itself and lets later ones run out; with dialog pictures it also opens the
+// window from the menu once, for its picture, and closes it without buying.
 //
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps, typing and the events the table's own
 // controls raise.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,8 +50,10 @@
 #include "eng/Math.h"
 
 namespace rarov {
+class DialogBase;
+class MTTDialogPurchase;
 class RiskLayer;
-}
+}  // namespace rarov
 
 namespace rarov::desktop {
 
@@ -99,6 +105,10 @@ private:
     // Saves each dialog once it has settled and answers the contest's result; false when a picture
     // could not be written.
     bool answerDialogs();
+    void answerResult(DialogBase& dialog);
+    void answerPurchase(MTTDialogPurchase& window);
+    // Opens the table menu now and then and taps its purchase row once it is offered.
+    void openPurchaseByHand(bool noDialog);
     bool tapThroughGuide();
     void sitDown();
     // False when no buy-in is open.
@@ -166,6 +176,11 @@ private:
     std::map<std::string, double> _dialogSeen;
     std::set<std::string> _dialogShot;
     double _nextDialogTap = 0;
+    // The tournament whose purchase window was answered with OK.
+    std::optional<std::int64_t> _purchaseEvent;
+    enum class ManualShot { Waiting, MenuOpened, Done };
+    ManualShot _manualShot = ManualShot::Waiting;
+    double _nextMenuTry = 0;
     enum class Saying { Waiting, Opening, Said };
     Saying _saying = Saying::Waiting;
     double _sayAskedAt = 0;

@@ -89,4 +89,11 @@ std::int64_t floorOf(double v, std::string_view use) { return whole(std::floor(v
 
 std::int64_t ceilOf(double v, std::string_view use) { return whole(std::ceil(v), use); }
 
+std::int64_t purchasePrice(std::int64_t base, double serviceRatePercent) {
+    constexpr std::string_view use = "a tournament purchase";
+    const std::int64_t price = held(base, use);
+    if (price <= 0) return price;
+    return add(price, floorOf(static_cast<double>(price) * serviceRatePercent / 100, use), use);
+}
+
 }  // namespace rarov::chips

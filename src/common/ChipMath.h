@@ -30,4 +30,9 @@ std::int64_t mul(std::int64_t a, std::int64_t b, std::string_view use);
 std::int64_t floorOf(double v, std::string_view use);
 std::int64_t ceilOf(double v, std::string_view use);
 
+// What a tournament rebuy or add-on costs the player, the one price the purchase window shows and
+// tests and the server charges: `base` (`rebuy_gold` or `addon_gold`) plus the service on it,
+// floor(base x `service_rate` / 100). A base of 0 or less is free and stays as it is.
+std::int64_t purchasePrice(std::int64_t base, double serviceRatePercent);
+
 }  // namespace rarov::chips

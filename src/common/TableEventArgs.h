@@ -255,6 +255,15 @@ struct SngSettleData {
     bool is_model = true;
 };
 
+// The data of "mtt_purchase", the tournament's rebuy or add-on window: the kind
+// (`MTT_REPURCHASE_TYPE` or `MTT_INCRSPURCHASE_TYPE`), whether it opened by itself (the server
+// waits for my answer) and, then, the seconds it stays open. "mtt_settle" takes `SngSettleData`.
+struct MttPurchaseData {
+    int purchaseType = 0;
+    bool isAuto = false;
+    int time = 0;
+};
+
 // The data of "vokadmin": one member's permission flags (1 granted), from the server's reply or,
 // when the request failed, from the last reply kept for that member.
 struct VokAdminData {

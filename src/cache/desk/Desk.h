@@ -201,6 +201,8 @@ public:
     std::optional<SeatPlace> getSelectedToSetDown() const { return iSelectedToSetDown; }
     void setSelectedToSetDown(std::optional<SeatPlace> v = std::nullopt) { iSelectedToSetDown = v; }
     std::optional<int> getAuthingType() const { return authingType; }
+    // A purchase that waits for a manager's approval; the next entry push clears it.
+    void setAuthingType(std::optional<int> v = std::nullopt) { authingType = v; }
     // Adds every listed uin, keeping those already seen.
     void refreshHistoryRecord();
     void clearHistoryRecordByUin(std::optional<std::int64_t> uin);

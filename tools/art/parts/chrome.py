@@ -119,8 +119,23 @@ def icon_info(c):
             line('M40,37 L40,52', 4, c)]
 
 
+def icon_rebuy(c):
+    # Chips again: a stack with a turning arrow over it.
+    return [el('ellipse', cx=40, cy=52, rx=15, ry=6, fill='none', stroke=c, stroke_width=3.5),
+            el('ellipse', cx=40, cy=43, rx=15, ry=6, fill='none', stroke=c, stroke_width=3.5),
+            line('M26,28 C30,16 50,16 54,28', 3.5, c), line('M48,27 L55,29 L57,22', 3.5, c)]
+
+
+def icon_addon(c):
+    # More chips: a stack with a plus beside it.
+    return [el('ellipse', cx=34, cy=52, rx=14, ry=6, fill='none', stroke=c, stroke_width=3.5),
+            el('ellipse', cx=34, cy=42, rx=14, ry=6, fill='none', stroke=c, stroke_width=3.5),
+            el('ellipse', cx=34, cy=32, rx=14, ry=6, fill='none', stroke=c, stroke_width=3.5),
+            line('M56,22 L56,40 M47,31 L65,31', 4, c)]
+
+
 # Item id -> (word, icon). The owner's row (6) lives in its own folder. 8 and 12 are the
-# sit-and-go menu's auto play and contest information.
+# sit-and-go menu's auto play and contest information, 10 and 11 the tournament's rebuy and add-on.
 MENU_ITEMS = {
     1: ('EXIT', icon_exit),
     2: ('STAND UP', icon_stand),
@@ -134,6 +149,8 @@ MENU_ITEMS = {
     15: ('SHOP', icon_shop),
     16: ('SIT BACK', icon_back),
     17: ('CASH OUT', icon_cashout),
+    10: ('REBUY', icon_rebuy),
+    11: ('ADD-ON', icon_addon),
 }
 
 
