@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bots.h"
+#include "MttContest.h"
 #include "TableKind.h"
 
 namespace rarov::testserver {
@@ -74,6 +75,14 @@ struct DealerOptions {
     // start a bot takes a free seat every `joinGap` seconds until the table is full.
     double levelTime = 180;
     double joinGap = 1.0;
+    // A tournament (the "mtt" kind): `mtt.tables` tables of `seats`, every entrant a bot but the
+    // options' player (none with `dealWithoutPlayer`), the event starting `mttLead` seconds after
+    // the player first enters (at once without a player). The tables away from the clients play a
+    // hand every `mttHandTime` seconds. `seats`, the levels' clock and every purchase come from
+    // `mtt`; the options' blinds are not used.
+    MttContest::Config mtt;
+    double mttHandTime = 15;
+    double mttLead = 3;
     // Tests stack the deck: when set, hand n (from 0) is dealt from the deck it gives.
     std::function<std::vector<int>(int hand)> deck;
     // After each of its turns a bot sends a voice message with this chance, the clip at
