@@ -334,6 +334,8 @@ protected:
         const auto event = dynamic_cast<cache::MTTDesk&>(*desk).getEventId().value_or(0);
         desk = cache::Desk::create<cache::MTTDesk>(context());
         entered = false;
+        // The old table's view is gone, and its display and turn with it.
+        displayEndsAt = actAt = -1;
         ++moves;
         EXPECT_EQ(send(CMD::INPUT, {{"event_id", event}, {"desk_id", 0}}).ret, 0);
     }

@@ -165,7 +165,7 @@ TEST_F(MttDealerTest, TheEnterPushCarriesTheEventAndTheRepliesFillTheirMessages)
 }
 
 TEST_F(MttDealerTest, ABustStandsThePlayerUpForARebuyThatSeatsItAgainAndChargesThePrice) {
-    auto o = tournament(2, 3, 11);
+    auto o = tournament(2, 3, 1);
     o.botStyle = BotStyle::AllIn;
     o.mtt.levelTime = 3000;
     o.mtt.stopEnrollLevel = 5;
@@ -211,7 +211,7 @@ TEST_F(MttDealerTest, AWaitNotAnsweredInTimePutsThePlayerOutWithItsPlace) {
 }
 
 TEST_F(MttDealerTest, APlayerMovedGoesByTheMoveRoadToItsNewTableWithItsStack) {
-    auto o = tournament(3, 4, 5);
+    auto o = tournament(3, 4, 1);
     o.botStyle = BotStyle::AllIn;
     o.mtt.maxRebuys = 0;
     o.mtt.levelTime = 3000;
@@ -244,13 +244,52 @@ TEST_F(MttDealerTest, APlayerMovedGoesByTheMoveRoadToItsNewTableWithItsStack) {
     EXPECT_EQ(failedChecks(), 0u) << describeFailures();
 }
 
+TEST_F(MttDealerTest, TheDemoEventBustsThePlayerFirstThenRaisesThroughABreakAndMovesIt) {
+    deal(DealerOptions::mttDemo());
+    allInRate = 1.0;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    ASSERT_EQ(dealer->table().seatOf(kPlayer), 3);
+    runUntil([&] { return rebuys > 0 || event().placeOf(kPlayer) > 0; }, 600);
+    ASSERT_EQ(rebuys, 1) << "the kings lost to the aces and the player bought back";
+    EXPECT_EQ(dealer->handsStarted(), 1);
+    // Then the server folds for the player, who stays in while the bots go out.
+    playing = false;
+    ASSERT_EQ(send(CMD::CMD_MTT_START_AUTO_PLAY_REQ).ret, 0);
+    int levelAfterBreak = 0;
+    auto breakSeen = [&] {
+        if (event().onBreak()) levelAfterBreak = event().level().level;
+    };
+    runUntil(
+        [&] {
+            breakSeen();
+            return moves > 0 || event().placeOf(kPlayer) > 0;
+        },
+        3000);
+    EXPECT_EQ(moves, 1) << "moved before going out";
+    runUntil(
+        [&] {
+            breakSeen();
+            return event().over();
+        },
+        6000);
+    EXPECT_EQ(levelAfterBreak, 3) << "the blinds rose through the break";
+    EXPECT_TRUE(event().over());
+    EXPECT_LT(now, 600) << "a few minutes of play";
+    EXPECT_GT(mttDesk().getMatchUserRankByUin(kPlayer).rank, 0);
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
 // A whole event of bots, watched by nobody: every chip is at a table at every step, and every
 // place from the last to the first is given once.
 class MttBotsTest : public MttDealerTest {
 public:
+    // Whether the event dealt hand for hand on its way.
+    bool sawHandForHand = false;
+
     void play(DealerOptions o) {
         o.dealWithoutPlayer = true;
         deal(o);
+        sawHandForHand = false;
         int steps = 0;
         while (!event().over() && now < 100000) {
             const auto due = dealer->nextDue();
@@ -259,6 +298,7 @@ public:
             dealer->poll(now);
             drain();
             if (++steps % 7 == 0) expectChipsAccountedFor();
+            sawHandForHand = sawHandForHand || event().stage() == MttContest::Stage::HandForHand;
             if (HasFailure()) return;
         }
         ASSERT_TRUE(event().over());
@@ -286,16 +326,22 @@ TEST_F(MttBotsTest, SoakSeveralEventsOfBotsOfEveryShape) {
         int seats;
         std::uint64_t seed;
         BotStyle style;
+        int paid;  // 0: the default share of the field
     };
-    for (const Shape k : {Shape{2, 2, 1, BotStyle::AllIn}, Shape{4, 9, 2, BotStyle::Mixed},
-                          Shape{5, 6, 4, BotStyle::Random}, Shape{3, 7, 6, BotStyle::Aggressive}}) {
+    for (const Shape k :
+         {Shape{2, 2, 1, BotStyle::AllIn, 0}, Shape{4, 9, 2, BotStyle::Mixed, 0}, Shape{5, 6, 4, BotStyle::Random, 0},
+          Shape{3, 7, 6, BotStyle::Aggressive, 0}, Shape{3, 4, 8, BotStyle::AllIn, 6}}) {
         SCOPED_TRACE(testing::Message() << k.tables << "x" << k.seats << " seed " << k.seed);
         auto o = tournament(k.tables, k.seats, k.seed);
         o.botStyle = k.style;
         o.mtt.levelTime = 45;
-        o.mtt.paidPlaces = 0;
+        o.mtt.paidPlaces = k.paid;
         play(o);
         if (HasFailure()) return;
+        // Six paid of twelve at tables of four: the bubble comes with two tables left.
+        if (k.paid == 6) {
+            EXPECT_TRUE(sawHandForHand);
+        }
         pushes.clear();
         inbox.clear();
         now = 0;

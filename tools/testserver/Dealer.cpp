@@ -170,6 +170,8 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     case R::Enter: return _mtt ? mttEnter(c, body) : _sng ? sngEnter(c, body) : enter(c);
     default: break;
     }
+    // A client sent to another table may still report the end of the old table's display.
+    if (_mtt && _mttMoving.count(c.uin) && request == R::NotifyStart) return {};
     if (!c.atTable) return {NOT_AT_TABLE};
     // A contest seats its players itself and keeps them until they are out; its chips are its own.
     if ((_sng || _mtt) &&

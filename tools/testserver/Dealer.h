@@ -447,6 +447,8 @@ private:
     bool mttBotBuys(std::int64_t uin);
     Json mttJson(const Client& viewer) const;
     Json mttLevelJson() const;
+    // The contest part of a start or result push: the level's, and the viewer's result once it has one.
+    Json mttHandJson(const Client& viewer) const;
     Json mttConfJson() const;
     Json mttResultJson(std::int64_t uin) const;
     void mttDesk(Json& m, const Client& viewer) const;
@@ -560,6 +562,8 @@ private:
     int _mttStatus = 0;  // the contest status last told
     bool _mttStartPending = false;
     int _mttBotHands = 0;
+    // The bots' choices at the tables away from the clients, apart from the clients' table.
+    std::mt19937_64 _mttRng;
 
     HandLedger _ledger{kDeskId};
     HandLedger::Hand _handRecord;  // the hand being played

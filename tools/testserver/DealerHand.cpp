@@ -77,7 +77,6 @@ void Dealer::startHand() {
     m["straddle_delay_time"] = offered >= 0 ? static_cast<int>(std::ceil(_o.straddleWait)) : 0;
     m["call_time"] = static_cast<int>(_o.callTime);
     if (_sng) m["sng"] = sngJson();
-    if (_mtt) m["mtt"] = mttLevelJson();
     emit(CMD::GAME_STAR_EVT, [&](const Client& viewer) {
         Json v = m;
         if (offered >= 0) {
@@ -88,6 +87,7 @@ void Dealer::startHand() {
         v["users"] = usersJson(viewer);
         v["play_info"] = playInfo(viewer);
         v["total_buyin_chips"] = totalBuyIn(viewer);
+        if (_mtt) v["mtt"] = mttHandJson(viewer);
         return v;
     });
     if (offered >= 0) {
@@ -389,7 +389,6 @@ void Dealer::endHand() {
     m["remain_time"] = dealer::kRoomClock;
     m["net_profits"] = std::move(net);
     if (_sng) m["is_contest_over"] = sngHandEnded(r) ? 1 : 0;
-    if (_mtt) m["mtt"] = {{"event_id", _mtt->config().eventId}, {"contest_status", _mtt->status()}};
     emit(CMD::RESULT_EVT, [&](const Client& viewer) {
         Json v = m;
         Json users = Json::array();
@@ -413,6 +412,7 @@ void Dealer::endHand() {
         }
         v["users"] = std::move(users);
         v["play_info"] = playInfo(viewer);
+        if (_mtt) v["mtt"] = mttHandJson(viewer);
         return v;
     });
     recordHandEnd(r);

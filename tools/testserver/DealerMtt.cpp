@@ -30,6 +30,46 @@ constexpr std::size_t kListCap = 200;
 
 }  // namespace
 
+// ---- the demo's tournament ---------------------------------------------------------------------
+
+DealerOptions DealerOptions::mttDemo() {
+    DealerOptions o;
+    o.kind = TableKind::mtt();
+    o.seats = 4;
+    // The seed of a run where the player, folding once it has bought back, is moved before it
+    // goes out (the tables' hands follow their own seeds; the player's table follows the player).
+    o.seed = 1;
+    o.botStyle = BotStyle::AllIn;
+    o.mtt.tables = 3;
+    o.mtt.startChips = 500;
+    o.mtt.addonChips = 500;
+    o.mtt.blindConf = 2;
+    o.mtt.levelTime = 30;
+    o.mtt.breakAfterLevel = 2;
+    o.mtt.breakTime = 20;
+    o.mtt.stopEnrollLevel = 1;
+    o.mtt.rebuyRevive = 20;
+    o.mtt.addonRevive = 20;
+    o.mtt.paidPlaces = 3;
+    o.mttHandTime = 4;
+    const std::uint64_t seed = o.seed;
+    o.deck = [seed](int hand) { return mttDemoDeck(seed, hand); };
+    return o;
+}
+
+std::vector<int> DealerOptions::mttDemoDeck(std::uint64_t seed, int hand) {
+    if (hand != 0) return dealer::deckFor(seed, hand);
+    // Four seats, the button on seat 0: the cards go to seats 1 to 3, then 0, twice; the board
+    // follows. The player entered last and sits at seat 3, first to act; the small blind at seat 1
+    // holds the aces.
+    const char* order[] = {"As", "8c", "Ks", "Tc", "Ah", "4h", "Kh", "4s", "2c", "7d", "9s", "Jc", "3d"};
+    std::vector<int> deck;
+    for (const char* c : order) deck.push_back(*card::parse(c));
+    for (int c : dealer::deckFor(seed, 0))
+        if (std::find(deck.begin(), deck.end(), c) == deck.end()) deck.push_back(c);
+    return deck;
+}
+
 // ---- the entrants and the start -------------------------------------------------------------------
 
 void Dealer::mttOpen() {
@@ -38,6 +78,7 @@ void Dealer::mttOpen() {
     MttContest::Config cfg = _o.mtt;
     cfg.seats = _o.seats;
     _mtt = std::make_unique<MttContest>(cfg);
+    _mttRng.seed(_o.seed * 0x2545F4914F6CDD1DULL + 5);
     const int field = cfg.tables * cfg.seats;
     std::vector<std::int64_t> order;
     const int botCount = _o.dealWithoutPlayer ? field : field - 1;
@@ -206,7 +247,7 @@ bool Dealer::mttBotBuys(std::int64_t uin) {
     switch (it == _bots.end() ? BotStyle::Passive : it->second.style) {
     case BotStyle::Aggressive:
     case BotStyle::AllIn: return true;
-    case BotStyle::Random: return uniform01(_botRng) < 0.5;
+    case BotStyle::Random: return uniform01(_mttRng) < 0.5;
     default: return false;
     }
 }
@@ -381,6 +422,8 @@ Dealer::Reply Dealer::mttEnter(Client& c, const Json& body) {
     // Another event's desk, or a desk of this event the client is not at, is not for it to enter.
     const std::int64_t event = whole(body, "event_id");
     if (event != 0 && event != _mtt->config().eventId) return {NOT_IN_CONTEST};
+    const std::int64_t deskId = whole(body, "desk_id");
+    if (deskId != 0 && deskId != _deskId) return {NOT_IN_CONTEST};
     c.atTable = true;
     c.linked = true;
     c.ready = true;

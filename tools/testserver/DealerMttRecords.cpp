@@ -102,6 +102,12 @@ Json Dealer::mttLevelJson() const {
             {"time_for_raise_blind", _mtt->raiseLeft(_now)}};
 }
 
+Json Dealer::mttHandJson(const Client& viewer) const {
+    Json m = mttLevelJson();
+    if (_mtt->placeOf(viewer.uin) > 0) m["result"] = mttResultJson(viewer.uin);
+    return m;
+}
+
 Json Dealer::mttConfJson() const {
     const auto& cfg = _mtt->config();
     Json gold = Json::array();

@@ -75,7 +75,7 @@ void Dealer::mttBotHand(std::int64_t deskId, bool sync) {
     };
     // Each table has decks of its own, from the seed and its hands alone.
     const auto result = playBotHand(
-        t, dealer::deckFor(_o.seed * 1000003ULL + static_cast<std::uint64_t>(deskId), begun), styleOf, _botRng);
+        t, dealer::deckFor(_o.seed * 1000003ULL + static_cast<std::uint64_t>(deskId), begun), styleOf, _mttRng);
     if (result) {
         ++_mttBotHands;
         mttBusts(deskId, t, stacks, *result);
