@@ -359,7 +359,10 @@ protected:
         case CMD::CMD_STRUDDLE_NOTIFY: ++straddles; break;
         case CMD::GAME_STAR_REALY_EVT: straddleHeld = false; break;
         case CMD::STAND_UP_RESPONSE_EVT:
-            if (pb::getInt(msg, "op_uin") == myUin && pb::getInt(msg, "lack_money").value_or(0) == 1) rebuyAt = now + 1;
+            if (pb::getInt(msg, "op_uin") == myUin && pb::getInt(msg, "lack_money").value_or(0) == 1) {
+                rebuyAt = now + 1;
+                standUpReason = static_cast<int>(pb::getInt(msg, "reason").value_or(0));
+            }
             break;
         case CMD::RESULT_EVT: displayEndsAt = now + displayTime; break;
         case CMD::CMD_MTT_EVENT_MERGE_TO_MERGE_USER: moveAt = now + 0.5; break;
@@ -467,7 +470,10 @@ protected:
         if (mtt) {
             if (!buysBack) return;
             const auto event = dynamic_cast<cache::MTTDesk&>(*desk).getEventId().value_or(0);
-            if (send(CMD::CMD_MTT_REBUY_REQ, {{"event_id", event}}).ret == 0) ++rebuys;
+            // The add-on's wait is answered with the add-on.
+            const int cmd = standUpReason == GameConstants::STANDUP_EVT_REASON::MTT_WAIT_ADDON ? CMD::CMD_MTT_ADDON_REQ
+                                                                                               : CMD::CMD_MTT_REBUY_REQ;
+            if (send(cmd, {{"event_id", event}}).ret == 0) ++rebuys;
             return;
         }
         const auto seat = dealer->table().freeSeat();
@@ -565,6 +571,7 @@ protected:
     // At a tournament: whether a bust is answered with a rebuy, and the moves made.
     bool buysBack = true;
     int moves = 0;
+    int standUpReason = 0;
     std::shared_ptr<cache::Desk> ordinary;  // the ordinary table's command map, for the keys
     double now = 0;
     std::vector<Dealer::Push> inbox;

@@ -192,6 +192,33 @@ TEST_F(MttDealerTest, ABustStandsThePlayerUpForARebuyThatSeatsItAgainAndChargesT
     EXPECT_EQ(failedChecks(), 0u) << describeFailures();
 }
 
+TEST_F(MttDealerTest, ABustAtTheAddOnLevelWaitsForTheAddOnWhichGivesItsChips) {
+    auto o = tournament(2, 3, 1);
+    o.botStyle = BotStyle::AllIn;
+    o.mtt.levelTime = 3000;
+    o.mtt.stopEnrollLevel = 0;  // no rebuys: level 1 is the add-on's
+    o.mtt.addonGold = 200;
+    o.mtt.addonChips = 1500;
+    deal(o);
+    allInRate = 1.0;
+    ASSERT_EQ(send(CMD::INPUT).ret, 0);
+    runUntil([&] { return event().started(); }, 60);
+    // Not bust and not below the start: the menu's rebuy is refused, the add-on is open.
+    EXPECT_EQ(send(CMD::CMD_MTT_REBUY_REQ, {{"event_id", o.mtt.eventId}}).ret, Dealer::NO_REBUY);
+    const std::int64_t gold = dealer->client(kPlayer)->gold;
+    runUntil([&] { return rebuys > 0 || event().placeOf(kPlayer) > 0; }, 2000);
+    ASSERT_EQ(rebuys, 1);
+    EXPECT_EQ(standUpReason, GC::STANDUP_EVT_REASON::MTT_WAIT_ADDON);
+    EXPECT_GE(event().addons(), 1);
+    EXPECT_EQ(event().remainAddons(kPlayer), 0);
+    EXPECT_EQ(dealer->client(kPlayer)->gold, gold - mttPurchasePrice(200, 10));
+    const auto s = dealer->table().seatOf(kPlayer);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(dealer->table().seat(*s).stack, 1500);
+    expectChipsAccountedFor();
+    EXPECT_EQ(failedChecks(), 0u) << describeFailures();
+}
+
 TEST_F(MttDealerTest, AWaitNotAnsweredInTimePutsThePlayerOutWithItsPlace) {
     auto o = tournament(2, 3, 11);
     o.botStyle = BotStyle::AllIn;
