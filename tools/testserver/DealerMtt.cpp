@@ -178,15 +178,12 @@ void Dealer::mttRestart() {
     if (!_table.handRunning() && !_startPending) scheduleStart(_now + 1.0);
 }
 
-int Dealer::mttDeskState(std::int64_t deskId, const PokerTable& t) const {
+int Dealer::mttDeskState(std::int64_t, const PokerTable& t) const {
     if (_mtt->onBreak()) return GC::GAME_STATE_REST;
-    if (_mtt->openDesks() > _mtt->desksNeeded()) {
-        // The field fits on fewer tables: the table to be broken waits for its move, the others
-        // for the final table when one is left to make.
-        if (_mtt->desksNeeded() == 1) return GC::GAME_STATE_FINAL_WAIT;
-    }
+    // The field fits on one table and more are open: every table waits until the final one is made.
+    if (_mtt->openDesks() > 1 && _mtt->desksNeeded() == 1) return GC::GAME_STATE_FINAL_WAIT;
+    // Fewer than two with chips (the others out or waiting for a purchase): a merge will come.
     if (t.dealableCount() < 2) return GC::GAME_STATE_MERGE_WAIT;
-    (void)deskId;
     return GC::GAME_STATE_INGAME;
 }
 

@@ -125,12 +125,10 @@ void Dealer::mttMove(const MttContest::Move& move) {
         emit(CMD::CMD_MTT_USER_OP_NTF, merge);
         _table.leave(*s);
         _ledger.left(move.uin);
-        const std::int64_t old = _deskId;
         mttSwitchTo(move.to);
         mttSitAt(_table, move.uin, stack);
         _ledger.boughtIn(move.uin, mttNick(move.uin), stack);
         _ledger.sat(move.uin, mttNick(move.uin));
-        (void)old;
         return;
     }
     if (move.from == _deskId) {
