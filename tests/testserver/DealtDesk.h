@@ -7,7 +7,10 @@
 // goes by the number that desk's command map gives. More clients can join the table (`addClient`),
 // each with a desk model of its own that gets the pushes the dealer sends to it, checks their
 // fingerprints, ends each hand's display and calls on every turn. At a sit-and-go table the models
-// are sit-and-go desks, which also take the contest's notices (blind raises, auto play).
+// are sit-and-go desks, which also take the contest's notices (blind raises, auto play). At a
+// tournament table the model is the tournament desk, which takes the event's notices; a move to
+// another table (8628) makes the client enter again with desk 0, into a fresh desk model, as the
+// module rebuilds its table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include "Dealer.h"
 #include "TableRecord.h"
 #include "cache/desk/DeskFixture.h"
+#include "cache/desk/MTTDesk.h"
 #include "cache/desk/OmahaDesk.h"
 #include "cache/desk/SNGDesk.h"
 #include "common/CMD.h"
@@ -64,8 +68,10 @@ protected:
         myUin = o.playerUin;
         omaha = o.kind.variant == Variant::Omaha;
         sng = o.kind.contest();
+        mtt = o.kind.tournament();
         if (omaha) desk = cache::Desk::create<cache::OmahaDesk>(context());
         if (sng) desk = cache::Desk::create<cache::SNGDesk>(context());
+        if (mtt) desk = cache::Desk::create<cache::MTTDesk>(context());
         ordinary = cache::Desk::create(context());
         dealer = std::make_unique<Dealer>(o);
         dealer->setPushSink([this](const Dealer::Push& p) { inbox.push_back(p); });
@@ -82,7 +88,7 @@ protected:
     // The number the client sends here for an ordinary table's request: its desk model's number
     // for the same key, the Omaha entry's own for the enter; other commands are the link's.
     int numberAtThisTable(int cmd) const {
-        if (cmd == CMD::INPUT) return omaha ? CMD::CMD_OMAHA_USER_ENTER_DESK : cmd;
+        if (cmd == CMD::INPUT) return omaha ? CMD::CMD_OMAHA_USER_ENTER_DESK : mtt ? CMD::CMD_MTT_ENTER_DESK_REQ : cmd;
         for (const auto& [key, number] : ordinary->getReqCmd().entries())
             if (number == cmd) return desk->getReqCmd(key).value_or(-1);
         return cmd;
@@ -107,7 +113,7 @@ protected:
             auto due = dealer->nextDue();
             double next = limit;
             if (due) next = std::min(next, *due);
-            for (double t : {actAt, displayEndsAt, rebuyAt, straddleAt})
+            for (double t : {actAt, displayEndsAt, rebuyAt, straddleAt, moveAt})
                 if (t >= 0) next = std::min(next, t);
             for (const auto& o : others)
                 for (double t : {o->actAt, o->displayEndsAt})
@@ -127,6 +133,10 @@ protected:
             if (rebuyAt >= 0 && rebuyAt <= now) {
                 rebuyAt = -1;
                 rebuy();
+            }
+            if (moveAt >= 0 && moveAt <= now) {
+                moveAt = -1;
+                enterMovedTable();
             }
             if (straddleAt >= 0 && straddleAt <= now) {
                 straddleAt = -1;
@@ -273,6 +283,17 @@ protected:
             d.setIsMyGameSettling(true);
             break;
         case CMD::CMD_INVALID_POOL_NTF: d.updateInvalidPool(msg); break;
+        // The tournament controller's stores.
+        case CMD::CMD_EVT_MTT_WILL_RAISE_BLIND:
+        case CMD::CMD_MTT_EVENT_STATUS_NTF:
+        case CMD::CMD_EVT_MTT_FINAL_RESULT_NTF:
+        case CMD::CMD_MTT_USER_OP_NTF:
+        case CMD::CMD_MTT_EVENT_RANK_CHANGED_NTF:
+        case CMD::CMD_MTT_MIDDLE_REST_NTF:
+        case CMD::CMD_MTT_GAME_DESK_NUM_NOTIFY:
+        case CMD::CMD_MTT_LOSE_REBUY_ADDON_NOTIFY:
+            if (auto* m = dynamic_cast<cache::MTTDesk*>(&d)) applyTournament(*m, cmd, msg);
+            break;
         // The sit-and-go controller's stores.
         case CMD::CMD_RAISE_BLIND:
             if (auto* s = dynamic_cast<cache::SNGDesk*>(&d)) s->updateBlindLevel(&msg);
@@ -288,6 +309,35 @@ protected:
         default: break;
         }
         return true;
+    }
+
+    static void applyTournament(cache::MTTDesk& d, int cmd, const pb::Message& msg) {
+        switch (cmd) {
+        case CMD::CMD_EVT_MTT_WILL_RAISE_BLIND: d.updateBlindLevel(&msg); break;
+        case CMD::CMD_MTT_EVENT_STATUS_NTF:
+            if (pb::getInt(msg, "event_id") == d.getEventId()) d.updateContestStatusChanged(msg);
+            break;
+        case CMD::CMD_EVT_MTT_FINAL_RESULT_NTF:
+            if (pb::getInt(msg, "event_id") == d.getEventId()) d.updateFinalResult(msg);
+            break;
+        case CMD::CMD_MTT_USER_OP_NTF: d.updateUserByOp(msg); break;
+        case CMD::CMD_MTT_EVENT_RANK_CHANGED_NTF: d.updatEventRankInfo(&msg); break;
+        case CMD::CMD_MTT_MIDDLE_REST_NTF: d.updateMttMidRestInfo(msg); break;
+        case CMD::CMD_MTT_GAME_DESK_NUM_NOTIFY: d.setDeskNum(&msg); break;
+        default: break;
+        }
+    }
+
+    // The table-move road: the module drops the table, makes a new desk model and enters with
+    // desk 0; the enter push for me at the new table fills it.
+    void enterMovedTable() {
+        const auto event = dynamic_cast<cache::MTTDesk&>(*desk).getEventId().value_or(0);
+        desk = cache::Desk::create<cache::MTTDesk>(context());
+        entered = false;
+        // The old table's view is gone, and its display and turn with it.
+        displayEndsAt = actAt = -1;
+        ++moves;
+        EXPECT_EQ(send(CMD::INPUT, {{"event_id", event}, {"desk_id", 0}}).ret, 0);
     }
 
     // The player's push: the model, then what the view would do.
@@ -309,9 +359,13 @@ protected:
         case CMD::CMD_STRUDDLE_NOTIFY: ++straddles; break;
         case CMD::GAME_STAR_REALY_EVT: straddleHeld = false; break;
         case CMD::STAND_UP_RESPONSE_EVT:
-            if (pb::getInt(msg, "op_uin") == myUin && pb::getInt(msg, "lack_money").value_or(0) == 1) rebuyAt = now + 1;
+            if (pb::getInt(msg, "op_uin") == myUin && pb::getInt(msg, "lack_money").value_or(0) == 1) {
+                rebuyAt = now + 1;
+                standUpReason = static_cast<int>(pb::getInt(msg, "reason").value_or(0));
+            }
             break;
         case CMD::RESULT_EVT: displayEndsAt = now + displayTime; break;
+        case CMD::CMD_MTT_EVENT_MERGE_TO_MERGE_USER: moveAt = now + 0.5; break;
         default: break;
         }
         // The turn shows after the deal or the board card has been animated; a straddle hand deals
@@ -413,6 +467,15 @@ protected:
     }
 
     void rebuy() {
+        if (mtt) {
+            if (!buysBack) return;
+            const auto event = dynamic_cast<cache::MTTDesk&>(*desk).getEventId().value_or(0);
+            // The add-on's wait is answered with the add-on.
+            const int cmd = standUpReason == GameConstants::STANDUP_EVT_REASON::MTT_WAIT_ADDON ? CMD::CMD_MTT_ADDON_REQ
+                                                                                               : CMD::CMD_MTT_REBUY_REQ;
+            if (send(cmd, {{"event_id", event}}).ret == 0) ++rebuys;
+            return;
+        }
         const auto seat = dealer->table().freeSeat();
         if (!seat) return;
         EXPECT_EQ(send(CMD::EXCAHNGE_CHIPS,
@@ -504,6 +567,11 @@ protected:
     std::unique_ptr<Dealer> dealer;
     bool omaha = false;
     bool sng = false;
+    bool mtt = false;
+    // At a tournament: whether a bust is answered with a rebuy, and the moves made.
+    bool buysBack = true;
+    int moves = 0;
+    int standUpReason = 0;
     std::shared_ptr<cache::Desk> ordinary;  // the ordinary table's command map, for the keys
     double now = 0;
     std::vector<Dealer::Push> inbox;
@@ -526,7 +594,7 @@ protected:
     bool straddleHeld = false;
     int straddleAnswers = 0;
     int straddles = 0;
-    double actAt = -1, displayEndsAt = -1, rebuyAt = -1, straddleAt = -1;
+    double actAt = -1, displayEndsAt = -1, rebuyAt = -1, straddleAt = -1, moveAt = -1;
     std::mt19937 rng{20240611};
     std::vector<std::unique_ptr<Other>> others;
 };

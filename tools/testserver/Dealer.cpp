@@ -58,6 +58,8 @@ const std::pair<int, const char*> kTexts[] = {
     {Dealer::MUST_BUY, "Insure every out for at least the minimum."},
     {Dealer::CONTEST_REFUSES, "Not at a sit-and-go table."},
     {Dealer::NOT_IN_CONTEST, "You are not playing in this contest."},
+    {Dealer::NO_REBUY, "No rebuy is open to you now."},
+    {Dealer::NO_ADDON, "No add-on is open to you now."},
     {VoiceHttp::BAD_UPLOAD, "The voice message could not be sent."},
     {VoiceHttp::BAD_CREDENTIAL, "Log in again to send voice messages."},
     {VoiceHttp::NOT_AT_TABLE, "Enter the table to send voice messages."},
@@ -82,6 +84,10 @@ Dealer::Dealer(DealerOptions options)
     player.gold = _o.playerGold;
     player.loginKey = loginKeyOf(player.uin);
     player.deskChips = _o.playerDeskChips;
+    if (_o.kind.tournament()) {
+        mttOpen();
+        return;
+    }
     if (_o.kind.contest()) {
         sngOpen();
         return;
@@ -161,22 +167,27 @@ Dealer::Reply Dealer::handle(Client& c, TableRequest request, const Json& body) 
     switch (request) {
     case R::SpeedTest: return {};
     case R::Login: return {0, loginReply(c.uin)};
-    case R::Enter: return _sng ? sngEnter(c, body) : enter(c);
+    case R::Enter: return _mtt ? mttEnter(c, body) : _sng ? sngEnter(c, body) : enter(c);
     default: break;
     }
+    // A client sent to another table may still report the end of the old table's display.
+    if (_mtt && _mttMoving.count(c.uin) && request == R::NotifyStart) return {};
     if (!c.atTable) return {NOT_AT_TABLE};
     // A contest seats its players itself and keeps them until they are out; its chips are its own.
-    if (_sng &&
+    if ((_sng || _mtt) &&
         (request == R::SitDown || request == R::StandUp || request == R::ExchangeChips || request == R::SupplyInfo))
         return {CONTEST_REFUSES};
     switch (request) {
     case R::QueryDesk: return queryDesk(c);
     case R::NotifyStart: return notifyStart(c);
-    case R::Exit: return _sng ? sngExit(c) : exitTable(c);
-    case R::ContestInfo: return sngInfo();
-    case R::ContestStat: return sngStat();
-    case R::AutoPlayOn: return sngAutoPlay(c, true);
-    case R::AutoPlayOff: return sngAutoPlay(c, false);
+    case R::Exit: return _mtt ? mttExit(c) : _sng ? sngExit(c) : exitTable(c);
+    case R::ContestInfo: return _mtt ? mttInfo() : sngInfo();
+    case R::ContestStat: return _mtt ? mttStat(c) : sngStat();
+    case R::AutoPlayOn: return _mtt ? mttAutoPlay(c, true) : sngAutoPlay(c, true);
+    case R::AutoPlayOff: return _mtt ? mttAutoPlay(c, false) : sngAutoPlay(c, false);
+    case R::Rebuy: return mttPurchase(c, body, false);
+    case R::Addon: return mttPurchase(c, body, true);
+    case R::CancelPurchase: return mttCancelPurchase(c);
     case R::GiveUp: return giveUp(c);
     case R::Follow: return follow(c, body);
     case R::StandUp: return standUp(c);

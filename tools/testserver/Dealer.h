@@ -19,6 +19,11 @@
 //   DealerStraddle.cpp the straddle offer
 //   DealerSng.cpp      the sit-and-go contest: signing up, the start when the table is full, the
 //                      blind levels, places and prizes, auto play, its information and statistics
+//   DealerMtt.cpp      the tournament: its start, clock, busts, rebuys and add-ons, places, and
+//                      the requests and records of the event
+//   DealerMttRecords.cpp what the tournament's pushes and replies say of the event
+//   DealerMttTables.cpp the tournament's tables: the ones away from the clients, played hand by
+//                      hand without pushes, and the moves that balance and break them
 //   DealerInsurance.cpp the all-in decision of an insurance room: the offer, its countdown, the
 //                      leader's answers, the runs and the insurance's settlement
 //
@@ -39,7 +44,8 @@
 // decision open, 1141 not the leader, 1142 no delay left, 1143 not enough diamonds, 1144 a premium
 // outside the range, 1145 outs that are not the offer's, 1146 a way the room does not offer. A
 // sit-and-go's: 1160 what a contest does not allow (a seat taken or left, chips bought), 1161 auto
-// play for somebody not playing in the contest.
+// play for somebody not playing in the contest. A tournament's: 1162 no rebuy now, 1163 no add-on
+// now.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +55,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +64,7 @@
 #include "HandEvaluator.h"
 #include "HandLedger.h"
 #include "Insurance.h"
+#include "MttContest.h"
 #include "PokerTable.h"
 #include "SngContest.h"
 #include "TableKind.h"
@@ -131,6 +139,8 @@ public:
     static constexpr int MUST_BUY = 1149;
     static constexpr int CONTEST_REFUSES = 1160;
     static constexpr int NOT_IN_CONTEST = 1161;
+    static constexpr int NO_REBUY = 1162;
+    static constexpr int NO_ADDON = 1163;
     // From a turn's start to the server's check or fold for a player in auto play.
     static constexpr double kAutoPlayPause = 1.0;
     // From the table filling up to the contest's first hand.
@@ -197,6 +207,13 @@ public:
     const TableKind& kind() const { return _o.kind; }
     // The sit-and-go contest; none at a table of another kind.
     const SngContest* contest() const { return _sng.get(); }
+    // The tournament; none at a table of another kind.
+    const MttContest* tournament() const { return _mtt.get(); }
+    // The tournament's tables by desk id: the one the clients are at (`table()`) and the others.
+    std::int64_t deskId() const { return _deskId; }
+    const PokerTable* tableOf(std::int64_t deskId) const;
+    // Hands played at the tables away from the clients.
+    int botHandsPlayed() const { return _mttBotHands; }
     const PokerTable& table() const { return _table; }
     int handsStarted() const { return _hands; }
     int handsFinished() const { return _finished; }
@@ -387,6 +404,71 @@ private:
     // The wire's status of a seat: a sit-and-go player who is out has the losing one.
     int seatStatus(int s) const;
 
+    // The tournament (DealerMtt.cpp).
+    // A busted player offered a rebuy or an add-on, until it answers or the time is up.
+    struct MttWait {
+        int kind = 0;  // MTT_REPURCHASE_TYPE or MTT_INCRSPURCHASE_TYPE
+        double deadline = 0;
+        std::int64_t deskId = 0;
+        int seat = -1;
+        std::int64_t startStack = 0;
+        std::uint64_t token = 0;
+    };
+    void mttOpen();
+    void mttStart();
+    void mttClock();
+    Reply mttEnter(Client& c, const Json& body);
+    Reply mttExit(Client& c);
+    Reply mttInfo() const;
+    Reply mttStat(const Client& c) const;
+    Reply mttAutoPlay(Client& c, bool on);
+    Reply mttPurchase(Client& c, const Json& body, bool addon);
+    Reply mttCancelPurchase(Client& c);
+    // Before a deal at the clients' table: the level's blinds, and whether it deals now.
+    bool mttBeforeHand();
+    // After the result push of the clients' table.
+    void mttHandEnded(const PokerTable::Result& r);
+    void mttTurn(const Client& c, std::uint64_t token);
+    void mttAutoAct();
+    void mttTimedOut(const Client& c);
+    // What a table waits for instead of dealing (a `GameStatus`), or INGAME when it may deal.
+    int mttDeskState(std::int64_t deskId, const PokerTable& t) const;
+    void mttTellState(int state);
+    // A table's hand ended: who busted, who waits for a purchase, who is out.
+    void mttBusts(std::int64_t deskId, PokerTable& t, const std::map<std::int64_t, std::int64_t>& startStacks,
+                  const PokerTable::Result& r);
+    void mttWaitOver(std::int64_t uin, std::uint64_t token);
+    void mttOut(std::vector<MttContest::Bust> busts);
+    void mttStageNotices();
+    void mttResultTo(std::int64_t uin);
+    void mttRanks();
+    void mttStatPush();
+    void mttRestart();
+    bool mttBotBuys(std::int64_t uin);
+    Json mttJson(const Client& viewer) const;
+    Json mttLevelJson() const;
+    // The contest part of a start or result push: the level's, and the viewer's result once it has one.
+    Json mttHandJson(const Client& viewer) const;
+    Json mttConfJson() const;
+    Json mttResultJson(std::int64_t uin) const;
+    void mttDesk(Json& m, const Client& viewer) const;
+    void mttUser(Json& u, std::int64_t uin) const;
+    // The event's order: the players still in by their chips, then those out by their places.
+    std::vector<std::pair<std::int64_t, std::int64_t>> mttStandings() const;
+    std::int64_t mttChipsOf(std::int64_t uin) const;
+    int mttRankOf(std::int64_t uin) const;
+    std::string mttNick(std::int64_t uin) const;
+
+    // The tournament's tables (DealerMttTables.cpp).
+    PokerTable& mttTableMut(std::int64_t deskId);
+    void mttScheduleBotHand(std::int64_t deskId, double due);
+    void mttBotHand(std::int64_t deskId, bool sync);
+    void mttBalance();
+    void mttMove(const MttContest::Move& move);
+    // The clients' table becomes the table `deskId`; the clients at the old one are sent there.
+    void mttSwitchTo(std::int64_t deskId);
+    void mttSitAt(PokerTable& t, std::int64_t uin, std::int64_t stack, int preferred = -1);
+
     // Chat and expressions (DealerChat.cpp).
     Reply chat(Client& c, const Json& body);
     Reply expression(Client& c, const Json& body);
@@ -465,6 +547,23 @@ private:
     std::map<std::int64_t, std::int64_t> _sngStacks;  // by uin, the stacks as the hand began
     bool _sngJoinPending = false;
     int _sngBots = 0;  // bots signed up
+
+    std::unique_ptr<MttContest> _mtt;
+    std::int64_t _deskId = kDeskId;
+    std::map<std::int64_t, PokerTable> _mttTables;  // the others, by desk id
+    std::map<std::int64_t, MttWait> _mttWaits;      // by uin
+    std::map<std::int64_t, std::int64_t> _mttStacks;
+    std::set<std::int64_t> _mttAuto;
+    std::map<std::int64_t, std::string> _mttNicks;  // the bots'
+    std::set<std::int64_t> _mttMoving;              // clients sent to another table, until they enter it
+    std::map<std::int64_t, int> _mttHands;          // hands begun per table away from the clients
+    std::uint64_t _mttWaitSeq = 0;
+    int _mttState = 0;   // what the clients' table last said it waits for
+    int _mttStatus = 0;  // the contest status last told
+    bool _mttStartPending = false;
+    int _mttBotHands = 0;
+    // The bots' choices at the tables away from the clients, apart from the clients' table.
+    std::mt19937_64 _mttRng;
 
     HandLedger _ledger{kDeskId};
     HandLedger::Hand _handRecord;  // the hand being played

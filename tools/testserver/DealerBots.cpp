@@ -70,7 +70,7 @@ void Dealer::botAct(int seat) {
 }
 
 void Dealer::churnMidHand() {
-    if (_sng || _o.churn <= 0 || uniform01(_churnRng) >= _o.churn / 2) return;
+    if (_sng || _mtt || _o.churn <= 0 || uniform01(_churnRng) >= _o.churn / 2) return;
     for (int s = 0; s < _table.seatCount(); ++s) {
         const auto& st = _table.seat(s);
         if (isBot(s) && st.inHand && st.folded) {

@@ -31,7 +31,7 @@ void Dealer::startHand() {
     if (_table.handRunning()) return;
     if (_o.hands > 0 && _hands >= _o.hands) return;
     // A contest that has started goes on whoever watches.
-    if (!anyoneAtTable() && !_o.dealWithoutPlayer && !(_sng && _sng->started())) return;
+    if (!anyoneAtTable() && !_o.dealWithoutPlayer && !(_sng && _sng->started()) && !(_mtt && _mtt->started())) return;
     for (auto& [id, c] : _clients) {
         if (const auto s = seatOf(c); s && c.pending > 0) {
             _table.addChips(*s, c.pending);
@@ -40,6 +40,7 @@ void Dealer::startHand() {
     }
     tidyTable();
     if (_sng && !sngBeforeHand()) return;
+    if (_mtt && !mttBeforeHand()) return;
     if (!_table.startHand(_o.deck ? _o.deck(_hands) : dealer::deckFor(_o.seed, _hands))) return;
     ++_hands;
     _reverse = false;
@@ -86,6 +87,7 @@ void Dealer::startHand() {
         v["users"] = usersJson(viewer);
         v["play_info"] = playInfo(viewer);
         v["total_buyin_chips"] = totalBuyIn(viewer);
+        if (_mtt) v["mtt"] = mttHandJson(viewer);
         return v;
     });
     if (offered >= 0) {
@@ -99,7 +101,7 @@ void Dealer::startHand() {
 // Between hands: who leaves and who comes before the next deal.
 void Dealer::tidyTable() {
     // A contest's players keep their seats, out or not, and no bot comes or goes.
-    if (_sng) return;
+    if (_sng || _mtt) return;
     for (auto& [id, c] : _clients) {
         if (const auto s = seatOf(c)) {
             if (c.exitAfterHand) {
@@ -138,6 +140,7 @@ void Dealer::beginTurn(double pause) {
             });
         }
         if (_sng) sngTurn(*c, token);
+        if (_mtt) mttTurn(*c, token);
     } else {
         const int seat = *s;
         at(_turnStart + _o.think, [this, token, seat] {
@@ -150,6 +153,7 @@ void Dealer::clientTimeout() {
     const auto s = _table.toAct();
     if (!s || !clientAt(*s) || _now + 1e-9 < _deadline) return;
     if (_sng) sngTimedOut(*clientAt(*s));
+    if (_mtt) mttTimedOut(*clientAt(*s));
     if (_table.toCall(*s) == 0) {
         acted(*s, _table.act(*s, 0), true);
     } else {
@@ -408,6 +412,7 @@ void Dealer::endHand() {
         }
         v["users"] = std::move(users);
         v["play_info"] = playInfo(viewer);
+        if (_mtt) v["mtt"] = mttHandJson(viewer);
         return v;
     });
     recordHandEnd(r);
@@ -420,6 +425,10 @@ void Dealer::endHand() {
     if (_sng && _sng->over()) {
         sngOver();
         return;
+    }
+    if (_mtt) {
+        mttHandEnded(r);
+        if (_mtt->over()) return;
     }
     scheduleStart(_now + (anyoneWatching() ? _o.resultWait : _o.handGap));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bots.h"
+#include "MttContest.h"
 #include "TableKind.h"
 
 namespace rarov::testserver {
@@ -74,6 +75,14 @@ struct DealerOptions {
     // start a bot takes a free seat every `joinGap` seconds until the table is full.
     double levelTime = 180;
     double joinGap = 1.0;
+    // A tournament (the "mtt" kind): `mtt.tables` tables of `seats`, every entrant a bot but the
+    // options' player (none with `dealWithoutPlayer`), the event starting `mttLead` seconds after
+    // the player first enters (at once without a player). The tables away from the clients play a
+    // hand every `mttHandTime` seconds. `seats`, the levels' clock and every purchase come from
+    // `mtt`; the options' blinds are not used.
+    MttContest::Config mtt;
+    double mttHandTime = 15;
+    double mttLead = 3;
     // Tests stack the deck: when set, hand n (from 0) is dealt from the deck it gives.
     std::function<std::vector<int>(int hand)> deck;
     // After each of its turns a bot sends a voice message with this chance, the clip at
@@ -85,6 +94,16 @@ struct DealerOptions {
     // blinds 10/20, five mixed bots and the player's 2000 chips already at the table, so a tap on
     // the free seat sits down without a buy-in.
     static DealerOptions demoTable();
+    // The tournament a person plays in the demo: three tables of four, all-in bots, 500 chips, the
+    // second schedule's blinds rising every 30 seconds with a break after level 2, rebuys in
+    // level 1 and the add-on at level 2, the top three paid. The player's table plays at the
+    // player's pace, slower than the bots' tables, so it is the one that gives a player when the
+    // tables are balanced, and the player, who came last, is the one who moves. Its first hand
+    // pits its kings against a bot's aces on a board that helps neither, so a call busts it and
+    // brings the rebuy offer.
+    static DealerOptions mttDemo();
+    // The first hand of the demo's tournament, then the seed's decks.
+    static std::vector<int> mttDemoDeck(std::uint64_t seed, int hand);
 };
 
 inline DealerOptions DealerOptions::demoTable() {

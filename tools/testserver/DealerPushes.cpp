@@ -58,7 +58,7 @@ std::string Dealer::checkText(int cmd) const {
     return TableRecord::checkTextOf(cmd, std::move(players), board, _table.totalOnTable());
 }
 
-Json Dealer::base() const { return {{"roomid", kRoomId}, {"deskid", kDeskId}}; }
+Json Dealer::base() const { return {{"roomid", kRoomId}, {"deskid", _deskId}}; }
 
 Json Dealer::leaveJson() const {
     Json m = base();
@@ -96,6 +96,7 @@ Json Dealer::userJson(int s, const Client& viewer, bool reveal) const {
         u["cards"] = own || reveal ? Json(st.cards) : Json(std::vector<int>(st.cards.size(), -1));
     }
     if (_sng) sngUser(u, st.uin);
+    if (_mtt) mttUser(u, st.uin);
     return u;
 }
 
@@ -260,6 +261,7 @@ Json Dealer::deskJson(std::int64_t opUin, const Client& viewer) const {
     m["location_limit"] = 0;
     m["is_audit"] = 0;
     if (_sng) sngDesk(m, viewer);
+    if (_mtt) mttDesk(m, viewer);
     return m;
 }
 

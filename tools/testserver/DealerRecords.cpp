@@ -67,7 +67,7 @@ void Dealer::recordHandEnd(const PokerTable::Result& r) {
     emit(CMD::CMD_DESK_HANDS_INDEX_NOTIFY, [&](const Client& viewer) { return _ledger.handsIndex(viewer.uin); });
     // The room's books changed: a statistics panel open at the table follows them. A contest's
     // panel asks for its own statistics.
-    if (!_sng) emit(CMD::PERIOD_STAT, statistics().message);
+    if (!_sng && !_mtt) emit(CMD::PERIOD_STAT, statistics().message);
 }
 
 Dealer::Reply Dealer::handRecord(const Client& c, const Json& body) const {

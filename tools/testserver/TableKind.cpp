@@ -45,6 +45,9 @@ const char* tableRequestName(TableRequest r) {
     case TableRequest::ContestStat: return "contest stat";
     case TableRequest::AutoPlayOn: return "auto play on";
     case TableRequest::AutoPlayOff: return "auto play off";
+    case TableRequest::Rebuy: return "rebuy";
+    case TableRequest::Addon: return "add-on";
+    case TableRequest::CancelPurchase: return "cancel purchase";
     }
     return "?";
 }
@@ -175,13 +178,46 @@ TableKind TableKind::sng() {
     return k;
 }
 
+TableKind TableKind::mtt() {
+    using R = TableRequest;
+    TableKind k = sng();
+    k.name = "mtt";
+    k.gameType = GameConstants::GAME_TYPE_UNION_MTT;
+    // The tournament desk model's numbers; what it keeps of the ordinary table (chat, expressions,
+    // the seat requests a contest refuses) stays by the ordinary numbers.
+    const std::pair<int, R> own[] = {
+        {CMD::CMD_MTT_ENTER_DESK_REQ, R::Enter},
+        {CMD::CMD_MTT_EXIT_DESK_REQ, R::Exit},
+        {CMD::CMD_MTT_QUERY_PLAYER_DESK_REQ, R::QueryDesk},
+        {CMD::CMD_MTT_USER_GIVE_UP_REQ, R::GiveUp},
+        {CMD::CMD_MTT_FOLLOW_BET_REQ, R::Follow},
+        {CMD::CMD_MTT_SHOW_CARDS_REQ, R::ShowCards},
+        {CMD::CMD_MTT_CLIENT_START_GAME_REQ, R::NotifyStart},
+        {CMD::CMD_MTT_USE_CALL_TIME_REQ, R::CallTime},
+        {CMD::CMD_MTT_GAME_LAST_RECORD, R::HandRecord},
+        {CMD::CMD_MTT_SET_SHORTCUT_REQ, R::SetShortcut},
+        {CMD::CMD_MTT_STAT_POP_CONFIRM_FOLD_REQ, R::ConfirmFold},
+        {CMD::CMD_MTT_HANDS_CARD_COLLECT_REQ, R::CollectHand},
+        {CMD::CMD_MTT_START_AUTO_PLAY_REQ, R::AutoPlayOn},
+        {CMD::CMD_MTT_CANCEL_AUTO_PLAY_REQ, R::AutoPlayOff},
+        {CMD::CMD_MTT_PERIODSTAT_REQ, R::ContestStat},
+        {CMD::CMD_MTT_CONTEST_INFO_REQ, R::ContestInfo},
+        {CMD::CMD_MTT_REBUY_REQ, R::Rebuy},
+        {CMD::CMD_MTT_ADDON_REQ, R::Addon},
+        {CMD::CMD_MTT_CANCEL_REBUY_REQ, R::CancelPurchase},
+    };
+    for (const auto& [cmd, request] : own) k.commands.set(cmd, request);
+    return k;
+}
+
 std::optional<TableKind> tableKindFromName(std::string_view name) {
     if (name == "holdem") return TableKind::holdem();
     if (name == "omaha") return TableKind::omaha();
     if (name == "sng") return TableKind::sng();
+    if (name == "mtt") return TableKind::mtt();
     return std::nullopt;
 }
 
-std::vector<std::string> tableKindNames() { return {"holdem", "omaha", "sng"}; }
+std::vector<std::string> tableKindNames() { return {"holdem", "omaha", "sng", "mtt"}; }
 
 }  // namespace rarov::testserver

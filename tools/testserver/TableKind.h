@@ -18,42 +18,45 @@ namespace rarov::testserver {
 
 // What a request asks the dealer for, whatever its number at the kind of table.
 enum class TableRequest {
-    SpeedTest,      // the link's speed test
-    Login,          // the login; its reply gives the client's uin
-    Enter,          // enter the table (watching until a seat is taken)
-    QueryDesk,      // the table as it stands, for a client that comes back
-    NotifyStart,    // the client's end of the hand's display
-    Exit,           // leave the table
-    GiveUp,         // fold
-    Follow,         // check, call, bet or raise
-    StandUp,        // leave the seat, stay at the table
-    SitDown,        // take a seat
-    CallTime,       // a time extension
-    ConfirmFold,    // the confirm-fold switch
-    ShowCards,      // show cards after the hand
-    SetShortcut,    // an action chosen before the turn
-    CheckChips,     // the chips the table keeps for a client standing
-    ExchangeChips,  // buy chips
-    SupplyInfo,     // what a buy may add
-    PeriodStat,     // the room's statistics
-    HandRecord,     // a page of the hand records
-    CollectHand,    // mark a recorded hand as a favourite, or unmark it
-    CheckAction,    // the settlement check
-    Straddle,       // the answer to a straddle offer
-    Chat,           // a line said at the table, echoed to all of it
-    Expression,     // an expression thrown at a seated player
-    RiskChoice,     // the all-in leader's choice: insurance, runs or deal now
-    RiskDelay,      // a paid delay of the all-in decision
-    RiskAction,     // the leader's live selection, relayed to the table
-    RiskMain,       // back to the choice
-    RiskRuns,       // the proposal to run the rest of the board several times
-    RiskAgree,      // another player's answer to that proposal
-    BuyInsurance,   // the leader's purchase of insurance, or its refusal
-    RiskDetail,     // the all-in decisions of a recorded hand
-    ContestInfo,    // a sit-and-go's information: the entrants, the fees, the prize list
-    ContestStat,    // a sit-and-go's statistics: the players' stacks and places
-    AutoPlayOn,     // the server plays for the client (check or fold) until it asks back
-    AutoPlayOff,    // the client plays again
+    SpeedTest,       // the link's speed test
+    Login,           // the login; its reply gives the client's uin
+    Enter,           // enter the table (watching until a seat is taken)
+    QueryDesk,       // the table as it stands, for a client that comes back
+    NotifyStart,     // the client's end of the hand's display
+    Exit,            // leave the table
+    GiveUp,          // fold
+    Follow,          // check, call, bet or raise
+    StandUp,         // leave the seat, stay at the table
+    SitDown,         // take a seat
+    CallTime,        // a time extension
+    ConfirmFold,     // the confirm-fold switch
+    ShowCards,       // show cards after the hand
+    SetShortcut,     // an action chosen before the turn
+    CheckChips,      // the chips the table keeps for a client standing
+    ExchangeChips,   // buy chips
+    SupplyInfo,      // what a buy may add
+    PeriodStat,      // the room's statistics
+    HandRecord,      // a page of the hand records
+    CollectHand,     // mark a recorded hand as a favourite, or unmark it
+    CheckAction,     // the settlement check
+    Straddle,        // the answer to a straddle offer
+    Chat,            // a line said at the table, echoed to all of it
+    Expression,      // an expression thrown at a seated player
+    RiskChoice,      // the all-in leader's choice: insurance, runs or deal now
+    RiskDelay,       // a paid delay of the all-in decision
+    RiskAction,      // the leader's live selection, relayed to the table
+    RiskMain,        // back to the choice
+    RiskRuns,        // the proposal to run the rest of the board several times
+    RiskAgree,       // another player's answer to that proposal
+    BuyInsurance,    // the leader's purchase of insurance, or its refusal
+    RiskDetail,      // the all-in decisions of a recorded hand
+    ContestInfo,     // a sit-and-go's information: the entrants, the fees, the prize list
+    ContestStat,     // a sit-and-go's statistics: the players' stacks and places
+    AutoPlayOn,      // the server plays for the client (check or fold) until it asks back
+    AutoPlayOff,     // the client plays again
+    Rebuy,           // a tournament's rebuy: chips again after busting, or while below the start
+    Addon,           // a tournament's add-on, at the level after the rebuys end
+    CancelPurchase,  // a tournament player declines the rebuy or add-on it waits for
 };
 
 const char* tableRequestName(TableRequest request);
@@ -96,10 +99,14 @@ struct TableKind {
     // The sit-and-go table: game type 51, hold'em by the ordinary numbers, and the contest's own
     // requests (information, statistics, auto play on and off).
     static TableKind sng();
+    // The tournament table: game type 53, hold'em by the tournament's own numbers (the client's
+    // tournament desk model), with its information, statistics, auto play, rebuy and add-on.
+    static TableKind mtt();
     bool contest() const { return commands.cmdOf(TableRequest::ContestInfo).has_value(); }
+    bool tournament() const { return commands.cmdOf(TableRequest::Rebuy).has_value(); }
 };
 
-// The kind a name gives ("holdem", "omaha", "sng"); none for a name no kind has.
+// The kind a name gives ("holdem", "omaha", "sng", "mtt"); none for a name no kind has.
 std::optional<TableKind> tableKindFromName(std::string_view name);
 // The names there are, for the usage text.
 std::vector<std::string> tableKindNames();

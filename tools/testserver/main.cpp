@@ -10,6 +10,10 @@
 //                    [--insurance] [--runs] [--runs-agree 10] [--insurance-time 25] [--insurance-delay 30]
 //                    [--http-port 8800] [--voice-dir DIR] [--bot-voice 0] [--bot-voice-clip FILE]
 //                    [--level-time 180] [--join-gap 1]
+//                    [--tables 3] [--blind-conf 1] [--break-after 0] [--break-time 60] [--stop-enroll-level 2]
+//                    [--rebuys 1] [--addons 1] [--rebuy-gold 100] [--addon-gold 100] [--addon-chips CHIPS]
+//                    [--service-rate 10] [--rebuy-revive 15] [--addon-revive 15] [--paid N] [--bot-hand-time 15]
+//                    [--mtt-demo]
 //
 // --deal alone deals the demo's table (DealerOptions::demoTable, the defaults shown above, bots
 // that chat now and then); each dealing flag changes one thing of it. `--help` lists them all.
@@ -64,8 +68,29 @@ void usage(std::FILE* to) {
                  "                         at pot limit, by its own command numbers, game type 52, no straddle;\n"
                  "                         sng is a sit-and-go of hold'em, game type 51: bots fill the seats one\n"
                  "                         by one, every seat starts with the buy-in, the blinds rise on a clock\n"
-                 "                         and the contest ends when one player has every chip\n"
-                 "  --level-time SECONDS   sng: how long each blind level lasts (180)\n"
+                 "                         and the contest ends when one player has every chip; mtt is a\n"
+                 "                         multi-table tournament, game type 53: --tables tables of --seats,\n"
+                 "                         bots in every seat but the player's, the blinds of the client's\n"
+                 "                         schedule, rebuys, an add-on, a break, balancing and the final table\n"
+                 "  --level-time SECONDS   sng, mtt: how long each blind level lasts (180)\n"
+                 "  --tables N             mtt: tables at the start (3)\n"
+                 "  --blind-conf N         mtt: the blind schedule, 1 or 2 (1)\n"
+                 "  --break-after LEVEL    mtt: a break after this level, 0 for none (0)\n"
+                 "  --break-time SECONDS   mtt: how long the break lasts (60)\n"
+                 "  --stop-enroll-level N  mtt: the last level of the rebuys; the add-on comes at the next (2)\n"
+                 "  --rebuys N             mtt: rebuys a player may make (1)\n"
+                 "  --addons N             mtt: add-ons a player may make (1)\n"
+                 "  --rebuy-gold GOLD      mtt: a rebuy's price before the service (100)\n"
+                 "  --addon-gold GOLD      mtt: an add-on's price before the service (100)\n"
+                 "  --addon-chips CHIPS    mtt: what an add-on gives (the starting stack)\n"
+                 "  --service-rate P       mtt: the service on a purchase, percent of its gold, rounded down (10)\n"
+                 "  --rebuy-revive SECONDS mtt: how long a busted player is offered a rebuy (15)\n"
+                 "  --addon-revive SECONDS mtt: how long a busted player is offered the add-on (15)\n"
+                 "  --paid N               mtt: paid places (one in six entrants)\n"
+                 "  --bot-hand-time SECONDS  mtt: a hand every so many seconds at the tables of bots alone (15)\n"
+                 "  --mtt-demo             mtt: the demo's tournament (3 tables of 6, all-in bots, a level a\n"
+                 "                         minute, a break after level 2, top 3 paid, the player's kings\n"
+                 "                         against aces in its first hand); later flags change it\n"
                  "  --join-gap SECONDS     sng: from one bot taking a seat to the next, before the start (1)\n"
                  "  --seats N              seats at the table, 2 to 9 (6)\n"
                  "  --blinds SB/BB         the blinds (10/20)\n"
@@ -125,6 +150,7 @@ int main(int argc, char** argv) {
     // The program's bots chat now and then; the in-process table's stay quiet unless asked.
     dealing.botChat = 0.02;
     std::map<int, double> delays;
+    bool addonChipsGiven = false;
     std::string schemaPath = RAROV_TESTSERVER_SCHEMA;
     int port = 7010;
     std::optional<int> httpPort;
@@ -162,10 +188,54 @@ int main(int argc, char** argv) {
             dealing.kind = std::move(*kind);
         } else if (a == "--level-time") {
             dealing.levelTime = std::atof(value().c_str());
+            dealing.mtt.levelTime = dealing.levelTime;
             if (dealing.levelTime <= 0) {
                 std::fprintf(stderr, "rarov-testserver: --level-time takes a number of seconds above 0\n");
                 return 2;
             }
+        } else if (a == "--mtt-demo") {
+            auto demo = rarov::testserver::DealerOptions::mttDemo();
+            demo.botChat = dealing.botChat;
+            demo.playerDeskChips = 0;
+            dealing = std::move(demo);
+        } else if (a == "--tables" || a == "--blind-conf" || a == "--break-after" || a == "--stop-enroll-level" ||
+                   a == "--rebuys" || a == "--addons" || a == "--rebuy-revive" || a == "--addon-revive" ||
+                   a == "--paid") {
+            const int n = std::atoi(value().c_str());
+            auto& m = dealing.mtt;
+            int& field = a == "--tables"              ? m.tables
+                         : a == "--blind-conf"        ? m.blindConf
+                         : a == "--break-after"       ? m.breakAfterLevel
+                         : a == "--stop-enroll-level" ? m.stopEnrollLevel
+                         : a == "--rebuys"            ? m.maxRebuys
+                         : a == "--addons"            ? m.maxAddons
+                         : a == "--rebuy-revive"      ? m.rebuyRevive
+                         : a == "--addon-revive"      ? m.addonRevive
+                                                      : m.paidPlaces;
+            if (n < 0 || (a == "--tables" && n < 1) || (a == "--blind-conf" && n != 1 && n != 2)) {
+                std::fprintf(stderr, "rarov-testserver: %s takes a number it can use\n", a.c_str());
+                return 2;
+            }
+            field = n;
+        } else if (a == "--break-time" || a == "--service-rate" || a == "--bot-hand-time") {
+            const double v = std::atof(value().c_str());
+            if (v < 0 || (a == "--bot-hand-time" && v <= 0)) {
+                std::fprintf(stderr, "rarov-testserver: %s takes a number of at least 0\n", a.c_str());
+                return 2;
+            }
+            (a == "--break-time"     ? dealing.mtt.breakTime
+             : a == "--service-rate" ? dealing.mtt.serviceRate
+                                     : dealing.mttHandTime) = v;
+        } else if (a == "--rebuy-gold" || a == "--addon-gold" || a == "--addon-chips") {
+            const long long v = std::atoll(value().c_str());
+            if (v < 0) {
+                std::fprintf(stderr, "rarov-testserver: %s takes an amount of at least 0\n", a.c_str());
+                return 2;
+            }
+            (a == "--rebuy-gold"   ? dealing.mtt.rebuyGold
+             : a == "--addon-gold" ? dealing.mtt.addonGold
+                                   : dealing.mtt.addonChips) = v;
+            if (a == "--addon-chips") addonChipsGiven = true;
         } else if (a == "--join-gap") {
             dealing.joinGap = std::max(0.0, std::atof(value().c_str()));
         } else if (a == "--seats") {
@@ -266,6 +336,16 @@ int main(int argc, char** argv) {
     if ((scenarioPath.empty() && !deal) || port < 0 || port > 65535) {
         usage(stderr);
         return 2;
+    }
+    // A tournament's stacks are the buy-in when one is given, and an add-on gives as much unless
+    // told otherwise.
+    if (dealing.kind.tournament()) {
+        if (dealing.buyIn > 0) dealing.mtt.startChips = dealing.buyIn;
+        if (!addonChipsGiven && dealing.buyIn > 0) dealing.mtt.addonChips = dealing.mtt.startChips;
+        if (dealing.seats < 2 || dealing.seats > 9) {
+            std::fprintf(stderr, "rarov-testserver: a tournament table has 2 to 9 seats\n");
+            return 2;
+        }
     }
     rarov::testserver::Scenario scenario;
     if (!scenarioPath.empty()) {
