@@ -315,6 +315,15 @@ struct StraddleDialogData {
     int delayTime = 3;
 };
 
+// The data of "mtt_purchase", the tournament's rebuy or add-on window: the kind
+// (MTT_REPURCHASE_TYPE or MTT_INCRSPURCHASE_TYPE), whether it opened by itself, and the seconds
+// an automatic window stays.
+struct MttPurchaseData {
+    std::optional<int> purchaseType{};
+    bool isAuto = false;
+    std::optional<int> time{};
+};
+
 // ---- Insurance -----------------------------------------------------------------------------------
 
 // NO_NEED_BUY_INSURANCE_CHECK: the board shows 3 (before the turn) or 4 cards (before the
