@@ -216,6 +216,7 @@ TEST_P(MttRankLabelTest, TheRecordButtonShowsMyEventRank) {
     enterPush(kRigUin, s);
     advance(0.2);
     EXPECT_TRUE(labelShown("bnt_rt_record"));
+    EXPECT_FALSE(labelShown("bnt_go_game_recrod")) << "a tournament table has no hand-record button";
     EXPECT_EQ(labelText("lbl_cur_rank"), "My rank: #9");
     pushMessage(ET::NET_MTT_EVENT_RANK_CHANGED_NOTIFY, CMD::CMD_MTT_EVENT_RANK_CHANGED_NTF, "EvtMttEventRankChanged",
                 c.ranks);

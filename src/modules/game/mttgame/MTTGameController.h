@@ -30,6 +30,8 @@ public:
     // A longer countdown than a day, or a longer rank list, is a bad push.
     static constexpr int kMaxSeconds = 24 * 3600;
     static constexpr std::size_t kMaxRanks = 10000;
+    // More remaining rebuys or add-ons than this is a bad count: it is held at this.
+    static constexpr int kMaxPurchases = 1000;
     // Names and nicks the server sends are cut to this many characters before they are shown.
     static constexpr std::size_t kMaxNameChars = 40;
 

@@ -2,6 +2,7 @@
 // players' operations and table moves, ranks, breaks, the blind clock, lost purchases, the table
 // number, the remaining purchases, and the tournament information.
 #include <algorithm>
+#include <limits>
 
 #include "cache/Cache.h"
 #include "cache/desk/MTTDesk.h"
@@ -148,8 +149,10 @@ void MTTGameController::eventMttStopBindTimeNotify(const NetReply&) {
 void MTTGameController::processMttLoseRebuyAddonNotify(const NetReply& reply) {
     auto d = mttDesk();
     if (!d || !reply.model) return;
-    auto asInt = [](std::optional<std::int64_t> v) {
-        return v ? std::optional<int>(static_cast<int>(std::clamp<std::int64_t>(*v, -1, 1))) : std::nullopt;
+    // A mark outside the int range is no mark.
+    auto asInt = [](std::optional<std::int64_t> v) -> std::optional<int> {
+        if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(*v);
     };
     d->setLoseRebuyAddon(asInt(pb::getInt(*reply.model, "lose_rebuy_addon")));
     d->setRankWait(asInt(pb::getInt(*reply.model, "rank_wait")));
@@ -170,7 +173,7 @@ void MTTGameController::processMttRebuyAddonNotify(const NetReply& reply) {
     auto count = [&](const char* field) -> std::optional<int> {
         const auto v = pb::getInt(*reply.model, field);
         if (!v) return std::nullopt;
-        return static_cast<int>(std::clamp<std::int64_t>(*v, 0, kMaxSeconds));
+        return static_cast<int>(std::clamp<std::int64_t>(*v, 0, kMaxPurchases));
     };
     d->setRemainRebuyTimes(count("remain_rebuy_times"));
     d->setRemainAddonTimes(count("remain_addon_times"));
