@@ -273,6 +273,41 @@ TEST_F(MttTableTest, PushesWithoutAHandlerChangeNothing) {
     EXPECT_TRUE(exitNotices().empty());
 }
 
+// Values no server should send are refused or held to sense, with the table left playing.
+TEST_F(MttTableTest, BadValuesInPushesAreHeldToSenseAndTheTableStaysLive) {
+    MttState s;
+    s.more = "rank: 9";
+    enterPush(kRigUin, s);
+    advance(0.2);
+    pushMessage(ET::NET_MTT_MIDDDLE_REST_NOTIFY, CMD::CMD_MTT_MIDDLE_REST_NTF, "EvtMttMiddleRest",
+                "status: " + std::to_string(GC::GAME_STATE_REST) + " rest_remain_time: -40 on_rest: 1");
+    EXPECT_EQ(prompt(), "") << "a break with negative time left is over";
+    pushMessage(ET::NET_MTT_REBUY_ADDON_REMAIN_NTF, CMD::CMD_MTT_REBUY_ADDON_REMAIN_NTF, "EvtMttRebuyAddonRemain",
+                "remain_rebuy_times: -3 remain_addon_times: 2000000000");
+    EXPECT_EQ(mttDesk()->getRemainRebuyTimes(), 0);
+    EXPECT_EQ(mttDesk()->getRemainAddonTimes(), MTTGameController::kMaxPurchases);
+    pushMessage(ET::NET_MTT_LOSE_REBUY_ADDON_NOTIFY, CMD::CMD_MTT_LOSE_REBUY_ADDON_NOTIFY, "EvtMttLoseRebuyAddon",
+                "lose_rebuy_addon: 7 rank_wait: 3");
+    EXPECT_FALSE(mttDesk()->getIsLoseRebuyAddon());
+    EXPECT_FALSE(mttDesk()->isRankWait());
+    // A rank list longer than any event is refused whole.
+    std::string many;
+    for (std::size_t i = 0; i <= MTTGameController::kMaxRanks; ++i)
+        many += "ranks { uin: " + std::to_string(5000000 + i) + " rank: 1 } ";
+    pushMessage(ET::NET_MTT_EVENT_RANK_CHANGED_NOTIFY, CMD::CMD_MTT_EVENT_RANK_CHANGED_NTF, "EvtMttEventRankChanged",
+                many + "ranks { uin: " + std::to_string(kRigUin) + " rank: 1 }");
+    EXPECT_EQ(labelText("lbl_cur_rank"), "My rank: #9");
+    // A nick of any length is cut before it is shown.
+    pushMessage(ET::NET_MTT_USER_OP_NOTIFY, CMD::CMD_MTT_USER_OP_NTF, "EvtMttUserOp",
+                "op: 7 uin: 1002 nick: '" + std::string(500, 'x') + "'");
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_LT(tops[0].size(), 100u) << tops[0];
+    // The table plays on.
+    startPush({}, kRigUin);
+    advance(6);
+    EXPECT_TRUE(view()->isMyselfOperator()) << dump();
+}
+
 // Every push the table handles has a message and an event on the wire, so the link delivers it and
 // the wire fuzzer, which walks the message table, reaches it.
 TEST(MttWire, EveryTournamentPushIsReadAndDelivered) {
