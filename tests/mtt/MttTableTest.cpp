@@ -107,6 +107,10 @@ TEST_F(MttTableTest, ALongEventNameIsShortenedBeforeTheTableNumber) {
     const std::string line = labelText("lbl_desk_creator");
     EXPECT_EQ(line.rfind("  Table 4"), line.size() - 9) << line;
     EXPECT_LT(line.size(), std::string("The Grand Autumn Championship Main Event  Table 4").size()) << line;
+    // The whole line stays inside the information panel.
+    auto label = view()->layoutRefs().text("lbl_desk_creator");
+    EXPECT_LE(label->getContentSize().width, view()->gameInfoPanel()->getContentSize().width) << line;
+    snapshot("mtt-long-name");
 }
 
 // ---- the status prompt -------------------------------------------------------------------------------------

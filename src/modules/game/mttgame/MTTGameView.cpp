@@ -79,21 +79,27 @@ void MTTGameView::updateDeskStageAndLevelInfo() {
     const auto& refs = layoutRefs();
     if (auto creator = refs.text("lbl_desk_creator")) {
         auto info = d->getCustomizeInfo();
-        std::string line =
-            Util::getShortNick(info ? info->name : std::nullopt, creator->getFontSize(), kEventNameBudget);
+        const auto name = info ? info->name : std::nullopt;
+        std::string where;
         if (d->isFinalTable()) {
-            line += "  " + table::text("mtt_final_table");
+            where = "  " + table::text("mtt_final_table");
         } else if (auto num = d->getDeskNum()) {
-            line += "  " + table::textFormat("mtt_desk_num", {std::to_string(*num)});
+            where = "  " + table::textFormat("mtt_desk_num", {std::to_string(*num)});
         }
-        creator->setString(line);
+        // A long name is cut further until the line fits the panel, the table always shown.
+        auto* panel = gameInfoPanel();
+        const float room = panel ? panel->getContentSize().width - kPanelMargin : 0;
+        for (int budget = kEventNameBudget; budget >= 1; --budget) {
+            creator->setString(Util::getShortNick(name, creator->getFontSize(), budget) + where);
+            if (room <= 0 || creator->getContentSize().width <= room) break;
+        }
     }
     const bool sync = d->isMatchSyncStart();
     if (auto stage = refs.text("lbl_desk_stage"); stage && sync) {
         stage->setString(table::text("mtt_syn_dealing"));
         // A long stage text is shrunk into the panel rather than spilling over its edges.
         auto* panel = gameInfoPanel();
-        const float room = panel ? panel->getContentSize().width - 16 : 0;
+        const float room = panel ? panel->getContentSize().width - kPanelMargin : 0;
         const float width = stage->getContentSize().width;
         stage->setScale(room > 0 && width > room ? room / width : 1.0f);
     }

@@ -26,6 +26,8 @@ public:
     static constexpr int FINAL_ZORDER = 100;
     // The event's name on the first information line, in width units.
     static constexpr int kEventNameBudget = 15;
+    // The lines keep this much of the information panel's width free.
+    static constexpr float kPanelMargin = 16;
     // The desk information lines a step apart, and closer while the stage line shows.
     static constexpr float kInfoStep = 30;
     static constexpr float kTightStep = 25;
