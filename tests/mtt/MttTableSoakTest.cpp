@@ -39,7 +39,8 @@ TEST_F(MttSoakTest, HandsGoOutUnderTheTournamentsNumbersAcrossTableMovesAndLeave
     deal.churn = 0;
     deal.seed = 41;
     SoakPlay play{*this, *kind};
-    play.useTable(deal, {{"gameType", GC::GAME_TYPE_UNION_MTT}});
+    // Event 0: the event the server runs, whatever its number.
+    play.useTable(deal, {{"gameType", GC::GAME_TYPE_UNION_MTT}, {"mttEventId", 0}});
     const int hands = SoakPlay::soakHands();
     auto served = play.serveAndLoad(hands);
     ASSERT_TRUE(served) << served.error().reason;
