@@ -25,7 +25,8 @@ const char* const kUsage =
     "time it shows; playing, it stays to watch a sit-and-go after its result and confirms once it is over)\n"
     "       host: [--server HOST:PORT] [--game-type N] [--method N] [--invite-code TEXT] "
     "[--language CODE] [--just-view N] (1: enter a sit-and-go only to watch) [--view-openid TEXT] (the "
-    "watched player)\n"
+    "watched player) [--match-id N] (the tournament of --game-type 53) [--view-match-desk-id N] (its table "
+    "to watch)\n"
     "       voice: [--voice-fixture] (records the fixture clip even with a microphone) [--voice-clip FILE] "
     "(the 16-bit WAV clip recorded where no microphone is) [--voice-upload-url URL] (uploads go there)\n";
 

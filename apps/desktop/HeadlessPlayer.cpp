@@ -299,10 +299,26 @@ void HeadlessPlayer::sayLine() {
     _saying = Saying::Said;
 }
 
+void HeadlessPlayer::followTable(const std::shared_ptr<GameController>& game) {
+    if (!game || game == _table.lock()) return;
+    _table = game;
+    if (++_tablesSeen == 1) return;
+    // A new table (a tournament moved me): nothing noted of the old one applies here.
+    _turnSince.reset();
+    _buyInSince.reset();
+    _nextTry = _nextBuyIn = _nextPanel = _nextRiskTap = _nextDialogTap = 0;
+    _riskTaps.clear();
+    _riskSeen.clear();
+    _dialogSeen.clear();
+    std::printf("rarov-desktop: playing at a new table\n");
+    std::fflush(stdout);
+}
+
 bool HeadlessPlayer::frame(float dt) {
     _now += dt;
     if (_done) return !_failed;
     auto game = gameController();
+    followTable(game);
     auto view = game ? game->view() : nullptr;
     if (!game || !view || !game->desk_init_success) return true;
     if ((_o.play || !_o.openPanel.empty() || !_o.say.empty()) && tapThroughGuide()) return true;

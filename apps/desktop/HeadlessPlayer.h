@@ -34,6 +34,10 @@
 // window that opens by itself and lets later ones run out; with dialog pictures it also opens the
 // window from the menu once, for its picture, and closes it without buying.
 //
+// At a tournament table it keeps playing across table moves: the module rebuilds the table (its
+// controller, view and dialogs) on a move, so the player forgets what it noted of the old table
+// (a turn's wait, taps due, the layers it tapped) and finds the new one.
+//
 // It reads the module only through what a person sees (the table view, its buttons) and what the
 // table's model says is dealt; it sends nothing but taps, typing and the events the table's own
 // controls raise.
@@ -42,6 +46,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,6 +56,7 @@
 
 namespace rarov {
 class DialogBase;
+class GameController;
 class MTTDialogPurchase;
 class RiskLayer;
 }  // namespace rarov
@@ -118,6 +124,8 @@ private:
     // Opens the panel of the name when the time has come and it is not shown.
     void openPanel(const std::string& name);
     void sayLine();
+    // A table other than the last one seen: what was noted of the old one is dropped.
+    void followTable(const std::shared_ptr<GameController>& game);
 
 public:
     // The names --open-panel takes.
@@ -140,6 +148,9 @@ private:
 
     Options _o;
     Save _save;
+    // The table last played, to notice a new one (a tournament's table move).
+    std::weak_ptr<GameController> _table;
+    int _tablesSeen = 0;
     double _now = 0;
     double _nextTry = 0;
     std::optional<double> _turnSince;

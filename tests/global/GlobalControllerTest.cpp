@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobalControllerTest, AnotherEnterOfTheSameTypeKeepsTheEntryAndATypeWithoutOneKeepsEverything) {
-    enterTable({{"8056", json::array({enterReply(50), enterReply(50), enterReply(53)})}});
+    enterTable({{"8056", json::array({enterReply(50), enterReply(50), enterReply(59)})}});
     auto entry = manager().getGameEntry();
     auto desk = rt->cache->desk;
     ASSERT_EQ(desk->getGameType(), 50);

@@ -66,7 +66,7 @@ TEST_F(ModuleManagerTest, EntriesComeFromTheRegisteredFactories) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->getGameType(), 52);
     EXPECT_EQ(manager().createGameEntry(0), nullptr);
-    EXPECT_EQ(manager().createGameEntry(53), nullptr) << "no mode registered for it";
+    EXPECT_EQ(manager().createGameEntry(59), nullptr) << "no mode registered for it";
 
     EXPECT_EQ(manager().initGameEntry(50)->getGameType(), 50);
     EXPECT_EQ(manager().hotUpdateController->getHotUpdateView(), nullptr) << "the start screen went";
@@ -106,7 +106,7 @@ TEST_F(ModuleManagerTest, ATypeNoModeServesKeepsEverythingAndTellsTheHost) {
     auto desk = rt->cache->desk;
     auto game = manager().game;
 
-    EXPECT_FALSE(manager().createGameModule(53));
+    EXPECT_FALSE(manager().createGameModule(59));
     EXPECT_EQ(manager().getGameEntry(), entry);
     EXPECT_EQ(rt->cache->desk, desk);
     EXPECT_EQ(manager().game, game);

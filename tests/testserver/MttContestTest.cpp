@@ -10,8 +10,8 @@
 #include <set>
 
 #include "cache/BlindLevelConf.h"
+#include "common/ChipMath.h"
 #include "common/GameConstants.h"
-#include "common/MttPrice.h"
 
 namespace rarov::testserver {
 namespace {
@@ -98,7 +98,7 @@ TEST(MttContest, RebuysWhileBelowTheStartUpToTheLastLevelThenOneAddOn) {
     c.start(0);
     // The price is the gold and the service on top, rounded down: 55 + 5.
     EXPECT_EQ(c.rebuyPrice(), 60);
-    EXPECT_EQ(c.rebuyPrice(), mttPurchasePrice(55, 10));
+    EXPECT_EQ(c.rebuyPrice(), chips::purchasePrice(55, 10));
     EXPECT_EQ(c.addonPrice(), 110);
     struct Case {
         std::int64_t chips;
@@ -130,8 +130,15 @@ TEST(MttContest, PricesAddTheServiceRoundedDown) {
         double rate;
         std::int64_t price;
     };
-    for (const Case k : {Case{55, 10, 60}, Case{100, 0, 100}, Case{0, 10, 0}, Case{99, 1, 99}, Case{1000, 12.5, 1125}})
-        EXPECT_EQ(mttPurchasePrice(k.gold, k.rate), k.price) << k.gold << " at " << k.rate;
+    for (const Case k :
+         {Case{55, 10, 60}, Case{100, 0, 100}, Case{0, 10, 0}, Case{99, 1, 99}, Case{1000, 12.5, 1125}}) {
+        auto conf = small(3, 6);
+        conf.rebuyGold = conf.addonGold = k.gold;
+        conf.serviceRate = k.rate;
+        const MttContest c(conf);
+        EXPECT_EQ(c.rebuyPrice(), k.price) << k.gold << " at " << k.rate;
+        EXPECT_EQ(c.addonPrice(), k.price) << k.gold << " at " << k.rate;
+    }
 }
 
 TEST(MttContest, PlacesGoDownToOneOnceEachWithTheMoneyAndTheEnd) {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "DealtDesk.h"
-#include "common/MttPrice.h"
+#include "common/ChipMath.h"
 
 namespace rarov::testserver {
 namespace {
@@ -175,7 +175,7 @@ TEST_F(MttDealerTest, ABustStandsThePlayerUpForARebuyThatSeatsItAgainAndChargesT
     const std::int64_t gold = dealer->client(kPlayer)->gold;
     runUntil([&] { return rebuys > 0 || event().placeOf(kPlayer) > 0; }, 2000);
     ASSERT_EQ(rebuys, 1) << "the player busted and bought back";
-    EXPECT_EQ(dealer->client(kPlayer)->gold, gold - mttPurchasePrice(55, 10));
+    EXPECT_EQ(dealer->client(kPlayer)->gold, gold - chips::purchasePrice(55, 10));
     bool stoodForRebuy = false;
     for (const auto& p : pushes)
         if (p.cmd == CMD::STAND_UP_RESPONSE_EVT && p.message.value("op_uin", std::int64_t{0}) == kPlayer)
@@ -211,7 +211,7 @@ TEST_F(MttDealerTest, ABustAtTheAddOnLevelWaitsForTheAddOnWhichGivesItsChips) {
     EXPECT_EQ(standUpReason, GC::STANDUP_EVT_REASON::MTT_WAIT_ADDON);
     EXPECT_GE(event().addons(), 1);
     EXPECT_EQ(event().remainAddons(kPlayer), 0);
-    EXPECT_EQ(dealer->client(kPlayer)->gold, gold - mttPurchasePrice(200, 10));
+    EXPECT_EQ(dealer->client(kPlayer)->gold, gold - chips::purchasePrice(200, 10));
     const auto s = dealer->table().seatOf(kPlayer);
     ASSERT_TRUE(s);
     EXPECT_EQ(dealer->table().seat(*s).stack, 1500);

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "cache/BlindLevelConf.h"
+#include "common/ChipMath.h"
 #include "common/GameConstants.h"
-#include "common/MttPrice.h"
 
 namespace rarov::testserver {
 
@@ -108,9 +108,14 @@ int MttContest::breakLeft(double now) const {
 
 // ---- rebuys and add-ons ---------------------------------------------------------------------------------
 
-std::int64_t MttContest::rebuyPrice() const { return mttPurchasePrice(_config.rebuyGold, _config.serviceRate); }
+// The client's price function; a free purchase never pays the player.
+std::int64_t MttContest::rebuyPrice() const {
+    return std::max<std::int64_t>(0, chips::purchasePrice(_config.rebuyGold, _config.serviceRate));
+}
 
-std::int64_t MttContest::addonPrice() const { return mttPurchasePrice(_config.addonGold, _config.serviceRate); }
+std::int64_t MttContest::addonPrice() const {
+    return std::max<std::int64_t>(0, chips::purchasePrice(_config.addonGold, _config.serviceRate));
+}
 
 bool MttContest::rebuyWindow() const {
     return started() && !_over && !_lost && _config.maxRebuys > 0 && _level.level <= _config.stopEnrollLevel;

@@ -4,6 +4,7 @@
 
 #include "common/GameConstants.h"
 #include "modules/ModuleManager/ModuleManager.h"
+#include "modules/game/mttgame/MTTGameEntry.h"
 #include "modules/game/normalgame/GameEntry.h"
 #include "modules/game/omahagame/OmahaGameEntry.h"
 #include "modules/game/snggame/SNGameEntry.h"
@@ -15,6 +16,7 @@ void registerEntries(ModuleManager& manager) {
     manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_SNG_HALL, [] { return std::make_shared<SNGameEntry>(); });
     manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_OMAHA_HALL,
                               [] { return std::make_shared<OmahaGameEntry>(); });
+    manager.registerGameEntry(GameConstants::GAME_TYPE_UNION_MTT, [] { return std::make_shared<MTTGameEntry>(); });
 }
 
 }  // namespace rarov::GameModes

@@ -54,7 +54,8 @@ std::optional<nlohmann::json> DesktopPlatform::withOverrides(nlohmann::json sett
         }
         const bool known = flag == "--server" || flag == "--game-type" || flag == "--method" ||
                            flag == "--invite-code" || flag == "--language" || flag == "--voice-clip" ||
-                           flag == "--voice-upload-url" || flag == "--just-view" || flag == "--view-openid";
+                           flag == "--voice-upload-url" || flag == "--just-view" || flag == "--view-openid" ||
+                           flag == "--match-id" || flag == "--view-match-desk-id";
         if (!known) {
             if (rest) rest->push_back(flag);
             continue;
@@ -70,6 +71,10 @@ std::optional<nlohmann::json> DesktopPlatform::withOverrides(nlohmann::json sett
             auto n = whole(v);
             if (!n) return fail(flag + " takes a whole number");
             settings[flag == "--method" ? "inputMethod" : flag == "--just-view" ? "justView" : "gameType"] = *n;
+        } else if (flag == "--match-id" || flag == "--view-match-desk-id") {
+            auto n = whole(v);
+            if (!n) return fail(flag + " takes a whole number");
+            settings[flag == "--match-id" ? "mttEventId" : "mttDeskId"] = *n;
         } else if (flag == "--view-openid") {
             settings["viewOpenId"] = v;
         } else if (flag == "--invite-code") {

@@ -41,7 +41,8 @@ public:
 
     // The settings with what a person set on the command line: --server HOST:PORT (the one
     // address), --game-type N, --method N, --invite-code TEXT, --language CODE, --voice-clip FILE,
-    // --voice-upload-url URL, --just-view N, --view-openid TEXT and --voice-fixture (no value). Flags it does not
+    // --voice-upload-url URL, --just-view N, --view-openid TEXT, --match-id N (the tournament),
+    // --view-match-desk-id N (its table to watch) and --voice-fixture (no value). Flags it does not
     // know are left in `rest`; nothing on a malformed value, with the reason in `error`.
     static std::optional<nlohmann::json> withOverrides(nlohmann::json settings, const std::vector<std::string>& args,
                                                        std::vector<std::string>* rest, std::string* error);

@@ -2,6 +2,7 @@
 
 #include "modules/game/mttgame/dialog/MTTDialogPurchase.h"
 #include "modules/game/mttgame/dialog/MttSettle.h"
+#include "modules/game/mttgame/dialog/RuleRewardMTT.h"
 #include "modules/game/snggame/dialog/HandRanks.h"
 
 namespace rarov {
@@ -12,6 +13,7 @@ void MTTDialogController::init() {
         {"handranks", DialogBase::factory<HandRanks>()},
         {"mtt_purchase", DialogBase::factory<MTTDialogPurchase>()},
         {"mtt_settle", DialogBase::factory<MttSettle>()},
+        {"rewardmtt", DialogBase::factory<RuleRewardMTT>()},
     });
 }
 
