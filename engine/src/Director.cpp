@@ -250,6 +250,7 @@ void Director::drawScene() { drawFrame(false); }
 void Director::setDrawDamageOnly(bool on) {
     _drawDamageOnly = on;
     _lastListShown = false;
+    _backdrops.clear();
 }
 
 void Director::drawFrame(bool damageOnly) {
@@ -278,17 +279,19 @@ void Director::drawFrame(bool damageOnly) {
             partial = pixels * 2 <= screenPixels;
         }
         if (partial) {
+            size_t putBack = 0;
             if (!areas.empty()) {
                 _renderer->beginFrameOverLast();
-                now.replay(*_renderer, areas, _clearColor);
+                putBack = now.replay(*_renderer, areas, _clearColor, &last, &_backdrops);
                 _renderer->endFrame();
             }
-            _lastDamage = {false, areas.size(), pixels};
+            _lastDamage = {false, areas.size(), pixels, putBack};
         } else {
+            _backdrops.clear();
             _renderer->beginFrame(_clearColor);
             now.replay(*_renderer);
             _renderer->endFrame();
-            _lastDamage = {true, 0, screenPixels};
+            _lastDamage = {true, 0, screenPixels, 0};
         }
         _currentList = 1 - _currentList;
         _lastListShown = true;
@@ -350,6 +353,7 @@ void Director::reset() {
     _drawDamageOnly = false;
     _lastListShown = false;
     for (DrawList& list : _drawLists) list.reset({});
+    _backdrops.clear();
     _requested = FrameWait{};
     Redraw::mark();
     _frameSize = Size(750, 1334);

@@ -168,22 +168,106 @@ void DrawList::replay(Renderer& target) const {
     }
 }
 
-void DrawList::replay(Renderer& target, const std::vector<PixelBox>& areas, Color4B clear) const {
+void Backdrops::clear() {
+    for (Kept& k : _kept) k = Kept{};
+    _lastAreas.clear();
+}
+
+void DrawList::draw(Renderer& target, const Command& c) const {
+    if (c.clipped) target.pushClipRect(c.clip.toRect());
+    target.drawTriangles(c.texture, &_vertices[c.firstVertex], static_cast<int>(c.vertexCount),
+                         c.indexCount ? &_indices[c.firstIndex] : nullptr, static_cast<int>(c.indexCount));
+    if (c.clipped) target.popClipRect();
+}
+
+void DrawList::commandsIn(const PixelBox& area, std::vector<uint32_t>& out) const {
+    out.clear();
+    for (uint32_t n = 0; n < _commands.size(); ++n)
+        if (_commands[n].bounds.intersects(area)) out.push_back(n);
+}
+
+size_t DrawList::replay(Renderer& target, const std::vector<PixelBox>& areas, Color4B clear, const DrawList* last,
+                        Backdrops* backdrops) const {
     // What stays on screen untouched keeps its textures as if drawn.
     for (const Command& c : _commands)
         if (c.texture) target.keepTexture(c.texture);
+    if (!last) backdrops = nullptr;
+    if (backdrops)
+        for (Backdrops::Kept& k : backdrops->_kept) k.used = false;
+    size_t putBack = 0;
+    std::vector<uint32_t> hits, lastHits;
     for (const PixelBox& area : areas) {
+        commandsIn(area, hits);
         target.pushClipRect(area.toRect());
-        target.clearClip(clear);
-        for (const Command& c : _commands) {
-            if (!c.bounds.intersects(area)) continue;
-            if (c.clipped) target.pushClipRect(c.clip.toRect());
-            target.drawTriangles(c.texture, &_vertices[c.firstVertex], static_cast<int>(c.vertexCount),
-                                 c.indexCount ? &_indices[c.firstIndex] : nullptr, static_cast<int>(c.indexCount));
-            if (c.clipped) target.popClipRect();
+        size_t drawn = 0;
+        Backdrops::Kept* kept = nullptr;
+        int slot = -1;
+        if (backdrops) {
+            for (int i = 0; i < Backdrops::kSlots && !kept; ++i) {
+                Backdrops::Kept& k = backdrops->_kept[i];
+                if (k.valid && !k.used && k.area == area) {
+                    kept = &k;
+                    slot = i;
+                }
+            }
         }
+        // Put back: the commands kept under the change are still the first ones here, unchanged.
+        if (kept) {
+            bool same = kept->under.size() <= hits.size();
+            for (size_t i = 0; same && i < kept->under.size(); ++i)
+                same = kept->under[i] < last->_commands.size() &&
+                       sameCommand(_commands[hits[i]], *last, last->_commands[kept->under[i]]);
+            if (same && target.putBackPixels(slot, area.toRect())) {
+                drawn = kept->under.size();
+                kept->under.assign(hits.begin(), hits.begin() + static_cast<long>(drawn));
+                kept->used = true;
+                ++putBack;
+            } else {
+                kept->valid = false;
+                kept = nullptr;
+            }
+        }
+        if (!kept) {
+            target.clearClip(clear);
+            // An area damaged in the last frame too keeps what lies under its change: the
+            // commands here that are the same, in the same order, as the last frame's first ones.
+            size_t under = 0;
+            if (backdrops && std::find(backdrops->_lastAreas.begin(), backdrops->_lastAreas.end(), area) !=
+                                 backdrops->_lastAreas.end()) {
+                last->commandsIn(area, lastHits);
+                while (under < hits.size() && under < lastHits.size() &&
+                       sameCommand(_commands[hits[under]], *last, last->_commands[lastHits[under]]))
+                    ++under;
+                if (under == hits.size()) under = 0;  // nothing changes on top of them here
+            }
+            if (under > 0) {
+                for (; drawn < under; ++drawn) draw(target, _commands[hits[drawn]]);
+                // A free slot, else one whose area has not come up yet this frame.
+                int free = -1;
+                for (int i = 0; i < Backdrops::kSlots && free < 0; ++i)
+                    if (!backdrops->_kept[i].used && !backdrops->_kept[i].valid) free = i;
+                for (int i = 0; i < Backdrops::kSlots && free < 0; ++i)
+                    if (!backdrops->_kept[i].used) free = i;
+                if (free >= 0) {
+                    Backdrops::Kept& k = backdrops->_kept[free];
+                    k = Backdrops::Kept{};
+                    if (target.keepPixels(free, area.toRect())) {
+                        k.valid = k.used = true;
+                        k.area = area;
+                        k.under.assign(hits.begin(), hits.begin() + static_cast<long>(under));
+                    }
+                }
+            }
+        }
+        for (; drawn < hits.size(); ++drawn) draw(target, _commands[hits[drawn]]);
         target.popClipRect();
     }
+    if (backdrops) {
+        for (Backdrops::Kept& k : backdrops->_kept)
+            if (!k.used) k = Backdrops::Kept{};
+        backdrops->_lastAreas = areas;
+    }
+    return putBack;
 }
 
 void DrawList::holdStretchesWhole(std::vector<PixelBox>& areas) const {

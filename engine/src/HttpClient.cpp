@@ -434,11 +434,14 @@ void HttpClient::poll() {
     for (auto& r : _impl->deferred) _impl->ready.push_back(std::move(r));
     _impl->deferred.clear();
 
-    int running = 0;
-    curl_multi_perform(_impl->multi, &running);
-    // Before collecting, so a finished transfer's final numbers arrive ahead of its callback.
-    _impl->reportProgress();
-    _impl->collectFinished();
+    // Without a transfer curl has nothing to do: an idle frame makes no call into it.
+    if (!_impl->active.empty()) {
+        int running = 0;
+        curl_multi_perform(_impl->multi, &running);
+        // Before collecting, so a finished transfer's final numbers arrive ahead of its callback.
+        _impl->reportProgress();
+        _impl->collectFinished();
+    }
 
     while (!_impl->ready.empty()) {
         // Popped before the call, so the callback can abort anything, itself included (a no-op).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "eng/Texture.h"
 
@@ -18,6 +19,8 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color));
 static_assert(offsetof(Color4B, r) == 0 && offsetof(Color4B, a) == 3);
 
 int roundPixel(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+
+constexpr size_t kKeptScratchPixels = 256 * 256;
 
 // True when the triangle maps the texture's u axis onto screen y and v onto x, as a quarter turn
 // does.
@@ -47,18 +50,22 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowRenderer(SDL_Window* windo
     return out;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height, Layout layout) {
     if (width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // Surface and textures share a format, so SDL's same-format blitters take every copy.
+    const uint32_t format = layout == Layout::Argb ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
     if (!s) return nullptr;
     std::unique_ptr<SdlRenderer> out(new SdlRenderer());
     out->_surface = s;
+    out->_textureFormat = format;
     out->_renderer = SDL_CreateSoftwareRenderer(s);
     if (!out->_renderer || !out->init()) return nullptr;
     return out;
 }
 
 bool SdlRenderer::init() {
+    if (_textureFormat == 0) _textureFormat = SDL_PIXELFORMAT_RGBA32;
     SDL_RendererInfo info;
     _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND) != 0) return false;
@@ -176,7 +183,7 @@ SDL_Texture* SdlRenderer::gpuTexture(Texture* texture) {
         e.texture = nullptr;
     }
     if (!e.texture) {
-        e.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+        e.texture = SDL_CreateTexture(_renderer, _textureFormat, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
         if (!e.texture) {
             _textures.erase(texture->getId());
             return nullptr;
@@ -187,7 +194,17 @@ SDL_Texture* SdlRenderer::gpuTexture(Texture* texture) {
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
     bool locked = SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0;
-    SDL_UpdateTexture(e.texture, nullptr, s->pixels, s->pitch);
+    if (_textureFormat == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(e.texture, nullptr, s->pixels, s->pitch);
+    } else {
+        _convertScratch.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+        const int pitch = s->w * 4;
+        if (SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch, _textureFormat,
+                              _convertScratch.data(), pitch) == 0)
+            SDL_UpdateTexture(e.texture, nullptr, _convertScratch.data(), pitch);
+        // Labels come back often and small; a whole-screen picture's room is not kept.
+        if (_convertScratch.size() > kKeptScratchPixels) std::vector<uint32_t>().swap(_convertScratch);
+    }
     if (locked) SDL_UnlockSurface(s);
     e.version = texture->getVersion();
     return e.texture;
@@ -197,6 +214,45 @@ void SdlRenderer::keepTexture(Texture* texture) {
     if (!texture) return;
     auto it = _textures.find(texture->getId());
     if (it != _textures.end()) it->second.lastUsedFrame = _frame;
+}
+
+bool SdlRenderer::surfaceBox(const Rect& pixels, PixelBox& box) const {
+    if (!_surface) return false;
+    box = {roundPixel(pixels.getMinX()), roundPixel(pixels.getMinY()), roundPixel(pixels.getMaxX()),
+           roundPixel(pixels.getMaxY())};
+    return !box.empty() && box.x0 >= 0 && box.y0 >= 0 && box.x1 <= _surface->w && box.y1 <= _surface->h;
+}
+
+bool SdlRenderer::keepPixels(int slot, const Rect& pixels) {
+    PixelBox box;
+    if (slot < 0 || slot > 64 || !surfaceBox(pixels, box)) return false;
+    // What SDL still queues must be in the surface first.
+    SDL_RenderFlush(_renderer);
+    if (_kept.size() <= static_cast<size_t>(slot)) _kept.resize(static_cast<size_t>(slot) + 1);
+    KeptPixels& k = _kept[static_cast<size_t>(slot)];
+    const size_t w = static_cast<size_t>(box.x1 - box.x0);
+    k.box = box;
+    k.pixels.resize(w * static_cast<size_t>(box.y1 - box.y0));
+    for (int y = box.y0; y < box.y1; ++y)
+        std::memcpy(&k.pixels[w * static_cast<size_t>(y - box.y0)],
+                    static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(y) * _surface->pitch +
+                        static_cast<size_t>(box.x0) * 4,
+                    w * 4);
+    return true;
+}
+
+bool SdlRenderer::putBackPixels(int slot, const Rect& pixels) {
+    PixelBox box;
+    if (slot < 0 || static_cast<size_t>(slot) >= _kept.size() || !surfaceBox(pixels, box)) return false;
+    const KeptPixels& k = _kept[static_cast<size_t>(slot)];
+    if (k.box.x0 != box.x0 || k.box.y0 != box.y0 || k.box.x1 != box.x1 || k.box.y1 != box.y1) return false;
+    SDL_RenderFlush(_renderer);
+    const size_t w = static_cast<size_t>(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; ++y)
+        std::memcpy(static_cast<uint8_t*>(_surface->pixels) + static_cast<size_t>(y) * _surface->pitch +
+                        static_cast<size_t>(box.x0) * 4,
+                    &k.pixels[w * static_cast<size_t>(y - box.y0)], w * 4);
+    return true;
 }
 
 void SdlRenderer::pruneTextures() {

@@ -87,11 +87,19 @@ public:
 
     // Draws the scene in full into `whole` and compares every pixel with `partial`.
     ::testing::AssertionResult picturesAgree() {
-        whole->beginFrame(clearColor);
-        scene->visit(*whole, dir->getDesignToFrameTransform(), DrawInherit{});
-        whole->endFrame();
-        SDL_Surface* a = partial->captureSurface();
-        SDL_Surface* b = whole->captureSurface();
+        drawWhole(*whole);
+        return samePictures(*partial, *whole);
+    }
+
+    void drawWhole(SdlRenderer& into) {
+        into.beginFrame(clearColor);
+        scene->visit(into, dir->getDesignToFrameTransform(), DrawInherit{});
+        into.endFrame();
+    }
+
+    static ::testing::AssertionResult samePictures(const SdlRenderer& first, const SdlRenderer& second) {
+        SDL_Surface* a = first.captureSurface();
+        SDL_Surface* b = second.captureSurface();
         auto result = ::testing::AssertionSuccess();
         int differing = 0;
         for (int y = 0; a && b && y < a->h; ++y)
@@ -128,9 +136,9 @@ struct Change {
     std::function<void(PartialRedrawTest&, int)> apply;
 };
 
-TEST_F(PartialRedrawTest, EachKindOfChangeDrawsTheSamePixelsAsAWholeRedraw) {
+std::vector<Change> everyKindOfChange() {
     using T = PartialRedrawTest;
-    const std::vector<Change> changes = {
+    return {
         {"move", [](T& t, int i) { t.sprite->setPosition(60.5f + 7.25f * (i + 1), 70.25f - 3.5f * i); }},
         {"hide and show", [](T& t, int i) { t.sprite->setVisible(i % 2 == 1); }},
         {"fade", [](T& t, int i) { t.sprite->setOpacity(static_cast<uint8_t>(200 - 60 * i)); }},
@@ -169,7 +177,18 @@ TEST_F(PartialRedrawTest, EachKindOfChangeDrawsTheSamePixelsAsAWholeRedraw) {
              t.label->setString("Pot " + std::to_string(3 + i));
              t.panel->setOpacity(static_cast<uint8_t>(250 - 50 * i));
          }},
+        {"tint and fade a label and a nine-slice",
+         [](T& t, int i) {
+             t.label->setColor(Color3B(static_cast<uint8_t>(255 - 70 * i), 200, 90));
+             t.label->setOpacity(static_cast<uint8_t>(230 - 60 * i));
+             t.panel->setColor(Color3B(120, 255, static_cast<uint8_t>(40 * i)));
+             t.panel->setOpacity(static_cast<uint8_t>(180 - 50 * i));
+         }},
     };
+}
+
+TEST_F(PartialRedrawTest, EachKindOfChangeDrawsTheSamePixelsAsAWholeRedraw) {
+    const std::vector<Change> changes = everyKindOfChange();
     for (float outputScale : {1.0f, 1.5f}) {
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(outputScale));
@@ -183,6 +202,77 @@ TEST_F(PartialRedrawTest, EachKindOfChangeDrawsTheSamePixelsAsAWholeRedraw) {
                 EXPECT_FALSE(dir->getLastFrameDamage().full) << "frame " << i << " redrew everything";
                 EXPECT_TRUE(picturesAgree()) << "frame " << i;
             }
+        }
+    }
+}
+
+// The offscreen target's ARGB layout, which blends tinted and faded pictures faster, draws every
+// frame of every kind of change exactly as the RGBA layout does.
+TEST_F(PartialRedrawTest, TheArgbLayoutDrawsTheSamePixelsAsRgba) {
+    for (float outputScale : {1.0f, 1.5f}) {
+        for (const Change& c : everyKindOfChange()) {
+            SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(outputScale));
+            restart();
+            build(outputScale);
+            if (HasFatalFailure()) return;
+            const Size out = whole->getOutputSize();
+            auto rgba = SdlRenderer::createOffscreen(static_cast<int>(out.width), static_cast<int>(out.height),
+                                                     SdlRenderer::Layout::Rgba);
+            ASSERT_NE(rgba, nullptr) << SDL_GetError();
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0) c.apply(*this, i - 1);
+                drawWhole(*whole);
+                drawWhole(*rgba);
+                EXPECT_TRUE(samePictures(*whole, *rgba)) << "frame " << i;
+            }
+        }
+    }
+}
+
+// A fade in place redraws the same area frame after frame: from the third frame on, what lies
+// under it is put back from a kept copy instead of drawn, until something under it changes.
+TEST_F(PartialRedrawTest, AFadeInPlacePutsBackWhatLiesUnderItUntilThatChanges) {
+    for (float outputScale : {1.0f, 1.5f}) {
+        SCOPED_TRACE("at scale " + std::to_string(outputScale));
+        restart();
+        build(outputScale);
+        if (HasFatalFailure()) return;
+        using T = PartialRedrawTest;
+        struct Frame {
+            const char* what;
+            std::function<void(T&)> under;  // a change under the fading sprite
+            bool putBack;
+        };
+        const std::vector<Frame> frames = {
+            {"the first frame of the fade", nullptr, false},
+            {"the second, which keeps what is under it", nullptr, false},
+            {"the third", nullptr, true},
+            {"the fourth", nullptr, true},
+            // What is kept no longer matches: drawn, and what is still the same under it kept.
+            {"the picture under it recoloured", [](T& t) { t.scaled->setColor(Color3B(90, 255, 255)); }, false},
+            {"the layer under both put back", nullptr, true},
+            {"and all that is under the fade again", nullptr, true},
+            // The area grows with the stretched picture: nothing kept for it yet.
+            {"the picture under it moved by a pixel", [](T& t) { t.scaled->setPositionX(76); }, false},
+            {"a new picture between them",
+             [](T& t) {
+                 auto chip = Sprite::createWithTexture(solidTexture(8, 8, Color4B(250, 250, 0, 200)));
+                 chip->setPosition(62, 72);
+                 t.holder->getParent()->addChild(chip, -1);
+             },
+             false},
+            {"put back with the new picture", nullptr, true},
+            {"and again", nullptr, true},
+        };
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Frame& f = frames[i];
+            if (f.under) f.under(*this);
+            sprite->setOpacity(static_cast<uint8_t>(250 - 20 * i));
+            dir->step(kFrame);
+            const auto& damage = dir->getLastFrameDamage();
+            EXPECT_FALSE(damage.full) << f.what;
+            EXPECT_EQ(damage.putBack > 0, f.putBack) << f.what;
+            EXPECT_TRUE(picturesAgree()) << f.what;
         }
     }
 }

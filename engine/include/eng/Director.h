@@ -162,6 +162,7 @@ public:
         bool full = true;
         size_t areas = 0;      // boxes redrawn; 0 with `full`
         long long pixels = 0;  // pixels redrawn (the boxes' areas added up)
+        size_t putBack = 0;    // boxes whose unchanged lower layers were put back, not drawn
     };
     const FrameDamage& getLastFrameDamage() const { return _lastDamage; }
 
@@ -216,6 +217,7 @@ private:
     bool _drawDamageOnly = false;
     // This frame's recording and the last frame's, which the picture on the target shows.
     DrawList _drawLists[2];
+    Backdrops _backdrops;
     int _currentList = 0;
     bool _lastListShown = false;
     Size _lastOutput;

@@ -29,6 +29,27 @@ struct PixelBox {
     bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
 };
 
+// Areas that change in place frame after frame (a fade, a ticking clock) draw the same commands
+// under the change each time. Between frames this keeps, for each such area, which commands lie
+// under it, while the renderer keeps their pixels: the next frame puts those pixels back instead
+// of drawing the commands again, when they are still the same commands in the same order.
+class Backdrops {
+public:
+    static constexpr int kSlots = 4;
+    void clear();
+
+private:
+    friend class DrawList;
+    struct Kept {
+        bool valid = false;
+        bool used = false;
+        PixelBox area;
+        std::vector<uint32_t> under;  // indices in the recording they were last checked against
+    };
+    Kept _kept[kSlots];
+    std::vector<PixelBox> _lastAreas;
+};
+
 class DrawList : public Renderer {
 public:
     // Starts a new recording for an output of this size.
@@ -50,8 +71,12 @@ public:
     // be alive: replay within the frame that recorded.
     void replay(Renderer& target) const;
     // Draws only inside `areas`: each is cleared to `clear`, then the commands that reach into it
-    // are drawn clipped to it.
-    void replay(Renderer& target, const std::vector<PixelBox>& areas, Color4B clear) const;
+    // are drawn clipped to it. With `backdrops` and the recording `last` drawn before this one
+    // (still alive), an area that was damaged in the last frame too keeps the pixels of the
+    // commands under its change, and one whose kept commands are unchanged since puts them back
+    // in place of drawing them. Returns how many areas were put back so.
+    size_t replay(Renderer& target, const std::vector<PixelBox>& areas, Color4B clear, const DrawList* last = nullptr,
+                  Backdrops* backdrops = nullptr) const;
 
     // The areas where this list's picture may differ from `before`'s, merged into at most
     // `maxAreas` boxes (one bounding box when there are many); empty when the pictures agree.
@@ -74,6 +99,9 @@ private:
         uint64_t hash = 0;
     };
     bool sameCommand(const Command& a, const DrawList& other, const Command& b) const;
+    void draw(Renderer& target, const Command& c) const;
+    // The commands that reach into `area`, in drawing order.
+    void commandsIn(const PixelBox& area, std::vector<uint32_t>& out) const;
     // Grows the areas until none cuts through a stretch; merges those that come to overlap.
     void holdStretchesWhole(std::vector<PixelBox>& areas) const;
 

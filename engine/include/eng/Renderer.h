@@ -38,6 +38,11 @@ public:
     virtual void clearClip(Color4B) {}
     // A texture still shown though not drawn this frame: whatever the renderer keeps of it stays.
     virtual void keepTexture(Texture*) {}
+    // Copies the pixels drawn so far inside `pixels` (whole output pixels, y down) aside under
+    // `slot`; false where the renderer cannot. putBackPixels() writes such a copy back over the
+    // same box as it was, without blending; false when `slot` holds no copy of that box.
+    virtual bool keepPixels(int /*slot*/, const Rect& /*pixels*/) { return false; }
+    virtual bool putBackPixels(int /*slot*/, const Rect& /*pixels*/) { return false; }
     // Shows the frame in a window; nothing more for an offscreen target.
     virtual void endFrame() = 0;
 

@@ -25,8 +25,12 @@ public:
     // Accelerated with vsync where the platform offers it, else software. The window must stay
     // alive for as long as the renderer. Null on failure (SDL_GetError() tells why).
     static std::unique_ptr<SdlRenderer> createWindowRenderer(SDL_Window* window);
-    // Draws into an RGBA surface of its own; needs no video subsystem. Null on failure.
-    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    // How an offscreen surface and its textures lay out their pixels. Both draw the same pixels;
+    // SDL blends tinted and faded pictures about twice as fast in ARGB, which it has dedicated
+    // blitters for.
+    enum class Layout { Argb, Rgba };
+    // Draws into a surface of its own; needs no video subsystem. Null on failure.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height, Layout layout = Layout::Argb);
 
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -41,6 +45,9 @@ public:
     void clearClip(Color4B color) override;
     bool cutsStretchesInexactly() const override { return _software; }
     void keepTexture(Texture* texture) override;
+    // Offscreen only: a window's frame texture is not read back.
+    bool keepPixels(int slot, const Rect& pixels) override;
+    bool putBackPixels(int slot, const Rect& pixels) override;
     void endFrame() override;
     void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override;
@@ -95,6 +102,9 @@ private:
     bool _useFrameTarget = false;
     bool _software = false;
 
+    // The SDL format of the textures (and of the offscreen surface); pictures are RGBA32.
+    uint32_t _textureFormat = 0;
+    std::vector<uint32_t> _convertScratch;
     std::unordered_map<uint64_t, GpuTexture> _textures;  // by Texture id
     uint64_t _frame = 0;
 
@@ -104,6 +114,13 @@ private:
     };
     std::vector<PixelBox> _clips;
     std::vector<int> _indexScratch;
+    struct KeptPixels {
+        PixelBox box;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<KeptPixels> _kept;  // by slot
+    // The offscreen box of `pixels` when it is a whole, non-empty box inside the surface.
+    bool surfaceBox(const Rect& pixels, PixelBox& box) const;
 };
 
 }  // namespace eng
