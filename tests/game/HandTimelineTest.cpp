@@ -8,6 +8,7 @@
 
 #include "common/Util.h"
 #include "game/HandFixture.h"
+#include "modules/game/normalgame/components/Card.h"
 
 namespace rarov::test {
 namespace {
@@ -163,6 +164,29 @@ TEST_F(HandTimelineTest, ANewHandCancelsEveryStepTheLastOneLeftPending) {
     for (auto uin : {1002, 1003}) EXPECT_EQ(seatOf(uin)->cards->getCards().size(), 2u) << uin;
     EXPECT_TRUE(view()->timeline().getHandNode()->getChildren().empty()) << dump();
     EXPECT_EQ(reloads, 0);
+}
+
+// Everyone went all in while the cards were still being dealt: the board comes with the hands
+// shown face up before the deal's own check. A hand the model does not know (nobody sent its
+// cards) is drawn as backs; a reload could only bring the same unknown cards back.
+TEST_F(HandTimelineTest, AnAllInBoardDuringTheDealLeavesTheCardsNobodySentAsBacks) {
+    // The server hides the others' cards as -1.
+    std::string users = handUsersText(players);
+    for (const std::string nick : {"'Ann'", "'Bo'", "'Cy'"}) {
+        const auto at = users.find(" } ", users.find(nick));
+        users.insert(at, " cards: -1 cards: -1");
+    }
+    pushMessage(ET::NET_GAME_STAR_EVT, CMD::GAME_STAR_EVT, "EvtGameStart",
+                "status: 1 dealer_seatid: 0 next_uin: 1003 " + users + "play_info { " + dealtCards + " }");
+    advance(0.5);
+    boardPush(kFlopOf3, -1, "reverse_show_cards_order: 1 users { seatid: 3 cards: 20 cards: 33 }");
+    advance(8);
+    EXPECT_EQ(reloads, 0) << "no desk query for cards nobody knows";
+    for (auto uin : {1001, 1002}) {
+        const auto cards = seatOf(uin)->cards->getCards();
+        ASSERT_FALSE(cards.empty()) << uin;
+        for (const auto& c : cards) EXPECT_EQ(c->getTexture(), Card::create(std::nullopt)->getTexture()) << uin;
+    }
 }
 
 TEST_F(HandTimelineTest, AStartPushTheModelDisagreesWithLeavesTheTableClearedUntilTheQuery) {

@@ -55,7 +55,7 @@ public:
 };
 
 // A player of the entry push.
-struct MttPlayer {
+struct MttRigPlayer {
     std::int64_t uin;
     int seat;
     std::int64_t chips = 1000;
@@ -90,7 +90,7 @@ protected:
 
     // My entry at a tournament table: `conf` fields of the room (`mtt_conf`), `contest` fields of
     // the tournament part, the players (me first unless I watch) and `extra` fields of the push.
-    void mttEnter(const std::vector<MttPlayer>& players, const std::string& conf, const std::string& contest = "",
+    void mttEnter(const std::vector<MttRigPlayer>& players, const std::string& conf, const std::string& contest = "",
                   const std::string& extra = "") {
         std::string users;
         for (const auto& p : players)
@@ -103,7 +103,7 @@ protected:
                         " mtt_conf { " + conf + " } " + contest + " } " + extra);
         advance(0.2);
     }
-    static std::vector<MttPlayer> table(std::int64_t myChips = 1000, int myStatus = 1020) {
+    static std::vector<MttRigPlayer> table(std::int64_t myChips = 1000, int myStatus = 1020) {
         return {{kRigUin, 0, myChips, myStatus}, {1002, 1}, {1003, 2}};
     }
 

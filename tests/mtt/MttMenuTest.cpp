@@ -50,7 +50,7 @@ protected:
         tap(*b);
         advance(0.3);
     }
-    void started(std::vector<MttPlayer> players, const std::string& contest = "") {
+    void started(std::vector<MttRigPlayer> players, const std::string& contest = "") {
         mttEnter(players, kConf, "contest_status: 3 remain_rebuy_times: 1 " + contest);
     }
 };
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HostingCase {
     const char* name;
-    std::function<void(std::vector<MttPlayer>&)> change;
+    std::function<void(std::vector<MttRigPlayer>&)> change;
     bool autoPlay;
     bool enabled;
 };
@@ -218,7 +218,7 @@ TEST_F(MttMenuTest, TheAddOnRowOpensTheAddOnWindow) {
 
 struct LeaveCase {
     const char* name;
-    std::function<void(std::vector<MttPlayer>&)> change;
+    std::function<void(std::vector<MttRigPlayer>&)> change;
     int contestStatus;
     const char* confirmKey;  // none: leaves at once
 };

@@ -595,7 +595,9 @@ void User::giveCardWhenAllIn() {
     for (std::size_t k = 0; k < record->cards.size() && static_cast<int>(k) < cardNum; ++k) {
         const int n = static_cast<int>(k) + 1;
         cards->setTurned(n, false);
-        showCardByIndex(record->cards[k], n, true);
+        // A card the model does not know stays a back: a reload would bring the same unknown card.
+        const int v = record->cards[k];
+        showCardByIndex(Card::isCardCode(v) ? std::optional<int>(v) : std::nullopt, n, true);
     }
 }
 

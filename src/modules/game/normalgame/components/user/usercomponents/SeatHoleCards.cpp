@@ -234,7 +234,8 @@ void SeatHoleCards::giveCardWhenAllIn() {
     if (!record) return;
     for (size_t k = 0; k < record->cards.size() && static_cast<int>(k) < cardNum(); ++k) {
         setTurned(static_cast<int>(k) + 1, false);
-        showCardByIndex(record->cards[k], static_cast<int>(k) + 1, true);
+        const int v = record->cards[k];
+        showCardByIndex(Card::isCardCode(v) ? std::optional<int>(v) : std::nullopt, static_cast<int>(k) + 1, true);
     }
 }
 
