@@ -7,6 +7,7 @@
 
 #include "cache/Cache.h"
 #include "cache/desk/Desk.h"
+#include "cache/desk/MTTDesk.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "eng/Director.h"
@@ -173,6 +174,13 @@ void HeadlessPlayer::answerTurn() {
         tap(centreOf(*b->node()));
         return true;
     };
+    // Once it has bought back into a tournament it plays on carefully, so it lasts to see the
+    // tables balanced: a check when it is free, else a fold.
+    Runtime* rt = Runtime::peek();
+    auto mtt = rt && rt->cache ? std::dynamic_pointer_cast<cache::MTTDesk>(rt->cache->desk) : nullptr;
+    if (mtt && _purchaseEvent && mtt->getEventId() == _purchaseEvent) {
+        if (tapIfShown(GC::OPERATE_LOOK) || tapIfShown(GC::OPERATE_FOLD)) return;
+    }
     const int first = panel->minBetNum > 0 ? GC::OPERATE_FOLLOW : GC::OPERATE_LOOK;
     const int second = first == GC::OPERATE_FOLLOW ? GC::OPERATE_LOOK : GC::OPERATE_FOLLOW;
     if (tapIfShown(first) || tapIfShown(second) || tapIfShown(GC::OPERATE_ALLIN)) return;

@@ -1,7 +1,8 @@
 // The desktop build's stand-in for a person, for runs nobody watches (--autoplay, --street-shots).
 //
 // Playing, it taps through the new player's guide, taps the first free seat once the table is
-// shown and answers each of its turns with check or call (all-in when the call is the whole stack),
+// shown and answers each of its turns with check or call (all-in when the call is the whole stack;
+// at a tournament it has bought back into, check or fold),
 // tapping the module's own buttons where they are drawn, as a finger would. When its chips are
 // gone and it stands, its seat tap opens the buy-in, and it buys the amount the dialog starts at
 // (the room's carry minimum) with the dialog's OK, so a long run keeps playing.

@@ -235,6 +235,18 @@ TEST_F(MttInfoDialogTest, TheBaseInformationShowsEveryFactBesideItsTitle) {
     snapshot("mtt_info_base");
 }
 
+// A level's time in minutes keeps its fraction in the short form the purchase window uses.
+TEST_F(MttInfoDialogTest, TheBlindTimeShowsPartsOfAMinute) {
+    for (const auto& [interval, shown] :
+         {std::pair{30, "0.5 min"}, std::pair{90, "1.5 min"}, std::pair{600, "10 min"}, std::pair{0, "0 min"}}) {
+        auto d = openInfo("raise_interval: " + std::to_string(interval), 1, "");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(text("lbl_blindtimetext"), shown) << interval;
+        d->close();
+        advance(0.1);
+    }
+}
+
 TEST_F(MttInfoDialogTest, AbsentValuesShowTheirDefaultsAndTheFinalTableItsName) {
     auto d = openInfo("desk_num: 4", 1, "", "location_limit: 1", "is_final_table: true");
     ASSERT_TRUE(d);

@@ -14,6 +14,7 @@
 #include "framework/Functions.h"
 #include "framework/TextFormat.h"
 #include "framework/log/Log.h"
+#include "modules/game/mttgame/dialog/MTTDialogPurchase.h"
 #include "modules/game/normalgame/components/WidgetSupport.h"
 #include "res/GameTxt.h"
 #include "runtime/Runtime.h"
@@ -364,7 +365,8 @@ void RuleRewardMTT::updateBaseInfoPanel(const cache::MttGameInfo& info) {
     r.text("lbl_signtext")->setString(entryText(room.get()));
     r.text("lbl_jifenpaitext")->setString(std::to_string(info.init_chips.value_or(0)));
     r.text("lbl_blindtimetext")
-        ->setString(table::textFormat("mtt_game_info_min", {info.raise_interval.value_or(0) / 60}));
+        ->setString(table::textFormat("mtt_game_info_min",
+                                      {MTTDialogPurchase::shortRatio(info.raise_interval.value_or(0), 60)}));
     _finalTable = desk && desk->isFinalTable();
     r.text("lbl_curentdesktext")
         ->setString(_finalTable ? table::text("mtt_final_table")
