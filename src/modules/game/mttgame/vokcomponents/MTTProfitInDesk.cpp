@@ -66,14 +66,7 @@ eng::ErrorOr<void> MTTProfitInDesk::creatRootNode() { return loadRoot("jsonProfi
 
 eng::ErrorOr<void> MTTProfitInDesk::initUI() {
     const auto r = refs();
-    if (_gui->getName() == "root") {
-        root = _gui;
-    } else {
-        ENG_TRY(root, r.need("root"));
-    }
-    ENG_TRY(panel, r.need("panel"));
-    ENG_TRY(img_bg_inner, r.need("img_bg_inner"));
-    ENG_TRY(lbl_title, r.need<eng::ui::Text>("lbl_title"));
+    ENG_TRY_VOID(findFrameWidgets());
     ENG_TRY(pan_info, r.need("pan_info"));
     ENG_TRY(lbl_peo_num_title, r.need<eng::ui::Text>("lbl_peo_num_title"));
     ENG_TRY(lbl_peo_num, r.need<eng::ui::Text>("lbl_peo_num"));

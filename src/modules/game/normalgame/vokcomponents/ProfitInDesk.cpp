@@ -99,7 +99,7 @@ void ProfitInDesk::initData() {
     settlementIsOpen = false;
 }
 
-eng::ErrorOr<void> ProfitInDesk::findSharedWidgets() {
+eng::ErrorOr<void> ProfitInDesk::findFrameWidgets() {
     const auto r = refs();
     // The layout's own top widget is the area beside the panel.
     if (_gui->getName() == "root") {
@@ -110,6 +110,12 @@ eng::ErrorOr<void> ProfitInDesk::findSharedWidgets() {
     ENG_TRY(panel, r.need("panel"));
     ENG_TRY(img_bg_inner, r.need("img_bg_inner"));
     ENG_TRY(lbl_title, r.need<eng::ui::Text>("lbl_title"));
+    return {};
+}
+
+eng::ErrorOr<void> ProfitInDesk::findSharedWidgets() {
+    const auto r = refs();
+    ENG_TRY_VOID(findFrameWidgets());
     ENG_TRY(pan_info, r.need("pan_info"));
     ENG_TRY(lbl_totalTimes_title, r.need<eng::ui::Text>("lbl_totalTimes_title"));
     ENG_TRY(lbl_totalTimes, r.need<eng::ui::Text>("lbl_totalTimes"));

@@ -114,6 +114,9 @@ protected:
     // The widgets every statistics panel's layout has (the frame, the figures' first rows, the
     // list and its templates, the spectators' bar); each panel's initUI starts with them.
     eng::ErrorOr<void> findSharedWidgets();
+    // The frame alone (the area beside the panel, the panel, its inner background and title), for
+    // a layout whose figures are its own.
+    eng::ErrorOr<void> findFrameWidgets();
     virtual void initLocalUITxt();
     virtual void initOtherInfo();
     virtual void initAni();
