@@ -319,13 +319,9 @@ void MTTProfitInDesk::updateInfo() {
 }
 
 void MTTProfitInDesk::updateTopPos() {
-    auto after = [](const std::shared_ptr<eng::ui::Text>& title, const std::shared_ptr<eng::ui::Text>& value) {
-        const float end = title->getPositionX() + (1 - title->getAnchorPoint().x) * title->getContentSize().width;
-        value->setPositionX(end + kTitleGap + value->getAnchorPoint().x * value->getContentSize().width);
-    };
-    after(lbl_peo_num_title, lbl_peo_num);
-    after(lbl_chips_num_title, lbl_chips_num);
-    after(lbl_money_num_title, lbl_money_num);
+    placeAfterTitle(*lbl_peo_num_title, *lbl_peo_num);
+    placeAfterTitle(*lbl_chips_num_title, *lbl_chips_num);
+    placeAfterTitle(*lbl_money_num_title, *lbl_money_num);
 }
 
 void MTTProfitInDesk::writeMatchTime(std::optional<std::int64_t> seconds) {

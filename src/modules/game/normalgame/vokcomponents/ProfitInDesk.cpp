@@ -487,18 +487,21 @@ void ProfitInDesk::updateInfo() {
     lbl_totalTimes->setString(std::to_string(p->round_count.value_or(0)));
 }
 
+void ProfitInDesk::placeAfterTitle(const eng::ui::Text& title, eng::ui::Text& value) {
+    const float end = title.getPositionX() + (1 - title.getAnchorPoint().x) * title.getContentSize().width;
+    value.setPositionX(end + kTitleGap + value.getAnchorPoint().x * value.getContentSize().width);
+}
+
+void ProfitInDesk::placeBeforeValue(eng::ui::Text& title, const eng::ui::Text& value) {
+    const float start = value.getPositionX() - value.getAnchorPoint().x * value.getContentSize().width;
+    title.setPositionX(start - kTitleGap - (1 - title.getAnchorPoint().x) * title.getContentSize().width);
+}
+
 void ProfitInDesk::updateTopPos() {
-    auto after = [](const std::shared_ptr<eng::ui::Text>& title, const std::shared_ptr<eng::ui::Text>& value) {
-        const float end = title->getPositionX() + (1 - title->getAnchorPoint().x) * title->getContentSize().width;
-        value->setPositionX(end + kTitleGap + value->getAnchorPoint().x * value->getContentSize().width);
-    };
-    after(lbl_totalTimes_title, lbl_totalTimes);
-    after(lbl_aveChips_title, lbl_aveChips);
-    after(lbl_aveBuyIn_title, lbl_aveBuyIn);
-    const float start =
-        lbl_aveTime->getPositionX() - lbl_aveTime->getAnchorPoint().x * lbl_aveTime->getContentSize().width;
-    lbl_aveTime_title->setPositionX(
-        start - kTitleGap - (1 - lbl_aveTime_title->getAnchorPoint().x) * lbl_aveTime_title->getContentSize().width);
+    placeAfterTitle(*lbl_totalTimes_title, *lbl_totalTimes);
+    placeAfterTitle(*lbl_aveChips_title, *lbl_aveChips);
+    placeAfterTitle(*lbl_aveBuyIn_title, *lbl_aveBuyIn);
+    placeBeforeValue(*lbl_aveTime_title, *lbl_aveTime);
 }
 
 }  // namespace rarov

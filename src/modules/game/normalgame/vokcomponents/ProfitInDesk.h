@@ -135,6 +135,9 @@ protected:
     virtual bool checkIsOnLine(const SpectatorRow& row) const { return row.is_online.value_or(true); }
     virtual void updateInfo();
     virtual void updateTopPos();
+    // A figure `kTitleGap` after the end of its title; a title `kTitleGap` before its figure.
+    static void placeAfterTitle(const eng::ui::Text& title, eng::ui::Text& value);
+    static void placeBeforeValue(eng::ui::Text& title, const eng::ui::Text& value);
 
     // The layout file under its `GameRes` key, kept as the panel's root.
     eng::ErrorOr<void> loadRoot(const char* resKey);

@@ -214,17 +214,10 @@ void ProfitInDeskSNG::updateInfo() {
 }
 
 void ProfitInDeskSNG::updateTopPos() {
-    auto after = [](const std::shared_ptr<eng::ui::Text>& title, const std::shared_ptr<eng::ui::Text>& value) {
-        const float end = title->getPositionX() + (1 - title->getAnchorPoint().x) * title->getContentSize().width;
-        value->setPositionX(end + kTitleGap + value->getAnchorPoint().x * value->getContentSize().width);
-    };
-    after(lbl_totalTimes_title, lbl_totalTimes);
-    after(lbl_player_num_title, lbl_playerNum);
-    after(lbl_aveChips_title, lbl_aveChipsNum);
-    const float start =
-        lbl_aveTime->getPositionX() - lbl_aveTime->getAnchorPoint().x * lbl_aveTime->getContentSize().width;
-    lbl_aveTime_title->setPositionX(
-        start - kTitleGap - (1 - lbl_aveTime_title->getAnchorPoint().x) * lbl_aveTime_title->getContentSize().width);
+    placeAfterTitle(*lbl_totalTimes_title, *lbl_totalTimes);
+    placeAfterTitle(*lbl_player_num_title, *lbl_playerNum);
+    placeAfterTitle(*lbl_aveChips_title, *lbl_aveChipsNum);
+    placeBeforeValue(*lbl_aveTime_title, *lbl_aveTime);
 }
 
 }  // namespace rarov
