@@ -77,6 +77,8 @@ bool SdlRenderer::init() {
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, t] : _textures) SDL_DestroyTexture(t.texture);
     _textures.clear();
+    for (auto& [key, p] : _prepared)
+        if (p.texture) SDL_DestroyTexture(p.texture);
     if (_frameTarget) SDL_DestroyTexture(_frameTarget);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
@@ -266,6 +268,11 @@ void SdlRenderer::pruneTextures() {
             ++it;
         }
     }
+    for (auto it = _prepared.begin(); it != _prepared.end();) {
+        auto next = std::next(it);
+        if (it->second.owner.expired() || _frame - it->second.lastUsedFrame > kTextureIdleFrames) dropPrepared(it);
+        it = next;
+    }
 }
 
 bool SdlRenderer::fillAsRect(const Vertex* v) {
@@ -338,28 +345,53 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     // A flat-coloured upright rectangle (a colour layer, a dimmed backdrop) is a plain fill,
     // far cheaper than two filled triangles, in software above all.
     if (!tex && vertexCount == 4 && count == 6 && fillAsRect(vertices)) return;
-    if (_software) {
-        // SDL's software renderer copies upright rectangles as blits, many times faster than
-        // filling triangles, but only spots them by one diagonal.
-        if (indices) indices = splitForSoftware(vertices, indices, count);
-        // Such a blit loses a quarter turn of the picture. Lone triangles are never taken for
-        // rectangles.
-        if (tex) {
-            auto vertexAt = [&](int i) -> const Vertex& { return vertices[indices ? indices[i] : i]; };
-            bool turned = false;
-            for (int i = 0; i + 2 < count && !turned; i += 3)
-                turned = swapsAxes(vertexAt(i), vertexAt(i + 1), vertexAt(i + 2));
-            if (turned) {
-                int seq[3];
-                for (int i = 0; i + 2 < count; i += 3) {
-                    for (int k = 0; k < 3; ++k) seq[k] = indices ? indices[i + k] : i + k;
-                    submit(seq, 3);
+    // Draws what SDL is given, as its software renderer needs it.
+    auto draw = [&](const int* idx, int n) {
+        if (_software) {
+            // SDL's software renderer copies upright rectangles as blits, many times faster than
+            // filling triangles, but only spots them by one diagonal.
+            if (idx) idx = splitForSoftware(vertices, idx, n);
+            // Such a blit loses a quarter turn of the picture. Lone triangles are never taken for
+            // rectangles.
+            if (tex) {
+                auto vertexAt = [&](int i) -> const Vertex& { return vertices[idx ? idx[i] : i]; };
+                bool turned = false;
+                for (int i = 0; i + 2 < n && !turned; i += 3)
+                    turned = swapsAxes(vertexAt(i), vertexAt(i + 1), vertexAt(i + 2));
+                if (turned) {
+                    int seq[3];
+                    for (int i = 0; i + 2 < n; i += 3) {
+                        for (int k = 0; k < 3; ++k) seq[k] = idx ? idx[i + k] : i + k;
+                        submit(seq, 3);
+                    }
+                    return;
                 }
-                return;
             }
         }
+        submit(idx, idx ? n : 0);
+    };
+    if (tex && indices && _surface && count % 6 == 0) {
+        // Each quad of the mesh (a stretched frame has nine) that is an upright copy is drawn as
+        // one; the others go to SDL in their turn, so the order of drawing stays.
+        for (int i = 0; i < count; i += 6) {
+            Vertex quad[4];
+            int local[6], seen[4], n = 0;
+            for (int k = 0; k < 6 && n <= 4; ++k) {
+                int at = 0;
+                while (at < n && seen[at] != indices[i + k]) ++at;
+                if (at == n && n < 4) {
+                    seen[n] = indices[i + k];
+                    quad[n++] = vertices[indices[i + k]];
+                } else if (at == n) {
+                    n = 5;
+                }
+                local[k] = at;
+            }
+            if (n != 4 || !copyUpright(texture, quad, local)) draw(indices + i, 6);
+        }
+        return;
     }
-    submit(indices, indices ? count : 0);
+    draw(indices, count);
 }
 
 void SdlRenderer::pushClipRect(const Rect& pixels) {

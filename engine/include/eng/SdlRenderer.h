@@ -67,6 +67,13 @@ public:
     size_t getCachedTextureCount() const { return _textures.size(); }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     bool isOffscreen() const { return _surface != nullptr; }
+    // An ARGB offscreen target draws upright pictures that are stretched, faded or tinted itself,
+    // with SDL's arithmetic, where SDL would take its slow general path (see SoftwareBlit.h); off,
+    // SDL draws them (the same pixels, for comparing).
+    void setOwnCopies(bool on) { _ownCopies = on; }
+    // What the stretched and converted copies of pictures kept for that take, in bytes.
+    size_t getPreparedBytes() const { return _preparedBytes; }
+    static constexpr size_t kPreparedBudget = 32u << 20;
 
 private:
     SdlRenderer() = default;
@@ -77,6 +84,8 @@ private:
     void applyClip();
     // Indices with upright rectangles split along the diagonal SDL's software renderer can blit.
     const int* splitForSoftware(const Vertex* vertices, const int* indices, int count);
+    // True when the quad was an upright copy drawn without SDL's general path.
+    bool copyUpright(Texture* texture, const Vertex* v, const int* indices);
     // Makes the frame the current render target while pixels are read from it.
     bool readPixels(int x, int y, SDL_Surface* into) const;
     // The frame that readPixels() sees; it lags the window by a frame after a resize.
@@ -119,6 +128,27 @@ private:
         std::vector<uint32_t> pixels;
     };
     std::vector<KeptPixels> _kept;  // by slot
+
+    // A picture's rectangle converted to the target's layout, stretched to the size it is drawn at.
+    struct PreparedKey {
+        uint64_t id = 0, version = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct PreparedHash {
+        size_t operator()(const PreparedKey& k) const;
+    };
+    struct Prepared {
+        std::vector<uint32_t> pixels;    // dw x dh, ARGB
+        SDL_Texture* texture = nullptr;  // made when it is drawn unmodulated
+        std::weak_ptr<Texture> owner;
+        uint64_t lastUsedFrame = 0;
+    };
+    std::unordered_map<PreparedKey, Prepared, PreparedHash> _prepared;
+    size_t _preparedBytes = 0;
+    bool _ownCopies = true;
+    Prepared* prepare(Texture* texture, const PreparedKey& key);
+    void dropPrepared(std::unordered_map<PreparedKey, Prepared, PreparedHash>::iterator it);
     // The offscreen box of `pixels` when it is a whole, non-empty box inside the surface.
     bool surfaceBox(const Rect& pixels, PixelBox& box) const;
 };
