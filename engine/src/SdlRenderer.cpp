@@ -289,6 +289,7 @@ bool SdlRenderer::fillAsRect(const Vertex* v) {
     float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
     float y1 = std::max({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y});
     const Color4B& c = v[0].color;
+    if (c.a > 0 && c.a < 255 && blendFillHere(x0, y0, x1, y1, c)) return true;
     // Opaque fills need no blending, which lets the software renderer fill rows at memory speed.
     SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);

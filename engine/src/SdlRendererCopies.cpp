@@ -1,4 +1,4 @@
-// Upright copies on an ARGB software target. SDL draws a faded or tinted picture through its
+// Upright copies and translucent fills on an ARGB software target. SDL draws a faded or tinted picture through its
 // general per-pixel path, and a stretched one by stretching a copy of the picture's rectangle on
 // every draw before blending it; both are several times slower than a plain copy. Here the
 // stretched copy is kept from one frame to the next, and the modulated blend is done four pixels
@@ -172,6 +172,27 @@ bool SdlRenderer::copyUpright(Texture* texture, const Vertex* v, const int* indi
     auto* target = static_cast<uint32_t*>(_surface->pixels) + static_cast<long>(box.y0) * pitch + box.x0;
     const uint32_t* from = p->pixels.data() + static_cast<long>(box.y0 - y0) * key.dw + (box.x0 - x0);
     softblit::blendModulated(from, key.dw, target, pitch, box.x1 - box.x0, box.y1 - box.y0, mod);
+    return true;
+}
+
+bool SdlRenderer::blendFillHere(float x0, float y0, float x1, float y1, Color4B c) {
+    if (!_ownCopies || !_surface || _textureFormat != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (!(x0 >= 0 && y0 >= 0 && x1 < 1e7f && y1 < 1e7f)) return false;
+    // The rectangle as SDL takes it: its corner and size truncated, at least a pixel each way.
+    const int left = static_cast<int>(x0), top = static_cast<int>(y0);
+    PixelBox box{left, top, left + std::max(1, static_cast<int>(x1 - x0)),
+                 top + std::max(1, static_cast<int>(y1 - y0))};
+    PixelBox clip{0, 0, _surface->w, _surface->h};
+    if (!_clips.empty()) {
+        const PixelBox& k = _clips.back();
+        clip = {std::max(clip.x0, k.x0), std::max(clip.y0, k.y0), std::min(clip.x1, k.x1), std::min(clip.y1, k.y1)};
+    }
+    box = {std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1), std::min(box.y1, clip.y1)};
+    if (box.empty()) return true;
+    SDL_RenderFlush(_renderer);
+    const int pitch = _surface->pitch / 4;
+    softblit::blendFill(static_cast<uint32_t*>(_surface->pixels) + static_cast<long>(box.y0) * pitch + box.x0, pitch,
+                        box.x1 - box.x0, box.y1 - box.y0, {c.r, c.g, c.b, c.a});
     return true;
 }
 

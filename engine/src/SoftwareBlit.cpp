@@ -70,4 +70,32 @@ void blendModulated(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPit
     }
 }
 
+void blendFill(uint32_t* dst, int dstPitch, int w, int h, Modulation c) {
+    if (w <= 0 || h <= 0) return;
+    const uint32_t keep = 255 - c.a;
+    const uint32_t r = div255(uint32_t{c.r} * c.a), g = div255(uint32_t{c.g} * c.a), b = div255(uint32_t{c.b} * c.a);
+#if defined(__SSE2__)
+    const __m128i add = _mm_setr_epi16(b, g, r, c.a, b, g, r, c.a);
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int y = 0; y < h; ++y) {
+        uint32_t* d = dst + static_cast<long>(y) * dstPitch;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = _mm_add_epi16(add, div255x8(_mm_mullo_epi16(weight, _mm_unpacklo_epi8(dv, zero))));
+            const __m128i hi = _mm_add_epi16(add, div255x8(_mm_mullo_epi16(weight, _mm_unpackhi_epi8(dv, zero))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < w; ++x) {
+            const uint32_t p = d[x];
+            d[x] = (c.a + div255(keep * (p >> 24))) << 24 | (r + div255(keep * ((p >> 16) & 0xff))) << 16 |
+                   (g + div255(keep * ((p >> 8) & 0xff))) << 8 | (b + div255(keep * (p & 0xff)));
+        }
+    }
+}
+
 }  // namespace eng::softblit

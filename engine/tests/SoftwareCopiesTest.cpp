@@ -188,3 +188,36 @@ TEST(SoftwareCopiesTest, UprightCopiesDrawWhatSdlDraws) {
     EXPECT_GT(own->getPreparedBytes(), 0u) << "no copy was drawn by the target itself";
     EXPECT_LE(own->getPreparedBytes(), SdlRenderer::kPreparedBudget);
 }
+
+// Translucent fills, whole and fractional, some cut by a clip or the target's edge, blended by
+// the target itself and by SDL.
+TEST(SoftwareCopiesTest, TranslucentFillsBlendWhatSdlBlends) {
+    std::mt19937 rng(5);
+    auto own = SdlRenderer::createOffscreen(300, 200);
+    auto sdl = SdlRenderer::createOffscreen(300, 200);
+    ASSERT_NE(own, nullptr) << SDL_GetError();
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    sdl->setOwnCopies(false);
+    const uint32_t seed = rng();
+    fillNoise(*own, std::mt19937(seed));
+    fillNoise(*sdl, std::mt19937(seed));
+    for (int i = 0; i < 200; ++i) {
+        const float x = static_cast<float>(rng() % 320) - 10 + static_cast<float>(rng() % 4) * 0.3f;
+        const float y = static_cast<float>(rng() % 220) - 10 + static_cast<float>(rng() % 4) * 0.45f;
+        // Thinner than a pixel too.
+        const float w = static_cast<float>(rng() % 120) + 0.5f, h = static_cast<float>(rng() % 90) + 0.25f;
+        const Color4B c(rng() & 255, rng() & 255, rng() & 255, rng() & 255);
+        const Vertex v[4] = {{{x, y + h}, c, {}}, {{x, y}, c, {}}, {{x + w, y}, c, {}}, {{x + w, y + h}, c, {}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        const bool clip = rng() % 4 == 0;
+        for (SdlRenderer* r : {own.get(), sdl.get()}) {
+            if (clip) r->pushClipRect(Rect(40, 30, 150, 100));
+            r->drawTriangles(nullptr, v, 4, idx, 6);
+            if (clip) r->popClipRect();
+        }
+    }
+    own->endFrame();
+    sdl->endFrame();
+    std::string where;
+    EXPECT_TRUE(samePixels(*own, *sdl, where)) << "first difference at " << where;
+}

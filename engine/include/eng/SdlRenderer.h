@@ -86,6 +86,8 @@ private:
     const int* splitForSoftware(const Vertex* vertices, const int* indices, int count);
     // True when the quad was an upright copy drawn without SDL's general path.
     bool copyUpright(Texture* texture, const Vertex* v, const int* indices);
+    // True when the translucent fill was blended here (an ARGB offscreen target).
+    bool blendFillHere(float x0, float y0, float x1, float y1, Color4B c);
     // Makes the frame the current render target while pixels are read from it.
     bool readPixels(int x, int y, SDL_Surface* into) const;
     // The frame that readPixels() sees; it lags the window by a frame after a resize.
