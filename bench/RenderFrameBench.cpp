@@ -1,4 +1,4 @@
-// One headless software frame at the design size: 300 sprites and 100 labels drawn into an
+// One headless software frame at the design size: 300 sprites, 100 labels and a toast drawn into an
 // offscreen surface. Label textures are made once and reused across frames. Then the same scene
 // drawn as the paced loop draws it, redrawing only what changed: a clock label's text, one sprite
 // moving, and the whole picture with the recording it is compared by.
@@ -14,6 +14,7 @@
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/Label.h"
+#include "eng/Scale9Sprite.h"
 #include "eng/SdlRenderer.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -40,6 +41,7 @@ struct Table {
     std::unique_ptr<eng::SdlRenderer> renderer;
     std::shared_ptr<eng::Label> clock;
     std::shared_ptr<eng::Sprite> chip;
+    std::shared_ptr<eng::Node> toast;  // a stretched frame with a tinted text, fading
 };
 
 Table buildTable(bool rotated) {
@@ -74,6 +76,16 @@ Table buildTable(bool rotated) {
     t.chip = eng::Sprite::createWithTexture(tex);
     t.chip->setPosition(375, 700);
     scene->addChild(t.chip, 2);
+    auto toast = eng::Scale9Sprite::createWithTexture(tex, eng::Rect(20, 20, 24, 24));
+    toast->setContentSize({476, 70});
+    toast->setPosition(375, 720);
+    toast->setCascadeOpacityEnabled(true);
+    auto text = eng::Label::createWithTTF("Tap an empty seat to join the game.", "Arial", 28);
+    text->setTextColor(eng::Color4B(180, 200, 220, 255));
+    text->setPosition(238, 35);
+    toast->addChild(text);
+    scene->addChild(toast, 3);
+    t.toast = toast;
     director->drawScene();  // uploads everything once
     return t;
 }
@@ -90,19 +102,22 @@ void BM_SoftwareFrame(benchmark::State& state) {
 BENCHMARK(BM_SoftwareFrame)->Arg(0)->Arg(1)->ArgName("rotated")->Unit(benchmark::kMillisecond);
 
 // 0: the clock label's text changes; 1: a chip moves a few pixels; 2: the whole picture, drawn
-// by drawScene() through its recording.
+// by drawScene() through its recording; 3: a toast (a stretched frame and a tinted text) fades;
+// 4: the same fade with every copy left to SDL.
 void BM_DamagedFrame(benchmark::State& state) {
     const int change = static_cast<int>(state.range(0));
     auto* director = eng::Director::getInstance();
     Table t = buildTable(false);
     director->setDrawOnlyOnChange(true);
     director->setDrawDamageOnly(true);
+    t.renderer->setOwnCopies(change != 4);
     director->drawScene();
     long long pixels = 0, frames = 0;
     for (auto _ : state) {
         ++frames;
         if (change == 0) t.clock->setString(frames % 2 ? "01:59:36" : "01:59:35");
         if (change == 1) t.chip->setPosition(375.0f + static_cast<float>(frames % 40), 700);
+        if (change >= 3) t.toast->setOpacity(static_cast<uint8_t>(255 - frames % 200));
         if (change == 2) {
             director->drawScene();
         } else {
@@ -114,7 +129,7 @@ void BM_DamagedFrame(benchmark::State& state) {
     director->setRenderer(nullptr);
     director->reset();
 }
-BENCHMARK(BM_DamagedFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("change")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamagedFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->ArgName("change")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
