@@ -225,6 +225,22 @@ void measureShape(TextShape& s) {
     s.bodyW = s.bodyH = s.lineCount = 0;
     s.lineSkip = static_cast<float>(TTF_FontLineSkip(k.font));
     const int maxHeight = maxHeightOf(k);
+    // One unwrapped line well inside the widest texture has nothing to cut: one sizing gives the
+    // size renderedSize would give, without measuring where a cut would fall. Most labels are
+    // amounts and names of this kind.
+    if (k.wrap == 0 && !k.text.empty() && k.text.find('\n') == std::string::npos) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(k.font, k.text.c_str(), &w, &h) == 0 && w > 0 && w < maxWidthOf(k) / 2) {
+            s.fitted = k.text;
+            s.renders = true;
+            s.bodyW = w;
+            s.bodyH = std::min(std::max(h, TTF_FontLineSkip(k.font)), maxHeight);
+            s.lineCount = s.lineSkip > 0
+                              ? std::max(1, static_cast<int>(std::lround(static_cast<float>(s.bodyH) / s.lineSkip)))
+                              : 1;
+            return;
+        }
+    }
     s.fitted = fitText(k.font, k.text, k.wrap > 0, maxWidthOf(k), maxHeight, s.lineSkip);
     if (s.fitted.empty()) return;
     auto size = renderedSize(k.font, s.fitted, k.wrap, k.align);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <map>
 #include "common/ET.h"
 #include "common/Util.h"
 #include "eng/FileUtils.h"
@@ -24,6 +25,7 @@
 #include "eng/ui/LoadingBar.h"
 #include "eng/ui/Text.h"
 #include "global/OverlayFixture.h"
+#include "modules/game/normalgame/components/UserSeatBtn.h"
 #include "modules/game/normalgame/vokcomponents/TablePokerManager.h"
 #include "res/GameColor.h"
 #include "res/GameRes.h"
@@ -224,6 +226,35 @@ TEST_F(TablePokerManagerTest, ATableStyleChangeRestylesWhatIsRegisteredAndSkipsT
 
     changeTable(0);
     EXPECT_EQ(image->getTextureFile(), path("img_bg"));
+}
+
+TEST_F(TablePokerManagerTest, AnEmptySeatsButtonFollowsTheStyleInTheLookItWasLastGiven) {
+    std::map<std::string, std::string> variant;
+    for (const char* key : {"playgame_sitdown_seat", "playgame_sitempty_seat"}) {
+        provide(key);
+        variant[key] = addVariantFile(key, 3);
+    }
+    auto seat = UserSeatBtn::create(SeatPlace{2});
+    // Each look given again and again, then the other one.
+    const struct {
+        bool seated;
+        int repeats;
+        const char* key;
+    } steps[] = {
+        {false, 2, "playgame_sitdown_seat"}, {true, 3, "playgame_sitempty_seat"}, {false, 1, "playgame_sitdown_seat"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        for (int i = 0; i < step.repeats; ++i) seat->updateSeatState(step.seated);
+        EXPECT_EQ(seat->getNormalFile(), path(step.key));
+        EXPECT_EQ(seat->isEnabled(), !step.seated);
+        changeTable(3);
+        EXPECT_EQ(seat->getNormalFile(), variant[step.key]);
+        seat->updateSeatState(step.seated);
+        EXPECT_EQ(seat->getNormalFile(), variant[step.key]);
+        changeTable(0);
+        EXPECT_EQ(seat->getNormalFile(), path(step.key));
+    }
+    EXPECT_EQ(registry->getWidgetList().size(), 1u);
 }
 
 // A layout root offered whole: the widgets in it that show a style-following picture follow the

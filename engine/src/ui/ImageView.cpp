@@ -62,6 +62,15 @@ bool sameFrame(const SpriteFrame* a, const SpriteFrame* b) {
 }  // namespace
 
 WidgetPicture::Loaded WidgetPicture::reload(const std::string& name, TextureResType type, bool emptyClears) {
+    // The file shown again, still the cache's texture: the same frame, without building one to
+    // compare.
+    if (renderer && frame && type == TextureResType::Local && type == resType && !name.empty() && name == file) {
+        auto texture = Director::getInstance()->getTextureCache()->addImage(name);
+        if (!texture) return Loaded::Failed;
+        const Rect whole(Vec2(), texture->getContentSize());
+        if (texture == frame->getTexture() && frame->getRect() == whole && frame->getOriginalSize() == whole.size)
+            return Loaded::Same;
+    }
     std::shared_ptr<SpriteFrame> loaded;
     if (!name.empty() || !emptyClears) {
         loaded = loadWidgetPicture(name, type);

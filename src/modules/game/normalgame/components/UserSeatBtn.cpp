@@ -37,7 +37,11 @@ void UserSeatBtn::registerStyle(const char* key) {
 
 void UserSeatBtn::updateSeatState(bool seated) {
     _seatedLook = seated;
-    registerStyle(seated ? "playgame_sitempty_seat" : "playgame_sitdown_seat");
+    const char* key = seated ? "playgame_sitempty_seat" : "playgame_sitdown_seat";
+    if (key != _styledKey) {
+        registerStyle(key);
+        _styledKey = key;
+    }
     setTouchEnabled(!seated);
     setEnabled(!seated);
 }

@@ -35,6 +35,9 @@ private:
     void registerStyle(const char* key);
 
     bool _seatedLook = false;
+    // The style key last registered: the registry restyles the button itself when the table
+    // style changes, so the same look needs no second lookup.
+    const char* _styledKey = nullptr;
 };
 
 }  // namespace rarov

@@ -119,11 +119,18 @@ void Chip::update(std::optional<std::int64_t> n, std::optional<int> chips_type) 
     } else {
         setVisible(true);
     }
-    const eng::Vec2 at = heap ? heap->getPosition() : eng::Vec2();
-    if (heap) heap->removeFromParent();
-    heap = getHeap(number, chips_type.value_or(GC::GAME_START_CHIPS_NORMAL));
-    heap->setPosition(at);
-    addChild(heap, CHIP_Z);
+    const int look = chips_type.value_or(GC::GAME_START_CHIPS_NORMAL);
+    const auto picture = widgets::texture(pictureOf(look));
+    if (heap && picture && heap->getTexture() == picture && heap->getParent() == this) {
+        // The same look keeps its sprite: only the amount it stands for changes.
+        heap->value = number;
+    } else {
+        const eng::Vec2 at = heap ? heap->getPosition() : eng::Vec2();
+        if (heap) heap->removeFromParent();
+        heap = getHeap(number, look);
+        heap->setPosition(at);
+        addChild(heap, CHIP_Z);
+    }
     _label->setString(Util::getFormatNumber(number));
     fitBackground();
 }

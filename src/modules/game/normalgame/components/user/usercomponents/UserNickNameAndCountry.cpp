@@ -31,8 +31,12 @@ eng::ErrorOr<std::unique_ptr<UserNickNameAndCountry>> UserNickNameAndCountry::cr
 void UserNickNameAndCountry::setNickNameString(bool force) {
     auto seat = _seat.lock();
     if (!seat || (!force && seat->isStatusLocked())) return;
-    const std::string name = table::remarkName(seat->getOpenid(), seat->getNick());
-    lblName->setString(Util::getShortNick(name, kNickUnitWidth, kNickUnits));
+    std::string name = table::remarkName(seat->getOpenid(), seat->getNick());
+    if (name != _cutFrom) {
+        _cut = Util::getShortNick(name, kNickUnitWidth, kNickUnits);
+        _cutFrom = std::move(name);
+    }
+    lblName->setString(_cut);
     setNickColor(nickColor(seat->isRankMarkVisible()));
 }
 

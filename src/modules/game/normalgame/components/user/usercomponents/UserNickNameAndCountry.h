@@ -51,6 +51,9 @@ private:
     explicit UserNickNameAndCountry(std::weak_ptr<SeatHost> seat) : _seat(std::move(seat)) {}
 
     std::weak_ptr<SeatHost> _seat;
+    // The last name cut and its cut: a seat's name comes back on nearly every push.
+    std::string _cutFrom;
+    std::string _cut;
 };
 
 }  // namespace rarov
