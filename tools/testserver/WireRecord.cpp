@@ -1,0 +1,200 @@
+#include "WireRecord.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "net/Pb.h"
+
+namespace rarov::testserver {
+
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using Json = nlohmann::json;
+
+enum WireType : std::uint32_t { kVarint = 0, kFixed64 = 1, kLength = 2, kFixed32 = 5 };
+
+void varint(std::string& out, std::uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+void tag(std::string& out, const FieldDescriptor& f, WireType type) {
+    varint(out, (static_cast<std::uint64_t>(f.number()) << 3) | type);
+}
+
+template <typename T>
+void littleEndian(std::string& out, T v) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof(T));
+    // The wire is little-endian, as this machine is.
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    out.append(bytes, sizeof(T));
+}
+
+void lengthDelimited(std::string& out, const FieldDescriptor& f, const std::string& bytes) {
+    tag(out, f, kLength);
+    varint(out, bytes.size());
+    out += bytes;
+}
+
+// The integer the fill would take as it is: a JSON integer in the field's range.
+std::optional<std::int64_t> plainInteger(const Json& v, FieldDescriptor::CppType type) {
+    std::int64_t i = 0;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        i = static_cast<std::int64_t>(u);
+    } else if (v.is_number_integer()) {
+        i = v.get<std::int64_t>();
+    } else {
+        return std::nullopt;
+    }
+    switch (type) {
+    case FieldDescriptor::CPPTYPE_INT32:
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        return i;
+    case FieldDescriptor::CPPTYPE_UINT32:
+        if (i < 0 || i > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+        return i;
+    case FieldDescriptor::CPPTYPE_UINT64:
+        if (i < 0) return std::nullopt;
+        return i;
+    case FieldDescriptor::CPPTYPE_INT64: return i;
+    default: return std::nullopt;
+    }
+}
+
+// One value of a scalar field, its tag first; false where the fill would convert or refuse it.
+bool scalar(std::string& out, const FieldDescriptor& f, const Json& v) {
+    switch (f.type()) {
+    case FieldDescriptor::TYPE_STRING:
+    case FieldDescriptor::TYPE_BYTES:
+        if (!v.is_string()) return false;
+        lengthDelimited(out, f, v.get_ref<const std::string&>());
+        return true;
+    case FieldDescriptor::TYPE_BOOL:
+        if (!v.is_boolean()) return false;
+        tag(out, f, kVarint);
+        varint(out, v.get<bool>() ? 1 : 0);
+        return true;
+    case FieldDescriptor::TYPE_DOUBLE:
+        if (!v.is_number()) return false;
+        tag(out, f, kFixed64);
+        littleEndian(out, v.get<double>());
+        return true;
+    case FieldDescriptor::TYPE_FLOAT:
+        if (!v.is_number()) return false;
+        tag(out, f, kFixed32);
+        littleEndian(out, static_cast<float>(v.get<double>()));
+        return true;
+    default: break;
+    }
+    const auto i = plainInteger(v, f.cpp_type());
+    if (!i) return false;
+    switch (f.type()) {
+    case FieldDescriptor::TYPE_INT32:
+    case FieldDescriptor::TYPE_INT64:
+        // A negative int32 goes out sign-extended to ten bytes, as an int64 does.
+        tag(out, f, kVarint);
+        varint(out, static_cast<std::uint64_t>(*i));
+        return true;
+    case FieldDescriptor::TYPE_UINT32:
+    case FieldDescriptor::TYPE_UINT64:
+        tag(out, f, kVarint);
+        varint(out, static_cast<std::uint64_t>(*i));
+        return true;
+    case FieldDescriptor::TYPE_SINT32: {
+        const auto n = static_cast<std::int32_t>(*i);
+        tag(out, f, kVarint);
+        varint(out, (static_cast<std::uint32_t>(n) << 1) ^ static_cast<std::uint32_t>(n >> 31));
+        return true;
+    }
+    case FieldDescriptor::TYPE_SINT64:
+        tag(out, f, kVarint);
+        varint(out, (static_cast<std::uint64_t>(*i) << 1) ^ static_cast<std::uint64_t>(*i >> 63));
+        return true;
+    case FieldDescriptor::TYPE_FIXED32:
+    case FieldDescriptor::TYPE_SFIXED32:
+        tag(out, f, kFixed32);
+        littleEndian(out, static_cast<std::uint32_t>(*i));
+        return true;
+    case FieldDescriptor::TYPE_FIXED64:
+    case FieldDescriptor::TYPE_SFIXED64:
+        tag(out, f, kFixed64);
+        littleEndian(out, static_cast<std::uint64_t>(*i));
+        return true;
+    default: return false;  // enums and groups: the serializer's way
+    }
+}
+
+bool record(std::string& out, const Descriptor& type, const Json& rec);
+
+bool member(std::string& out, const FieldDescriptor& f, const Json& value) {
+    const bool isMessage = f.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE;
+    if (f.is_packed()) return false;
+    if (value.is_object()) {
+        if (f.is_repeated() || !isMessage) return false;
+        std::string inner;
+        if (!record(inner, *f.message_type(), value)) return false;
+        lengthDelimited(out, f, inner);
+        return true;
+    }
+    if (!value.is_array()) return !f.is_repeated() && !isMessage && scalar(out, f, value);
+    if (!f.is_repeated()) return false;
+    if (value.front().is_object()) {
+        if (!isMessage) return false;
+        for (const Json& element : value) {
+            // A null element is an empty record; anything else but a record the fill refuses.
+            if (!element.is_null() && !element.is_object()) return false;
+            std::string inner;
+            if (element.is_object() && !record(inner, *f.message_type(), element)) return false;
+            lengthDelimited(out, f, inner);
+        }
+        return true;
+    }
+    if (isMessage) return false;
+    for (const Json& element : value)
+        if (element.is_null() || element.is_structured() || !scalar(out, f, element)) return false;
+    return true;
+}
+
+bool record(std::string& out, const Descriptor& type, const Json& rec) {
+    if (!rec.is_object()) return false;
+    // The members come in name order; the wire wants the fields in number order.
+    std::vector<std::pair<int, std::string>> fields;
+    fields.reserve(rec.size());
+    for (const auto& [name, value] : rec.items()) {
+        // Nothing is written for a null, an empty record or an empty list, as the fill skips them
+        // (an unknown member's empty record or list is still a member it does not know).
+        if (value.is_null()) continue;
+        const FieldDescriptor* f = pb::field(&type, name);
+        if (!f) return false;
+        if (value.is_structured() && value.empty()) continue;
+        std::string bytes;
+        if (!member(bytes, *f, value)) return false;
+        fields.emplace_back(f->number(), std::move(bytes));
+    }
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, bytes] : fields) out += bytes;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> wireRecord(const Descriptor& type, const Json& rec) {
+    std::string out;
+    if (!record(out, type, rec)) return std::nullopt;
+    return out;
+}
+
+}  // namespace rarov::testserver
