@@ -139,27 +139,29 @@ bool scalar(std::string& out, const FieldDescriptor& f, const Json& v) {
 
 bool record(std::string& out, const Descriptor& type, const Json& rec);
 
+// A nested record in place: its tag, then its bytes, with their length put in front of them once
+// known (a move of the bytes costs less than a buffer of their own).
+bool nested(std::string& out, const FieldDescriptor& f, const Json& rec) {
+    tag(out, f, kLength);
+    const std::size_t at = out.size();
+    if (!rec.is_null() && !record(out, *f.message_type(), rec)) return false;
+    std::string length;
+    varint(length, out.size() - at);
+    out.insert(at, length);
+    return true;
+}
+
 bool member(std::string& out, const FieldDescriptor& f, const Json& value) {
     const bool isMessage = f.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE;
     if (f.is_packed()) return false;
-    if (value.is_object()) {
-        if (f.is_repeated() || !isMessage) return false;
-        std::string inner;
-        if (!record(inner, *f.message_type(), value)) return false;
-        lengthDelimited(out, f, inner);
-        return true;
-    }
+    if (value.is_object()) return !f.is_repeated() && isMessage && nested(out, f, value);
     if (!value.is_array()) return !f.is_repeated() && !isMessage && scalar(out, f, value);
     if (!f.is_repeated()) return false;
     if (value.front().is_object()) {
         if (!isMessage) return false;
-        for (const Json& element : value) {
-            // A null element is an empty record; anything else but a record the fill refuses.
-            if (!element.is_null() && !element.is_object()) return false;
-            std::string inner;
-            if (element.is_object() && !record(inner, *f.message_type(), element)) return false;
-            lengthDelimited(out, f, inner);
-        }
+        // A null element is an empty record; anything else but a record the fill refuses.
+        for (const Json& element : value)
+            if ((!element.is_null() && !element.is_object()) || !nested(out, f, element)) return false;
         return true;
     }
     if (isMessage) return false;
@@ -170,9 +172,17 @@ bool member(std::string& out, const FieldDescriptor& f, const Json& value) {
 
 bool record(std::string& out, const Descriptor& type, const Json& rec) {
     if (!rec.is_object()) return false;
-    // The members come in name order; the wire wants the fields in number order.
-    std::vector<std::pair<int, std::string>> fields;
-    fields.reserve(rec.size());
+    // The members come in name order and are written so; the wire wants the fields in number
+    // order, so the pieces are put in that order afterwards when they are not in it already.
+    struct Piece {
+        int number;
+        std::size_t from;
+        std::size_t size;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(rec.size());
+    const std::size_t start = out.size();
+    bool ordered = true;
     for (const auto& [name, value] : rec.items()) {
         // Nothing is written for a null, an empty record or an empty list, as the fill skips them
         // (an unknown member's empty record or list is still a member it does not know).
@@ -180,12 +190,18 @@ bool record(std::string& out, const Descriptor& type, const Json& rec) {
         const FieldDescriptor* f = pb::field(&type, name);
         if (!f) return false;
         if (value.is_structured() && value.empty()) continue;
-        std::string bytes;
-        if (!member(bytes, *f, value)) return false;
-        fields.emplace_back(f->number(), std::move(bytes));
+        const std::size_t from = out.size();
+        if (!member(out, *f, value)) return false;
+        if (!pieces.empty() && pieces.back().number > f->number()) ordered = false;
+        pieces.push_back({f->number(), from, out.size() - from});
     }
-    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [number, bytes] : fields) out += bytes;
+    if (ordered) return true;
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.number < b.number; });
+    std::string sorted;
+    sorted.reserve(out.size() - start);
+    for (const Piece& p : pieces) sorted.append(out, p.from, p.size);
+    out.resize(start);
+    out += sorted;
     return true;
 }
 
