@@ -35,6 +35,7 @@ message All {
   optional Row one = 17; repeated Row rows = 18; repeated int64 many = 19; repeated string names = 20;
   repeated double ds = 21; repeated bool flags = 22;
   optional int32 late = 300;
+  optional int32 mid = 23;  // declared out of number order
 }
 )";
 
@@ -78,9 +79,9 @@ TEST_F(WireRecordTest, PlainRecordsGiveTheSerializersBytes) {
         {{"d", 3}, {"f", 7}},  // whole numbers in floating fields
         {{"text", ""}, {"raw", std::string("\0\xff", 2)}},
         {{"text", "Ä nick"}},
-        {{"text", std::string(300, 'x')}},                    // a length of two bytes
-        {{"one", {{"uin", 9}, {"nick", "n"}}}, {"late", 1}},  // a tag of two bytes
-        {{"one", {{"uin", nullptr}}}},                        // a record of nulls is still an empty record sent
+        {{"text", std::string(300, 'x')}},                                // a length of two bytes
+        {{"one", {{"uin", 9}, {"nick", "n"}}}, {"late", 1}, {"mid", 2}},  // a tag of two bytes
+        {{"one", {{"uin", nullptr}}}},  // a record of nulls is still an empty record sent
         {{"rows", {{{"uin", 1}}, {{"cards", {3, 4}}}, nullptr}}},
         {{"many", {1, -2, 3}}, {"names", {"a", ""}}, {"ds", {1.5, 2}}, {"flags", {true, false}}},
         {{"one", json::object()}, {"rows", json::array()}, {"text", nullptr}},  // skipped

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "net/Pb.h"
-
 namespace rarov::testserver {
 
 namespace {
@@ -172,37 +170,30 @@ bool member(std::string& out, const FieldDescriptor& f, const Json& value) {
 
 bool record(std::string& out, const Descriptor& type, const Json& rec) {
     if (!rec.is_object()) return false;
-    // The members come in name order and are written so; the wire wants the fields in number
-    // order, so the pieces are put in that order afterwards when they are not in it already.
-    struct Piece {
-        int number;
-        std::size_t from;
-        std::size_t size;
-    };
-    std::vector<Piece> pieces;
-    pieces.reserve(rec.size());
-    const std::size_t start = out.size();
-    bool ordered = true;
-    for (const auto& [name, value] : rec.items()) {
-        // Nothing is written for a null, an empty record or an empty list, as the fill skips them
-        // (an unknown member's empty record or list is still a member it does not know).
-        if (value.is_null()) continue;
-        const FieldDescriptor* f = pb::field(&type, name);
-        if (!f) return false;
-        if (value.is_structured() && value.empty()) continue;
-        const std::size_t from = out.size();
-        if (!member(out, *f, value)) return false;
-        if (!pieces.empty() && pieces.back().number > f->number()) ordered = false;
-        pieces.push_back({f->number(), from, out.size() - from});
+    // The wire wants the fields in number order: the record is read field by field in that order
+    // (the schema declares them so; another order is sorted first), and a member left over at the
+    // end is one the message does not know.
+    std::vector<const FieldDescriptor*> sorted;
+    for (int i = 1; i < type.field_count(); ++i)
+        if (type.field(i)->number() < type.field(i - 1)->number()) {
+            for (int j = 0; j < type.field_count(); ++j) sorted.push_back(type.field(j));
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const FieldDescriptor* a, const FieldDescriptor* b) { return a->number() < b->number(); });
+            break;
+        }
+    std::size_t members = 0;
+    for (const auto& [name, value] : rec.items()) members += value.is_null() ? 0 : 1;
+    std::size_t known = 0;
+    for (int i = 0; i < type.field_count() && known < members; ++i) {
+        const FieldDescriptor& f = sorted.empty() ? *type.field(i) : *sorted[static_cast<std::size_t>(i)];
+        const auto it = rec.find(f.name());
+        // Nothing is written for a null, an empty record or an empty list, as the fill skips them.
+        if (it == rec.end() || it->is_null()) continue;
+        ++known;
+        if (it->is_structured() && it->empty()) continue;
+        if (!member(out, f, *it)) return false;
     }
-    if (ordered) return true;
-    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.number < b.number; });
-    std::string sorted;
-    sorted.reserve(out.size() - start);
-    for (const Piece& p : pieces) sorted.append(out, p.from, p.size);
-    out.resize(start);
-    out += sorted;
-    return true;
+    return known == members;
 }
 
 }  // namespace
