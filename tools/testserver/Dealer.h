@@ -173,7 +173,7 @@ public:
     // The commands the dealer answers: those of the table kind's command map.
     bool handles(int cmd) const;
     // Every push goes here, in order, each with the client it goes to.
-    void setPushSink(std::function<void(const Push&)> sink) { _sink = std::move(sink); }
+    void setPushSink(std::function<void(Push&&)> sink) { _sink = std::move(sink); }
 
     // A request of one client, by the uin its login gave; the pushes it causes reach the sink
     // before this returns, so a server writes the reply first and the buffered pushes after it.
@@ -493,6 +493,8 @@ private:
     // Pushes (DealerPushes.cpp): to every client at the table, each message built for its receiver.
     void emit(int cmd, const Build& build);
     void emit(int cmd, Json message);
+    // The fingerprint a push of `cmd` carries, the same for every receiver; none for the others.
+    std::optional<std::string> fingerprintFor(int cmd) const;
     // A push to one client alone.
     void emitTo(const Client& c, int cmd, Json message);
     Json base() const;
@@ -516,7 +518,7 @@ private:
     std::string _keySalt;               // of the login keys
     std::map<std::int64_t, Bot> _bots;  // seated bots by uin
     int _botsMade = 0;
-    std::function<void(const Push&)> _sink;
+    std::function<void(Push&&)> _sink;
     std::map<ClientId, Client> _clients;       // by uin; the options' player from the start
     std::map<std::string, ClientId> _openids;  // logins by a text openid
 

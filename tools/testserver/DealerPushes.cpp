@@ -26,12 +26,16 @@ bool isHandPush(int cmd) {
 
 }  // namespace
 
-void Dealer::emit(int cmd, const Build& build) {
+std::optional<std::string> Dealer::fingerprintFor(int cmd) const {
     // The check text is the table's, the same for every receiver.
-    std::optional<std::string> fingerprint;
-    if (isHandPush(cmd)) fingerprint = TableRecord::fingerprintOf(checkText(cmd));
+    if (isHandPush(cmd)) return TableRecord::fingerprintOf(checkText(cmd));
     // A straddle is checked as the bet it is.
-    if (cmd == CMD::CMD_STRUDDLE_NOTIFY) fingerprint = TableRecord::fingerprintOf(checkText(CMD::FOLLOW_RESPONSE_EVT));
+    if (cmd == CMD::CMD_STRUDDLE_NOTIFY) return TableRecord::fingerprintOf(checkText(CMD::FOLLOW_RESPONSE_EVT));
+    return std::nullopt;
+}
+
+void Dealer::emit(int cmd, const Build& build) {
+    const std::optional<std::string> fingerprint = fingerprintFor(cmd);
     for (const auto& [id, c] : _clients) {
         if (!c.atTable) continue;
         Json message = build(c);
@@ -41,7 +45,14 @@ void Dealer::emit(int cmd, const Build& build) {
 }
 
 void Dealer::emit(int cmd, Json message) {
-    emit(cmd, [&](const Client&) { return message; });
+    if (!_sink) return;
+    if (const auto fingerprint = fingerprintFor(cmd)) message["fingerprint"] = *fingerprint;
+    // The same message for everybody: copied for all receivers but the last, which takes it.
+    std::vector<ClientId> to;
+    for (const auto& [id, c] : _clients)
+        if (c.atTable) to.push_back(id);
+    for (std::size_t i = 0; i < to.size(); ++i)
+        _sink(Push{cmd, i + 1 < to.size() ? message : std::move(message), to[i]});
 }
 
 void Dealer::emitTo(const Client& c, int cmd, Json message) {

@@ -30,6 +30,13 @@ std::int64_t HandLedger::record(Hand hand) {
         a.result += s.won - s.put + s.insurance;
         _house -= s.insurance;
     }
+    // The counts and sums the per-hand pushes carry, kept as the hands come rather than recounted.
+    std::vector<std::int64_t> dealt;
+    for (const Seat& s : hand.seats)
+        if (std::find(dealt.begin(), dealt.end(), s.uin) == dealt.end()) dealt.push_back(s.uin);
+    for (std::int64_t uin : dealt) ++_handsOf[uin];
+    _seconds += std::max(0.0, hand.ended - hand.started);
+    _pots += hand.pot;
     _hands.push_back(std::move(hand));
     ++_version;
     return handIdOf(handCount());
@@ -51,8 +58,8 @@ void HandLedger::showCards(std::int64_t uin, const std::vector<int>& cards) {
 }
 
 int HandLedger::handsOf(std::int64_t uin) const {
-    return static_cast<int>(
-        std::count_if(_hands.begin(), _hands.end(), [uin](const Hand& h) { return dealtIn(h, uin); }));
+    const auto it = _handsOf.find(uin);
+    return it == _handsOf.end() ? 0 : it->second;
 }
 
 const HandLedger::Hand* HandLedger::hand(int index) const {
@@ -289,22 +296,29 @@ Json HandLedger::statistics(int remainTime) const {
         int justView = 2;
         if (a.where == Account::Where::Seated) justView = 0;
         if (a.where == Account::Where::Watching) justView = 1;
-        // Tied results share the rank.
+        // Tied results share the rank: the place of the first of them.
         const int rank =
-            a.buyIn > 0 ? static_cast<int>(std::find(results.begin(), results.end(), a.result) - results.begin()) + 1
-                        : 0;
-        rows.push_back({{"uin", a.uin},
-                        {"exchange_chips", a.buyIn},
-                        {"win_chips", a.result},
-                        {"nick", a.nick},
-                        {"is_insurance", false},
-                        {"portrait", ""},
-                        {"sex", static_cast<int>(a.uin % 2)},
-                        {"just_view", justView},
-                        {"status", a.where != Account::Where::Away && a.online ? 1 : 0},
-                        {"openid", std::to_string(a.uin)},
-                        {"rank", rank},
-                        {"remain_chips", a.where == Account::Where::Away ? 0 : a.chips()}});
+            a.buyIn > 0
+                ? static_cast<int>(std::lower_bound(results.begin(), results.end(), a.result, std::greater<>()) -
+                                   results.begin()) +
+                      1
+                : 0;
+        // Filled member by member: the list grows with everybody who ever bought in, and a record
+        // from an initialiser list builds every member as a two-element list first.
+        Json row = Json::object();
+        row.emplace("uin", a.uin);
+        row.emplace("exchange_chips", a.buyIn);
+        row.emplace("win_chips", a.result);
+        row.emplace("nick", a.nick);
+        row.emplace("is_insurance", false);
+        row.emplace("portrait", "");
+        row.emplace("sex", static_cast<int>(a.uin % 2));
+        row.emplace("just_view", justView);
+        row.emplace("status", a.where != Account::Where::Away && a.online ? 1 : 0);
+        row.emplace("openid", std::to_string(a.uin));
+        row.emplace("rank", rank);
+        row.emplace("remain_chips", a.where == Account::Where::Away ? 0 : a.chips());
+        rows.push_back(std::move(row));
     }
     // A player settled more than once is told apart by the number of each settlement.
     std::map<std::int64_t, int> times, seen;
@@ -312,23 +326,19 @@ Json HandLedger::statistics(int remainTime) const {
     Json settled = Json::array();
     for (const Settlement& st : _settlements) {
         const int nth = ++seen[st.uin];
-        settled.push_back({{"uin", st.uin},
-                           {"nick", st.nick},
-                           {"openid", std::to_string(st.uin)},
-                           {"settlement_chips", st.chips},
-                           {"win_chips", st.result},
-                           {"nick_index", times[st.uin] > 1 ? std::to_string(nth) : ""}});
-    }
-    double seconds = 0;
-    std::int64_t pots = 0;
-    for (const Hand& h : _hands) {
-        seconds += std::max(0.0, h.ended - h.started);
-        pots += h.pot;
+        Json row = Json::object();
+        row.emplace("uin", st.uin);
+        row.emplace("nick", st.nick);
+        row.emplace("openid", std::to_string(st.uin));
+        row.emplace("settlement_chips", st.chips);
+        row.emplace("win_chips", st.result);
+        row.emplace("nick_index", times[st.uin] > 1 ? std::to_string(nth) : "");
+        settled.push_back(std::move(row));
     }
     const auto n = static_cast<std::int64_t>(_hands.size());
     return {{"round_count", handCount()},
-            {"average_time", n ? static_cast<int>(std::lround(seconds / static_cast<double>(n))) : 0},
-            {"average_pot_chips", n ? pots / n : 0},
+            {"average_time", n ? static_cast<int>(std::lround(_seconds / static_cast<double>(n))) : 0},
+            {"average_pot_chips", n ? _pots / n : 0},
             {"uuid", std::to_string(_deskId) + "-" + std::to_string(_version)},
             {"remain_time", remainTime},
             {"data_list", std::move(rows)},

@@ -169,6 +169,9 @@ private:
     std::vector<Settlement> _settlements;                        // in the order they were made
     int _version = 0;                                            // every change of the statistics
     std::int64_t _house = 0;
+    std::map<std::int64_t, int> _handsOf;  // per player, the hands it was dealt into
+    double _seconds = 0;                   // the hands' lengths, summed in the order they came
+    std::int64_t _pots = 0;
 };
 
 }  // namespace rarov::testserver

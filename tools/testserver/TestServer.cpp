@@ -14,6 +14,7 @@
 #include <asio.hpp>
 
 #include "Loopback.h"
+#include "WireRecord.h"
 #include "common/CMD.h"
 #include "framework/log/Log.h"
 #include "net/Box.h"
@@ -92,9 +93,9 @@ TestServer::TestServer(Options options) : _options(std::move(options)), _impl(st
     if (!_options.pushLogPath.empty()) _impl->pushLogFile.open(_options.pushLogPath, std::ios::app);
     if (_options.deal) {
         _dealer = std::make_unique<Dealer>(*_options.deal);
-        _dealer->setPushSink([this](const Dealer::Push& p) {
+        _dealer->setPushSink([this](Dealer::Push&& p) {
             if (_holdPushes) {
-                _held.push_back(p);
+                _held.push_back(std::move(p));
             } else {
                 deliver(p);
             }
@@ -296,6 +297,8 @@ void TestServer::sendPush(std::uint64_t id, const Push& p) {
 
 void TestServer::writePush(std::uint64_t id, int cmd, int ret, const nlohmann::json& message, Fault fault) {
     if (auto bytes = frame(cmd, ret, 0, message, fault)) write(id, std::move(*bytes));
+    // A line nobody keeps is not worth a copy of the message (a long run's statistics are large).
+    if (!_options.keepLog && !_impl->pushLogFile.is_open()) return;
     nlohmann::json line = {{"conn", id}, {"push", cmd}, {"message", message}};
     if (ret) line["ret"] = ret;
     log(std::move(line));
@@ -357,18 +360,27 @@ std::optional<std::string> TestServer::frame(int cmd, int ret, std::uint32_t seq
         if (fault == Fault::BadMessage) {
             inner = std::string("\xff\xff\xff\xff", 4);
         } else if (!message.is_null()) {
-            nlohmann::json filled = message;
-            if (filled.contains("fingerprint") && filled["fingerprint"] == "auto") {
-                filled["fingerprint"] = _table.stamp(cmd, filled);
+            // Only a stamped message is copied; the others go out as they are.
+            const nlohmann::json* body = &message;
+            nlohmann::json stamped;
+            const auto fp = message.find("fingerprint");
+            if (fp != message.end() && *fp == "auto") {
+                stamped = message;
+                stamped["fingerprint"] = _table.stamp(cmd, message);
+                body = &stamped;
             } else if (ret == 0) {
-                _table.apply(filled);
+                _table.apply(message);
             }
             const std::string* name = _serializer->pbAdapter().findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
-            auto msg = name ? _schema->newMessage(*name) : nullptr;
-            if (!msg) {
+            const auto* type = name ? _schema->findMessage(*name) : nullptr;
+            std::optional<std::string> plain = type ? wireRecord(*type, *body) : std::nullopt;
+            auto msg = plain ? nullptr : name ? _schema->newMessage(*name) : nullptr;
+            if (plain) {
+                inner = std::move(*plain);
+            } else if (!msg) {
                 log({{"event", "no response message"}, {"cmd", cmd}});
             } else {
-                if (!_serializer->packPB(*msg, filled)) log({{"event", "message not filled whole"}, {"cmd", cmd}});
+                if (!_serializer->packPB(*msg, *body)) log({{"event", "message not filled whole"}, {"cmd", cmd}});
                 inner = msg->SerializeAsString();
             }
         }
