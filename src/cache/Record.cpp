@@ -145,12 +145,38 @@ Record::PagePtr Record::updateWithData(const pb::Message* msg, bool wantPage, in
     Pages& pages = pagesOf(type);
     if (auto it = pages.byIndex.find(*index); it != pages.byIndex.end()) {
         // A recorded hand never changes; the cached page keeps its favourite mark.
-        return wantPage ? it->second : nullptr;
+        pages.touch(it->second);
+        return wantPage ? it->second.page : nullptr;
     }
     auto page = buildPage(*msg);
-    pages.byIndex.emplace(*index, page);
+    pages.touch(pages.byIndex.emplace(*index, Slot{page}).first->second);
     if (page->hand_id) pages.byHandId.emplace(*page->hand_id, page);
+    // The selected page may be on show, and marking it a favourite needs it.
+    pages.trim(getSelIndexByType(type));
     return wantPage ? page : nullptr;
+}
+
+void Record::Pages::trim(std::optional<std::int64_t> keep) {
+    while (byIndex.size() > kMaxPages) {
+        auto oldest = byIndex.end();
+        for (auto it = byIndex.begin(); it != byIndex.end(); ++it) {
+            if (keep && it->first == *keep) continue;
+            if (oldest == byIndex.end() || it->second.used < oldest->second.used) oldest = it;
+        }
+        if (oldest == byIndex.end()) return;
+        const auto page = std::move(oldest->second.page);
+        byIndex.erase(oldest);
+        if (!page->hand_id) continue;
+        // Two indices may carry the same hand id: the id then leads to a page still held.
+        auto h = byHandId.find(*page->hand_id);
+        if (h == byHandId.end() || h->second != page) continue;
+        byHandId.erase(h);
+        for (const auto& entry : byIndex)
+            if (entry.second.page->hand_id == page->hand_id) {
+                byHandId.emplace(*page->hand_id, entry.second.page);
+                break;
+            }
+    }
 }
 
 Record::PagePtr Record::updateWithOperCollect(const pb::Message* msg, std::optional<std::int64_t> handId) {
@@ -174,7 +200,9 @@ Record::PagePtr Record::getDataByIndex(std::optional<std::int64_t> index, int ty
     if (!index) return nullptr;
     const Pages& pages = pagesOf(type);
     auto it = pages.byIndex.find(*index);
-    return it == pages.byIndex.end() ? nullptr : it->second;
+    if (it == pages.byIndex.end()) return nullptr;
+    pages.touch(it->second);
+    return it->second.page;
 }
 
 Record::PagePtr Record::getPageByIdAndType(std::optional<std::int64_t> handId, int type) const {

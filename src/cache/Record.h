@@ -1,10 +1,11 @@
 // The hand history of the current table: pages of one hand each in two lists (every hand of the
-// table, and the hands I played), kept by hand index from 1 (the oldest); the hand counts of both
-// lists, the favourite counters, the page each list has selected, and the all-in detail of one
-// recorded hand. A passive store: controllers and the hand-record panel write it from messages
+// table, and the hands I played), a bounded few of each kept by hand index from 1 (the oldest)
+// and asked for again when let go; the hand counts of both lists, the favourite counters, the
+// page each list has selected, and the all-in detail of one recorded hand. A passive store: controllers and the hand-record panel write it from messages
 // with return code 0; it empties its pages itself when the table or the player changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -109,6 +110,9 @@ public:
     static constexpr const char* TAG = "Record";
     static constexpr int deskRecordType = 0;  // every hand of the table
     static constexpr int myRecordType = 1;    // the hands I played
+    // Pages kept of each list: the latest hands and those looked at last. A page let go is asked
+    // for again; a table that plays on for hours would otherwise keep every hand it dealt.
+    static constexpr std::size_t kMaxPages = 16;
 
     using PagePtr = std::shared_ptr<const RecordPage>;
 
@@ -128,7 +132,8 @@ public:
     // The new-hand counter push: desk_id, hands_index, my_hands_count.
     void updateWithDeskHandsIndex(const pb::Message* msg);
     // Stores a record reply as page `index` of the type's list, unless that page is cached
-    // already; gives the cached or new page when `wantPage` is set.
+    // already; gives the cached or new page when `wantPage` is set. Beyond kMaxPages the page
+    // used longest ago goes, never the list's selected one.
     PagePtr updateWithData(const pb::Message* msg, bool wantPage, int type, std::optional<std::int64_t> index);
     // The favourite reply for the hand `handId`: counters, and the mark on every cached page of
     // the hand. Gives that page of the current list, or null.
@@ -137,6 +142,8 @@ public:
     PagePtr getDataByIndex(std::optional<std::int64_t> index, int type) const;
     PagePtr getPageByIdAndType(std::optional<std::int64_t> handId, int type) const;
     std::int64_t getPageCountByType(int type) const;
+    // The pages held of the type's list.
+    std::size_t getCachedPageCount(int type) const { return pagesOf(type).byIndex.size(); }
 
     // The current type (1 only when the current type is 1) and its selected index.
     std::pair<int, std::optional<std::int64_t>> getCurSelTypeAndIndex() const;
@@ -163,9 +170,17 @@ public:
     static bool hasFindCard(int card, const std::vector<int>& list);
 
 private:
+    struct Slot {
+        std::shared_ptr<RecordPage> page;
+        mutable std::uint64_t used = 0;  // the list's clock when the page was stored or read
+    };
     struct Pages {
-        std::map<std::int64_t, std::shared_ptr<RecordPage>> byIndex;
+        std::map<std::int64_t, Slot> byIndex;
         std::unordered_map<std::int64_t, std::shared_ptr<RecordPage>> byHandId;
+        mutable std::uint64_t clock = 0;
+        void touch(const Slot& slot) const { slot.used = ++clock; }
+        // Lets the pages used longest ago go until kMaxPages are left; `keep` stays.
+        void trim(std::optional<std::int64_t> keep);
         void clear() {
             byIndex.clear();
             byHandId.clear();

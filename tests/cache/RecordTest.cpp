@@ -195,6 +195,52 @@ TEST_F(RecordTest, APageCopiesEveryFieldOfTheReply) {
     EXPECT_TRUE(q->record_list.empty());
 }
 
+TEST_F(RecordTest, ALongTableKeepsTheLatestAndTheLastReadPagesButNeverTheSelectedOneGoes) {
+    constexpr auto kMax = static_cast<std::int64_t>(Record::kMaxPages);
+    record.setCurSelTypeAndIndex(kDesk, 1);
+    for (std::int64_t i = 1; i <= kMax; ++i) storePage(kDesk, i, 100 + i);
+    storePage(kMine, 1, 101);
+    ASSERT_NE(record.getDataByIndex(2, kDesk), nullptr);  // read: now the last one used
+    // Three more hands: the three used longest ago go, the selected page 1 stays.
+    for (std::int64_t i = kMax + 1; i <= kMax + 3; ++i) storePage(kDesk, i, 100 + i);
+
+    EXPECT_EQ(record.getCachedPageCount(kDesk), Record::kMaxPages);
+    EXPECT_EQ(record.getCachedPageCount(kMine), 1u) << "my list is bounded on its own";
+    struct Case {
+        std::int64_t index;
+        bool held;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}, Case{5, false}, Case{6, true},
+                         Case{kMax + 3, true}}) {
+        SCOPED_TRACE(c.index);
+        const auto byIndex = record.getDataByIndex(c.index, kDesk);
+        const auto byHand = record.getPageByIdAndType(100 + c.index, kDesk);
+        EXPECT_EQ(byIndex != nullptr, c.held);
+        EXPECT_EQ(byHand, byIndex) << "the hand id leads to the same page, or to none";
+    }
+
+    // A page let go is stored again when it is asked for anew; the page used longest ago makes
+    // room: 7, since the reads above used 6.
+    auto again = page(903);
+    auto given = record.updateWithData(again.get(), true, kDesk, 3);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->hand_id, 903);
+    EXPECT_EQ(record.getPageByIdAndType(107, kDesk), nullptr);
+    EXPECT_NE(record.getPageByIdAndType(106, kDesk), nullptr);
+    EXPECT_EQ(record.getCachedPageCount(kDesk), Record::kMaxPages);
+}
+
+TEST_F(RecordTest, APageLetGoLeavesItsHandIdToAnotherIndexOfTheSameHand) {
+    record.setCurSelTypeAndIndex(kDesk, 50);
+    storePage(kDesk, 1, 700);
+    storePage(kDesk, 2, 700);
+    for (std::int64_t i = 3; i <= static_cast<std::int64_t>(Record::kMaxPages) + 1; ++i) storePage(kDesk, i, 100 + i);
+
+    EXPECT_EQ(record.getDataByIndex(1, kDesk), nullptr);
+    ASSERT_NE(record.getDataByIndex(2, kDesk), nullptr);
+    EXPECT_EQ(record.getPageByIdAndType(700, kDesk), record.getDataByIndex(2, kDesk));
+}
+
 TEST_F(RecordTest, FavouriteRepliesMarkEveryCachedPageOfTheHand) {
     auto enter = enterPush(10, 7, 6, 3);
     record.updateWithEnterDesk(enter.get());

@@ -1,9 +1,10 @@
 // Many whole hands at nine seats against the dealing test server, on the manual clock: mixed bots
 // that bet, raise and go all in (side pots), fold to one player, leave and come, and my own seat
 // that sits, calls, folds, goes all in and buys back in. After every hand the table's footprint is
-// recorded (nodes, running actions, scheduler entries, bus handlers, the desk model's records);
-// nothing may grow from the first hands to the last, no push may disagree with the model (the
-// module would query the desk) and the self-check may find nothing it cannot repair.
+// recorded (nodes, running actions, scheduler entries, bus handlers, the desk model's records, the
+// hand-record pages held); nothing may grow from the first hands to the last, no push may disagree
+// with the model (the module would query the desk) and the self-check may find nothing it cannot
+// repair.
 //
 // RAROV_SOAK_HANDS sets the number of hands (CI runs a short soak; the README gives the full one).
 #include <gtest/gtest.h>

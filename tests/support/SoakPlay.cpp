@@ -6,6 +6,8 @@
 #include <string>
 
 #include "acts/ActsTouch.h"
+#include "cache/Cache.h"
+#include "cache/Record.h"
 #include "common/ET.h"
 #include "common/GameConstants.h"
 #include "eng/Action.h"
@@ -76,6 +78,9 @@ Footprint SoakPlay::footprint() const {
     f.handlers = _h.rt->zt.event.size();
     // The player records; the last result's pots vary with the hand, not with time.
     if (auto d = _h.desk()) f.records = d->getAllUserList().size();
+    // The last hand's page is fetched after every hand.
+    const Record& record = _h.rt->cache->record;
+    f.pages = record.getCachedPageCount(Record::deskRecordType) + record.getCachedPageCount(Record::myRecordType);
     return f;
 }
 
@@ -171,7 +176,7 @@ std::vector<FootprintWindow> footprintWindows(const std::vector<Footprint>& prin
     for (const Measure& m :
          {Measure{"nodes", &Footprint::nodes}, Measure{"running actions", &Footprint::actions},
           Measure{"scheduler entries", &Footprint::timers}, Measure{"bus handlers", &Footprint::handlers},
-          Measure{"desk records", &Footprint::records}})
+          Measure{"desk records", &Footprint::records}, Measure{"hand-record pages", &Footprint::pages}})
         out.push_back({m.name, maxOf(0, m.field), maxOf(prints.size() - window, m.field)});
     return out;
 }

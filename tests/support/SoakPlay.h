@@ -26,6 +26,7 @@ struct Footprint {
     std::size_t timers = 0;
     std::size_t handlers = 0;
     std::size_t records = 0;
+    std::size_t pages = 0;  // hand-record pages held, of both lists
 };
 
 std::size_t countNodes(const eng::Node& n);
