@@ -24,6 +24,7 @@ struct ProtoSchema::Slab {
 
     std::unique_ptr<char[]> first;
     google::protobuf::Arena arena;
+    bool busy = false;  // a message made on it is held
 };
 
 class ProtoSchema::Errors : public google::protobuf::compiler::MultiFileErrorCollector {
@@ -91,11 +92,7 @@ std::shared_ptr<google::protobuf::Message> ProtoSchema::reusableMessage(const st
 std::shared_ptr<ProtoSchema::Slab> ProtoSchema::freeSlab() const {
     // The latest free one first: its blocks are the ones touched last.
     for (auto it = _slabs.rbegin(); it != _slabs.rend(); ++it) {
-        // Held by nobody but this list: whatever was parsed into it is gone with its holders.
-        if (it->use_count() == 1) {
-            (*it)->arena.Reset();
-            return *it;
-        }
+        if (!(*it)->busy) return *it;
     }
     auto slab = std::make_shared<Slab>();
     if (_slabs.size() < kKeptArenas) _slabs.push_back(slab);
@@ -110,10 +107,15 @@ std::shared_ptr<google::protobuf::Message> ProtoSchema::arenaMessage(const std::
     }
     if (!it->second) return nullptr;
     std::shared_ptr<Slab> slab = freeSlab();
+    slab->busy = true;
     google::protobuf::Message* msg = it->second->New(&slab->arena);
-    // The message lives in the slab's arena: sharing the slab's count keeps the arena up while
-    // anyone holds the message.
-    return {std::move(slab), msg};
+    // The message lives in the slab's arena, which its last holder empties in one go as it lets
+    // go: the cost stays with the push that used it, and the slab is free again. The deleter
+    // keeps the slab up on its own, should the schema go first.
+    return {msg, [slab = std::move(slab)](google::protobuf::Message*) {
+                slab->arena.Reset();
+                slab->busy = false;
+            }};
 }
 
 }  // namespace rarov

@@ -31,9 +31,9 @@ public:
     std::shared_ptr<google::protobuf::Message> reusableMessage(const std::string& fullName) const;
     // A new empty message of that full name to parse into, built on an arena of its own: the
     // message and all it holds go at once when its last holder lets go, without being cleared or
-    // freed field by field, and the arena is then reset and handed out again. A holder that keeps
-    // the message keeps its arena; the next message gets another. Null when the schema has none.
-    // Kept here because a message must not outlive the factory that made it.
+    // freed field by field, and the arena is handed out again. A holder that keeps the message
+    // keeps its arena; the next message gets another. Null when the schema has none. Kept here
+    // because a message must not outlive the factory that made it.
     std::shared_ptr<google::protobuf::Message> arenaMessage(const std::string& fullName) const;
     const google::protobuf::FileDescriptor* file() const { return _file; }
 
