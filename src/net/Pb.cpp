@@ -126,43 +126,6 @@ bool has(const Message& msg, std::string_view name) {
     return f->is_repeated() ? msg.GetReflection()->FieldSize(msg, f) > 0 : msg.GetReflection()->HasField(msg, f);
 }
 
-bool SetFields::has(const FieldDescriptor* f) const {
-    return f && f->containing_type() == _type && _marks[static_cast<std::size_t>(f->index())] != 0;
-}
-
-void SetFields::fill(const Message& msg) {
-    // Cleared by index: the fields listed last time may belong to a schema that is gone.
-    for (int i : _marked) _marks[static_cast<std::size_t>(i)] = 0;
-    _marked.clear();
-    _type = msg.GetDescriptor();
-    if (_marks.size() < static_cast<std::size_t>(_type->field_count()))
-        _marks.resize(static_cast<std::size_t>(_type->field_count()), 0);
-    _listed.clear();
-    msg.GetReflection()->ListFields(msg, &_listed);
-    for (const FieldDescriptor* f : _listed) {
-        if (f->is_repeated() || f->is_extension()) continue;
-        _marks[static_cast<std::size_t>(f->index())] = 1;
-        _marked.push_back(f->index());
-    }
-}
-
-const SetFields& setFields(const Message& msg) {
-    // One for the process: the copy lists are read on the frame loop's thread only.
-    static SetFields set;
-    set.fill(msg);
-    return set;
-}
-
-std::optional<std::int64_t> valueInt(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
-    return f ? intValue(msg, &r, f, -1) : std::nullopt;
-}
-std::optional<double> valueDouble(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
-    return f ? doubleValue(msg, &r, f, -1) : std::nullopt;
-}
-std::optional<std::string> valueString(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
-    return f ? stringValue(msg, &r, f, -1) : std::nullopt;
-}
-
 std::optional<std::int64_t> readInt(const Message& msg, const Reflection& r, const FieldDescriptor* f) {
     return singularSet(msg, &r, f) ? intValue(msg, &r, f, -1) : std::nullopt;
 }

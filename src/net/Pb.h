@@ -69,29 +69,6 @@ bool addString(Message& msg, std::string_view name, std::string_view value);
 Message* mutableMessage(Message& msg, std::string_view name);
 Message* addMessage(Message& msg, std::string_view name);
 
-// The singular fields of a message that are set, found in one pass; has() is false for a null
-// field, a repeated one, or one of another type. Valid until the next call.
-class SetFields {
-public:
-    bool has(const google::protobuf::FieldDescriptor* f) const;
-    void fill(const Message& msg);
-
-private:
-    const google::protobuf::Descriptor* _type = nullptr;
-    std::vector<const google::protobuf::FieldDescriptor*> _listed;
-    std::vector<char> _marks;  // by field index
-    std::vector<int> _marked;
-};
-const SetFields& setFields(const Message& msg);
-
-// Reads of a field known to be set and singular (see SetFields), null = absent: no second test.
-std::optional<std::int64_t> valueInt(const Message& msg, const google::protobuf::Reflection& r,
-                                     const google::protobuf::FieldDescriptor* f);
-std::optional<double> valueDouble(const Message& msg, const google::protobuf::Reflection& r,
-                                  const google::protobuf::FieldDescriptor* f);
-std::optional<std::string> valueString(const Message& msg, const google::protobuf::Reflection& r,
-                                       const google::protobuf::FieldDescriptor* f);
-
 // Copies named fields onto optional members of a record. A field the message lacks becomes
 // absent; a present field overwrites the member. The descriptors are resolved once per message
 // type, so a CopyList is meant to be a static of the code that uses it.
@@ -110,13 +87,10 @@ public:
 
     void apply(const Message& msg, Record& record) const {
         const auto& fields = resolve(msg.GetDescriptor());
-        // One reflection for the whole list: reads by descriptor skip the per-field look-up, and
-        // one pass over the message finds which fields are set instead of a test per field.
+        // One reflection for the whole list: reads by descriptor skip the per-field look-up.
         const google::protobuf::Reflection& r = *msg.GetReflection();
-        const SetFields& set = setFields(msg);
         for (std::size_t i = 0; i < _entries.size(); ++i) {
-            const Field* f = set.has(fields[i]) ? fields[i] : nullptr;
-            std::visit([&](auto member) { assign(msg, r, f, record.*member); }, _entries[i].member);
+            std::visit([&](auto member) { assign(msg, r, fields[i], record.*member); }, _entries[i].member);
         }
     }
 
@@ -141,7 +115,6 @@ private:
 
     using Reflection = google::protobuf::Reflection;
     using Field = google::protobuf::FieldDescriptor;
-    // `f` is set and singular, or null for absent.
     static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<std::int64_t>& out);
     static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<int>& out);
     static void assign(const Message& msg, const Reflection& r, const Field* f, std::optional<double>& out);
@@ -173,31 +146,31 @@ std::optional<std::string> readString(const Message& msg, const google::protobuf
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f,
                               std::optional<std::int64_t>& out) {
-    out = valueInt(msg, r, f);
+    out = readInt(msg, r, f);
 }
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<int>& out) {
-    auto v = valueInt(msg, r, f);
+    auto v = readInt(msg, r, f);
     out = v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
 }
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<double>& out) {
-    out = valueDouble(msg, r, f);
+    out = readDouble(msg, r, f);
 }
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<bool>& out) {
-    auto v = valueInt(msg, r, f);
+    auto v = readInt(msg, r, f);
     out = v ? std::optional<bool>(*v != 0) : std::nullopt;
 }
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f,
                               std::optional<std::string>& out) {
-    out = valueString(msg, r, f);
+    out = readString(msg, r, f);
 }
 
 template <typename Record>
 void CopyList<Record>::assign(const Message& msg, const Reflection& r, const Field* f, std::optional<SeatId>& out) {
-    auto v = valueInt(msg, r, f);
+    auto v = readInt(msg, r, f);
     out = v ? std::optional<SeatId>(SeatId(static_cast<int>(*v))) : std::nullopt;
 }
 

@@ -6,10 +6,11 @@
 
 namespace rarov {
 
-// An arena with a first block of its own, which a reset keeps: a stream of ordinary pushes
-// decodes without asking the heap for anything.
+// An arena with a first block of its own, which a reset keeps: a stream of pushes, the room's
+// statistics of a long session among them, decodes without asking the heap for anything, and
+// without handing blocks back for the next push's allocations to gather up.
 struct ProtoSchema::Slab {
-    static constexpr std::size_t kFirstBlock = 32 * 1024;
+    static constexpr std::size_t kFirstBlock = 256 * 1024;
     static constexpr std::size_t kMaxBlock = 256 * 1024;
 
     Slab() : first(new char[kFirstBlock]), arena(options(first.get())) {}
