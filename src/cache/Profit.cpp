@@ -1,5 +1,7 @@
 #include "cache/Profit.h"
 
+#include "framework/log/Log.h"
+
 namespace rarov {
 
 namespace {
@@ -77,10 +79,24 @@ const pb::CopyList<Profit>& tournamentFigures() {
     return list;
 }
 
+// The rows of a list of the reply, at most `cap`; a longer list is cut with a line.
+std::vector<const pb::Message*> cappedRows(const pb::Message& msg, const char* name,
+                                           std::size_t cap = Profit::kMaxRows) {
+    std::vector<const pb::Message*> elements = pb::repeated(msg, name);
+    if (elements.size() > cap) {
+        logw("the statistics list " + std::string(name) + " has " + std::to_string(elements.size()) +
+                 " rows; the first " + std::to_string(cap) + " are kept",
+             Profit::TAG);
+        elements.resize(cap);
+    }
+    return elements;
+}
+
 template <typename Row>
-std::vector<Row> rowsOf(const pb::Message& msg, const char* name, const pb::CopyList<Row>& fields) {
+std::vector<Row> rowsOf(const pb::Message& msg, const char* name, const pb::CopyList<Row>& fields,
+                        std::size_t cap = Profit::kMaxRows) {
     std::vector<Row> rows;
-    const auto elements = pb::repeated(msg, name);
+    const auto elements = cappedRows(msg, name, cap);
     rows.reserve(elements.size());
     for (const pb::Message* e : elements) fields.apply(*e, rows.emplace_back());
     return rows;
@@ -100,19 +116,26 @@ void Profit::updateWithData(const pb::Message* msg) {
 
     // Only a row that says so is seated or a spectator: a row without `just_view` is filed as
     // not seated (among those who left, when it bought in) and among no spectators; a spectator
-    // without a status is off line.
-    for (const pb::Message* e : pb::repeated(*msg, "data_list")) {
+    // without a status is off line. A row goes to its last list by move, to the others by copy.
+    for (const pb::Message* e : cappedRows(*msg, "data_list")) {
         ProfitRow row;
         profitRowFields().apply(*e, row);
+        const bool spectator = row.just_view == 1;
         if (row.just_view == 0) {
-            nowList.push_back(row);
-        } else if (row.exchange_chips.value_or(0) > 0) {
+            nowList.push_back(std::move(row));
+            continue;
+        }
+        if (row.exchange_chips.value_or(0) > 0) {
             // Bought in earlier and no longer seated; may stand among the spectators too.
+            if (!spectator) {
+                leaveList.push_back(std::move(row));
+                continue;
+            }
             leaveList.push_back(row);
         }
-        if (row.just_view == 1) {
+        if (spectator) {
             viewList.push_back(row);
-            (row.status == 1 ? online : offline).push_back(row);
+            (row.status == 1 ? online : offline).push_back(std::move(row));
         }
     }
     onlineViewList = std::move(online);
@@ -124,7 +147,7 @@ void Profit::fillSpectators(const pb::Message& msg, std::vector<SpectatorRow>& o
                             std::vector<SpectatorRow>& offline) {
     online.clear();
     offline.clear();
-    for (const pb::Message* e : pb::repeated(msg, "viewer_list")) {
+    for (const pb::Message* e : cappedRows(msg, "viewer_list")) {
         SpectatorRow row;
         spectatorFields().apply(*e, row);
         // Only a row that says it is off line is: one without the flag counts as on line.
@@ -149,7 +172,7 @@ void Profit::updateWitMTTData(const pb::Message* msg) {
     tournamentFigures().apply(*msg, *this);
     // Pushes between hands may carry no table rows; the table's last rows stay shown then.
     if (pb::size(*msg, "desk_data_list") > 0) _mtt_nowList = rowsOf(*msg, "desk_data_list", matchPlayerFields());
-    _mtt_rankList = rowsOf(*msg, "event_data_list", matchPlayerFields());
+    _mtt_rankList = rowsOf(*msg, "event_data_list", matchPlayerFields(), kMaxRankRows);
     fillSpectators(*msg, _mtt_onlineViewList, _mtt_leaveViewList);
 }
 

@@ -68,6 +68,11 @@ using ViewerRows = std::variant<std::vector<ProfitRow>, std::vector<SpectatorRow
 class Profit {
 public:
     static constexpr const char* TAG = "Profit";
+    // The rows kept of each list of a reply; the server's longer lists are cut there. Well above
+    // what a room sees (a full table of spectators and everyone who left over a long session).
+    static constexpr std::size_t kMaxRows = 5'000;
+    // A tournament's ranking lists every entrant: as many as its panel can show.
+    static constexpr std::size_t kMaxRankRows = 50'000;
 
     // Figures, each copied by name from the reply that carries it; absent until the first such
     // reply, and absent again after a reply of that kind that lacks it.

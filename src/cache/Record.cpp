@@ -140,8 +140,11 @@ Record::PagePtr Record::updateWithData(const pb::Message* msg, bool wantPage, in
                                        std::optional<std::int64_t> index) {
     // Pages count from 1; anything else would be a page no reader can reach.
     if (!msg || !index || *index < 1) return nullptr;
-    logd("hand record " + std::to_string(*index) + " of list " + std::to_string(type) + ": " + pb::shortText(*msg),
-         TAG);
+    // The message's text costs more than storing it: made only for a log that prints it.
+    const Log* log = liveLog();
+    if ((log ? log->getLogLvl() : Log::kStartLevel) >= Log::DEBUG)
+        logd("hand record " + std::to_string(*index) + " of list " + std::to_string(type) + ": " + pb::shortText(*msg),
+             TAG);
     Pages& pages = pagesOf(type);
     if (auto it = pages.byIndex.find(*index); it != pages.byIndex.end()) {
         // A recorded hand never changes; the cached page keeps its favourite mark.

@@ -206,43 +206,54 @@ std::string NetSerializer::formatNumber(double value) {
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+// The fields are joined into one text before hashing, so that the digest takes three pieces (the
+// key, the fields, the body) rather than one per field and separator.
 std::string NetSerializer::createSign(const Envelope& e) const {
-    _md5.add(_setup.signKey);
+    std::string& fields = _signFields;
+    fields.clear();
     for (std::int64_t n : {e.sign_type, e.encrypt_type, e.uid, e.random, e.time})
-        _md5.add(kSeparator).add(std::to_string(n));
-    _md5.add(kSeparator).add(formatNumber(e.time_zone));
-    for (const std::string* text : {&e.version, &e.channel, &e.extra, &e.body}) _md5.add(kSeparator).add(*text);
-    return _md5.hex();
+        fields.append(kSeparator).append(std::to_string(n));
+    fields.append(kSeparator).append(formatNumber(e.time_zone));
+    for (const std::string* text : {&e.version, &e.channel, &e.extra}) fields.append(kSeparator).append(*text);
+    fields.append(kSeparator);
+    return _md5.add(_setup.signKey).add(fields).add(e.body).hex();
 }
 
 std::string NetSerializer::createSign(const Message& shell) const {
     const auto* r = shell.GetReflection();
     const auto* type = shell.GetDescriptor();
-    _md5.add(_setup.signKey);
+    std::string& fields = _signFields;
+    fields.clear();
+    std::string scratch;
+    std::string_view body;
     for (std::size_t i = 0; i < std::size(kSignedFields); ++i) {
-        _md5.add(kSeparator);
+        fields.append(kSeparator);
         // By name when the message comes from a schema imported after this object resolved its own.
         const FieldDescriptor* f = type == _shell->type ? _shell->signed_[i] : pb::field(type, kSignedFields[i]);
         if (!f || f->is_repeated()) continue;
         // Unset fields sign as their defaults, which is what the peer reads from them too.
         switch (f->cpp_type()) {
         case FieldDescriptor::CPPTYPE_STRING: {
-            std::string scratch;
-            _md5.add(r->GetStringReference(shell, f, &scratch));
+            const std::string& text = r->GetStringReference(shell, f, &scratch);
+            // The body, last and the largest, is hashed where it lies.
+            if (i + 1 == std::size(kSignedFields) && &text != &scratch)
+                body = text;
+            else
+                fields.append(text);
             break;
         }
-        case FieldDescriptor::CPPTYPE_DOUBLE: _md5.add(formatNumber(r->GetDouble(shell, f))); break;
-        case FieldDescriptor::CPPTYPE_FLOAT: _md5.add(formatNumber(r->GetFloat(shell, f))); break;
-        case FieldDescriptor::CPPTYPE_INT32: _md5.add(std::to_string(r->GetInt32(shell, f))); break;
-        case FieldDescriptor::CPPTYPE_INT64: _md5.add(std::to_string(r->GetInt64(shell, f))); break;
-        case FieldDescriptor::CPPTYPE_UINT32: _md5.add(std::to_string(r->GetUInt32(shell, f))); break;
-        case FieldDescriptor::CPPTYPE_UINT64: _md5.add(std::to_string(r->GetUInt64(shell, f))); break;
-        case FieldDescriptor::CPPTYPE_BOOL: _md5.add(r->GetBool(shell, f) ? "1" : "0"); break;
-        case FieldDescriptor::CPPTYPE_ENUM: _md5.add(std::to_string(r->GetEnumValue(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_DOUBLE: fields.append(formatNumber(r->GetDouble(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_FLOAT: fields.append(formatNumber(r->GetFloat(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_INT32: fields.append(std::to_string(r->GetInt32(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_INT64: fields.append(std::to_string(r->GetInt64(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_UINT32: fields.append(std::to_string(r->GetUInt32(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_UINT64: fields.append(std::to_string(r->GetUInt64(shell, f))); break;
+        case FieldDescriptor::CPPTYPE_BOOL: fields.append(r->GetBool(shell, f) ? "1" : "0"); break;
+        case FieldDescriptor::CPPTYPE_ENUM: fields.append(std::to_string(r->GetEnumValue(shell, f))); break;
         default: break;
         }
     }
-    return _md5.hex();
+    return _md5.add(_setup.signKey).add(fields).add(body).hex();
 }
 
 // ---- Packing -----------------------------------------------------------------------------------
@@ -392,20 +403,24 @@ Box NetSerializer::packBox(int cmd, const json& body) {
 eng::ErrorOr<NetSerializer::Opened> NetSerializer::openShell(std::string_view body, int cmd) {
     if (_generation != pb::descriptorGeneration()) resolveSchema();
     std::shared_ptr<Message> shell = _setup.schema->reusableMessage(_pbAdapter.getSafeShellPBName());
-    if (!shell || !shell->ParseFromArray(body.data(), static_cast<int>(body.size())))
+    // The envelope's fields are all optional: nothing is left to check once it parses.
+    if (!shell || !shell->ParsePartialFromArray(body.data(), static_cast<int>(body.size())))
         return eng::fail("command " + cmdText(cmd) + ": the envelope does not parse");
     std::string expected = createSign(*shell);
     std::string scratch;
     const std::string& got = shell->GetReflection()->GetStringReference(*shell, _shell->sign, &scratch);
     if (!equalIgnoringCase(expected, got)) return Opened(BadSignature{got, std::move(expected)});
-    return Opened(shell->GetReflection()->GetString(*shell, _shell->signed_[9]));
+    // The body is read where it lies, in the envelope that is kept with it.
+    const std::string& inner = shell->GetReflection()->GetStringReference(*shell, _shell->signed_[9], &scratch);
+    if (&inner == &scratch) return Opened(OpenedShell{nullptr, std::move(scratch), {}});
+    return Opened(OpenedShell{std::move(shell), {}, inner});
 }
 
 eng::ErrorOr<std::string> NetSerializer::unpackSafeShell(std::string_view body, int cmd) {
     ENG_TRY(Opened opened, openShell(body, cmd));
     if (auto* bad = std::get_if<BadSignature>(&opened))
         return eng::fail("command " + cmdText(cmd) + ": signature " + bad->got + " does not match " + bad->expected);
-    return std::get<std::string>(std::move(opened));
+    return std::string(std::get<OpenedShell>(opened).body());
 }
 
 eng::ErrorOr<NetSerializer::Received> NetSerializer::unpackBox(const Box& box) {
@@ -417,13 +432,15 @@ eng::ErrorOr<NetSerializer::Received> NetSerializer::unpackBox(const Box& box) {
     if (box.body.empty()) return eng::fail("command " + cmdText(cmd) + ": a box without a body");
     ENG_TRY(Opened opened, openShell(box.body, cmd));
     if (auto* bad = std::get_if<BadSignature>(&opened)) return Received(std::move(*bad));
-    const std::string& inner = std::get<std::string>(opened);
+    const std::string_view inner = std::get<OpenedShell>(opened).body();
     if (inner.empty()) return Received(std::move(reply));
     const std::string* name = _pbAdapter.findPBNameByCmd(PBAdapter::Method::Rsp, cmd);
     if (!name) return eng::fail("command " + cmdText(cmd) + " has no message in the response table");
-    std::shared_ptr<Message> model = _setup.schema->reusableMessage(*name);
+    std::shared_ptr<Message> model = _setup.schema->arenaMessage(*name);
     if (!model) return eng::fail("the schema has no " + *name + " for command " + cmdText(cmd));
-    if (!model->ParseFromString(inner))
+    // The schema has no required fields, and handlers read every field as possibly absent: the
+    // walk that would look for missing ones is left out.
+    if (!model->ParsePartialFromArray(inner.data(), static_cast<int>(inner.size())))
         return eng::fail("command " + cmdText(cmd) + ": the body does not parse as " + *name);
     reply.model = std::move(model);
     return Received(std::move(reply));

@@ -138,8 +138,16 @@ public:
 
 private:
     struct ShellFields;
-    // A parsed envelope: its inner body, or the signature that does not match.
-    using Opened = std::variant<std::string, BadSignature>;
+    // A parsed envelope whose signature matches, and its inner body: a view into the envelope,
+    // which is held with it, or a copy when the envelope cannot lend it.
+    struct OpenedShell {
+        std::shared_ptr<const google::protobuf::Message> shell;
+        std::string copy;
+        std::string_view view;
+        std::string_view body() const { return shell ? view : std::string_view(copy); }
+    };
+    // A parsed envelope, or the signature that does not match.
+    using Opened = std::variant<OpenedShell, BadSignature>;
 
     void resolveSchema();
     std::unique_ptr<google::protobuf::Message> newMessage(const std::string& fullName);
@@ -152,6 +160,8 @@ private:
     ETAdapter _etAdapter;
     // Mutable: signing reads nothing but the key and the fields.
     mutable Md5 _md5;
+    // The signed fields between the key and the body, joined; kept for its capacity.
+    mutable std::string _signFields;
     std::unique_ptr<ShellFields> _shell;
     std::uint64_t _generation = 0;
     std::unordered_map<const std::string*, const google::protobuf::Message*> _prototypes;

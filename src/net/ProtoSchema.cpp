@@ -1,8 +1,32 @@
 #include "net/ProtoSchema.h"
 
+#include <google/protobuf/arena.h>
+
 #include "net/Pb.h"
 
 namespace rarov {
+
+// An arena with a first block of its own, which a reset keeps: a stream of pushes, the room's
+// statistics of a long session among them, decodes without asking the heap for anything, and
+// without handing blocks back for the next push's allocations to gather up.
+struct ProtoSchema::Slab {
+    static constexpr std::size_t kFirstBlock = 256 * 1024;
+    static constexpr std::size_t kMaxBlock = 256 * 1024;
+
+    Slab() : first(new char[kFirstBlock]), arena(options(first.get())) {}
+
+    static google::protobuf::ArenaOptions options(char* block) {
+        google::protobuf::ArenaOptions o;
+        o.initial_block = block;
+        o.initial_block_size = kFirstBlock;
+        o.max_block_size = kMaxBlock;
+        return o;
+    }
+
+    std::unique_ptr<char[]> first;
+    google::protobuf::Arena arena;
+    bool busy = false;  // a message made on it is held
+};
 
 class ProtoSchema::Errors : public google::protobuf::compiler::MultiFileErrorCollector {
 public:
@@ -18,6 +42,8 @@ ProtoSchema::~ProtoSchema() {
     // Messages made by the factory refer to the importer's pool: the factory goes first, and the
     // messages before it.
     _reusable.clear();
+    _slabs.clear();
+    _prototypes.clear();
     _factory.reset();
     _importer.reset();
     pb::forgetDescriptors();
@@ -25,6 +51,8 @@ ProtoSchema::~ProtoSchema() {
 
 eng::ErrorOr<void> ProtoSchema::import(const std::string& folder, const std::string& fileName) {
     _reusable.clear();
+    _slabs.clear();
+    _prototypes.clear();
     _factory.reset();
     _importer.reset();
     pb::forgetDescriptors();
@@ -60,6 +88,35 @@ std::shared_ptr<google::protobuf::Message> ProtoSchema::reusableMessage(const st
     else
         _reusable.emplace(fullName, made);
     return made;
+}
+
+std::shared_ptr<ProtoSchema::Slab> ProtoSchema::freeSlab() const {
+    // The latest free one first: its blocks are the ones touched last.
+    for (auto it = _slabs.rbegin(); it != _slabs.rend(); ++it) {
+        if (!(*it)->busy) return *it;
+    }
+    auto slab = std::make_shared<Slab>();
+    if (_slabs.size() < kKeptArenas) _slabs.push_back(slab);
+    return slab;
+}
+
+std::shared_ptr<google::protobuf::Message> ProtoSchema::arenaMessage(const std::string& fullName) const {
+    auto it = _prototypes.find(fullName);
+    if (it == _prototypes.end()) {
+        const auto* d = findMessage(fullName);
+        it = _prototypes.emplace(fullName, d && _factory ? _factory->GetPrototype(d) : nullptr).first;
+    }
+    if (!it->second) return nullptr;
+    std::shared_ptr<Slab> slab = freeSlab();
+    slab->busy = true;
+    google::protobuf::Message* msg = it->second->New(&slab->arena);
+    // The message lives in the slab's arena, which its last holder empties in one go as it lets
+    // go: the cost stays with the push that used it, and the slab is free again. The deleter
+    // keeps the slab up on its own, should the schema go first.
+    return {msg, [slab = std::move(slab)](google::protobuf::Message*) {
+                slab->arena.Reset();
+                slab->busy = false;
+            }};
 }
 
 }  // namespace rarov

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Zt.h"
 #include "support/GameSchema.h"
 
 namespace {
@@ -302,6 +303,84 @@ TEST_F(ProfitTest, TournamentKeepsTableRowsWhenAPushHasNoneAndReplacesRankingAnd
     // The tournament never touches the ordinary and sit-and-go lists.
     EXPECT_TRUE(profit.getSNGInDeskList().empty());
     EXPECT_TRUE(std::holds_alternative<std::vector<ProfitRow>>(profit.getOnlineViewList()));
+}
+
+// The server's lists are untrusted: one longer than the store keeps is cut to its first rows with
+// one log line, and the rest of the reply is read as usual; a list at the cap is kept whole.
+class ProfitCapTest : public ProfitTest {
+protected:
+    void SetUp() override {
+        ProfitTest::SetUp();
+        zt.log.setSink([this](const std::string& block) { printed.push_back(block); });
+        setLiveZt(&zt);
+    }
+    void TearDown() override { setLiveZt(nullptr); }
+    std::size_t linesAbout(const std::string& list) const {
+        std::size_t n = 0;
+        for (const auto& block : printed)
+            if (block.find("statistics list " + list + " ") != std::string::npos) ++n;
+        return n;
+    }
+
+    Zt zt;
+    std::vector<std::string> printed;
+};
+
+TEST_F(ProfitCapTest, ListsLongerThanTheStoreKeepsAreCutWithOneLine) {
+    using Rows = std::size_t (*)(const Profit&);
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* list;
+        void (*row)(pb::Message& row, int i);
+        std::size_t sent;
+        std::size_t kept;
+        Rows rows;
+    };
+    const auto seated = [](pb::Message& row, int i) { setFields(row, {{"uin", i}, {"just_view", 0}}); };
+    const auto player = [](pb::Message& row, int i) { setFields(row, {{"uin", i}}); };
+    const auto online = [](pb::Message& row, int i) { setFields(row, {{"uin", i}, {"is_online", 1}}); };
+    const std::size_t cap = Profit::kMaxRows;
+    // clang-format off
+    const Case cases[] = {
+        {"seated rows over the cap", "PeriodStatRsp", "data_list", +seated, cap + 3, cap,
+         [](const Profit& p) { return p.getNowList().size(); }},
+        {"seated rows at the cap", "PeriodStatRsp", "data_list", +seated, cap, cap,
+         [](const Profit& p) { return p.getNowList().size(); }},
+        {"settlements over the cap", "PeriodStatRsp", "s_data_list", +player, cap + 1, cap,
+         [](const Profit& p) { return p.getSettlementList().size(); }},
+        {"sit-and-go spectators over the cap", "SngPeriodStatRsp", "viewer_list", +online, cap + 2, cap,
+         [](const Profit& p) { return std::get<std::vector<SpectatorRow>>(p.getOnlineViewList()).size(); }},
+        {"tournament ranking over the ordinary cap", "MttPeriodStatRsp", "event_data_list", +player, cap + 5, cap + 5,
+         [](const Profit& p) { return p.getMTTRankList().size(); }},
+        {"tournament ranking over its cap", "MttPeriodStatRsp", "event_data_list", +player, Profit::kMaxRankRows + 1,
+         Profit::kMaxRankRows, [](const Profit& p) { return p.getMTTRankList().size(); }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printed.clear();
+        auto msg = message(c.type);
+        setFields(*msg, {{"round_count", 12}});
+        const google::protobuf::FieldDescriptor* f = pb::field(*msg, c.list);
+        ASSERT_TRUE(f);
+        for (std::size_t i = 0; i < c.sent; ++i) {
+            c.row(*msg->GetReflection()->AddMessage(msg.get(), f), static_cast<int>(i) + 1);
+        }
+        if (std::string(c.type) == "PeriodStatRsp") {
+            profit.updateWithData(msg.get());
+        } else if (std::string(c.type) == "SngPeriodStatRsp") {
+            profit.updateSNGWithData(msg.get());
+        } else {
+            profit.updateWitMTTData(msg.get());
+        }
+        EXPECT_EQ(c.rows(profit), c.kept);
+        EXPECT_EQ(linesAbout(c.list), c.sent > c.kept ? 1u : 0u);
+        EXPECT_EQ(profit.round_count, 12);
+    }
+    // The first rows are the ones kept.
+    EXPECT_EQ(profit.getMTTRankList().front().uin, 1);
+    EXPECT_EQ(profit.getMTTRankList().back().uin, static_cast<std::int64_t>(Profit::kMaxRankRows));
 }
 
 }  // namespace

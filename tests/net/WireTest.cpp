@@ -414,6 +414,102 @@ TEST_F(WireTest, ADecodedMessageIsUsedAgainOnlyOnceReleased) {
     EXPECT_EQ(pb::getInt(*again.model, "remain_time").value_or(-1), 9);
 }
 
+// A statistics record of `rows` players and as many settlements, every field filled.
+json bigStats(int rows, const std::string& tag) {
+    json players = json::array();
+    json settled = json::array();
+    for (int i = 0; i < rows; ++i) {
+        const std::string name = tag + std::to_string(i);
+        players.push_back({{"uin", 1000 + i},
+                           {"exchange_chips", 500 + i},
+                           {"win_chips", -i},
+                           {"nick", name},
+                           {"is_insurance", i % 7 == 0},
+                           {"portrait", "p/" + name},
+                           {"sex", i % 2},
+                           {"just_view", i % 3 == 0 ? 1 : 0},
+                           {"status", i % 2},
+                           {"openid", "o" + name},
+                           {"rank", i},
+                           {"remain_chips", 9000 - i}});
+        settled.push_back({{"uin", 1000 + i},
+                           {"nick", name},
+                           {"settlement_chips", i},
+                           {"win_chips", i * 3},
+                           {"nick_index", "#" + std::to_string(i)},
+                           {"openid", "o" + name}});
+    }
+    return {{"round_count", 40},  {"average_time", 31},   {"average_pot_chips", 777}, {"uuid", "u-" + tag},
+            {"remain_time", 120}, {"data_list", players}, {"s_data_list", settled}};
+}
+
+// A message decoded after a big one, into the memory the big one left, holds exactly its own
+// bytes: of the same type or another, nothing of the one before is left in it.
+TEST_F(WireTest, AMessageDecodedAfterABigOneHoldsOnlyItsOwnFields) {
+    struct Case {
+        const char* what;
+        int cmd;
+        const char* type;
+        json record;
+    };
+    const Case cases[] = {
+        {"the same type, a few fields", CMD::PERIOD_STAT, "PeriodStatRsp", {{"remain_time", 9}}},
+        {"the same type, one short row", CMD::PERIOD_STAT, "PeriodStatRsp", {{"data_list", {{{"uin", 5}}}}}},
+        {"the same type, nothing set", CMD::PERIOD_STAT, "PeriodStatRsp", {{"uuid", ""}}},
+        {"another type", CMD::CHAT_NOTICE_EVT, "EvtDeskChat", {{"content", "hi"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto big =
+                serializer->unpackBox(serverBox(CMD::PERIOD_STAT, serialised("PeriodStatRsp", bigStats(400, "b"))));
+            ASSERT_TRUE(big);
+            ASSERT_EQ(pb::size(*std::get<NetReply>(*big).model, "data_list"), 400);
+        }
+        const std::string inner = serialised(c.type, c.record);
+        auto small = serializer->unpackBox(serverBox(c.cmd, inner));
+        ASSERT_TRUE(small);
+        const NetReply& reply = std::get<NetReply>(*small);
+        if (inner.empty()) {
+            EXPECT_FALSE(reply.model);
+            continue;
+        }
+        ASSERT_TRUE(reply.model);
+        EXPECT_EQ(reply.model->GetDescriptor()->name(), c.type);
+        EXPECT_EQ(reply.model->SerializeAsString(), inner);
+        EXPECT_EQ(reply.model->GetReflection()->GetUnknownFields(*reply.model).field_count(), 0);
+    }
+}
+
+// A handler that keeps the pushed message (as the settlement keeps the game's result) reads it
+// unchanged however many pushes follow, big or small, kept or let go; the ones kept alongside
+// it are unchanged too.
+TEST_F(WireTest, AKeptPushStaysAsItCameWhileMorePushesAreDecoded) {
+    const ETAdapter& et = serializer->etAdapter();
+    std::vector<pb::MessagePtr> kept;
+    int seen = 0;
+    events.on<ET::PERIOD_STAT>([&](const NetReply& r) {
+        // Every fifth push is kept, the others are let go when the handler returns.
+        if (seen++ % 5 == 0) kept.push_back(r.model);
+    });
+    std::vector<std::string> keptBytes;
+    for (int i = 0; i < 4 * static_cast<int>(ProtoSchema::kKeptArenas); ++i) {
+        const std::string inner = serialised("PeriodStatRsp", bigStats(i % 2 == 0 ? 150 : 2, std::to_string(i)));
+        if (i % 5 == 0) keptBytes.push_back(inner);
+        auto received = serializer->unpackBox(serverBox(CMD::PERIOD_STAT, inner));
+        ASSERT_TRUE(received);
+        ASSERT_TRUE(et.dispatchPush(events, CMD::PERIOD_STAT, std::get<NetReply>(std::move(*received))));
+    }
+    ASSERT_EQ(kept.size(), keptBytes.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE("kept push " + std::to_string(i));
+        ASSERT_TRUE(kept[i]);
+        EXPECT_EQ(kept[i]->SerializeAsString(), keptBytes[i]);
+    }
+    EXPECT_EQ(pb::getString(*kept[0], "uuid"), "u-0");
+    EXPECT_EQ(pb::getString(*pb::getMessageAt(*kept[0], "data_list", 149), "nick"), "0149");
+}
+
 TEST_F(WireTest, UnpackSafeShellGivesTheInnerBody) {
     const std::string inner("\x0a\x02hi", 4);
     auto mine = serializer->unpackSafeShell(serverBox(CMD::CHAT, inner).body, CMD::CHAT);
