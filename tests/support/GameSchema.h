@@ -14,6 +14,18 @@
 
 namespace rarov::test {
 
+// The head of a small schema of a test's own: its syntax, the game's package and the envelope
+// every box travels in; the test's messages follow it.
+inline constexpr const char* kEnvelopeSchemaHead = R"(syntax = "proto2";
+package rarov.net.proto;
+message SafeShell {
+  optional int32 sign_type = 1; optional int32 encrypt_type = 2; optional int64 uid = 3;
+  optional int64 random = 4; optional int64 time = 5; optional double time_zone = 6;
+  optional string version = 7; optional string channel = 8; optional string extra = 9;
+  optional bytes body = 10; optional string sign = 11;
+}
+)";
+
 // Imports res/rarov_net.proto of the build; a failed import is a test failure of the caller.
 std::unique_ptr<ProtoSchema> loadGameSchema(std::string* error);
 

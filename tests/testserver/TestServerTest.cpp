@@ -12,20 +12,14 @@
 #include "net/ProtoSchema.h"
 #include "net/TcpClient.h"
 #include "support/DecodedReply.h"
+#include "support/GameSchema.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::testserver {
 namespace {
 
-constexpr const char* kSchema = R"(syntax = "proto2";
-package rarov.net.proto;
-message SafeShell {
-  optional int32 sign_type = 1; optional int32 encrypt_type = 2; optional int64 uid = 3;
-  optional int64 random = 4; optional int64 time = 5; optional double time_zone = 6;
-  optional string version = 7; optional string channel = 8; optional string extra = 9;
-  optional bytes body = 10; optional string sign = 11;
-}
-message GameEnterDeskReq { optional string password = 1; }
+const std::string kSchema =
+    std::string(test::kEnvelopeSchemaHead) + R"(message GameEnterDeskReq { optional string password = 1; }
 message GameEnterDeskRsp { optional int64 total_chips = 1; }
 message DeskUser { optional int64 uin = 1; optional int32 seatid = 2; optional int32 status = 3; optional int64 chips = 4; }
 message EvtDeskUserEnter { repeated DeskUser users = 1; optional int64 total_chips = 2; optional string fingerprint = 3; }

@@ -10,6 +10,7 @@
 #include "DealtDesk.h"
 #include "net/NetSerializer.h"
 #include "net/ProtoSchema.h"
+#include "support/GameSchema.h"
 #include "support/TestRuntime.h"
 
 namespace rarov::testserver {
@@ -17,15 +18,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kSchema = R"(syntax = "proto2";
-package rarov.net.proto;
-message SafeShell {
-  optional int32 sign_type = 1; optional int32 encrypt_type = 2; optional int64 uid = 3;
-  optional int64 random = 4; optional int64 time = 5; optional double time_zone = 6;
-  optional string version = 7; optional string channel = 8; optional string extra = 9;
-  optional bytes body = 10; optional string sign = 11;
-}
-enum Suit { SPADE = 0; HEART = 1; }
+const std::string kSchema = std::string(test::kEnvelopeSchemaHead) + R"(enum Suit { SPADE = 0; HEART = 1; }
 message Row { optional int64 uin = 1; optional string nick = 2; repeated int32 cards = 3; }
 message All {
   optional int32 i32 = 1; optional int64 i64 = 2; optional uint32 u32 = 3; optional uint64 u64 = 4;
