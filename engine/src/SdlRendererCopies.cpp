@@ -24,6 +24,13 @@ int texel(float uv, int size) {
 
 }  // namespace
 
+SdlRenderer::PixelBox SdlRenderer::onSurface(PixelBox b) const {
+    PixelBox in{0, 0, _surface->w, _surface->h};
+    if (!_clips.empty()) in = _clips.back();
+    return {std::max({b.x0, in.x0, 0}), std::max({b.y0, in.y0, 0}), std::min({b.x1, in.x1, _surface->w}),
+            std::min({b.y1, in.y1, _surface->h})};
+}
+
 size_t SdlRenderer::PreparedHash::operator()(const PreparedKey& k) const {
     size_t h = std::hash<uint64_t>()(k.id) ^ (std::hash<uint64_t>()(k.version) << 1);
     for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh}) h = h * 1000003u ^ std::hash<int>()(v);
@@ -140,12 +147,7 @@ bool SdlRenderer::copyUpright(Texture* texture, const Vertex* v, const int* indi
     if (!stretched && mod.none()) return false;
     if (mod.a == 0) return true;
 
-    PixelBox clip{0, 0, _surface->w, _surface->h};
-    if (!_clips.empty()) {
-        const PixelBox& c = _clips.back();
-        clip = {std::max(clip.x0, c.x0), std::max(clip.y0, c.y0), std::min(clip.x1, c.x1), std::min(clip.y1, c.y1)};
-    }
-    const PixelBox box{std::max(x0, clip.x0), std::max(y0, clip.y0), std::min(x1, clip.x1), std::min(y1, clip.y1)};
+    const PixelBox box = onSurface({x0, y0, x1, y1});
     if (box.empty()) return true;
     // A clipped stretch samples the picture as the cut dictates, not as the kept copy does.
     if (stretched && (box.x0 != x0 || box.y0 != y0 || box.x1 != x1 || box.y1 != y1)) return false;
@@ -182,12 +184,7 @@ bool SdlRenderer::blendFillHere(float x0, float y0, float x1, float y1, Color4B 
     const int left = static_cast<int>(x0), top = static_cast<int>(y0);
     PixelBox box{left, top, left + std::max(1, static_cast<int>(x1 - x0)),
                  top + std::max(1, static_cast<int>(y1 - y0))};
-    PixelBox clip{0, 0, _surface->w, _surface->h};
-    if (!_clips.empty()) {
-        const PixelBox& k = _clips.back();
-        clip = {std::max(clip.x0, k.x0), std::max(clip.y0, k.y0), std::min(clip.x1, k.x1), std::min(clip.y1, k.y1)};
-    }
-    box = {std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1), std::min(box.y1, clip.y1)};
+    box = onSurface(box);
     if (box.empty()) return true;
     SDL_RenderFlush(_renderer);
     const int pitch = _surface->pitch / 4;

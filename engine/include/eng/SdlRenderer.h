@@ -153,6 +153,8 @@ private:
     void dropPrepared(std::unordered_map<PreparedKey, Prepared, PreparedHash>::iterator it);
     // The offscreen box of `pixels` when it is a whole, non-empty box inside the surface.
     bool surfaceBox(const Rect& pixels, PixelBox& box) const;
+    // The part of `b` that drawing may touch now: inside the offscreen surface and the clip.
+    PixelBox onSurface(PixelBox b) const;
 };
 
 }  // namespace eng
